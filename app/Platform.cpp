@@ -1,0 +1,52 @@
+#include "Platform.h"
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+namespace
+{
+const QFileDevice::Permissions kOwnerReadWrite = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+Platform::UrlOpener &currentOpener()
+{
+    static Platform::UrlOpener opener;
+    return opener;
+}
+} // namespace
+
+bool Platform::setNormalAttributes(const QString &path)
+{
+    QFile file(path);
+    if (!file.exists())
+        return false;
+    return file.setPermissions(file.permissions() | kOwnerReadWrite);
+}
+
+bool Platform::hasNormalAttributes(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && (info.permissions() & kOwnerReadWrite) == kOwnerReadWrite;
+}
+
+bool Platform::startDetached(const QString &absoluteProgram, const QStringList &arguments,
+                             const QString &workingDirectory)
+{
+    if (!QDir::isAbsolutePath(absoluteProgram) || !QFileInfo(absoluteProgram).isFile())
+        return false;
+    return QProcess::startDetached(absoluteProgram, arguments, workingDirectory);
+}
+
+bool Platform::openUrl(const QUrl &url)
+{
+    if (currentOpener())
+        return currentOpener()(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void Platform::setUrlOpener(UrlOpener opener)
+{
+    currentOpener() = std::move(opener);
+}

@@ -1,0 +1,29 @@
+#ifndef PLATFORM_H
+#define PLATFORM_H
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// What differs by operating system lives here; the rest of the program calls
+// these functions and never tests the platform itself.
+namespace Platform
+{
+// Gives a file "normal" attributes: the owner may read and write it.
+bool setNormalAttributes(const QString &path);
+bool hasNormalAttributes(const QString &path);
+
+// Starts a program by its absolute path, detached so that it outlives us.
+// A relative path is refused: nothing is ever looked up in PATH.
+bool startDetached(const QString &absoluteProgram, const QStringList &arguments, const QString &workingDirectory);
+
+// Opens a web address in the system browser.
+bool openUrl(const QUrl &url);
+// Replaces the browser opener (tests capture the address); an empty function restores the default.
+using UrlOpener = std::function<bool(const QUrl &)>;
+void setUrlOpener(UrlOpener opener);
+} // namespace Platform
+
+#endif // PLATFORM_H

@@ -1,0 +1,73 @@
+#ifndef PUBLICDATA_H
+#define PUBLICDATA_H
+
+#include <QFont>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+// Main and light colour of one skin, each an "r,g,b,a" text.
+struct SkinColors
+{
+    QString mainColor;
+    QString lightColor;
+};
+
+// Process-wide state that many screens share: logo files, the current skin,
+// the subject's data folder and identity, and small style helpers.
+class PublicData : public QObject
+{
+    Q_OBJECT
+public:
+    static PublicData *getPublicData();
+    ~PublicData() override;
+
+    // One key of Config.ini; readers of installation texts use the GB2312 variant.
+    static void writeConfig(const QString &key, const QString &value);
+    static QString readConfig(const QString &key);
+    static QString readConfigGb2312(const QString &key);
+
+    static QString getElidedText(const QFont &font, const QString &text, int width);
+    static QString getHoverColor(const QString &rgba);
+    // Days from the second "yyyy-MM-dd" date to the first; 0 when either is not a valid date.
+    static int getDaysBetween(const QString &first, const QString &second);
+    // A "yyyy-MM-dd" text as a date; invalid for anything else.
+    static QDate parseDate(const QString &text);
+
+    static QString getTabWidgetStyle(QString color);
+    QString getTableWidgetStyle(const QString &color) const;
+    QString getTableViewStyle(const QString &color) const;
+    QString getTreeWidgetStyle(const QString &color, int variant) const;
+
+    // The skin of that name, or "blue" when the name is empty or unknown.
+    const SkinColors *skinFor(const QString &name) const;
+    // Sets skinName, skinColor and skinLightColor from the skin map.
+    void applySkin(const QString &name);
+    // The folder that holds the subject: the setting, or "./data" when it is empty.
+    static QString effectiveDataFolder(const QString &configured);
+    void setDataFolder(const QString &configured);
+
+    const QString logoDir = QStringLiteral("Logo");
+    const QString logoPath = logoDir + "/logo.png";
+    const QString bigLogoPath = logoDir + "/biglogo.png";
+    int LogoType = 0;
+    const QString proxyButtonPath = logoDir + "/ProxyButton";
+    QString proxyButtonText1;
+    QString proxyButtonText2;
+    QString proxyButtonText3;
+    QString skinName;
+    QString skinLightColor;
+    QString skinColor;
+    QString dbPath;
+    QString contactText;
+    QString subjectName;
+    QString subjectCode;
+    QString goodsType;
+    QMap<QString, SkinColors *> skinMap;
+
+private:
+    explicit PublicData(QObject *parent = nullptr);
+    QString tableStyle(const QString &tableClass) const;
+};
+
+#endif // PUBLICDATA_H

@@ -1,0 +1,48 @@
+#ifndef PUBLICINIDATA_H
+#define PUBLICINIDATA_H
+
+#include <QObject>
+#include <QString>
+
+// The key names of Config.ini; every reader and writer takes its key text from here.
+class PublicIniData : public QObject
+{
+    Q_OBJECT
+public:
+    static PublicIniData *instance();
+
+    const QString contactUsContact1;
+    const QString contactUsHygienicqualification;
+    const QString contactUsPhysicianqualification;
+    const QString contactUsLicensedpharmacist;
+    const QString proxyUIProxyButtonText1;
+    const QString proxyUIProxyButtonText2;
+    const QString proxyUIProxyButtonText3;
+    const QString questionCellSkinColor;
+    const QString questionCellQuestioncolor;
+    const QString questionCellQuestionbutton;
+    const QString questionCellQuestionfont;
+    const QString questionCellQuestionCellCount;
+    const QString questionCellSkinImage;
+    const QString questionCellIsChecked;
+    const QString versionPROGRAM;
+    const QString appModelModel;
+    const QString appModelIsChoose;
+    const QString logoType;
+    const QString logoIsUseType;
+    const QString removeType;
+    const QString dataDBPath;
+    const QString videoVideoVolumn;
+    const QString downLoadUrlUrl;
+    const QString questionCellViewReportFontColor;
+    const QString questionCellViewReportBkColor;
+    const QString securityDatabasePassphrase;
+    const QString securityPageKeySalt;
+    const QString securityScramblerKey;
+    const QString securityRequestSigningKey;
+
+private:
+    explicit PublicIniData(QObject *parent = nullptr);
+};
+
+#endif // PUBLICINIDATA_H

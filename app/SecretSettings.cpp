@@ -1,0 +1,43 @@
+#include "SecretSettings.h"
+
+#include "app/PublicIniData.h"
+
+#include <QSettings>
+
+namespace
+{
+const char kDefaultPassphrase[] = "Vq3#Lm8!cT2@rZ6$kP9&wN4*hB7";
+const char kDefaultPageKeySaltHex[] = "5a1ce347";
+const char kDefaultScramblerKey[] = "KQMZRTBWHNXDPLVC";
+const char kDefaultSigningKey[] = "s1gnRq7kM4x9Qz2e";
+} // namespace
+
+QString SecretSettings::readSetting(const QString &key, const QString &fallback)
+{
+    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
+    const QString value = settings.value(key).toString();
+    return value.isEmpty() ? fallback : value;
+}
+
+QString SecretSettings::databasePassphrase()
+{
+    return readSetting(PublicIniData::instance()->securityDatabasePassphrase, QString::fromLatin1(kDefaultPassphrase));
+}
+
+QByteArray SecretSettings::pageKeySalt()
+{
+    const QByteArray fallback = QByteArray::fromHex(kDefaultPageKeySaltHex);
+    const QString hex = readSetting(PublicIniData::instance()->securityPageKeySalt, QString());
+    const QByteArray salt = QByteArray::fromHex(hex.toLatin1());
+    return salt.size() == 4 && hex.size() == 8 ? salt : fallback;
+}
+
+QString SecretSettings::scramblerKey()
+{
+    return readSetting(PublicIniData::instance()->securityScramblerKey, QString::fromLatin1(kDefaultScramblerKey));
+}
+
+QString SecretSettings::requestSigningKey()
+{
+    return readSetting(PublicIniData::instance()->securityRequestSigningKey, QString::fromLatin1(kDefaultSigningKey));
+}

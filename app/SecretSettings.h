@@ -1,0 +1,24 @@
+#ifndef SECRETSETTINGS_H
+#define SECRETSETTINGS_H
+
+#include <QByteArray>
+#include <QString>
+
+// The installation's secrets: the question-bank passphrase, the page-key salt,
+// the key of the text scrambler and the key that signs web-service requests.
+// Each can be overridden in the [Security] group of Config.ini; the built-in
+// values are only defaults. Nothing here is ever logged or shown.
+class SecretSettings
+{
+public:
+    static QString databasePassphrase();
+    // Exactly 4 bytes; a malformed setting falls back to the default.
+    static QByteArray pageKeySalt();
+    static QString scramblerKey();
+    static QString requestSigningKey();
+
+private:
+    static QString readSetting(const QString &key, const QString &fallback);
+};
+
+#endif // SECRETSETTINGS_H
