@@ -1,0 +1,58 @@
+#ifndef BANKSCHEMA_H
+#define BANKSCHEMA_H
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+// The tables of a question-bank file with their columns in physical order and
+// their declared types. A shipped bank already holds them all, so the program
+// itself never creates a table; the demo-bank generator and the tests build
+// their files from here, which keeps every test file in the shipped format.
+//
+// What the column order and the declared types must guarantee:
+// - Tables read with "select *" are read by position: tCateList (cateListId,
+//   cateId, queTypeId, publicQueText first), tQueType (exam_count at 5),
+//   examOutline (id, title, content), ConfigTable (Key, V1..V5), vCate (id,
+//   name first) and vCateList (cateListId 0, lesson name 2, VideoUrl 6, choose 7,
+//   VideoSize 8, PlaybackProgress 9, LocalVideoPath 10, EndTime 11).
+// - tQue and its twins: queId first; the upgrade rewrites positions 1 to 8 of a
+//   known question from the newer bank, so the learner's columns (userStatus,
+//   userAnswer, userTime, userNote, userFav) stand at 9 and later.
+// - Ids, `ord`, flags and states are INTEGER: "order by ord" then sorts 10 after
+//   9, and the text literals the queries compare with ('0', '1', '2') take the
+//   column's integer affinity, so '1' matches a stored 1.
+// - Texts that must keep leading zeros are TEXT: examOutline.id ("001001") and
+//   tQueLog.type ("001"); times are TEXT "yyyy-MM-dd hh:mm:ss".
+// - ConfigTable.V5 (the report number) is INTEGER so that Max(V5) compares
+//   numbers; the exam-date row, whose V5 starts as '' (a text, which SQLite
+//   orders above every number), must therefore not take part in that maximum.
+// - Indexes on the foreign ids keep the per-question and per-group reads fast in
+//   large banks; options still come back in storage order for one question.
+class BankSchema
+{
+public:
+    struct Column
+    {
+        QString name;
+        // Declared type with its constraints, as written in CREATE TABLE.
+        QString declaration;
+    };
+
+    struct Table
+    {
+        QString name;
+        QList<Column> columns;
+    };
+
+    // Every table of a bank, in the order the generator creates them.
+    static QList<Table> tables();
+    static QString createTableStatement(const Table &table);
+    static QStringList createIndexStatements();
+
+    // Table name prefixes of the four question families: the bank, the video-lesson
+    // bank, the predicted papers and the secret papers.
+    static QStringList questionFamilies();
+};
+
+#endif // BANKSCHEMA_H

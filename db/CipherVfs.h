@@ -1,0 +1,26 @@
+#ifndef CIPHERVFS_H
+#define CIPHERVFS_H
+
+#include <sqlite3.h>
+
+// The page codec of question-bank files, as an SQLite VFS over the default one. A connection opened
+// with this VFS (and SQLITE_OPEN_FULLMUTEX) reads and writes ordinary SQLite files until one of its
+// databases is keyed; from then on every page of that database file and of its rollback journal is
+// AES-256-CBC ciphertext. The VFS offers neither memory mapping nor shared memory, so WAL mode is
+// refused; statement journals and temporary tables stay in memory (keyDatabase sets temp_store).
+// Keying through SQL works as well: "PRAGMA key='...'" and "PRAGMA hexkey='...'" (the opener then
+// sets "PRAGMA temp_store=MEMORY" itself); "PRAGMA rekey" is refused. Keying fails with SQLITE_MISUSE
+// while the database holds a lock (inside a transaction or under a running statement), because pages
+// already read would then be written back under the other key, and with SQLITE_ERROR for a database
+// file that another VFS opened. An attached database is keyed by its own name (keyDatabase or
+// "PRAGMA name.key"): the engine parses the KEY clause of ATTACH and ignores it.
+namespace CipherVfs
+{
+// Registers the VFS on first call (thread-safe) and returns its name for sqlite3_open_v2.
+const char *name();
+// Keys one database of an open connection; semantics of sqlite3_key_v2 (null db/key or nKey <= 0 -> SQLITE_ERROR;
+// unknown or null name -> "main"). The page-key salt is SecretSettings::pageKeySalt() (app/SecretSettings.h, 4 bytes).
+int keyDatabase(sqlite3 *db, const char *databaseName, const void *key, int keyLength);
+} // namespace CipherVfs
+
+#endif // CIPHERVFS_H

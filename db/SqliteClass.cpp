@@ -1,0 +1,250 @@
+#include "SqliteClass.h"
+
+#include "app/SecretSettings.h"
+#include "db/VSQLiteCipherDriver.h"
+#include "online/LoginBaseClass.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTextCodec>
+
+namespace
+{
+const char kBankFileName[] = "/MedicalDB.db";
+} // namespace
+
+SqliteClass *SqliteClass::instance()
+{
+    static SqliteClass *const singleton = new SqliteClass;
+    return singleton;
+}
+
+SqliteClass::SqliteClass(QObject *parent)
+    : QObject(parent)
+{
+    registerQuestionRecordTypes();
+    // The connection owns the driver.
+    db = QSqlDatabase::addDatabase(new VSQLiteCipherDriver, QLatin1String(QSqlDatabase::defaultConnection));
+}
+
+SqliteClass::~SqliteClass()
+{
+    closeAndRemoveDatabase();
+    delete webClient;
+}
+
+int SqliteClass::openDatabase(const QString &path, const QString &password, int mode)
+{
+    const int code = openDatabaseFile(mode == 1 ? path : path + QLatin1String(kBankFileName), password);
+    if (mode != 1) {
+        QMutexLocker locker(&stateMutex);
+        dbDir = path;
+    }
+    switch (code) {
+    case CreatedEmpty:
+        qDebug("create sql sucess");
+        setLastErrorText(QStringLiteral("缺少[%1]数据库文件.").arg(path));
+        break;
+    case WrongKey:
+        // The passphrase is a secret: no form of it goes into a text that is shown or logged.
+        setLastErrorText(QStringLiteral("错误的数据库密码"));
+        break;
+    case OpenFailedEmpty:
+    case OpenFailedWithContent:
+        setLastErrorText(QStringLiteral("打开[%1]数据库失败.").arg(path));
+        break;
+    default:
+        break;
+    }
+    return code;
+}
+
+int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
+{
+    const QFileInfo before(path);
+    const bool existed = before.exists();
+    const bool hasContent = before.isFile() && before.size() > 0;
+
+    db.setDatabaseName(path);
+    db.setPassword(password);
+    int code = Opened;
+    if (!db.open()) {
+        code = hasContent ? OpenFailedWithContent : OpenFailedEmpty;
+    } else if (!hasContent) {
+        code = CreatedEmpty;
+    } else if (!checkKey()) {
+        db.close();
+        code = WrongKey;
+    }
+
+    // An empty MedicalDB.db left behind would pass for an installed subject at the next
+    // start, which would then fail again instead of offering the subject catalogue.
+    if (code != Opened && !existed && QFileInfo::exists(path)) {
+        db.close();
+        QFile::remove(path);
+    }
+    return code;
+}
+
+bool SqliteClass::checkKey()
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"));
+}
+
+void SqliteClass::closeDatabase()
+{
+    if (db.isOpen())
+        db.close();
+}
+
+void SqliteClass::closeAndRemoveDatabase()
+{
+    if (!db.isValid())
+        return;
+    const QString name = db.connectionName();
+    closeDatabase();
+    // Qt removes a connection only when no handle to it is left.
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(name);
+}
+
+QString SqliteClass::lastError() const
+{
+    QMutexLocker locker(&stateMutex);
+    return QStringLiteral("[Error:]") + lastErrorText;
+}
+
+void SqliteClass::setLastErrorText(const QString &text)
+{
+    QMutexLocker locker(&stateMutex);
+    lastErrorText = text;
+}
+
+bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVariantList &values)
+{
+    query.setForwardOnly(true);
+    bool ok = query.prepare(sql);
+    if (ok) {
+        for (int i = 0; i < values.size(); ++i) {
+            const QVariant &value = values.at(i);
+            const bool nullText = value.type() == QVariant::String && value.isNull();
+            query.bindValue(i, nullText ? QVariant(QStringLiteral("")) : value);
+        }
+        ok = query.exec();
+    }
+    if (!ok)
+        setLastErrorText(QStringLiteral("%1:%2").arg(sql, query.lastError().text()));
+    return ok;
+}
+
+bool SqliteClass::runTransaction(const std::function<bool()> &work)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("BEGIN")))
+        return false;
+    if (work() && runStatement(query, QStringLiteral("COMMIT")))
+        return true;
+    // The failure text of the statement that failed stays the last error.
+    QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+int SqliteClass::getSysConfig(const QString &key, QString &value, QString &memo)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("select value,memo from sysConfig  where key=?"), {key}))
+        return -1;
+    while (query.next()) {
+        value = query.value(0).toString();
+        memo = query.value(1).toString();
+    }
+    return 0;
+}
+
+int SqliteClass::setSysConfig(const QString &key, const QString &value)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("select count(*) from sysConfig where key =?"), {key}))
+        return -1;
+    const bool exists = query.next() && query.value(0).toLongLong() > 0;
+    // Updating every row of the key keeps one value per key, also in banks that already hold duplicates.
+    const bool ok =
+        exists ? runStatement(query, QStringLiteral("update sysConfig set value=? where key = ?"), {value, key})
+               : runStatement(query, QStringLiteral("insert into sysConfig (key,value) values(?,?)"), {key, value});
+    return ok ? 0 : -1;
+}
+
+QString SqliteClass::getDatabaseDir() const
+{
+    QMutexLocker locker(&stateMutex);
+    return dbDir;
+}
+
+bool SqliteClass::isExamWindowOpen() const
+{
+    return examWindowOpen;
+}
+
+void SqliteClass::setExamWindowOpen(bool open)
+{
+    examWindowOpen = open;
+}
+
+int SqliteClass::getImageHeight() const
+{
+    return imageHeight;
+}
+
+bool SqliteClass::isGroupType(int queTypeId)
+{
+    return queTypeId == 3 || queTypeId == 4 || queTypeId == 7;
+}
+
+QString SqliteClass::scrambleText(const QString &text)
+{
+    if (text.isEmpty())
+        return text;
+    QByteArray bytes = QTextCodec::codecForName("GBK")->fromUnicode(text);
+    const QByteArray key = SecretSettings::scramblerKey().toLatin1();
+    if (!key.isEmpty()) {
+        for (int i = 0; i < bytes.size(); ++i)
+            bytes[i] = char(bytes.at(i) ^ key.at(i % key.size()));
+    }
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+int SqliteClass::rebuildRightStatus()
+{
+    const bool ok = runTransaction([this] {
+        QSqlQuery query(db);
+        if (!runStatement(query,
+                          QStringLiteral("select queId,answer,userAnswer,userStatus from tQue where IsDel!=1 and "
+                                         "userAnswer!='' ")))
+            return false;
+        QList<qlonglong> repaired;
+        while (query.next()) {
+            const QString answer = query.value(1).toString().remove(QLatin1Char(' '));
+            const QString userAnswer = query.value(2).toString().remove(QLatin1Char(' '));
+            if (answer == userAnswer && query.value(3).toInt() != 1)
+                repaired.append(query.value(0).toLongLong());
+        }
+        for (const qlonglong queId : repaired) {
+            if (!runStatement(query, QStringLiteral("update tQue set userStatus = '1' where queId = ? "), {queId}))
+                return false;
+        }
+        return true;
+    });
+    return ok ? 0 : -1;
+}
+
+void SqliteClass::setWebClient(LoginBaseClass *client)
+{
+    if (client == webClient)
+        return;
+    delete webClient;
+    webClient = client;
+}

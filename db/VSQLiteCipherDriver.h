@@ -1,0 +1,77 @@
+#ifndef VSQLITECIPHERDRIVER_H
+#define VSQLITECIPHERDRIVER_H
+
+#include <QMetaType>
+#include <QMutex>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QVariant>
+#include <QVector>
+
+#include <sqlite3.h>
+
+class VSQLiteCipherResult;
+
+Q_DECLARE_OPAQUE_POINTER(sqlite3 *)
+Q_DECLARE_METATYPE(sqlite3 *)
+
+// Qt SQL driver for question-bank files: SQLite databases whose pages are
+// encrypted by the cipher VFS. It behaves like Qt's own SQLite driver (same
+// connect options QSQLITE_BUSY_TIMEOUT=, QSQLITE_OPEN_READONLY and
+// QSQLITE_ENABLE_SHARED_CACHE, messages, features and type mapping) and, when
+// the password is not empty, keys the connection right after opening it.
+//
+// The driver is not a plug-in and is registered under no driver name
+// (QSqlDatabase::driverName() is empty). A connection is made from an instance:
+//     QSqlDatabase db = QSqlDatabase::addDatabase(new VSQLiteCipherDriver(), connectionName);
+//     db.setDatabaseName(path);
+//     db.setPassword(passphrase);
+//     db.open();
+// The connection owns the driver. All threads share the one engine connection,
+// opened in serialized mode. Qt 5 refuses QSqlDatabase::database() on a thread
+// other than the connection's, so a worker builds its QSqlQuery from the
+// owner's QSqlDatabase object. Closing or re-opening while another thread is
+// stepping a query is not allowed; destroying queries on any thread is.
+class VSQLiteCipherDriver : public QSqlDriver
+{
+    Q_OBJECT
+
+public:
+    explicit VSQLiteCipherDriver(QObject *parent = nullptr);
+    ~VSQLiteCipherDriver() override;
+
+    bool beginTransaction() override;
+    bool commitTransaction() override;
+    bool rollbackTransaction() override;
+    QStringList tables(QSql::TableType type) const override;
+    QSqlIndex primaryIndex(const QString &tableName) const override;
+    QSqlRecord record(const QString &tableName) const override;
+    QString escapeIdentifier(const QString &identifier, IdentifierType type) const override;
+    // The engine connection under the type name "sqlite3*"; null while closed.
+    QVariant handle() const override;
+    bool hasFeature(DriverFeature feature) const override;
+    void close() override;
+    QSqlResult *createResult() const override;
+    bool open(const QString &databaseName, const QString &user, const QString &password, const QString &host, int port,
+              const QString &connectOptions) override;
+
+    // Field type of a declared SQL type name, shared by table and result records.
+    static QVariant::Type fieldType(const QString &declaredType);
+    // An error whose database text is the connection's current engine message.
+    static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
+
+private:
+    friend class VSQLiteCipherResult;
+
+    bool runTransactionStatement(const QString &statement, const QString &failureText);
+    QSqlIndex tableDescription(const QString &tableName, bool primaryKeyOnly) const;
+    void addResult(VSQLiteCipherResult *result) const;
+    void removeResult(VSQLiteCipherResult *result) const;
+
+    sqlite3 *m_connection = nullptr;
+    // Results are created and destroyed on every query thread.
+    mutable QMutex m_resultsMutex;
+    mutable QVector<VSQLiteCipherResult *> m_results;
+};
+
+#endif // VSQLITECIPHERDRIVER_H

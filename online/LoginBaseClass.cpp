@@ -1,0 +1,8 @@
+#include "LoginBaseClass.h"
+
+LoginBaseClass::LoginBaseClass(QObject *parent)
+    : QObject(parent)
+{
+}
+
+LoginBaseClass::~LoginBaseClass() = default;
