@@ -105,14 +105,22 @@ QString BankSchema::createTableStatement(const Table &table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
 }
 
+QList<QPair<QString, QString>> BankSchema::indexedColumns()
+{
+    QList<QPair<QString, QString>> columns;
+    for (const QString &prefix : questionFamilies()) {
+        columns.append({prefix + QStringLiteral("CateList"), QStringLiteral("cateId")});
+        columns.append({prefix + QStringLiteral("Que"), QStringLiteral("cateListId")});
+        columns.append({prefix + QStringLiteral("QueOpt"), QStringLiteral("queId")});
+    }
+    columns.append({QStringLiteral("tCate"), QStringLiteral("faId")});
+    return columns;
+}
+
 QStringList BankSchema::createIndexStatements()
 {
     QStringList statements;
-    for (const QString &prefix : questionFamilies()) {
-        statements.append(QStringLiteral("CREATE INDEX idx_%1CateList_cateId ON %1CateList (cateId)").arg(prefix));
-        statements.append(QStringLiteral("CREATE INDEX idx_%1Que_cateListId ON %1Que (cateListId)").arg(prefix));
-        statements.append(QStringLiteral("CREATE INDEX idx_%1QueOpt_queId ON %1QueOpt (queId)").arg(prefix));
-    }
-    statements.append(QStringLiteral("CREATE INDEX idx_tCate_faId ON tCate (faId)"));
+    for (const auto &column : indexedColumns())
+        statements.append(QStringLiteral("CREATE INDEX idx_%1_%2 ON %1 (%2)").arg(column.first, column.second));
     return statements;
 }

@@ -2,6 +2,7 @@
 #define BANKSCHEMA_H
 
 #include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,10 @@ public:
     // Every table of a bank, in the order the generator creates them.
     static QList<Table> tables();
     static QString createTableStatement(const Table &table);
+    // The columns the queries look rows up by, as table and column: every bank needs an
+    // index on each, and opening a bank adds the ones it lacks.
+    static QList<QPair<QString, QString>> indexedColumns();
+    // "CREATE INDEX idx_<table>_<column> ..." for each of indexedColumns().
     static QStringList createIndexStatements();
 
     // Table name prefixes of the four question families: the bank, the video-lesson

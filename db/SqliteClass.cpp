@@ -34,6 +34,8 @@ SqliteClass::~SqliteClass()
 {
     closeAndRemoveDatabase();
     delete webClient;
+    qDeleteAll(typeMap);
+    qDeleteAll(retiredTypes);
 }
 
 int SqliteClass::openDatabase(const QString &path, const QString &password, int mode)
@@ -78,6 +80,8 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
     } else if (!checkKey()) {
         db.close();
         code = WrongKey;
+    } else {
+        createMissingIndexes();
     }
 
     // An empty MedicalDB.db left behind would pass for an installed subject at the next

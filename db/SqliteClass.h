@@ -4,6 +4,7 @@
 #include "app/QuestionRecords.h"
 
 #include <QList>
+#include <QMap>
 #include <QMutex>
 #include <QObject>
 #include <QSqlDatabase>
@@ -83,6 +84,179 @@ public:
     // deletes the one it held before.
     void setWebClient(LoginBaseClass *client);
 
+    // --- Category tree and progress statistics (SqliteClassStatistics.cpp) ---
+    // A question counts while IsDel is not '1'; answered means userStatus is not '0', right
+    // means '1'. A category's questions are those of its own groups, never its sub-categories'.
+    // Counts return -1 when the statement fails.
+    int getQuestionCount();
+    int getAnsweredCount();
+    int getRightCount();
+    int getCategoryQuestionCount(int cateId);
+    int getCategoryTypeQuestionCount(int cateId, int queTypeId);
+    int getCategoryAnsweredCount(int cateId);
+    int getCategoryRightCount(int cateId);
+    int getChildCategoryCount(const QString &faId);
+    // Lookups leave the out-argument unchanged when there is no row; 0, or -1 on failure.
+    int getCategoryName(QString &name, int cateId);
+    int getQuestionText(QString &text, int queId);
+    int getQuestionTypeMemo(QString &memo, int queTypeId);
+    // The latest answer time of the category; null when it has no answers.
+    int getCategoryLastAnswerTime(QDateTime &time, int cateId);
+    // The last category, by ord, under the same parent (possibly cateId itself).
+    int getLastSiblingCategoryId(int cateId);
+
+    // --- Question groups, the type map and the category test (SqliteClassQuestionGroups.cpp) ---
+    // Fills the type map from tQueType. A reload updates the records in place, so the groups
+    // that point to them stay valid. 0, or -1 when the statement fails.
+    int loadQuestionTypes();
+    // The type record of the code (owned by the singleton), or null; always 0.
+    int getQuestionType(QuestionTypeData *&out, int queTypeId);
+    // Options in storage order, from tQueOpt and its twins.
+    int getOptions(QList<QuestionOption *> &list, int queId);
+    int getYtOptions(QList<QuestionOption *> &list, int queId);
+    int getMjOptions(QList<QuestionOption *> &list, int queId);
+    int getVtOptions(QList<QuestionOption *> &list, int queId);
+    // The live questions of one group with their options, in ord order.
+    int getSubQuestions(QList<SubQuestion *> &list, int cateListId);
+    // Every group of the category in ord order with its live questions.
+    int getQuestionGroupsByCategory(QList<MainQuestion *> &list, int cateId);
+    // One record per live question of the group: questions with an analysis go to the front
+    // of `list` (the last read first), the others to its end.
+    int splitGroupForTest(MainQuestion *group, int cateListId, QList<MainQuestion *> &list);
+    // Emits sendQuestionTest with the category test; nothing is emitted when a read fails.
+    int loadQuestionTest(int cateId);
+    // The type codes that groups use and tQueType knows, ascending, with the first 3 or 4 moved last.
+    int getBankQuestionTypes(QList<int> &types);
+    // The category's live questions per type of getBankQuestionTypes, in that order.
+    int getCategoryCountsPerType(QList<int> &counts, int cateId);
+    // A new record with the question's answer state and options; empty for a deleted or unknown question.
+    int getQuestionState(SubQuestion *&out, int queId);
+
+    // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
+    // Logs the answer in tQueLog, then stores it in the question, both with one time text.
+    int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
+    int setUserNote(int queId, const QString &note);
+    // The note, empty for NULL; unchanged when the question has no row.
+    int getUserNote(int queId, QString &note);
+    int setUserFav(int queId, int fav);
+    // `flags` "answers,favourites,notes", a part counting when it reads as 1. Clears the
+    // category's own groups in one transaction, emitting sendClearQuestions after each group.
+    int clearCategoryRecords(const QString &flags, int cateId);
+
+    // --- Simulated-exam settings (SqliteClassExamSettings.cpp) ---
+    // Groups of the type in the whole bank.
+    int getGroupCountOfType(int queTypeId);
+    int setTypeExamCount(int queTypeId, int count);
+    int setCategoryChoose(int cateId, int choose);
+
+    // --- Category rows for the list pages (SqliteClassCategoryRows.cpp) ---
+    // Records are new and belong to the caller; lists keep the statement's order.
+    // value1 id, value2 name, value3 questions, value4 right, value5 answered, time the
+    // latest answer; `out` unchanged when the category has no row.
+    int getCategorySummary(SqliteData *&out, int cateId);
+    // Fills the caller's record with the sibling after cateId (itself when last): value1 id,
+    // value2 name, value6 questions, value7 answered, value8 right, time the latest answer.
+    int getNextCategorySummary(int cateId, SqliteData *record);
+    // value1 id, value2 name, value3 its number of children, value8 choose.
+    int getChildCategoriesWithChoose(QList<SqliteData *> &list, int faId);
+    // As getCategorySummary per child, with value6 "0" and value8 choose.
+    int getChildCategoriesWithStats(QList<SqliteData *> &list, int faId);
+    int getChildCategories(int faId, QList<SqliteData *> &list);
+    // The eleven categories answered most recently: value3 the queId answered last, value4 faId.
+    int getRecentCategories(QList<SqliteData *> &list);
+    // Children of faId in "ytCate" or "mjCate" (no other table), filtered by H_type unless hType is 0.
+    int getCategoriesOfTable(QList<SqliteData *> &list, int faId, int hType, const QString &table);
+
+    // --- Question text to HTML (SqliteClassQuestionHtml.cpp), GUI thread ---
+    // Picture tags "[name.png]" name a bare file in the images folder beside the bank; a name
+    // with a separator or a drive is no picture and stays as text.
+    // Escaped line breaks become breaks; with pictures the text becomes HTML and
+    // getImageHeight() the height of the last distinct picture.
+    QString toQuestionHtml(const QString &text);
+    // As toQuestionHtml, but with pictures the line breaks are dropped.
+    QString toOptionHtml(const QString &text);
+    // Pictures only, for an HTML report; line breaks and the image height stay.
+    QString toReportHtml(const QString &text);
+    QString removeImageTags(const QString &text);
+    // Marks each literal, case-sensitive occurrence of the keyword outside the markup in red,
+    // the keyword HTML-escaped; an empty keyword returns the text unchanged.
+    QString highlightKeyword(const QString &text, const QString &keyword);
+
+    // --- Question lists (SqliteClassQuestionLists.cpp), run on background query threads ---
+    // The learner's lists over the whole bank: one record per live question (one
+    // SubQuestion, the group's stem and type code), in answer-time order, each emitted with
+    // a running index. 0, or -1 when the statement fails.
+    int loadErrorQuestions();
+    int loadNewKnowQuestions();
+    int loadCollectionQuestions();
+    int loadNoteQuestions();
+    // Quick review: emits sendQuickQuestion per group of the category with its live questions.
+    int loadQuickQuestions(int cateId);
+    // One page of the page-by-page practice: at most `count` live questions of the category
+    // from position `offset` (by type, group, order), emitted as one list; nothing is emitted
+    // when a read fails.
+    int loadCategoryQuestionPage(int cateId, int offset, int count);
+    // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL or an empty text.
+    static QDateTime parseStoredTime(const QVariant &value);
+
+    // --- Exam papers (SqliteClassExamPapers.cpp), run on background query threads ---
+    // The four families of question tables that share one layout.
+    enum class QuestionFamily { Bank, LessonBank, PredictedPapers, SecretPapers };
+    // Dialogue exams: up to `count` random groups (group types, one signal per group) or
+    // single questions (one signal per question) of the type; never a deleted question.
+    int loadRandomGroups(int count, int queTypeId);
+    int loadRandomQuestions(int count, int queTypeId);
+    int loadRandomVtGroups(int count, int queTypeId);
+    int loadRandomVtQuestions(int count, int queTypeId);
+    // Simulated exam: one part drawn from the chosen chapters, emitted as one list.
+    int loadRandomChosenQuestions(int count, int queTypeId);
+    // Every group of the type in a predicted or secret paper, one signal per group.
+    int loadYtGroups(int cateId, int queTypeId);
+    int loadMjGroups(int cateId, int queTypeId);
+    // The parts of a predicted (ytCateList) or secret (mjCateList) paper, one per type in
+    // ascending code; a type without a tQueType row is titled with its code.
+    int getYtExamParts(QList<ExamPartData *> &list, int cateId);
+    int getMjExamParts(QList<ExamPartData *> &list, int cateId);
+
+    // --- Keyword search and syllabus (SqliteClassSearch.cpp) ---
+    // Live questions whose own text contains the keyword literally (ASCII case ignored).
+    int searchQuestions(const QString &keyword, QList<SqliteData *> &list);
+    // Whether some group has this non-zero type; true also when the statement fails.
+    bool hasQuestionType(int queTypeId);
+    int getExamOutlineCount();
+    // The content of the entry with exactly this id; unchanged when there is none.
+    int getExamOutlineContent(QString &content, const QString &id);
+    // Entries whose id matches the LIKE pattern ("00_" for the top level, "<id>%_" below an
+    // entry) and that have no shorter match as their prefix: one level at a time.
+    int getExamOutlineRecords(QList<ExamOutlineData *> &list, const QString &idPattern);
+
+    // --- Exam date and saved reports in ConfigTable (SqliteClassReports.cpp) ---
+    int setConfigTableRow(const QString &key, const SqliteData *values);
+    // A new record with V1..V5 in value1..value5 when the key has a row; `out` unchanged otherwise.
+    int getConfigTableRow(const QString &key, SqliteData *&out);
+    // Stores report->value3 (kind), value4 (text, unchanged) and value5 (counts) under the next number.
+    int insertExamReport(const SqliteData *report);
+    // The reports of one kind, newest first: value1 the number, value3 the kind, time the saving time.
+    int getExamReports(QList<SqliteData *> &list, int kind);
+    int getExamReportContent(int reportId, QString &text, QString &counts);
+    int deleteExamReport(int reportId);
+
+    // --- Outbox of feedback and question-error reports (SqliteClassOutbox.cpp) ---
+    int insertFeedbackLog(const QString &text, const QString &type, const QString &time);
+    int insertErrorReportLog(const QString &text, const QString &type, int conType, int queId, const QString &queText);
+    // Starts sending the stored rows through the web client, one request at a time, on the
+    // GUI thread while the event loop runs; a row is deleted when the service accepted it,
+    // the others stay for a later call. 0 when started, already under way or nothing to
+    // send; -1 when the rows cannot be read or there is no client.
+    int submitFeedbackLog();
+
+    // --- Video lessons (SqliteClassVideoLessons.cpp), GUI thread ---
+    int getVideoCategories(QList<SqliteData *> &list);
+    int getVideoLessons(int cateId, QList<SqliteData *> &list);
+    int setVideoChoose(int cateListId, int choose);
+    int setVideoProgress(int cateListId, const QString &videoSize, const QString &playbackProgress,
+                         const QString &localVideoPath);
+
 signals:
     void sendQuestionTest(QList<MainQuestion *>);
     void sendTalkQuesion(int radiomul, QList<MainQuestion *> manquestion);
@@ -107,6 +281,65 @@ private:
     // and returns false; the last error is then the failing statement's.
     bool runTransaction(const std::function<bool()> &work);
     void setLastErrorText(const QString &text);
+    // Adds the indexes of BankSchema::indexedColumns() that an opened bank lacks
+    // (SqliteClassIndexes.cpp); without them listing a chapter scans whole tables.
+    void createMissingIndexes();
+
+    // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.
+    int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);
+    // The text in the first column of the first row into `out`; unchanged without a row.
+    int readFirstText(QString &out, const QString &sql, const QVariantList &values);
+
+    // Question groups: a group of a category from a "select * from tCateList" row.
+    MainQuestion *newGroupRecord(const QSqlQuery &query, int cateId) const;
+    int readOptions(QList<QuestionOption *> &list, int queId, const QString &sql);
+    // Question type code to its record; written at start-up, read by every thread. The
+    // records live as long as the singleton, as the groups that point to them may.
+    mutable QMutex typeMapMutex;
+    QMap<int, QuestionTypeData *> typeMap;
+    QList<QuestionTypeData *> retiredTypes;
+
+    // Question lists.
+    enum class LearnerList { Wrong, Answered, Favourites, Notes };
+    int loadLearnerList(LearnerList which);
+
+    // Exam papers: the header of a drawn group, repeated by each of its questions.
+    struct PaperGroup
+    {
+        int cateListId = 0;
+        int cateId = 0;
+        int queTypeId = 0;
+        QString publicQueText;
+    };
+    int readFamilyOptions(QuestionFamily family, QList<QuestionOption *> &options, int queId);
+    // A new record for the question row under `query`; null when its options cannot be read.
+    MainQuestion *newPaperRecord(QuestionFamily family, const PaperGroup &group, const QSqlQuery &query);
+    int selectPaperGroups(const QString &sql, const QVariantList &values, int queTypeId, QList<PaperGroup> &groups);
+    int splitGroupQuestions(QuestionFamily family, const PaperGroup &group, QList<MainQuestion *> &list);
+    int drawRandomQuestions(QuestionFamily family, int count, int queTypeId, bool chosenOnly,
+                            QList<MainQuestion *> &list);
+    int emitRandomGroups(QuestionFamily family, int count, int queTypeId);
+    int emitRandomQuestions(QuestionFamily family, int count, int queTypeId);
+    int emitPaperGroups(QuestionFamily family, int cateId, int queTypeId);
+    int getPaperParts(QuestionFamily family, QList<ExamPartData *> &list, int cateId);
+
+    // Outbox: the rows of the current sending run, the first one awaiting its reply (GUI thread only).
+    struct OutboxRow
+    {
+        qlonglong rowId = 0;
+        QString type;
+        QString text;
+        QString time;
+        int queId = 0;
+        QString queText;
+        int conType = 0;
+    };
+    void sendNextOutboxRow();
+    void receiveOutboxReply(int status);
+    void stopOutboxRun();
+    QList<OutboxRow> outboxQueue;
+    bool outboxSending = false;
+    bool outboxAwaitingReply = false;
 
     QSqlDatabase db;
     // Written by whichever thread fails; read by the pages.

@@ -30,6 +30,11 @@ signals:
     void sendoffline();
     // Declared for the owners; no request emits it.
     void sendConnectError(QString);
+    // Emitted exactly once for every request that a submit started, when it has ended and
+    // after the signals above: the service's status when the reply's body held one (0 the
+    // report was accepted, 1 refused), -1 when no status could be read (network error, empty
+    // or unreadable body). The outbox deletes a stored report only on 0.
+    void sendRequestEnded(int status);
 };
 
 #endif // LOGINBASECLASS_H

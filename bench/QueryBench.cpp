@@ -1,0 +1,240 @@
+// Times two list loads of the question-bank queries on the large demo bank (about 50,000
+// questions), each beside one bare statement that reads the same rows, as a ratio:
+//   - every group of the largest category with its questions and options
+//     (SqliteClass::getQuestionGroupsByCategory, the practice page's load);
+//   - the statistics of the whole category tree (SqliteClass::getChildCategoriesWithStats
+//     for every category that has children, as the chapter trees read it).
+// Both run once with the bank's indexes and once after dropping them, and the program's
+// first open of an index-less bank is timed, which is when it creates them.
+//
+//     querybench [--questions N] [--dir FOLDER] [--rounds N]
+//
+// The bank is generated unless the folder from an earlier run is given again.
+
+#include "app/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "tools/demobank/DemoBankGenerator.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+namespace
+{
+QSqlDatabase connection()
+{
+    return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+}
+
+double medianMs(int rounds, const std::function<bool()> &work)
+{
+    QList<double> times;
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!work())
+            return -1;
+        times.append(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times.at(times.size() / 2);
+}
+
+// Steps through every row of the statement, reading each column, as a reader of records would.
+bool readAllRows(const QString &sql, const QVariantList &values, qint64 &rows)
+{
+    QSqlQuery query(connection());
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return false;
+    for (int i = 0; i < values.size(); ++i)
+        query.bindValue(i, values.at(i));
+    if (!query.exec())
+        return false;
+    rows = 0;
+    const int columns = query.record().count();
+    while (query.next()) {
+        for (int column = 0; column < columns; ++column)
+            query.value(column);
+        ++rows;
+    }
+    return true;
+}
+
+int largestCategory(int &questions)
+{
+    QSqlQuery query(connection());
+    if (!query.exec(QStringLiteral("select b.cateId, count(*) n from tQue a, tCateList b where a.cateListId = "
+                                   "b.cateListId and a.IsDel != '1' group by b.cateId order by n desc limit 1")) ||
+        !query.next())
+        return -1;
+    questions = query.value(1).toInt();
+    return query.value(0).toInt();
+}
+
+QList<int> parentCategories()
+{
+    QList<int> parents{0};
+    QSqlQuery query(connection());
+    query.exec(QStringLiteral("select distinct faId from tCate where faId != 0"));
+    while (query.next())
+        parents.append(query.value(0).toInt());
+    return parents;
+}
+
+QStringList userIndexes()
+{
+    QStringList names;
+    QSqlQuery query(connection());
+    query.exec(QStringLiteral("select name from sqlite_master where type = 'index' and sql is not null"));
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+void printRow(const char *what, double methodMs, double bareMs, qint64 rows)
+{
+    std::printf("  %-34s %9.1f ms   bare SQL %8.1f ms (%lld rows)   ratio %6.1f\n", what, methodMs, bareMs,
+                static_cast<long long>(rows), bareMs > 0 ? methodMs / bareMs : 0.0);
+}
+
+bool measureQueries(int rounds)
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    int questions = 0;
+    const int cateId = largestCategory(questions);
+    if (cateId < 0)
+        return false;
+
+    qint64 groupCount = 0;
+    const double groupsMs = medianMs(rounds, [&] {
+        QList<MainQuestion *> groups;
+        const bool ok = sqlite->getQuestionGroupsByCategory(groups, cateId) == 0;
+        groupCount = groups.size();
+        qDeleteAll(groups);
+        return ok;
+    });
+    qint64 groupRows = 0;
+    const double groupsBareMs = medianMs(rounds, [&] {
+        return readAllRows(
+            QStringLiteral("select b.cateListId, b.queTypeId, b.publicQueText, a.queId, a.queText, a.answer, a.IsDel, "
+                           "a.userNote, a.userStatus, a.userAnswer, a.userTime, a.userFav, a.prompt, o.optId, "
+                           "o.optName, o.optText from tCateList b join tQue a on a.cateListId = b.cateListId and "
+                           "a.IsDel != '1' left join tQueOpt o on o.queId = a.queId where b.cateId = ? "
+                           "order by b.ord, a.ord"),
+            {cateId}, groupRows);
+    });
+    const QString groupsLabel =
+        QStringLiteral("groups of category %1 (%2 groups, %3 q.)").arg(cateId).arg(groupCount).arg(questions);
+    printRow(qPrintable(groupsLabel), groupsMs, groupsBareMs, groupRows);
+
+    const QList<int> parents = parentCategories();
+    qint64 rowCount = 0;
+    const double treeMs = medianMs(rounds, [&] {
+        QList<SqliteData *> rows;
+        bool ok = true;
+        for (int faId : parents)
+            ok = ok && sqlite->getChildCategoriesWithStats(rows, faId) == 0;
+        rowCount = rows.size();
+        qDeleteAll(rows);
+        return ok;
+    });
+    qint64 treeRows = 0;
+    const double treeBareMs = medianMs(rounds, [&] {
+        qint64 categories = 0;
+        return readAllRows(QStringLiteral("select cateId, cateName, choose, faId from tCate order by faId, ord"), {},
+                           categories) &&
+               readAllRows(QStringLiteral("select b.cateId, count(a.queId), sum(a.userStatus = '1'), "
+                                          "sum(a.userStatus != '0'), max(case when a.userStatus != '0' then "
+                                          "a.userTime end) from tCateList b join tQue a on a.cateListId = "
+                                          "b.cateListId where a.IsDel != '1' group by b.cateId"),
+                           {}, treeRows) &&
+               (treeRows += categories, true);
+    });
+    const QString treeLabel = QStringLiteral("tree statistics (%1 categories)").arg(rowCount);
+    printRow(qPrintable(treeLabel), treeMs, treeBareMs, treeRows);
+    return groupsMs >= 0 && groupsBareMs >= 0 && treeMs >= 0 && treeBareMs >= 0;
+}
+
+bool openBank(const QString &folder, double &openMs)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const int code = SqliteClass::instance()->openDatabase(folder, SecretSettings::databasePassphrase(), 0);
+    openMs = timer.nsecsElapsed() / 1e6;
+    return code == SqliteClass::Opened && SqliteClass::instance()->loadQuestionTypes() == 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    parser.addOption(
+        {"questions", "Questions of the bank.", "N", QString::number(DemoBankGenerator::kLargeQuestionCount)});
+    parser.addOption({"dir", "Folder holding bank/ from an earlier run.", "FOLDER"});
+    parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", "3"});
+    parser.process(app);
+    const int rounds = qMax(1, parser.value("rounds").toInt());
+
+    QTemporaryDir temporary;
+    const QString dir = parser.isSet("dir") ? parser.value("dir") : temporary.path();
+    const QString generated = dir + QStringLiteral("/bank");
+    if (!QFileInfo::exists(generated + QStringLiteral("/MedicalDB.db"))) {
+        DemoBankGenerator generator;
+        if (!generator.writeLargeBank(generated, parser.value("questions").toInt())) {
+            std::fprintf(stderr, "cannot write the bank: %s\n", qPrintable(generator.errorText()));
+            return 1;
+        }
+    }
+    // Every run works on a copy, so that dropped indexes never reach the generated bank.
+    const QString work = dir + QStringLiteral("/run");
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    if (!QFile::copy(generated + QStringLiteral("/MedicalDB.db"), work + QStringLiteral("/MedicalDB.db"))) {
+        std::fprintf(stderr, "cannot copy the bank\n");
+        return 1;
+    }
+    std::printf("bank: %.1f MiB, median of %d rounds\n",
+                QFileInfo(work + QStringLiteral("/MedicalDB.db")).size() / 1048576.0, rounds);
+
+    SqliteClass *sqlite = SqliteClass::instance();
+    double openMs = 0;
+    if (!openBank(work, openMs)) {
+        std::fprintf(stderr, "cannot open the bank: %s\n", qPrintable(sqlite->lastError()));
+        return 1;
+    }
+    const QStringList indexes = userIndexes();
+    std::printf("with the indexes (%s), open %.1f ms:\n", qPrintable(indexes.join(QStringLiteral(", "))), openMs);
+    if (!measureQueries(rounds))
+        return 1;
+
+    QSqlQuery drop(connection());
+    for (const QString &index : indexes)
+        drop.exec(QStringLiteral("drop index \"%1\"").arg(index));
+    // Slow enough that one round tells.
+    std::printf("without them (one round):\n");
+    if (!measureQueries(1))
+        return 1;
+
+    sqlite->closeDatabase();
+    if (!openBank(work, openMs)) {
+        std::fprintf(stderr, "cannot reopen the bank: %s\n", qPrintable(sqlite->lastError()));
+        return 1;
+    }
+    std::printf("reopened without indexes: open %.1f ms, indexes afterwards: %s\n", openMs,
+                qPrintable(userIndexes().join(QStringLiteral(", "))));
+    sqlite->closeDatabase();
+    return 0;
+}

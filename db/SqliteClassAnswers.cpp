@@ -1,0 +1,95 @@
+// The learner's writes: answers with their log, notes, favourites and clearing a category.
+#include "db/SqliteClass.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+namespace
+{
+QString clearAssignments(const QString &flags)
+{
+    // Answers, favourites, notes; a missing part is not set, and only exactly 1 sets a part.
+    const QStringList parts = flags.split(QLatin1Char(','));
+    auto isSet = [&parts](int index) {
+        bool ok = false;
+        const int value = index < parts.size() ? parts.at(index).toInt(&ok) : 0;
+        return ok && value == 1;
+    };
+    QStringList assignments;
+    if (isSet(0))
+        assignments << QStringLiteral("userStatus = '0'") << QStringLiteral("userAnswer = NULL")
+                    << QStringLiteral("userTime = NULL");
+    if (isSet(1))
+        assignments << QStringLiteral("userFav ='0'");
+    if (isSet(2))
+        assignments << QStringLiteral("userNote =NULL");
+    return assignments.join(QStringLiteral(" , "));
+}
+} // namespace
+
+int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type)
+{
+    // The log row and the question carry the identical time text.
+    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QSqlQuery query(db);
+    if (!runStatement(query,
+                      QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
+                                     "values(?, ?, ?, ?, ?)"),
+                      {queId, type, userStatus, userAnswer, now}))
+        return -1;
+    if (!runStatement(query,
+                      QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
+                      {userStatus, userAnswer, now, queId}))
+        return -1;
+    return 0;
+}
+
+int SqliteClass::setUserNote(int queId, const QString &note)
+{
+    QSqlQuery query(db);
+    return runStatement(query, QStringLiteral("update tQue set userNote=? where queId=?"), {note, queId}) ? 0 : -1;
+}
+
+int SqliteClass::getUserNote(int queId, QString &note)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("select userNote from tQue where queId=?"), {queId}))
+        return -1;
+    if (query.next())
+        note = query.value(0).toString();
+    return 0;
+}
+
+int SqliteClass::setUserFav(int queId, int fav)
+{
+    QSqlQuery query(db);
+    return runStatement(query, QStringLiteral("update tQue set userFav=? where queId=?"), {fav, queId}) ? 0 : -1;
+}
+
+int SqliteClass::clearCategoryRecords(const QString &flags, int cateId)
+{
+    QList<int> groups;
+    {
+        QSqlQuery query(db);
+        if (!runStatement(query, QStringLiteral("SELECT cateListId from tCateList WHERE cateId = ? "), {cateId}))
+            return -1;
+        while (query.next())
+            groups.append(query.value(0).toInt());
+    }
+    if (groups.isEmpty())
+        return 0;
+
+    // Flags that choose nothing leave no assignment: the update fails as a statement would.
+    const QString update = QStringLiteral("update tQue set %1 where cateListId=?").arg(clearAssignments(flags));
+    // One transaction: a failure part-way leaves the category as it was, not half cleared.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        for (int done = 0; done < groups.size(); ++done) {
+            if (!runStatement(query, update, {groups.at(done)}))
+                return false;
+            emit sendClearQuestions(groups.size(), done + 1);
+        }
+        return true;
+    });
+    return ok ? 0 : -1;
+}

@@ -1,0 +1,40 @@
+// The indexes the queries rely on, added to a bank that was shipped without them.
+#include "db/SqliteClass.h"
+
+#include "db/BankSchema.h"
+
+#include <QDebug>
+#include <QSqlError>
+#include <QSqlQuery>
+
+void SqliteClass::createMissingIndexes()
+{
+    // Plain queries rather than runStatement: the bank opened fine, so a failure here (a
+    // read-only file, say) is only logged and leaves the last error as it was.
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    // Does the table exist, and does any of its indexes start with the column?
+    const bool prepared = query.prepare(
+        QStringLiteral("select (select count(*) from sqlite_master where type = 'table' and name = ? collate nocase), "
+                       "(select count(*) from pragma_index_list(?) l, pragma_index_info(l.name) i "
+                       "where i.seqno = 0 and i.name = ? collate nocase)"));
+    if (!prepared) {
+        qDebug() << "index check:" << query.lastError().text();
+        return;
+    }
+    QStringList missing;
+    for (const auto &column : BankSchema::indexedColumns()) {
+        query.addBindValue(column.first);
+        query.addBindValue(column.first);
+        query.addBindValue(column.second);
+        if (query.exec() && query.next() && query.value(0).toInt() > 0 && query.value(1).toInt() == 0)
+            missing.append(
+                QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_%2 ON %1 (%2)").arg(column.first, column.second));
+    }
+    query.finish();
+    for (const QString &statement : qAsConst(missing)) {
+        QSqlQuery create(db);
+        if (!create.exec(statement))
+            qDebug() << statement << create.lastError().text();
+    }
+}

@@ -1,0 +1,100 @@
+#include "app/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QtTest>
+
+// Opening a bank adds the indexes the chapter lists and question reads need when the
+// bank was shipped without them, and only those it lacks.
+class TestBankIndexes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void missingIndexesAreAdded_data();
+    void missingIndexesAreAdded();
+
+private:
+    static QStringList indexes();
+    // Closes the singleton's connection and opens the copy again, as the next start would.
+    bool reopen() const;
+
+    TempWorkDir m_workDir;
+    QScopedPointer<SmallBankCopy> m_bank;
+};
+
+void TestBankIndexes::init()
+{
+    m_bank.reset(new SmallBankCopy);
+    QVERIFY(m_bank->isOpen());
+}
+
+void TestBankIndexes::cleanup()
+{
+    m_bank.reset();
+}
+
+QStringList TestBankIndexes::indexes()
+{
+    QStringList names;
+    QSqlQuery query(SmallBankCopy::connection());
+    query.exec("select tbl_name || '(' || name || ')' from sqlite_master where type = 'index' and sql is not null "
+               "order by tbl_name, name");
+    while (query.next())
+        names.append(query.value(0).toString());
+    return names;
+}
+
+bool TestBankIndexes::reopen() const
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    sqlite->closeDatabase();
+    return sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0) == SqliteClass::Opened;
+}
+
+void TestBankIndexes::missingIndexesAreAdded_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<QStringList>("absent");
+    QTest::addColumn<QStringList>("present");
+    QTest::newRow("all added back") << QStringList() << QStringList()
+                                    << QStringList{"tCate(idx_tCate_faId)", "tQue(idx_tQue_cateListId)",
+                                                   "tQueOpt(idx_tQueOpt_queId)", "tCateList(idx_tCateList_cateId)",
+                                                   "mjQue(idx_mjQue_cateListId)"};
+    QTest::newRow("an index of the bank's own is kept, not doubled")
+        << QStringList{"create index ShippedQueGroup on tQue (cateListId, ord)"}
+        << QStringList{"tQue(idx_tQue_cateListId)"} << QStringList{"tQue(ShippedQueGroup)", "tCate(idx_tCate_faId)"};
+    QTest::newRow("an index on another first column does not count")
+        << QStringList{"create index ShippedQueOrd on tQue (ord, cateListId)"} << QStringList()
+        << QStringList{"tQue(ShippedQueOrd)", "tQue(idx_tQue_cateListId)"};
+    QTest::newRow("a family the bank lacks is skipped")
+        << QStringList{"drop table mjQueOpt", "drop table mjQue"}
+        << QStringList{"mjQue(idx_mjQue_cateListId)", "mjQueOpt(idx_mjQueOpt_queId)"}
+        << QStringList{"mjCateList(idx_mjCateList_cateId)", "tQue(idx_tQue_cateListId)"};
+}
+
+void TestBankIndexes::missingIndexesAreAdded()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(QStringList, absent);
+    QFETCH(QStringList, present);
+    QStringList drops;
+    for (const QString &index : indexes())
+        drops.append(QStringLiteral("drop index %1").arg(index.section('(', 1).chopped(1)));
+    QVERIFY(SmallBankCopy::exec(drops + setup));
+    QVERIFY(reopen());
+
+    const QStringList after = indexes();
+    for (const QString &index : present)
+        QVERIFY2(after.contains(index), qPrintable(after.join(' ')));
+    for (const QString &index : absent)
+        QVERIFY2(!after.contains(index), qPrintable(after.join(' ')));
+    // The open still succeeded without touching the last error.
+    QVERIFY(!SqliteClass::instance()->lastError().contains(QStringLiteral("CREATE INDEX")));
+    QCOMPARE(SqliteClass::instance()->getCategoryQuestionCount(112), 3);
+}
+
+QTEST_GUILESS_MAIN(TestBankIndexes)
+#include "TestBankIndexes.moc"
