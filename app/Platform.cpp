@@ -15,6 +15,12 @@ Platform::UrlOpener &currentOpener()
     static Platform::UrlOpener opener;
     return opener;
 }
+
+Platform::DetachedStarter &currentStarter()
+{
+    static Platform::DetachedStarter starter;
+    return starter;
+}
 } // namespace
 
 bool Platform::setNormalAttributes(const QString &path)
@@ -36,7 +42,14 @@ bool Platform::startDetached(const QString &absoluteProgram, const QStringList &
 {
     if (!QDir::isAbsolutePath(absoluteProgram) || !QFileInfo(absoluteProgram).isFile())
         return false;
+    if (currentStarter())
+        return currentStarter()(absoluteProgram, arguments, workingDirectory);
     return QProcess::startDetached(absoluteProgram, arguments, workingDirectory);
+}
+
+void Platform::setDetachedStarter(DetachedStarter starter)
+{
+    currentStarter() = std::move(starter);
 }
 
 bool Platform::openUrl(const QUrl &url)

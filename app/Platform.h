@@ -18,6 +18,10 @@ bool hasNormalAttributes(const QString &path);
 // Starts a program by its absolute path, detached so that it outlives us.
 // A relative path is refused: nothing is ever looked up in PATH.
 bool startDetached(const QString &absoluteProgram, const QStringList &arguments, const QString &workingDirectory);
+// Replaces the starter behind startDetached once the path has been checked (tests capture
+// what would be started); an empty function restores the default.
+using DetachedStarter = std::function<bool(const QString &, const QStringList &, const QString &)>;
+void setDetachedStarter(DetachedStarter starter);
 
 // Opens a web address in the system browser.
 bool openUrl(const QUrl &url);

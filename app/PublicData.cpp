@@ -1,5 +1,7 @@
 #include "PublicData.h"
 
+#include "app/PublicIniData.h"
+
 #include <QDate>
 #include <QFontMetrics>
 #include <QSettings>
@@ -8,6 +10,8 @@ namespace
 {
 const char kConfigFile[] = "Config.ini";
 const char kDefaultSkin[] = "blue";
+// A deployment names its own service in Config.ini; the default resolves nowhere.
+const char kDefaultApiHost[] = "http://api.questionbank.example/";
 const char kItemTextColor[] = "91,91,91,255";
 const char kStyleFont[] = "font: 75 12pt \"微软雅黑\";";
 
@@ -64,6 +68,16 @@ QString PublicData::readConfigGb2312(const QString &key)
     return settings.value(key).toString();
 }
 
+QString PublicData::apiHost()
+{
+    QString host = readConfig(PublicIniData::instance()->webServiceApiHost).trimmed();
+    if (host.isEmpty())
+        host = QString::fromLatin1(kDefaultApiHost);
+    if (!host.endsWith('/'))
+        host += '/';
+    return host;
+}
+
 QString PublicData::getElidedText(const QFont &font, const QString &text, int width)
 {
     const QFontMetrics metrics(font);
@@ -114,6 +128,14 @@ QString PublicData::getTabWidgetStyle(QString color)
                           "border-image:none;margin:0px;}"
                           "QTabWidget::pane{border:1px solid rgb(%1);position:absolute;top:-1px;}")
         .arg(color, QString::fromUtf8(kStyleFont));
+}
+
+QString PublicData::getConfirmButtonStyle(const QString &color)
+{
+    return QStringLiteral("QPushButton{border-image: none;border-radius:5px;font: 14pt \"微软雅黑\";"
+                          "color: rgb(255, 255, 255);background-color: rgb(%1);}"
+                          "QPushButton:hover{background-color: rgb(%2);}")
+        .arg(color, getHoverColor(color));
 }
 
 QString PublicData::tableStyle(const QString &table) const

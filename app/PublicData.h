@@ -26,6 +26,8 @@ public:
     static void writeConfig(const QString &key, const QString &value);
     static QString readConfig(const QString &key);
     static QString readConfigGb2312(const QString &key);
+    // Address of the maker's web service that request paths are appended to, ending in "/".
+    static QString apiHost();
 
     static QString getElidedText(const QFont &font, const QString &text, int width);
     static QString getHoverColor(const QString &rgba);
@@ -35,6 +37,8 @@ public:
     static QDate parseDate(const QString &text);
 
     static QString getTabWidgetStyle(QString color);
+    // The filled confirm button of the message dialogs in an "r,g,b,a" colour, lighter on hover.
+    static QString getConfirmButtonStyle(const QString &color);
     QString getTableWidgetStyle(const QString &color) const;
     QString getTableViewStyle(const QString &color) const;
     QString getTreeWidgetStyle(const QString &color, int variant) const;
@@ -63,6 +67,8 @@ public:
     QString subjectName;
     QString subjectCode;
     QString goodsType;
+    // The module the main window shows; the question-bank page sets 2.
+    int currentModule = 0;
     QMap<QString, SkinColors *> skinMap;
 
 private:

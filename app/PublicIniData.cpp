@@ -37,5 +37,6 @@ PublicIniData::PublicIniData(QObject *parent)
     , securityPageKeySalt("Security/PageKeySalt")
     , securityScramblerKey("Security/ScramblerKey")
     , securityRequestSigningKey("Security/RequestSigningKey")
+    , webServiceApiHost("WebService/ApiHost")
 {
 }

@@ -40,6 +40,7 @@ public:
     const QString securityPageKeySalt;
     const QString securityScramblerKey;
     const QString securityRequestSigningKey;
+    const QString webServiceApiHost;
 
 private:
     explicit PublicIniData(QObject *parent = nullptr);

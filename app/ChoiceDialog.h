@@ -1,0 +1,48 @@
+#ifndef CHOICEDIALOG_H
+#define CHOICEDIALOG_H
+
+#include "app/FramelessDrag.h"
+
+#include <QDialog>
+#include <QString>
+
+namespace Ui
+{
+class ChoiceDialog;
+}
+
+// The confirmation dialog every screen uses: a question with a confirm and a
+// cancel button. Only confirming reports back, through sendOk. Frameless,
+// modal, on top, and dragged with the left button anywhere on its surface.
+// Closing only hides it; its owner may show it again with a new message.
+class ChoiceDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ChoiceDialog(QWidget *parent = nullptr);
+    ~ChoiceDialog() override;
+
+    // An empty colour leaves the buttons as they are.
+    void setSkinColor(const QString &color);
+    void setTitle(const QString &title);
+    void setMessage(const QString &message);
+
+signals:
+    void sendOk();
+
+private slots:
+    void on_pushButton_exit_clicked();
+    void on_pushButton_save_clicked();
+    void on_pushButton_save_2_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    Ui::ChoiceDialog *ui;
+    FramelessDrag m_drag;
+};
+
+#endif // CHOICEDIALOG_H

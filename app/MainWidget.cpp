@@ -1,0 +1,898 @@
+#include "MainWidget.h"
+#include "ui_MainWidget.h"
+
+#include "app/ChoiceDialog.h"
+#include "app/MyMessageBox.h"
+#include "app/Platform.h"
+#include "app/PublicData.h"
+#include "app/PublicIniData.h"
+#include "app/WelcomeWidget.h"
+#include "db/SqliteClass.h"
+#include "widgets/Inherit_QLabel.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QParallelAnimationGroup>
+#include <QPropertyAnimation>
+#include <QScopedPointer>
+#include <QScreen>
+#include <QSettings>
+#include <QTimer>
+#include <QUrl>
+
+#include <iterator>
+
+namespace
+{
+const char kBankFileName[] = "/MedicalDB.db";
+const char kFallbackDataFolder[] = "./data";
+const char kUpdater[] = "UpdateVelmar.exe";
+const char kNewUpdater[] = "NewUpdateVelmar.exe";
+const char kDiscEditionFile[] = "subject.ini";
+// The updater may still be running right after it handed over; its file is replaced later.
+const int kUpdaterSwapDelayMs = 15000;
+// A press that wanders less than this is a click, not a drag of the window.
+const int kDragDeadZone = 5;
+const int kFadeOutMs = 500;
+const int kHomeSlideMs = 200;
+const char kNavigationGif[] = ":/NavigationLabel/images/NavigationLabel/OneNavigationLabel_%1_%2";
+const char kNavigationPng[] = ":/NavigationLabel/images/NavigationLabel/OneNavigationLabel_%1";
+const char kMaximisedButtonStyle[] =
+    "QPushButton{border-image: url(:/MenuIcon/images/MenuIcon/zuidahua_max_normal.png);}"
+    "QPushButton:hover{border-image: url(:/MenuIcon/images/MenuIcon/zuidahua_max_hover.png);}"
+    "QToopTip{border-image:none;}";
+const char kNormalButtonStyle[] = "QPushButton{border-image: url(:/MenuIcon/images/MenuIcon/zuidahua_normal.png);}"
+                                  "QPushButton:hover{border-image: url(:/MenuIcon/images/MenuIcon/zuidahua_hover.png);}"
+                                  "QToopTip{border-image:none;}";
+const char kTitleStyle[] =
+    "#widget_user,#widget_2{border-image:none;}"
+    "#widget_title{background-color: rgb(%1);"
+    "border-image: url(:/NavigationLabel/images/NavigationLabel/OneNavigation_BK_Normal.png);border:0px;}"
+    "QToopTip{border-image:none;color:rgb(255,255,255,255);}";
+const char kMenuStyle[] = "QMenu{background-color:rgb(%1);border-bottom:1px solid rgb(255,255,255);}"
+                          "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
+                          "background-color:transparent;padding:4px 20px;margin:4px 4px;}"
+                          "QMenu::item:selected{background-color:rgb(%2);color:rgb(255,255,255);}";
+
+// The settings menu, in order; each action carries its index as data (MainWidget::ConfigAction).
+const char *const kMenuTexts[] = {"选择科目", "数据备份", "意见反馈", "关于软件"};
+
+// Tiles of the more-functions page (receiveCellPress).
+enum Tile { CourseTile = 0, InformationTile = 1, DataRepairTile = 3, SubjectTile = 4 };
+
+const char kNotProvided[] = "页面%1尚未提供";
+const char kExamDateKey[] = "ExamTime";
+const char kExamDateFormat[] = "yyyy-MM-dd";
+const char kCountdown[] = "距离考试还有%1天";
+const char kExamDatePassed[] = "考试时间已过期,请重新设置.";
+// The hosts are ours to choose; the paths and the query are those of the sites.
+const char kWebSite[] = "http://www.questionbank.example/";
+const char kProductPage[] = "http://www.questionbank.example/chanpin";
+const char kPortal[] = "http://portal.questionbank.example/";
+const char kCourseSelection[] = "http://course.questionbank.example/selcourse/selectCourse.shtm?courseEduId=90168";
+// The edition whose links lead to its partner portal and course shop.
+const int kPortalLogoType = 1;
+
+bool isNavigationId(int id)
+{
+    return id >= MainWidget::QuestionsPage && id <= MainWidget::MorePage;
+}
+
+// The program folder: main makes it the current directory before anything else runs.
+QString programFile(const char *name)
+{
+    return QDir::current().absoluteFilePath(QString::fromLatin1(name));
+}
+
+// The exam date kept in the bank; invalid when there is none or the stored text is no date.
+QDate storedExamDate()
+{
+    SqliteData *row = nullptr;
+    SqliteClass::instance()->getConfigTableRow(QString::fromLatin1(kExamDateKey), row);
+    const QScopedPointer<SqliteData> owned(row);
+    return row ? PublicData::parseDate(row->value1) : QDate();
+}
+
+bool storeExamDate(const QDate &date)
+{
+    SqliteData values;
+    values.value1 = date.toString(QString::fromLatin1(kExamDateFormat));
+    return SqliteClass::instance()->setConfigTableRow(QString::fromLatin1(kExamDateKey), &values) == 0;
+}
+} // namespace
+
+MainWidget::MainWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::MainWidget)
+    , m_drag(kDragDeadZone)
+{
+    ui->setupUi(this);
+    ui->pushButton_skin->setToolTip(QStringLiteral("换肤"));
+    ui->pushButton_min->setToolTip(QStringLiteral("最小化"));
+    ui->pushButton_max->setToolTip(QStringLiteral("最大化"));
+    ui->pushButton_exit->setToolTip(QStringLiteral("退出"));
+    ui->pushButton_config->setToolTip(QStringLiteral("菜单"));
+    for (QPushButton *button : {ui->pushButton_skin, ui->pushButton_min, ui->pushButton_max, ui->pushButton_exit})
+        button->setFocusPolicy(Qt::NoFocus);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
+
+    const PublicIniData *keys = PublicIniData::instance();
+    PublicData *shared = PublicData::getPublicData();
+    shared->applySkin(PublicData::readConfigGb2312(keys->questionCellSkinImage));
+    m_skinName = shared->skinName;
+    m_skinColor = shared->skinColor;
+    shared->LogoType = PublicData::readConfigGb2312(keys->logoType).toInt();
+    setDataFolder(PublicData::readConfigGb2312(keys->dataDBPath));
+
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        const QSize area = screen->geometry().size();
+        move(pos() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
+    }
+    readDiscEdition();
+}
+
+MainWidget::~MainWidget()
+{
+    for (const Page &page : qAsConst(m_pages))
+        delete page.widget;
+    // The about dialog is kept; a dialog still open at the end goes with the window.
+    for (const Dialog &dialog : qAsConst(m_dialogs))
+        delete dialog.widget;
+    delete m_exitDialog;
+    delete m_notice;
+    delete m_welcome;
+    delete ui;
+}
+
+// The screens of the ids, made here and nowhere else. A subsystem adds its screen
+// as a case, fully wired: its signals connected to this window's slots, the skin
+// colour given to a dialog, the feedback dialog set to plain feedback, the subject
+// catalogue started in catalogue mode, the about dialog's texts set in `prepare`.
+// Pages: 0 question bank, 1 predicted papers, 2 video lessons, 3 secret papers,
+// 5 more functions (made with this window as parent). Dialogs: 8 feedback, 9 subject
+// catalogue, 10 exam date, 11 about, 12 backup and restore, 14 data repair.
+
+MainWidget::Page MainWidget::createPage(int)
+{
+    return {};
+}
+
+MainWidget::Dialog MainWidget::createDialog(int)
+{
+    return {};
+}
+
+MainWidget::HomeHalves MainWidget::createHomeHalves()
+{
+    return {};
+}
+
+QWidget *MainWidget::createSkinChooser()
+{
+    return nullptr;
+}
+
+void MainWidget::setDataFolder(const QString &folder)
+{
+    PublicData *shared = PublicData::getPublicData();
+    shared->setDataFolder(folder);
+    m_dataFolder = shared->dbPath;
+}
+
+void MainWidget::readDiscEdition()
+{
+    const QString discFile = QStringLiteral("./%1").arg(QString::fromLatin1(kDiscEditionFile));
+    if (!QFileInfo::exists(discFile)) {
+        qDebug() << "您安装的是网络安装版";
+        return;
+    }
+    qDebug() << "您安装的是光盘版";
+    QSettings disc(discFile, QSettings::IniFormat);
+    disc.setIniCodec("GB2312");
+    if (!disc.value(QStringLiteral("pname/IsSave")).toString().isEmpty())
+        return;
+    // First start of a disc installation: its subject folder becomes the configured one.
+    disc.setValue(QStringLiteral("pname/IsSave"), QStringLiteral("1"));
+    const QString folder = disc.value(QStringLiteral("pname/name")).toString();
+    setDataFolder(folder);
+    qDebug() << "DBPath:" << folder;
+    PublicData::writeConfig(PublicIniData::instance()->dataDBPath, folder);
+}
+
+int MainWidget::start()
+{
+    const PublicIniData *keys = PublicIniData::instance();
+    if (!findQuestionBank()) {
+        PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
+        return openSubjectSelection() ? 0 : -1;
+    }
+    // Any value but "1" is an ordinary start by the learner: the updater goes first.
+    if (PublicData::readConfig(keys->appModelModel).toInt() != 1 && startUpdater())
+        return -1;
+
+    if (!m_swapTimer) {
+        m_swapTimer = new QTimer(this);
+        connect(m_swapTimer, &QTimer::timeout, this, &MainWidget::receiveStaredOK);
+        m_swapTimer->start(kUpdaterSwapDelayMs);
+    }
+    PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
+    if (initUi() != 0)
+        return openSubjectSelection() ? 0 : -1;
+    show();
+    receiveButtonSlot(QuestionsPage);
+    showHomePage();
+    qDebug().noquote() << QStringLiteral("主窗口已启动,题库目录[%1]").arg(m_dataFolder);
+    return 0;
+}
+
+bool MainWidget::findQuestionBank()
+{
+    if (QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
+        return true;
+    setDataFolder(QString::fromLatin1(kFallbackDataFolder));
+    if (!QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
+        return false;
+    PublicData::writeConfig(PublicIniData::instance()->dataDBPath, m_dataFolder);
+    return true;
+}
+
+bool MainWidget::startUpdater()
+{
+    // By its absolute path in our folder, detached so that it outlives us; never from PATH.
+    if (Platform::startDetached(programFile(kUpdater), {QStringLiteral("0")}, QDir::currentPath())) {
+        qDebug() << "启动UpdateVelmar.exe成功";
+        return true;
+    }
+    qDebug() << "启动UpdateVelmar.exe失败.";
+    return false;
+}
+
+bool MainWidget::openSubjectSelection()
+{
+    qDebug() << "选择科目窗口尚未提供";
+    return false;
+}
+
+int MainWidget::initUi()
+{
+    if (!m_welcome) {
+        m_welcome = new WelcomeWidget;
+        connect(m_welcome, &WelcomeWidget::sendDeleteWelcomeWidget, this, &MainWidget::receiveDeleteWelcomeWidget);
+    }
+    if (m_welcome->openQuestionBank(m_dataFolder) != WelcomeWidget::kBankOpened) {
+        const QString error = SqliteClass::instance()->lastError();
+        qCritical().noquote() << error;
+        QMessageBox box;
+        box.setWindowTitle(QStringLiteral("提示"));
+        box.setText(error);
+        box.exec();
+        return -2;
+    }
+    const PublicData *shared = PublicData::getPublicData();
+    receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
+    showLogoArea();
+    SqliteClass::instance()->rebuildRightStatus();
+    return 0;
+}
+
+void MainWidget::showLogoArea()
+{
+    ui->label_mylogo->hide();
+    ui->label_onlymylogo->hide();
+    ui->label_proxy->hide();
+    const int logoType = PublicData::getPublicData()->LogoType;
+    if (logoType == 0 || logoType == 2) {
+        ui->label_onlymylogo->show();
+        return;
+    }
+    if (logoType != 1) {
+        // A reseller edition shows its own logo from the program folder when it has one.
+        const QString resellerLogo = PublicData::getPublicData()->logoPath;
+        if (!QFileInfo::exists(resellerLogo)) {
+            ui->label_onlymylogo->show();
+            return;
+        }
+        ui->label_proxy->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(resellerLogo));
+    }
+    ui->label_mylogo->show();
+    ui->label_proxy->show();
+}
+
+void MainWidget::receiveSkinDialogColor(QString skinimage, QString color, QString hovercolor)
+{
+    PublicData *shared = PublicData::getPublicData();
+    m_skinColor = color;
+    m_skinName = skinimage;
+    shared->skinColor = color;
+    shared->skinLightColor = hovercolor;
+    shared->skinName = skinimage;
+    if (m_labels.isEmpty())
+        initNavigation();
+    else
+        setNavigationImages(m_skinName);
+
+    const PublicIniData *keys = PublicIniData::instance();
+    PublicData::writeConfig(keys->questionCellSkinColor, color);
+    PublicData::writeConfig(keys->questionCellSkinImage, skinimage);
+    ui->widget_title->setStyleSheet(QString::fromLatin1(kTitleStyle).arg(color));
+    ui->widget_user->setStyleSheet(QStringLiteral("QWidget{border-image:none;}"));
+    if (m_configMenu)
+        m_configMenu->setStyleSheet(QString::fromUtf8(kMenuStyle).arg(hovercolor, m_skinColor));
+
+    // Open dialogs and the home page's lower half keep the colours they were made with.
+    for (const Page &page : qAsConst(m_pages)) {
+        if (page.setSkin)
+            page.setSkin(m_skinName, m_skinColor);
+    }
+    if (m_home.setSkinColor)
+        m_home.setSkinColor(m_skinColor);
+}
+
+void MainWidget::initNavigation()
+{
+    m_configMenu = new QMenu(this);
+    for (int i = 0; i < int(std::size(kMenuTexts)); ++i) {
+        QAction *action = m_configMenu->addAction(QString::fromUtf8(kMenuTexts[i]));
+        action->setData(i);
+        connect(action, &QAction::triggered, this, &MainWidget::receiveConfigAction);
+    }
+    ui->pushButton_config->setMenu(m_configMenu);
+
+    m_labels = {ui->label_Questions, ui->label_YaTi,     ui->label_Video,
+                ui->label_MiJuan,    ui->label_HomePage, ui->label_movefuntions};
+    for (Inherit_QLabel *label : qAsConst(m_labels))
+        connect(label, &Inherit_QLabel::sendClicked, this, &MainWidget::receiveButtonSlot);
+    setNavigationImages(m_skinName);
+}
+
+void MainWidget::setNavigationImages(const QString &skinName)
+{
+    for (int i = 0; i < m_labels.size(); ++i) {
+        Inherit_QLabel *label = m_labels.at(i);
+        label->setId(i);
+        label->setImageNames(QString::fromLatin1(kNavigationGif).arg(skinName).arg(i),
+                             QString::fromLatin1(kNavigationPng).arg(i));
+        if (label->isSelected())
+            label->showHoverImage(true);
+    }
+}
+
+void MainWidget::receiveConfigAction(bool)
+{
+    const QAction *action = qobject_cast<QAction *>(sender());
+    if (!action)
+        return;
+    // An action without a number must not fall back to 0, the subject catalogue.
+    bool isNumber = false;
+    const int data = action->data().toInt(&isNumber);
+    if (!isNumber)
+        return;
+    switch (data) {
+    case ChooseSubjectAction:
+        receiveCellPress(SubjectTile);
+        break;
+    case BackupAction:
+        receiveBkData();
+        break;
+    case FeedbackAction:
+        recieveFeedbace();
+        break;
+    case AboutAction:
+        receiveAboutApp();
+        break;
+    case QuitAction:
+        closeWidget();
+        break;
+    case NormalSizeAction:
+        setMaximised(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWidget::receiveCellPress(int id)
+{
+    switch (id) {
+    case CourseTile:
+        receiveMoveFunctionOutOutline(0);
+        break;
+    case InformationTile:
+        receiveMoveFunctionOutOutline(3);
+        break;
+    case DataRepairTile:
+        receiveDataRecoveryWidget();
+        break;
+    case SubjectTile:
+        openDialog(SubjectDialog);
+        break;
+    default:
+        // The more-functions page opens its syllabus tile itself.
+        break;
+    }
+}
+
+void MainWidget::receiveMoveFunctionOutOutline(int index)
+{
+    switch (index) {
+    case 0:
+        openOnlineLink(OnlineLink::Curriculum);
+        break;
+    case 1:
+        receiveBkData();
+        break;
+    case 2:
+        recieveFeedbace();
+        break;
+    case 3:
+        openOnlineLink(OnlineLink::Information);
+        break;
+    case 4:
+        receiveAboutApp();
+        break;
+    case 5:
+        receiveDataRecoveryWidget();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWidget::recieveFeedbace()
+{
+    openDialog(FeedbackDialog);
+}
+
+void MainWidget::receiveBkData()
+{
+    openDialog(BackupDialog);
+}
+
+void MainWidget::receiveDataRecoveryWidget()
+{
+    openDialog(DataRepairDialog);
+}
+
+void MainWidget::receiveAboutApp()
+{
+    openDialog(AboutDialog);
+}
+
+void MainWidget::receiveButtonSlot(int id)
+{
+    if (m_switching)
+        return;
+    switch (id) {
+    case QuestionsPage:
+    case YaTiPage:
+    case VideoPage:
+    case MiJuanPage:
+    case MorePage:
+        showNavigationPage(id);
+        break;
+    case HomePage:
+        if (!m_home.upper && !createHomeHalvesOnce())
+            return;
+        selectNavigationLabel(id);
+        m_switching = true;
+        showHomePage();
+        hideHomePage(id);
+        break;
+    case FeedbackDialog:
+    case SubjectDialog:
+    case AboutDialog:
+    case BackupDialog:
+    case DataRepairDialog:
+        m_switching = true;
+        openDialog(id);
+        hideHomePage(id);
+        break;
+    case ExamDateDialog:
+        m_switching = true;
+        openExamDateDialog();
+        hideHomePage(id);
+        break;
+    case WebSiteLink:
+        Platform::openUrl(QUrl(QString::fromLatin1(kWebSite)));
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWidget::showNavigationPage(int id)
+{
+    // Before the home page exists, asking for the page on show changes nothing.
+    if (id == m_currentPage && m_currentPage != HomePage && !m_home.lower)
+        return;
+    const Page page = pageFor(id);
+    if (!page.widget)
+        return;
+    selectNavigationLabel(id);
+    m_switching = true;
+    showPage(page);
+    hideHomePage(id);
+}
+
+void MainWidget::selectNavigationLabel(int id)
+{
+    if (m_currentPage < m_labels.size()) {
+        m_labels.at(m_currentPage)->setSelected(false);
+        m_labels.at(m_currentPage)->showHoverImage(false);
+    }
+    if (id < m_labels.size()) {
+        m_labels.at(id)->setSelected(true);
+        m_labels.at(id)->showHoverImage(true);
+    }
+    m_currentPage = id;
+}
+
+MainWidget::Page MainWidget::pageFor(int id)
+{
+    if (m_pages.contains(id))
+        return m_pages.value(id);
+    const Page page = createPage(id);
+    if (!page.widget) {
+        qDebug().noquote() << QString::fromUtf8(kNotProvided).arg(id);
+        return page;
+    }
+    if (page.setSkin)
+        page.setSkin(m_skinName, m_skinColor);
+    m_pages.insert(id, page);
+    return page;
+}
+
+void MainWidget::showPage(const Page &page)
+{
+    // Pages leave the area hidden, not deleted: they are kept for the next visit.
+    while (QLayoutItem *item = ui->verticalLayout_Main->takeAt(0)) {
+        if (QWidget *shown = item->widget())
+            shown->close();
+        delete item;
+    }
+    ui->verticalLayout_Main->addWidget(page.widget);
+    page.widget->show();
+    if (page.shown)
+        page.shown();
+}
+
+MainWidget::Dialog MainWidget::dialogFor(int id)
+{
+    const Dialog last = m_dialogs.value(id);
+    if (last.widget) {
+        // One dialog of a kind at a time: the subject catalogue is not modal, and a
+        // second one would download into the same folder as the first.
+        if (id == AboutDialog || last.widget->isVisible())
+            return last;
+        // Closed but not deleted by itself.
+        last.widget->deleteLater();
+    }
+    const Dialog made = createDialog(id);
+    if (!made.widget) {
+        m_dialogs.remove(id);
+        qDebug().noquote() << QString::fromUtf8(kNotProvided).arg(id);
+        return made;
+    }
+    m_dialogs.insert(id, made);
+    return made;
+}
+
+void MainWidget::showDialog(const Dialog &dialog)
+{
+    if (dialog.prepare)
+        dialog.prepare();
+    centreOnWindow(dialog.widget);
+    dialog.widget->show();
+    dialog.widget->raise();
+}
+
+void MainWidget::openDialog(int id)
+{
+    const Dialog dialog = dialogFor(id);
+    if (dialog.widget)
+        showDialog(dialog);
+}
+
+void MainWidget::openExamDateDialog()
+{
+    const Dialog dialog = dialogFor(ExamDateDialog);
+    if (!dialog.widget)
+        return;
+    const QDate examDate = storedExamDate();
+    if (examDate.isValid()) {
+        if (dialog.setExamDate)
+            dialog.setExamDate(examDate);
+        // A date that has come or passed leaves the countdown as it was.
+        const qint64 days = QDate::currentDate().daysTo(examDate);
+        if (days > 0)
+            setExamCountdown(days);
+    }
+    showDialog(dialog);
+}
+
+void MainWidget::receiveDateTime(QDate date)
+{
+    const qint64 days = QDate::currentDate().daysTo(date);
+    if (days <= 0) {
+        showNotice(QString::fromUtf8(kExamDatePassed));
+        return;
+    }
+    if (!storeExamDate(date)) {
+        qDebug().noquote() << QStringLiteral("\"%1\"").arg(SqliteClass::instance()->lastError());
+        return;
+    }
+    setExamCountdown(days);
+}
+
+void MainWidget::setExamCountdown(qint64 days)
+{
+    if (m_home.setExamTimeText)
+        m_home.setExamTimeText(QString::fromUtf8(kCountdown).arg(days));
+}
+
+void MainWidget::showNotice(const QString &message)
+{
+    delete m_notice;
+    m_notice = new MyMessageBox;
+    m_notice->setSkinColor(m_skinColor);
+    m_notice->setMessage(message);
+    centreOnWindow(m_notice);
+    m_notice->show();
+}
+
+void MainWidget::openOnlineLink(OnlineLink which)
+{
+    const char *address = kProductPage;
+    if (PublicData::getPublicData()->LogoType == kPortalLogoType)
+        address = which == OnlineLink::Information ? kPortal : kCourseSelection;
+    Platform::openUrl(QUrl(QString::fromLatin1(address)));
+}
+
+void MainWidget::on_pushButton_skin_clicked()
+{
+    delete m_skinChooser;
+    m_skinChooser = createSkinChooser();
+    if (!m_skinChooser) {
+        qDebug() << "换肤窗口尚未提供";
+        return;
+    }
+    // Right-aligned under the skin button, in the coordinates of the button's own parent.
+    const QRect button = ui->pushButton_skin->geometry();
+    m_skinChooser->move(button.x() + button.width() - m_skinChooser->width(), button.y() + button.height());
+    m_skinChooser->show();
+}
+
+bool MainWidget::createHomeHalvesOnce()
+{
+    const HomeHalves halves = createHomeHalves();
+    if (!halves.upper || !halves.lower) {
+        qDebug().noquote() << QString::fromUtf8(kNotProvided).arg(HomePage);
+        return false;
+    }
+    m_home = halves;
+    m_home.lower->show();
+    m_home.upper->show();
+    buildHomeAnimations();
+    return true;
+}
+
+void MainWidget::showHomePage()
+{
+    if (!m_home.upper && !createHomeHalvesOnce())
+        return;
+    if (m_home.setSkinColor)
+        m_home.setSkinColor(m_skinColor);
+    m_slideIn->start();
+    m_homeHidden = false;
+}
+
+void MainWidget::hideHomePage(int id)
+{
+    if (id != HomePage && isNavigationId(id) && !m_homeHidden && m_slideOut) {
+        m_slideOut->start();
+        m_homeHidden = true;
+    }
+    m_switching = false;
+}
+
+void MainWidget::buildHomeAnimations()
+{
+    delete m_slideIn;
+    delete m_slideOut;
+    const int w = width();
+    const int h = height();
+    const int split = int(h * 0.7);
+    const int lower = int(h * 0.3);
+    const auto slide = [](QWidget *half, const QRect &from, const QRect &to) {
+        auto *animation = new QPropertyAnimation(half, "geometry");
+        animation->setDuration(kHomeSlideMs);
+        animation->setStartValue(from);
+        animation->setEndValue(to);
+        return animation;
+    };
+    m_slideIn = new QParallelAnimationGroup(this);
+    m_slideIn->addAnimation(slide(m_home.upper, QRect(0, 0, w, 0), QRect(0, 0, w, split)));
+    m_slideIn->addAnimation(slide(m_home.lower, QRect(1, h, w - 2, 0), QRect(1, split, w - 2, lower)));
+    m_slideOut = new QParallelAnimationGroup(this);
+    m_slideOut->addAnimation(slide(m_home.upper, QRect(0, 0, w, split), QRect(0, -20, w, 20)));
+    m_slideOut->addAnimation(slide(m_home.lower, QRect(1, split, w - 2, lower), QRect(1, h + 20, w - 2, 0)));
+}
+
+void MainWidget::resizeEvent(QResizeEvent *event)
+{
+    if (m_home.upper)
+        buildHomeAnimations();
+    QWidget::resizeEvent(event);
+}
+
+void MainWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event);
+}
+
+void MainWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+}
+
+void MainWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release(event);
+    for (const Page &page : qAsConst(m_pages)) {
+        if (page.windowMouseReleased)
+            page.windowMouseReleased();
+    }
+}
+
+void MainWidget::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const QRect strip(0, 0, ui->widget_title->width(), ui->widget_title->height());
+    if (event->button() == Qt::LeftButton && strip.contains(event->pos()))
+        on_pushButton_max_clicked();
+}
+
+void MainWidget::on_pushButton_min_clicked()
+{
+    showMinimized();
+}
+
+void MainWidget::on_pushButton_max_clicked()
+{
+    setMaximised(!isMaximized());
+}
+
+void MainWidget::setMaximised(bool maximised)
+{
+    if (maximised) {
+        showMaximized();
+        ui->pushButton_max->setStyleSheet(QString::fromLatin1(kMaximisedButtonStyle));
+    } else {
+        showNormal();
+        ui->pushButton_max->setStyleSheet(QString::fromLatin1(kNormalButtonStyle));
+    }
+}
+
+void MainWidget::on_pushButton_exit_clicked()
+{
+    if (!m_exitDialog) {
+        m_exitDialog = new ChoiceDialog;
+        connect(m_exitDialog, &ChoiceDialog::sendOk, this, &MainWidget::receiveChoiceDialogOk);
+    }
+    m_exitDialog->setSkinColor(m_skinColor);
+    centreOnWindow(m_exitDialog);
+    m_exitDialog->setMessage(QStringLiteral("确定要退出程序吗？"));
+    m_exitDialog->show();
+}
+
+void MainWidget::receiveChoiceDialogOk()
+{
+    closeWidget();
+}
+
+void MainWidget::closeWidget()
+{
+    auto *fade = new QPropertyAnimation(this, "windowOpacity", this);
+    fade->setDuration(kFadeOutMs);
+    fade->setStartValue(1.0);
+    fade->setEndValue(0.0);
+    connect(fade, &QPropertyAnimation::finished, this, &QWidget::close);
+    fade->start(QAbstractAnimation::DeleteWhenStopped);
+}
+
+void MainWidget::closeEvent(QCloseEvent *event)
+{
+    // Whatever closes the window ends the program.
+    QCoreApplication::quit();
+    QWidget::closeEvent(event);
+}
+
+void MainWidget::centreOnWindow(QWidget *dialog) const
+{
+    dialog->move(pos() + QPoint((width() - dialog->width()) / 2, (height() - dialog->height()) / 2));
+}
+
+void MainWidget::restartProgram()
+{
+    // The same arguments once more, without the program path the argument list begins with.
+    if (!Platform::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
+                                 QDir::currentPath()))
+        qCritical() << "重新启动程序失败";
+    QCoreApplication::exit(0);
+}
+
+void MainWidget::receiveMainWidget()
+{
+    restartProgram();
+}
+
+void MainWidget::receiveCurrentDBPath(QString dbpath)
+{
+    if (QWidget *dialog = m_dialogs.value(SubjectDialog).widget)
+        dialog->close();
+    setDataFolder(dbpath);
+    close();
+    const PublicIniData *keys = PublicIniData::instance();
+    PublicData::writeConfig(keys->removeType, QStringLiteral("0"));
+    PublicData::writeConfig(keys->dataDBPath, dbpath);
+    restartProgram();
+}
+
+void MainWidget::receiveDataRecovery()
+{
+    if (QWidget *dialog = m_dialogs.value(DataRepairDialog).widget)
+        dialog->close();
+    close();
+    restartProgram();
+}
+
+void MainWidget::receiveDeleteWelcomeWidget()
+{
+    if (!m_welcome)
+        return;
+    m_welcome->disconnect(this);
+    m_welcome->deleteLater();
+    m_welcome = nullptr;
+}
+
+void MainWidget::receiveStaredOK()
+{
+    if (m_swapTimer) {
+        m_swapTimer->stop();
+        m_swapTimer->deleteLater();
+        m_swapTimer = nullptr;
+    }
+    swapInNewUpdater();
+    if (m_welcome)
+        m_welcome->sendInstallStats();
+}
+
+void MainWidget::swapInNewUpdater()
+{
+    const QFileInfo fresh(programFile(kNewUpdater));
+    if (!fresh.exists() && !fresh.isSymLink())
+        return;
+    // Only a plain file of our own folder may become the program we start.
+    if (fresh.isSymLink() || !fresh.isFile()) {
+        qDebug() << "NewUpdateVelmar.exe不是普通文件,未替换";
+        return;
+    }
+    const QFileInfo old(programFile(kUpdater));
+    if ((old.exists() || old.isSymLink()) && !QFile::remove(old.filePath())) {
+        qDebug() << "删除[UpdateVelmar.exe]失败";
+        return;
+    }
+    if (QFile::rename(fresh.filePath(), old.filePath()))
+        qDebug() << "NewUpdateVelmar.exe改名[UpdateVelmar.exe]成功";
+    else
+        qDebug() << "NewUpdateVelmar.exe改名[UpdateVelmar.exe]失败";
+}

@@ -1,0 +1,214 @@
+#ifndef MAINWIDGET_H
+#define MAINWIDGET_H
+
+#include "app/FramelessDrag.h"
+
+#include <QDate>
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+class ChoiceDialog;
+class Inherit_QLabel;
+class MyMessageBox;
+class QMenu;
+class QParallelAnimationGroup;
+class QTimer;
+class WelcomeWidget;
+
+namespace Ui
+{
+class MainWidget;
+}
+
+// The program's one top-level window: a frameless frame with the navigation
+// strip, the page area and the home page that slides over it. It finds and
+// opens the subject's question bank at start-up (through the hidden
+// WelcomeWidget), hands over to the external updater, restarts the program
+// after a subject change, switches pages and opens the dialogs by id, keeps the
+// exam date and applies the skin to every page it has made.
+//
+// Owns the pages, the home page halves, the kept about dialog, the last dialog
+// of each kind that is still open, the exit dialog, the notice box, the settings
+// menu, the skin chooser, the start-up window and the updater swap timer.
+class MainWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // Ids of receiveButtonSlot. 0 to 5 are also the navigation labels, in the
+    // order of the navigation bar's list.
+    enum NavigationId { QuestionsPage = 0, YaTiPage = 1, VideoPage = 2, MiJuanPage = 3, HomePage = 4, MorePage = 5 };
+    enum DialogId {
+        FeedbackDialog = 8,
+        SubjectDialog = 9,
+        ExamDateDialog = 10,
+        AboutDialog = 11,
+        BackupDialog = 12,
+        WebSiteLink = 13,
+        DataRepairDialog = 14
+    };
+    // Data of the settings menu's actions, read by receiveConfigAction.
+    enum ConfigAction {
+        ChooseSubjectAction = 0,
+        BackupAction = 1,
+        FeedbackAction = 2,
+        AboutAction = 3,
+        QuitAction = 4,
+        NormalSizeAction = 5
+    };
+
+    explicit MainWidget(QWidget *parent = nullptr);
+    ~MainWidget() override;
+
+    // -1 when the process must end at once (the updater took over, or there is no
+    // bank and nothing to install one with); 0 when the event loop must run.
+    int start();
+    // 0 when the question bank is open and the window prepared, -2 when opening failed.
+    int initUi();
+    // Starts a new instance with the same arguments and ends this one.
+    void restartProgram();
+    // The id of the selected navigation entry; dialogs never change it.
+    int currentPage() const { return m_currentPage; }
+
+public slots:
+    void receiveButtonSlot(int id);
+    void receiveCellPress(int id);
+    void receiveMoveFunctionOutOutline(int index);
+    void receiveConfigAction(bool checked);
+    void recieveFeedbace();
+    void receiveBkData();
+    void receiveDataRecoveryWidget();
+    void receiveAboutApp();
+    void receiveDateTime(QDate date);
+    void receiveSkinDialogColor(QString skinimage, QString color, QString hovercolor);
+    void receiveMainWidget();
+    void receiveCurrentDBPath(QString dbpath);
+    void receiveDataRecovery();
+    void receiveDeleteWelcomeWidget();
+    void receiveStaredOK();
+    void receiveChoiceDialogOk();
+    void closeWidget();
+    void on_pushButton_skin_clicked();
+    void on_pushButton_min_clicked();
+    void on_pushButton_max_clicked();
+    void on_pushButton_exit_clicked();
+
+protected:
+    // A page of the page area and what the window asks of it; empty functions are skipped.
+    struct Page
+    {
+        QWidget *widget = nullptr;
+        // Recolours the page: right after it is made and on every skin change.
+        std::function<void(const QString &skinName, const QString &colour)> setSkin;
+        // After every showing (some pages load their data only once they are seen).
+        std::function<void()> shown;
+        // On every mouse release over the window (a page closes its pop-ups).
+        std::function<void()> windowMouseReleased;
+    };
+    // A dialog made for an id; it deletes itself when closed, except the about
+    // dialog, which the window keeps and shows again.
+    struct Dialog
+    {
+        QPointer<QWidget> widget;
+        // Before every showing.
+        std::function<void()> prepare;
+        // The exam-date dialog shows the stored date, when there is a valid one.
+        std::function<void(const QDate &date)> setExamDate;
+    };
+    // The two halves of the home page, children of the window.
+    struct HomeHalves
+    {
+        QWidget *upper = nullptr;
+        QWidget *lower = nullptr;
+        // The upper half's background and menu; on every skin change and every slide-in.
+        std::function<void(const QString &colour)> setSkinColor;
+        // The upper half's exam countdown.
+        std::function<void(const QString &text)> setExamTimeText;
+    };
+
+    // The screens of the later subsystems are made here and only here, each
+    // fully wired to the window; an empty result while this build has no such
+    // screen. Virtual so that tests can put stand-ins into the window.
+    // Page `id` (0, 1, 2, 3, 5): made on first use, without parent unless the id
+    // says otherwise, and kept.
+    virtual Page createPage(int id);
+    // Dialog `id` (8, 9, 10, 11, 12, 14), without parent.
+    virtual Dialog createDialog(int id);
+    // The home page halves, made once.
+    virtual HomeHalves createHomeHalves();
+    // The skin chooser, a child of the window made for each request.
+    virtual QWidget *createSkinChooser();
+
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    enum class OnlineLink { Information, Curriculum };
+
+    void readDiscEdition();
+    void setDataFolder(const QString &folder);
+    bool findQuestionBank();
+    bool startUpdater();
+    // The subject dialog of a start without a usable bank, kept as m_dialogs[SubjectDialog]
+    // like the one of id 9 so that receiveCurrentDBPath closes it. False when this build
+    // cannot show the subject catalogue.
+    bool openSubjectSelection();
+    void showLogoArea();
+    void initNavigation();
+    void setNavigationImages(const QString &skinName);
+    void selectNavigationLabel(int id);
+    void showNavigationPage(int id);
+    // The kept page, or a new one made, skinned and kept; no widget when the build has none.
+    Page pageFor(int id);
+    void showPage(const Page &page);
+    // The kept about dialog, the open dialog of the id, or a new one; no widget when the build has none.
+    Dialog dialogFor(int id);
+    void showDialog(const Dialog &dialog);
+    void openDialog(int id);
+    void openExamDateDialog();
+    void openOnlineLink(OnlineLink which);
+    void showNotice(const QString &message);
+    void setExamCountdown(qint64 days);
+    bool createHomeHalvesOnce();
+    void showHomePage();
+    void hideHomePage(int id);
+    void buildHomeAnimations();
+    void centreOnWindow(QWidget *dialog) const;
+    void setMaximised(bool maximised);
+    void swapInNewUpdater();
+
+    Ui::MainWidget *ui;
+    QString m_dataFolder;
+    QString m_skinName;
+    QString m_skinColor;
+
+    int m_currentPage = HomePage;
+    QList<Inherit_QLabel *> m_labels;
+    QMenu *m_configMenu = nullptr;
+    QHash<int, Page> m_pages;
+    // The last dialog of each id; the about dialog is reused while it exists.
+    QHash<int, Dialog> m_dialogs;
+    QPointer<QWidget> m_skinChooser;
+    bool m_switching = false;
+
+    HomeHalves m_home;
+    bool m_homeHidden = true;
+    QParallelAnimationGroup *m_slideIn = nullptr;
+    QParallelAnimationGroup *m_slideOut = nullptr;
+
+    FramelessDrag m_drag;
+    ChoiceDialog *m_exitDialog = nullptr;
+    MyMessageBox *m_notice = nullptr;
+    WelcomeWidget *m_welcome = nullptr;
+    QTimer *m_swapTimer = nullptr;
+};
+
+#endif // MAINWIDGET_H

@@ -1,0 +1,63 @@
+#include "MyMessageBox.h"
+#include "ui_MyMessageBox.h"
+
+#include "app/PublicData.h"
+
+#include <QMouseEvent>
+
+MyMessageBox::MyMessageBox(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::MyMessageBox)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setModal(true);
+    ui->label_message->setWordWrap(true);
+}
+
+MyMessageBox::~MyMessageBox()
+{
+    delete ui;
+}
+
+void MyMessageBox::setSkinColor(const QString &color)
+{
+    ui->pushButton_save->setStyleSheet(PublicData::getConfirmButtonStyle(color));
+}
+
+void MyMessageBox::setTitle(const QString &title)
+{
+    ui->label_title->setTextFormat(Qt::PlainText);
+    ui->label_title->setText(title);
+}
+
+void MyMessageBox::setMessage(const QString &message)
+{
+    ui->label_message->setText(message);
+}
+
+void MyMessageBox::on_pushButton_exit_clicked()
+{
+    close();
+}
+
+void MyMessageBox::on_pushButton_save_clicked()
+{
+    close();
+}
+
+void MyMessageBox::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event);
+}
+
+void MyMessageBox::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release(event);
+}
+
+void MyMessageBox::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+}

@@ -1,0 +1,210 @@
+#include "WelcomeWidget.h"
+#include "ui_WelcomeWidget.h"
+
+#include "app/Platform.h"
+#include "app/PublicData.h"
+#include "app/PublicIniData.h"
+#include "app/SecretSettings.h"
+#include "db/SqliteClass.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSysInfo>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace
+{
+const char kBankFileName[] = "MedicalDB.db";
+const char kDefaultSkinColor[] = "95,182,2,255";
+const char kMakerLogo[] = ":/Welcome/images/Welcome/makerlogo.png";
+const char kInstallStatsPath[] = "client/clientInstallStats.php";
+// Enough of a reply to tell what the service said without flooding the log.
+const int kLoggedReplyChars = 200;
+} // namespace
+
+WelcomeWidget::WelcomeWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::WelcomeWidget)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    ui->pushButton_exit->setFocusPolicy(Qt::NoFocus);
+    ui->label_text->hide();
+}
+
+WelcomeWidget::~WelcomeWidget()
+{
+    delete ui;
+}
+
+int WelcomeWidget::openQuestionBank(const QString &dataDir)
+{
+    const PublicIniData *keys = PublicIniData::instance();
+    PublicData *shared = PublicData::getPublicData();
+    const QString contact = PublicData::readConfigGb2312(keys->contactUsContact1);
+    shared->proxyButtonText1 = PublicData::readConfigGb2312(keys->proxyUIProxyButtonText1);
+    shared->proxyButtonText2 = PublicData::readConfigGb2312(keys->proxyUIProxyButtonText2);
+    shared->proxyButtonText3 = PublicData::readConfigGb2312(keys->proxyUIProxyButtonText3);
+    useType = PublicData::readConfigGb2312(keys->logoIsUseType).toInt();
+
+    shared->contactText = QString(contact).replace('\n', '\t');
+    ui->label_ContactUs->setText(shared->contactText);
+    if (shared->skinColor.isEmpty())
+        shared->skinColor = QString::fromLatin1(kDefaultSkinColor);
+
+    const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFileName);
+    setFileNormal(bankPath);
+    setFileNormal(QStringLiteral("Config.ini"));
+
+    const bool bankHasContent = QFileInfo(bankPath).size() > 0;
+    SqliteClass *database = SqliteClass::instance();
+    if (database->openDatabase(dataDir, SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        if (bankHasContent)
+            setAsideUnopenedBank(bankPath);
+        return -1;
+    }
+    database->loadQuestionTypes();
+
+    if (shared->LogoType == 1)
+        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(QString::fromLatin1(kMakerLogo)));
+    else if (QFileInfo::exists(shared->bigLogoPath))
+        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(shared->bigLogoPath));
+
+    QString goodsMemo;
+    database->getSysConfig(QStringLiteral("sysTypeISN"), shared->subjectCode, shared->subjectName);
+    database->getSysConfig(QStringLiteral("sysTypeGoods"), shared->goodsType, goodsMemo);
+    ui->label_title->setText(shared->subjectName);
+
+    installId = installationId();
+    m_bankOpen = true;
+    return kBankOpened;
+}
+
+void WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
+{
+    const QFileInfo bank(bankPath);
+    const QString stem =
+        QStringLiteral("MedicalDB.unopened-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss"));
+    QString copyPath = bank.dir().filePath(stem + QStringLiteral(".db"));
+    for (int n = 2; QFileInfo::exists(copyPath); ++n)
+        copyPath = bank.dir().filePath(QStringLiteral("%1-%2.db").arg(stem).arg(n));
+    if (QFile::copy(bankPath, copyPath))
+        qDebug().noquote() << QStringLiteral("无法打开的题库已另存为[%1]").arg(copyPath);
+    else
+        qCritical().noquote() << QStringLiteral("无法打开的题库另存为[%1]失败").arg(copyPath);
+}
+
+QString WelcomeWidget::installationId()
+{
+    // Hashed, so the machine's own identifier never leaves it; stable from run to run.
+    QByteArray machine = QSysInfo::machineUniqueId();
+    if (machine.isEmpty())
+        machine = QSysInfo::machineHostName().toUtf8();
+    return getMd5Key(QStringLiteral("questionbank-install:") + QString::fromLatin1(machine));
+}
+
+int WelcomeWidget::setFileNormal(const QString &path)
+{
+    qDebug().noquote() << QStringLiteral("filePath:") + path;
+    if (Platform::hasNormalAttributes(path))
+        return 0;
+    if (Platform::setNormalAttributes(path))
+        qDebug() << "修改文件属性成功.";
+    else
+        qDebug() << "修改文件属性失败.";
+    return 0;
+}
+
+QString WelcomeWidget::getMd5Key(const QString &text)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5).toHex());
+}
+
+void WelcomeWidget::sendInstallStats()
+{
+    if (!m_bankOpen) {
+        qDebug() << "题库未打开,不发送安装统计";
+        emit sendDeleteWelcomeWidget();
+        return;
+    }
+    const PublicData *shared = PublicData::getPublicData();
+    const QString key = getMd5Key(SecretSettings::requestSigningKey() + shared->goodsType + shared->subjectCode);
+    const QList<QPair<QString, QString>> items = {
+        {QStringLiteral("key"), key},
+        {QStringLiteral("source"), QStringLiteral("client")},
+        {QStringLiteral("ID"), installId},
+        {QStringLiteral("type"), QString::number(useType)},
+        {QStringLiteral("sysTypeGoods"), shared->goodsType},
+        {QStringLiteral("sysTypeISN"), shared->subjectCode},
+        {QStringLiteral("dlsId"), QString::number(shared->LogoType)},
+    };
+    // Each value is percent-encoded in full before it joins the query: QUrlQuery alone
+    // would keep "+" (read as a blank by the service) and take "%41" as already encoded.
+    QUrlQuery query;
+    for (const auto &item : items)
+        query.addQueryItem(item.first, QString::fromLatin1(QUrl::toPercentEncoding(item.second)));
+    QUrl url(PublicData::apiHost() + QString::fromLatin1(kInstallStatsPath));
+    url.setQuery(query);
+
+    QNetworkRequest request(url);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    if (!m_network)
+        m_network = new QNetworkAccessManager(this);
+    m_reply = m_network->get(request);
+    connect(m_reply, &QNetworkReply::finished, this, &WelcomeWidget::receiveReplyFinished);
+}
+
+void WelcomeWidget::receiveReplyFinished()
+{
+    QNetworkReply *reply = m_reply;
+    m_reply = nullptr;
+    // Nothing from this reply may reach the window once it has asked to be deleted.
+    reply->disconnect(this);
+    reply->deleteLater();
+
+    const QByteArray body = reply->readAll();
+    // The reply is read as text up to its first NUL byte.
+    const QString text = QString::fromLatin1(body.constData());
+    qDebug().noquote() << QStringLiteral("pReply all:") + text.left(kLoggedReplyChars);
+    if (reply->error() != QNetworkReply::NoError)
+        qDebug().noquote() << QStringLiteral("WelcomeWidget::slotError:error:%1").arg(int(reply->error()));
+
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    if (reply->error() == QNetworkReply::NoError && status == 200 && text.trimmed() == QLatin1String("0")) {
+        PublicData::writeConfig(PublicIniData::instance()->logoIsUseType, QStringLiteral("1"));
+        qDebug() << "提交完成";
+    } else {
+        qDebug() << "提交失败";
+    }
+    emit sendDeleteWelcomeWidget();
+}
+
+void WelcomeWidget::on_pushButton_exit_clicked()
+{
+    QCoreApplication::quit();
+}
+
+void WelcomeWidget::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event);
+}
+
+void WelcomeWidget::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release(event);
+}
+
+void WelcomeWidget::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+}

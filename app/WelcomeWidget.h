@@ -1,0 +1,69 @@
+#ifndef WELCOMEWIDGET_H
+#define WELCOMEWIDGET_H
+
+#include "app/FramelessDrag.h"
+
+#include <QString>
+#include <QWidget>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+
+namespace Ui
+{
+class WelcomeWidget;
+}
+
+// The start-up loader. It has the form of a loading window but the main window
+// keeps it hidden: it reads the installation texts, opens the subject's question
+// bank and fills the shared subject fields, and later sends the one
+// install-statistics report of the run. When that report is answered or has
+// failed it asks its owner, the main window, to delete it.
+class WelcomeWidget : public QWidget
+{
+    Q_OBJECT
+public:
+    // Result of openQuestionBank when the bank is open.
+    static const int kBankOpened = 2;
+
+    explicit WelcomeWidget(QWidget *parent = nullptr);
+    ~WelcomeWidget() override;
+
+    // Opens dataDir/MedicalDB.db: kBankOpened, or -1 with the reason in SqliteClass::lastError().
+    // A bank file with content that does not open is first copied aside, so that no
+    // later installation into the same folder can destroy the learner's records.
+    int openQuestionBank(const QString &dataDir);
+    // Sends the report once the bank is open; without an open bank there is nothing
+    // to report and the window asks to be deleted at once.
+    void sendInstallStats();
+
+    static int setFileNormal(const QString &path);
+    // Lower-case hexadecimal MD5 of the text's Latin-1 bytes.
+    static QString getMd5Key(const QString &text);
+
+signals:
+    void sendDeleteWelcomeWidget();
+
+private slots:
+    void receiveReplyFinished();
+    void on_pushButton_exit_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private:
+    static void setAsideUnopenedBank(const QString &bankPath);
+    static QString installationId();
+
+    Ui::WelcomeWidget *ui;
+    FramelessDrag m_drag;
+    QNetworkAccessManager *m_network = nullptr;
+    QNetworkReply *m_reply = nullptr;
+    QString installId;
+    int useType = 0;
+    bool m_bankOpen = false;
+};
+
+#endif // WELCOMEWIDGET_H

@@ -1,0 +1,169 @@
+#include "app/MainWidget.h"
+#include "app/Platform.h"
+#include "app/PublicData.h"
+#include "support/TempWorkDir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The updater swap fifteen seconds into a run, and the self-restart.
+class TestUpdaterHandover : public QObject
+{
+    Q_OBJECT
+private slots:
+    void swap_data();
+    void swap();
+    void restart_data();
+    void restart();
+    void failedRestartIsLogged();
+
+private:
+    static void write(const QString &path, const QByteArray &bytes);
+    static QByteArray describe(const QString &path);
+};
+
+void TestUpdaterHandover::write(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// The file's content, "<folder>", "<link>" or "<none>".
+QByteArray TestUpdaterHandover::describe(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return "<link>";
+    if (info.isDir())
+        return "<folder>";
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<none>");
+}
+
+void TestUpdaterHandover::swap_data()
+{
+    QTest::addColumn<QString>("fresh");
+    QTest::addColumn<QString>("old");
+    QTest::addColumn<QByteArray>("updaterAfter");
+    QTest::addColumn<QByteArray>("freshAfter");
+    QTest::addColumn<QString>("logLine");
+    QTest::newRow("nothing waiting") << ""
+                                     << "file" << QByteArray("old") << QByteArray("<none>") << "";
+    QTest::newRow("a new file replaces the old one")
+        << "file"
+        << "file" << QByteArray("new") << QByteArray("<none>") << "NewUpdateVelmar.exe改名[UpdateVelmar.exe]成功";
+    QTest::newRow("a new file without an old one")
+        << "file"
+        << "" << QByteArray("new") << QByteArray("<none>") << "NewUpdateVelmar.exe改名[UpdateVelmar.exe]成功";
+    QTest::newRow("a symbolic link is never moved in")
+        << "link"
+        << "file" << QByteArray("old") << QByteArray("<link>") << "NewUpdateVelmar.exe不是普通文件,未替换";
+    QTest::newRow("a folder is never moved in")
+        << "folder"
+        << "file" << QByteArray("old") << QByteArray("<folder>") << "NewUpdateVelmar.exe不是普通文件,未替换";
+    QTest::newRow("an old updater that cannot be deleted waits")
+        << "file"
+        << "folder" << QByteArray("<folder>") << QByteArray("new") << "删除[UpdateVelmar.exe]失败";
+}
+
+void TestUpdaterHandover::swap()
+{
+    QFETCH(QString, fresh);
+    QFETCH(QString, old);
+    QFETCH(QByteArray, updaterAfter);
+    QFETCH(QByteArray, freshAfter);
+    QFETCH(QString, logLine);
+
+    TempWorkDir folder;
+    QTemporaryDir elsewhere;
+    const QString updater = folder.filePath("UpdateVelmar.exe");
+    const QString newUpdater = folder.filePath("NewUpdateVelmar.exe");
+    if (old == "file")
+        write(updater, "old");
+    if (old == "folder") {
+        QVERIFY(QDir().mkpath(updater));
+        write(updater + "/keep", "x");
+    }
+    if (fresh == "file")
+        write(newUpdater, "new");
+    if (fresh == "folder")
+        QVERIFY(QDir().mkpath(newUpdater));
+    if (fresh == "link") {
+        write(elsewhere.filePath("outside"), "outside");
+        QVERIFY(QFile::link(elsewhere.filePath("outside"), newUpdater));
+    }
+
+    MainWidget window;
+    if (!logLine.isEmpty())
+        QTest::ignoreMessage(QtDebugMsg, logLine.toUtf8());
+    window.receiveStaredOK();
+
+    QCOMPARE(describe(updater), updaterAfter);
+    QCOMPARE(describe(newUpdater), freshAfter);
+}
+
+void TestUpdaterHandover::restart_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("dataFolder");
+    QTest::newRow("question-bank page asks") << "receiveMainWidget"
+                                             << "./data";
+    QTest::newRow("a subject was installed") << "receiveCurrentDBPath"
+                                             << "./subject2";
+    QTest::newRow("the data was repaired") << "receiveDataRecovery"
+                                           << "./data";
+}
+
+void TestUpdaterHandover::restart()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, dataFolder);
+
+    TempWorkDir folder;
+    QStringList started;
+    QStringList arguments;
+    QString workingDirectory;
+    Platform::setDetachedStarter([&](const QString &program, const QStringList &args, const QString &directory) {
+        started << program;
+        arguments = args;
+        workingDirectory = directory;
+        return true;
+    });
+    MainWidget window;
+    window.show();
+    if (slot == "receiveCurrentDBPath")
+        window.receiveCurrentDBPath(dataFolder);
+    else if (slot == "receiveDataRecovery")
+        window.receiveDataRecovery();
+    else
+        window.receiveMainWidget();
+    Platform::setDetachedStarter({});
+
+    QCOMPARE(started, QStringList{QCoreApplication::applicationFilePath()});
+    // The same arguments again, never one more copy of the program path.
+    QCOMPARE(arguments, QCoreApplication::arguments().mid(1));
+    QCOMPARE(workingDirectory, folder.path());
+    QCOMPARE(PublicData::getPublicData()->dbPath, dataFolder);
+    if (slot == "receiveCurrentDBPath") {
+        QCOMPARE(PublicData::readConfig("Data/DBPath"), dataFolder);
+        QCOMPARE(PublicData::readConfig("Remove/Type"), QString("0"));
+    }
+    QCOMPARE(window.isVisible(), slot == "receiveMainWidget");
+}
+
+void TestUpdaterHandover::failedRestartIsLogged()
+{
+    TempWorkDir folder;
+    Platform::setDetachedStarter([](const QString &, const QStringList &, const QString &) { return false; });
+    MainWidget window;
+    QTest::ignoreMessage(QtCriticalMsg, "重新启动程序失败");
+    window.receiveMainWidget();
+    Platform::setDetachedStarter({});
+}
+
+QTEST_MAIN(TestUpdaterHandover)
+#include "TestUpdaterHandover.moc"

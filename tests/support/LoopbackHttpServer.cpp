@@ -1,0 +1,98 @@
+#include "LoopbackHttpServer.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <memory>
+
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
+    : QObject(parent)
+{
+    connect(&m_server, &QTcpServer::newConnection, this, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection())
+            serve(socket);
+    });
+}
+
+bool LoopbackHttpServer::listen()
+{
+    return m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+QString LoopbackHttpServer::baseUrl() const
+{
+    return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort());
+}
+
+void LoopbackHttpServer::setReply(int status, const QByteArray &body)
+{
+    m_status = status;
+    m_body = body;
+}
+
+void LoopbackHttpServer::serve(QTcpSocket *socket)
+{
+    auto buffer = std::make_shared<QByteArray>();
+    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+        buffer->append(socket->readAll());
+        Request request;
+        if (!takeRequest(*buffer, request))
+            return;
+        m_requests << request;
+        const QByteArray reason = m_status == 200 ? "OK" : m_status == 500 ? "Internal Server Error" : "Status";
+        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reason +
+                      "\r\n"
+                      "Content-Type: text/plain\r\n"
+                      "Content-Length: " +
+                      QByteArray::number(m_body.size()) +
+                      "\r\n"
+                      "Connection: close\r\n\r\n" +
+                      m_body);
+        socket->disconnectFromHost();
+        emit requestReceived();
+    });
+}
+
+bool LoopbackHttpServer::takeRequest(QByteArray &buffer, Request &request)
+{
+    const int headerEnd = buffer.indexOf("\r\n\r\n");
+    if (headerEnd < 0)
+        return false;
+    const QList<QByteArray> lines = buffer.left(headerEnd).split('\n');
+    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
+    if (requestLine.size() < 2)
+        return false;
+    for (int i = 1; i < lines.size(); ++i) {
+        const int colon = lines.at(i).indexOf(':');
+        if (colon > 0)
+            request.headers.insert(lines.at(i).left(colon).trimmed().toLower(), lines.at(i).mid(colon + 1).trimmed());
+    }
+    const int bodyLength = request.headers.value("content-length").toInt();
+    if (buffer.size() < headerEnd + 4 + bodyLength)
+        return false;
+    request.method = requestLine.at(0);
+    const QByteArray target = requestLine.at(1);
+    const int question = target.indexOf('?');
+    request.path = question < 0 ? target : target.left(question);
+    request.query = question < 0 ? QByteArray() : target.mid(question + 1);
+    request.body = buffer.mid(headerEnd + 4, bodyLength);
+    buffer.remove(0, headerEnd + 4 + bodyLength);
+    return true;
+}
+
+QList<QPair<QString, QString>> LoopbackHttpServer::formItems(const QByteArray &query)
+{
+    QList<QPair<QString, QString>> items;
+    if (query.isEmpty())
+        return items;
+    for (QByteArray pair : query.split('&')) {
+        pair.replace('+', ' ');
+        const int equals = pair.indexOf('=');
+        const QByteArray key = equals < 0 ? pair : pair.left(equals);
+        const QByteArray value = equals < 0 ? QByteArray() : pair.mid(equals + 1);
+        items << qMakePair(QUrl::fromPercentEncoding(key), QUrl::fromPercentEncoding(value));
+    }
+    return items;
+}
