@@ -1,0 +1,200 @@
+#include "app/MainWidget.h"
+#include "app/Platform.h"
+#include "app/PublicData.h"
+#include "support/MainWidgetWithStandIns.h"
+#include "support/TempWorkDir.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest>
+
+namespace
+{
+const char kProductPage[] = "http://www.questionbank.example/chanpin";
+const char kPortal[] = "http://portal.questionbank.example/";
+const char kCourseSelection[] = "http://course.questionbank.example/selcourse/selectCourse.shtm?courseEduId=90168";
+
+QList<int> visibleDialogs()
+{
+    QList<int> ids;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = dynamic_cast<StandInDialog *>(widget)) {
+            if (dialog->isVisible())
+                ids << dialog->id;
+        }
+    }
+    return ids;
+}
+} // namespace
+
+// What the settings menu, the more-functions tiles and the outline codes open:
+// dialogs by id, web pages by the edition's logo type, and the window's own
+// quit and normal-size entries.
+class TestSettingsMenuAndTiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void menuTextsOrderAndData();
+    void configActions_data();
+    void configActions();
+    void normalSize();
+    void tilesAndOutline_data();
+    void tilesAndOutline();
+    // Last: closing the window ends the event loop of the process.
+    void quitFadesTheWindowOut();
+
+private:
+    TempWorkDir *m_folder = nullptr;
+    MainWidgetWithStandIns *m_window = nullptr;
+    QList<QUrl> m_opened;
+};
+
+void TestSettingsMenuAndTiles::init()
+{
+    m_folder = new TempWorkDir;
+    m_opened.clear();
+    Platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    m_window = new MainWidgetWithStandIns;
+    m_window->receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestSettingsMenuAndTiles::cleanup()
+{
+    delete m_window;
+    Platform::setUrlOpener({});
+    PublicData::getPublicData()->LogoType = 0;
+    delete m_folder;
+}
+
+void TestSettingsMenuAndTiles::menuTextsOrderAndData()
+{
+    const QMenu *menu = m_window->findChild<QPushButton *>("pushButton_config")->menu();
+    QVERIFY(menu);
+    QStringList texts;
+    QVariantList data;
+    for (const QAction *action : menu->actions()) {
+        texts << action->text();
+        data << action->data();
+    }
+    QCOMPARE(texts, (QStringList{"选择科目", "数据备份", "意见反馈", "关于软件"}));
+    QCOMPARE(data, (QVariantList{0, 1, 2, 3}));
+    // Restyled with the light and the main colour of the skin.
+    QVERIFY(menu->styleSheet().contains("QMenu{background-color:rgb(239,245,233,255)"));
+    QVERIFY(menu->styleSheet().contains("QMenu::item:selected{background-color:rgb(95,182,2,255)"));
+}
+
+void TestSettingsMenuAndTiles::configActions_data()
+{
+    QTest::addColumn<QVariant>("data");
+    QTest::addColumn<int>("dialog"); // -1 for none
+    QTest::newRow("0 subject catalogue") << QVariant(0) << int(MainWidget::SubjectDialog);
+    QTest::newRow("1 backup") << QVariant(1) << int(MainWidget::BackupDialog);
+    QTest::newRow("2 feedback") << QVariant(2) << int(MainWidget::FeedbackDialog);
+    QTest::newRow("3 about") << QVariant(3) << int(MainWidget::AboutDialog);
+    QTest::newRow("6 nothing") << QVariant(6) << -1;
+    QTest::newRow("-1 nothing") << QVariant(-1) << -1;
+    QTest::newRow("no data is not 0") << QVariant() << -1;
+    QTest::newRow("text is not 0") << QVariant("about") << -1;
+}
+
+void TestSettingsMenuAndTiles::configActions()
+{
+    QFETCH(QVariant, data);
+    QFETCH(int, dialog);
+    // The home page's upper half builds its own menu with the same data and slot.
+    QAction action("entry");
+    action.setData(data);
+    connect(&action, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
+    action.trigger();
+    QCOMPARE(visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
+    QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
+    QVERIFY(m_window->isVisible());
+
+    // The window's own menu leads to the same dialog.
+    if (dialog >= 0) {
+        m_window->dialog(dialog)->close();
+        const QMenu *menu = m_window->findChild<QPushButton *>("pushButton_config")->menu();
+        menu->actions().at(data.toInt())->trigger();
+        QCOMPARE(visibleDialogs(), QList<int>{dialog});
+    }
+}
+
+void TestSettingsMenuAndTiles::quitFadesTheWindowOut()
+{
+    QAction quit("quit");
+    quit.setData(int(MainWidget::QuitAction));
+    connect(&quit, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
+    quit.trigger();
+    QVERIFY(m_window->isVisible());
+    QTRY_VERIFY(!m_window->isVisible());
+    QCOMPARE(m_window->windowOpacity(), 0.0);
+}
+
+void TestSettingsMenuAndTiles::normalSize()
+{
+    QPushButton *maximise = m_window->findChild<QPushButton *>("pushButton_max");
+    maximise->click();
+    QVERIFY(m_window->isMaximized());
+    QAction normal("normal");
+    normal.setData(int(MainWidget::NormalSizeAction));
+    connect(&normal, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
+    normal.trigger();
+    QVERIFY(!m_window->isMaximized());
+    QVERIFY(maximise->styleSheet().contains("zuidahua_normal.png"));
+}
+
+void TestSettingsMenuAndTiles::tilesAndOutline_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<int>("code");
+    QTest::addColumn<int>("logoType");
+    QTest::addColumn<QString>("url");
+    QTest::addColumn<int>("dialog"); // -1 for none
+
+    QTest::newRow("tile 0 course") << "cell" << 0 << 0 << kProductPage << -1;
+    QTest::newRow("tile 0 course, portal edition") << "cell" << 0 << 1 << kCourseSelection << -1;
+    QTest::newRow("tile 1 information") << "cell" << 1 << 2 << kProductPage << -1;
+    QTest::newRow("tile 1 information, portal edition") << "cell" << 1 << 1 << kPortal << -1;
+    QTest::newRow("tile 2 is the page's own") << "cell" << 2 << 0 << "" << -1;
+    QTest::newRow("tile 3 data repair") << "cell" << 3 << 0 << "" << int(MainWidget::DataRepairDialog);
+    QTest::newRow("tile 4 subject catalogue") << "cell" << 4 << 0 << "" << int(MainWidget::SubjectDialog);
+    QTest::newRow("tile 5 nothing") << "cell" << 5 << 0 << "" << -1;
+    QTest::newRow("outline 0 course") << "outline" << 0 << 1125 << kProductPage << -1;
+    QTest::newRow("outline 0 course, portal edition") << "outline" << 0 << 1 << kCourseSelection << -1;
+    QTest::newRow("outline 1 backup") << "outline" << 1 << 0 << "" << int(MainWidget::BackupDialog);
+    QTest::newRow("outline 2 feedback") << "outline" << 2 << 0 << "" << int(MainWidget::FeedbackDialog);
+    QTest::newRow("outline 3 information") << "outline" << 3 << 0 << kProductPage << -1;
+    QTest::newRow("outline 3 information, portal edition") << "outline" << 3 << 1 << kPortal << -1;
+    QTest::newRow("outline 4 about") << "outline" << 4 << 0 << "" << int(MainWidget::AboutDialog);
+    QTest::newRow("outline 5 data repair") << "outline" << 5 << 0 << "" << int(MainWidget::DataRepairDialog);
+    QTest::newRow("outline 6 nothing") << "outline" << 6 << 0 << "" << -1;
+}
+
+void TestSettingsMenuAndTiles::tilesAndOutline()
+{
+    QFETCH(QString, slot);
+    QFETCH(int, code);
+    QFETCH(int, logoType);
+    QFETCH(QString, url);
+    QFETCH(int, dialog);
+    PublicData::getPublicData()->LogoType = logoType;
+    if (slot == "cell")
+        m_window->receiveCellPress(code);
+    else
+        m_window->receiveMoveFunctionOutOutline(code);
+    QCOMPARE(m_opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+    QCOMPARE(visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
+    QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
+}
+
+QTEST_MAIN(TestSettingsMenuAndTiles)
+#include "TestSettingsMenuAndTiles.moc"
