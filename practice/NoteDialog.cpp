@@ -1,0 +1,82 @@
+#include "NoteDialog.h"
+
+#include "ui_NoteDialog.h"
+
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QScreen>
+
+#include "app/PublicData.h"
+
+NoteDialog::NoteDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::NoteDialog)
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    setModal(true);
+}
+
+NoteDialog::~NoteDialog()
+{
+    delete ui;
+}
+
+void NoteDialog::setSkinColor(const QString &colour)
+{
+    skinColor = colour;
+    ui->pushButton_save->setStyleSheet(
+        QStringLiteral("QPushButton{border-image: none;border-radius:5px;font: 14pt \"微软雅黑\";"
+                       "color: rgb(255, 255, 255);background-color: rgb(%1);}"
+                       "QPushButton:hover{background-color: rgb(%2);}")
+            .arg(colour, PublicData::getHoverColor(colour)));
+}
+
+void NoteDialog::setNoteText(const QString &text)
+{
+    ui->textEdit->setPlainText(text);
+}
+
+void NoteDialog::showNear(const QPoint &globalPoint)
+{
+    show();
+    QPoint topLeft(globalPoint.x() - width(), globalPoint.y() - height() - 10);
+    QScreen *screen = QGuiApplication::screenAt(globalPoint);
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (screen) {
+        // Near a screen edge the pointer-relative place would put the editor off screen.
+        const QRect area = screen->availableGeometry();
+        topLeft.setX(qBound(area.left(), topLeft.x(), qMax(area.left(), area.right() + 1 - width())));
+        topLeft.setY(qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() + 1 - height())));
+    }
+    move(topLeft);
+}
+
+void NoteDialog::mousePressEvent(QMouseEvent *event)
+{
+    drag.press(this, event);
+}
+
+void NoteDialog::mouseReleaseEvent(QMouseEvent *event)
+{
+    drag.release(event);
+}
+
+void NoteDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    drag.move(this, event);
+}
+
+void NoteDialog::on_pushButton_save_clicked()
+{
+    emit sendSaveNote(ui->textEdit->toPlainText());
+    close();
+}
+
+void NoteDialog::on_pushButton_exit_clicked()
+{
+    close();
+}

@@ -1,0 +1,50 @@
+#ifndef NOTEDIALOG_H
+#define NOTEDIALOG_H
+
+#include <QDialog>
+#include <QPoint>
+#include <QString>
+
+#include "app/FramelessDrag.h"
+
+namespace Ui
+{
+class NoteDialog;
+}
+
+// The pop-up in which the learner edits the note of one question. It stores
+// nothing itself: the opening cell receives the text by sendSaveNote and writes
+// it. Frameless, modal, deletes itself when closed; the opener never deletes it.
+class NoteDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit NoteDialog(QWidget *parent = nullptr);
+    ~NoteDialog() override;
+
+    void setSkinColor(const QString &colour);
+    // Always plain text, so that a note that looks like HTML comes back unchanged.
+    void setNoteText(const QString &text);
+    // Shows the dialog with its bottom-right corner just above the point, kept
+    // inside the available area of the screen that holds the point.
+    void showNear(const QPoint &globalPoint);
+
+signals:
+    void sendSaveNote(QString note);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+
+private slots:
+    void on_pushButton_save_clicked();
+    void on_pushButton_exit_clicked();
+
+private:
+    Ui::NoteDialog *ui;
+    FramelessDrag drag;
+    QString skinColor;
+};
+
+#endif // NOTEDIALOG_H

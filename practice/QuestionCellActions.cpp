@@ -1,0 +1,134 @@
+#include "QuestionCellActions.h"
+
+#include <QCursor>
+#include <QDebug>
+#include <QPushButton>
+
+#include "db/SqliteClass.h"
+#include "practice/NoteDialog.h"
+
+namespace
+{
+// The answer-log type of a learner's answer.
+const QString kAnswerLogType = QStringLiteral("001");
+} // namespace
+
+QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *noteButton, FilledHover hover,
+                                         QObject *parent)
+    : QObject(parent)
+    , markButton(markButton)
+    , noteButton(noteButton)
+    , hover(hover)
+{
+}
+
+QString QuestionCellActions::buttonStyle(bool filled, const QString &colour, FilledHover hover)
+{
+    const QString box =
+        QStringLiteral("QPushButton{border-radius:5px;min-height:25px;min-width:90px;max-height:25px;max-width:90px;"
+                       "font: 75 11pt \"微软雅黑\";");
+    if (!filled) {
+        return (box + QStringLiteral("border:1px solid  rgb(120, 120, 120);color: rgb(120, 120, 120);}"
+                                     "QPushButton:hover{color: rgb(255, 255, 255);background-color: rgb(%1);"
+                                     "border:1px solid  rgb(%1); }"))
+            .arg(colour);
+    }
+    QString hoverPart;
+    switch (hover) {
+    case HoverWhiteBackground:
+        hoverPart = QStringLiteral("QPushButton:hover{border:1px solid  rgb(120, 120, 120);"
+                                   "background-color:rgb(255,255,255);color: rgb(120, 120, 120);}");
+        break;
+    case HoverGreyOutline:
+        hoverPart =
+            QStringLiteral("QPushButton:hover{border:1px solid  rgb(120, 120, 120);color: rgb(120, 120, 120);}");
+        break;
+    case HoverWhiteFirst:
+        hoverPart = QStringLiteral("QPushButton:hover{background-color:rgb(255,255,255);"
+                                   "border:1px solid  rgb(120, 120, 120);color: rgb(120, 120, 120);}");
+        break;
+    }
+    return (box + QStringLiteral("color: rgb(255, 255, 255);background-color: rgb(%1);border:1px solid  rgb(%1);}") +
+            hoverPart)
+        .arg(colour);
+}
+
+void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note)
+{
+    questionId = queId;
+    favourite = isFavourite;
+    noteText = note;
+    showFavourite();
+    showNote(!note.isEmpty());
+}
+
+bool QuestionCellActions::toggleFavourite()
+{
+    const bool wanted = !favourite;
+    if (SqliteClass::instance()->setUserFav(questionId, wanted ? 1 : 0) != 0) {
+        logLastError();
+        // The checkable button has already toggled itself; it must keep telling the stored state.
+        showFavourite();
+        return false;
+    }
+    favourite = wanted;
+    showFavourite();
+    return true;
+}
+
+NoteDialog *QuestionCellActions::openNoteEditor()
+{
+    auto *editor = new NoteDialog(nullptr);
+    editor->setSkinColor(skinColor);
+    QString stored;
+    if (SqliteClass::instance()->getUserNote(questionId, stored) != 0)
+        logLastError();
+    else
+        noteText = stored;
+    editor->showNear(QCursor::pos());
+    if (!stored.isEmpty())
+        editor->setNoteText(stored);
+    return editor;
+}
+
+bool QuestionCellActions::saveNote(const QString &text)
+{
+    if (SqliteClass::instance()->setUserNote(questionId, text) != 0) {
+        logLastError();
+        return false;
+    }
+    showNote(!text.isEmpty());
+    return true;
+}
+
+bool QuestionCellActions::storeAnswer(const QString &answer, int state)
+{
+    if (SqliteClass::instance()->saveAnswer(questionId, answer, QString::number(state), kAnswerLogType) != 0) {
+        logLastError();
+        return false;
+    }
+    return true;
+}
+
+void QuestionCellActions::logLastError()
+{
+    qDebug() << SqliteClass::instance()->lastError();
+}
+
+void QuestionCellActions::logErrorReport(int queId)
+{
+    qDebug().noquote() << QStringLiteral("error report requested for question %1").arg(queId);
+}
+
+void QuestionCellActions::showFavourite()
+{
+    markButton->setText(favourite ? QStringLiteral("已收藏") : QStringLiteral("未收藏"));
+    markButton->setChecked(favourite);
+    markButton->setStyleSheet(buttonStyle(favourite));
+}
+
+void QuestionCellActions::showNote(bool hasNote)
+{
+    noteButton->setText(hasNote ? QStringLiteral("已有笔记") : QStringLiteral("添加笔记"));
+    noteButton->setStyleSheet(buttonStyle(hasNote));
+}

@@ -1,0 +1,69 @@
+#ifndef QUESTIONCELLACTIONS_H
+#define QUESTIONCELLACTIONS_H
+
+#include <QObject>
+#include <QString>
+
+class NoteDialog;
+class QPushButton;
+
+// The favourite, note and stored-answer actions that every question cell
+// offers, kept once for all cell classes. It drives the cell's favourite and
+// note buttons; the cell keeps its own slots and signals and calls in here.
+// Database failures are logged and never shown to the learner.
+class QuestionCellActions : public QObject
+{
+    Q_OBJECT
+public:
+    // The cells' filled ("on") button looks differ only under the pointer.
+    enum FilledHover {
+        HoverWhiteBackground, // choice cell: white background, grey outline and text
+        HoverGreyOutline,     // yes/no, free-text and blank cells: background stays, grey outline and text
+        HoverWhiteFirst       // matching rows: as the choice cell, background named first
+    };
+
+    // Both buttons belong to the cell, which is also this object's parent.
+    QuestionCellActions(QPushButton *markButton, QPushButton *noteButton, FilledHover hover, QObject *parent);
+
+    static QString buttonStyle(bool filled, const QString &colour, FilledHover hover);
+    QString buttonStyle(bool filled) const { return buttonStyle(filled, skinColor, hover); }
+
+    // The colour of later restyles and of the note editor; restyles nothing now.
+    void setSkinColor(const QString &colour) { skinColor = colour; }
+    // Takes the question's id, favourite flag and note, and styles both buttons by them.
+    void setQuestion(int queId, bool favourite, const QString &note);
+
+    int queId() const { return questionId; }
+    bool isFavourite() const { return favourite; }
+    QString note() const { return noteText; }
+
+    // Writes the opposite favourite flag. The button shows the new state only
+    // when the write succeeded; false otherwise.
+    bool toggleFavourite();
+    // Reads the stored note and opens a new editor near the pointer. The caller
+    // connects the editor's sendSaveNote; the editor deletes itself when closed.
+    NoteDialog *openNoteEditor();
+    // Writes the note; on success the note button follows it. False after a failed write.
+    bool saveNote(const QString &text);
+    // Stores the learner's answer with its state in the question row and the answer log.
+    bool storeAnswer(const QString &answer, int state);
+
+    // One debug line holding the database's last error, quoted.
+    static void logLastError();
+    // The error-report button has no dialog of its own to open; the request is logged.
+    static void logErrorReport(int queId);
+
+private:
+    void showFavourite();
+    void showNote(bool hasNote);
+
+    QPushButton *markButton;
+    QPushButton *noteButton;
+    FilledHover hover;
+    QString skinColor;
+    int questionId = 0;
+    bool favourite = false;
+    QString noteText;
+};
+
+#endif // QUESTIONCELLACTIONS_H
