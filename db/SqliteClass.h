@@ -257,6 +257,21 @@ public:
     int setVideoProgress(int cateListId, const QString &videoSize, const QString &playbackProgress,
                          const QString &localVideoPath);
 
+    // --- Database upgrade (SqliteClassUpgrade.cpp) and orphan clean-up (SqliteClassOrphans.cpp) ---
+    // Brings the bank file at bankPath up to the newly downloaded reference bank, keeping the
+    // learner's answers, notes, favourites, answer log and reports (db/BankUpgrade.h). It works
+    // on connections and a working copy of its own and changes the bank only by its final,
+    // atomic replacement: after -1 the bank is exactly as it was. Progress: sendCopyTable.
+    // 0, or -1 with the last error. Runs as task 21 of a DataToUiThreadClass.
+    int upgradeDatabase(const QString &bankPath, const QString &referencePath);
+    // Deletes the categories the tree no longer reaches: upper-level categories with neither
+    // sub-categories nor question groups, and categories whose ancestors are missing or that
+    // sit below the third level. A valid three-level tree loses nothing. 0, or -1.
+    int removeExtraCategories();
+    // Step 1 deletes groups without a category, step 2 the options and step 3 the questions
+    // of questions without a group. Any other step does nothing and returns -1.
+    int removeExtraData(int step);
+
 signals:
     void sendQuestionTest(QList<MainQuestion *>);
     void sendTalkQuesion(int radiomul, QList<MainQuestion *> manquestion);

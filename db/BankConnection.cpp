@@ -1,0 +1,65 @@
+#include "BankConnection.h"
+
+#include "app/SecretSettings.h"
+#include "db/VSQLiteCipherDriver.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace
+{
+QAtomicInt g_connectionCount;
+} // namespace
+
+BankConnection::BankConnection(const QString &purpose)
+    : m_name(QStringLiteral("bank-%1-%2").arg(purpose).arg(g_connectionCount.fetchAndAddRelaxed(1)))
+{
+    m_db = QSqlDatabase::addDatabase(new VSQLiteCipherDriver, m_name);
+}
+
+BankConnection::~BankConnection()
+{
+    close();
+    // Qt unregisters a connection only when no handle to it is left.
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+bool BankConnection::open(const QString &path, bool readOnly, bool createFile)
+{
+    close();
+    m_path = path;
+    const QFileInfo file(path);
+    if (!createFile && !(file.isFile() && file.size() > 0)) {
+        m_errorText = QStringLiteral("打开[%1]数据库失败.").arg(path);
+        return false;
+    }
+    m_db.setDatabaseName(path);
+    m_db.setPassword(SecretSettings::databasePassphrase());
+    m_db.setConnectOptions(readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QString());
+    if (!m_db.open()) {
+        m_errorText = QStringLiteral("打开[%1]数据库失败.(%2)").arg(path, m_db.lastError().text());
+        return false;
+    }
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+        m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+        query.clear();
+        m_db.close();
+        return false;
+    }
+    return true;
+}
+
+void BankConnection::close()
+{
+    if (m_db.isOpen())
+        m_db.close();
+}
+
+sqlite3 *BankConnection::handle() const
+{
+    return m_db.isOpen() ? qvariant_cast<sqlite3 *>(m_db.driver()->handle()) : nullptr;
+}

@@ -1,0 +1,43 @@
+#ifndef BANKCONNECTION_H
+#define BANKCONNECTION_H
+
+#include <QSqlDatabase>
+#include <QString>
+
+struct sqlite3;
+
+// A connection of its own to one question-bank file, keyed with the database
+// passphrase, for work that must leave the shared connection of SqliteClass
+// alone (the upgrade reads a downloaded bank and writes a working copy while
+// every screen goes on using the learner's bank). Each object registers a
+// connection name nobody else uses; it is made, used and destroyed on one
+// thread, and closes and unregisters its connection when it goes.
+class BankConnection
+{
+public:
+    // `purpose` becomes part of the connection name, which shows in Qt's warnings.
+    explicit BankConnection(const QString &purpose);
+    ~BankConnection();
+    BankConnection(const BankConnection &) = delete;
+    BankConnection &operator=(const BankConnection &) = delete;
+
+    // Opens the file and reads its schema, which is where a wrong key or a file that is
+    // no bank shows. A missing file is refused rather than created, unless createFile.
+    bool open(const QString &path, bool readOnly, bool createFile = false);
+    void close();
+
+    QSqlDatabase database() const { return m_db; }
+    // The engine connection, for the engine's own backup; null while closed.
+    sqlite3 *handle() const;
+    QString path() const { return m_path; }
+    // Why the last open failed.
+    QString errorText() const { return m_errorText; }
+
+private:
+    QString m_name;
+    QString m_path;
+    QSqlDatabase m_db;
+    QString m_errorText;
+};
+
+#endif // BANKCONNECTION_H

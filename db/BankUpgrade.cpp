@@ -1,0 +1,349 @@
+#include "BankUpgrade.h"
+
+#include "db/BankConnection.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <sqlite3.h>
+#include <utility>
+
+namespace
+{
+// The engine's own tables are neither created nor copied; "sqlite_sequence" is only emptied.
+const QString kInternalPrefix = QStringLiteral("sqlite_");
+const QString kSequenceTable = QStringLiteral("sqlite_sequence");
+const QString kSettingsTable = QStringLiteral("sysConfig");
+// The final copy waits this long in all for screens that are using the bank at that moment.
+const int kBusyRetries = 200;
+const int kBusyWaitMs = 50;
+const int kVersionWaitMs = 5000;
+
+bool containsName(const QStringList &names, const QString &name)
+{
+    return names.contains(name, Qt::CaseInsensitive);
+}
+
+bool isInternal(const QString &table)
+{
+    return table.startsWith(kInternalPrefix, Qt::CaseInsensitive);
+}
+
+const TableSchemaData *findTable(const QList<TableSchemaData> &tables, const QString &name)
+{
+    // Table names are case-insensitive in SQL: "tque" and "tQue" are one table.
+    for (const TableSchemaData &table : tables) {
+        if (table.name.compare(name, Qt::CaseInsensitive) == 0)
+            return &table;
+    }
+    return nullptr;
+}
+
+bool hasColumn(const QList<ColumnSchemaData> &columns, const QString &name)
+{
+    for (const ColumnSchemaData &column : columns) {
+        if (column.name.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+BankUpgrade::BankUpgrade(const QString &bankPath, const QString &referencePath, TableCopier::Progress progress)
+    : m_bankPath(bankPath)
+    , m_referencePath(referencePath)
+    , m_progress(progress ? std::move(progress) : [](int, int, const QString &) {})
+{
+}
+
+QStringList BankUpgrade::userTables()
+{
+    return {QStringLiteral("ConfigTable"), QStringLiteral("tQueLog"), kSettingsTable};
+}
+
+QStringList BankUpgrade::questionTables()
+{
+    return {QStringLiteral("tQue"), QStringLiteral("ytQue")};
+}
+
+QString BankUpgrade::workingCopyPath(const QString &bankPath)
+{
+    return bankPath + QStringLiteral(".upgrade");
+}
+
+bool BankUpgrade::isSingleCreateTable(sqlite3 *connection, const QString &sql)
+{
+    static const QRegularExpression createTable(QStringLiteral("^\\s*CREATE\\s+TABLE\\s"),
+                                                QRegularExpression::CaseInsensitiveOption);
+    if (!connection || !createTable.match(sql).hasMatch())
+        return false;
+    const QByteArray text = sql.toUtf8();
+    const char *const end = text.constData() + text.size();
+    const char *tail = text.constData();
+    for (int statements = 0; tail < end;) {
+        sqlite3_stmt *statement = nullptr;
+        const char *rest = nullptr;
+        const int result = sqlite3_prepare_v2(connection, tail, int(end - tail), &statement, &rest);
+        sqlite3_finalize(statement);
+        if (result != SQLITE_OK)
+            return false;
+        // Blanks, semicolons and comments compile to no statement.
+        if (statement && ++statements > 1)
+            return false;
+        if (!statement && statements == 0)
+            return false;
+        if (!rest || rest <= tail)
+            break;
+        tail = rest;
+    }
+    return true;
+}
+
+bool BankUpgrade::run()
+{
+    const QString workPath = workingCopyPath(m_bankPath);
+    // What an interrupted earlier run left behind is of no use.
+    if (!removeWorkingCopy(workPath))
+        return false;
+
+    bool ok = false;
+    {
+        BankConnection bank(QStringLiteral("upgrade-bank"));
+        BankConnection reference(QStringLiteral("upgrade-reference"));
+        BankConnection working(QStringLiteral("upgrade-working"));
+        qint64 bankVersion = 0;
+        if (!bank.open(m_bankPath, false))
+            m_errorText = bank.errorText();
+        else if (!reference.open(m_referencePath, true))
+            m_errorText = reference.errorText();
+        else if (!working.open(workPath, false, true))
+            m_errorText = working.errorText();
+        else
+            ok = snapshot(bank, working, bankVersion) &&
+                 upgradeWorkingCopy(working.database(), reference.database(), working.handle()) &&
+                 replaceBank(bank, working, bankVersion);
+    }
+    // A copy that cannot be removed now is removed by the next run; the failure that
+    // ended this one stays the error.
+    const QString failure = m_errorText;
+    removeWorkingCopy(workPath);
+    m_errorText = failure;
+    return ok;
+}
+
+bool BankUpgrade::removeWorkingCopy(const QString &path)
+{
+    for (const QString &file : {path, path + QStringLiteral("-journal")}) {
+        if (QFileInfo::exists(file) && !QFile::remove(file)) {
+            m_errorText = QStringLiteral("删除[%1]文件失败!").arg(file);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BankUpgrade::run(const QSqlDatabase &db, const QString &sql)
+{
+    QSqlQuery query(db);
+    if (query.exec(sql))
+        return true;
+    m_errorText = QStringLiteral("%1:%2").arg(sql, query.lastError().text());
+    return false;
+}
+
+bool BankUpgrade::dataVersion(const QSqlDatabase &db, qint64 &version)
+{
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next()) {
+        m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+        return false;
+    }
+    version = query.value(0).toLongLong();
+    return true;
+}
+
+bool BankUpgrade::copyDatabase(sqlite3 *destination, sqlite3 *source, int &result)
+{
+    sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
+    if (!backup) {
+        result = sqlite3_errcode(destination);
+        m_errorText = QStringLiteral("sqlite3_backup_init:%1").arg(QString::fromUtf8(sqlite3_errmsg(destination)));
+        return false;
+    }
+    result = sqlite3_backup_step(backup, -1);
+    sqlite3_backup_finish(backup);
+    if (result == SQLITE_DONE)
+        return true;
+    m_errorText = QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    return false;
+}
+
+bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, qint64 &bankVersion)
+{
+    // One read transaction covers the version mark and the copy, so the mark belongs to
+    // exactly the content that was copied.
+    const QSqlDatabase db = bank.database();
+    if (!run(db, QStringLiteral("BEGIN")))
+        return false;
+    bool ok = false;
+    {
+        QSqlQuery read(db);
+        ok = read.exec(QStringLiteral("select count(*) from sqlite_master")) && read.next();
+        if (!ok)
+            m_errorText = QStringLiteral("%1:%2").arg(read.lastQuery(), read.lastError().text());
+    }
+    int result = SQLITE_OK;
+    ok = ok && dataVersion(db, bankVersion) && copyDatabase(working.handle(), bank.handle(), result);
+    return run(db, QStringLiteral("COMMIT")) && ok;
+}
+
+bool BankUpgrade::readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tables)
+{
+    {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        if (!query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"))) {
+            m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+            return false;
+        }
+        while (query.next()) {
+            TableSchemaData table;
+            table.name = query.value(0).toString();
+            table.sql = query.value(1).toString();
+            tables.append(table);
+        }
+    }
+    for (int i = 0; i < tables.size(); ++i) {
+        if (!TableCopier::readColumns(db, tables.at(i).name, tables[i].columns, m_errorText))
+            return false;
+        m_progress(tables.size(), i, QStringLiteral("获取数据库中所有表及字段"));
+    }
+    return true;
+}
+
+bool BankUpgrade::applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
+                                        const QList<TableSchemaData> &difference)
+{
+    for (int j = 0; j < difference.size(); ++j) {
+        const TableSchemaData &entry = difference.at(j);
+        m_progress(difference.size(), j, QStringLiteral("插入新的[%1]表及字段").arg(entry.name));
+        if (entry.state == 0) {
+            // The text comes from a downloaded file: one CREATE TABLE and nothing else.
+            if (!isSingleCreateTable(workingHandle, entry.sql)) {
+                m_errorText = QStringLiteral("%1:%2").arg(entry.sql, QStringLiteral("not one CREATE TABLE statement"));
+                return false;
+            }
+            if (!run(working, entry.sql))
+                return false;
+            continue;
+        }
+        for (const ColumnSchemaData &column : entry.columns) {
+            // The default goes in as the engine reports the expression: '0' and 'text' keep their quotes.
+            QString sql = QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                              .arg(TableCopier::quoteIdentifier(entry.name), TableCopier::quoteIdentifier(column.name),
+                                   column.type);
+            if (!column.defaultValue.isEmpty())
+                sql += QStringLiteral(" DEFAULT ") + column.defaultValue;
+            if (!run(working, sql))
+                return false;
+        }
+    }
+    return true;
+}
+
+bool BankUpgrade::upgradeWorkingCopy(const QSqlDatabase &working, const QSqlDatabase &reference, sqlite3 *workingHandle)
+{
+    // The working copy is thrown away on any failure and never rolled back, so it needs
+    // neither a journal (which would hold a second copy of every rewritten page) nor a
+    // sync; the replacement of the bank itself is fully journalled.
+    if (!run(working, QStringLiteral("PRAGMA synchronous=OFF")) ||
+        !run(working, QStringLiteral("PRAGMA journal_mode=OFF")) || !run(working, QStringLiteral("BEGIN")))
+        return false;
+
+    QList<TableSchemaData> workingTables;
+    QList<TableSchemaData> referenceTables;
+    if (!readSchema(working, workingTables) || !readSchema(reference, referenceTables))
+        return false;
+
+    QStringList names;
+    QList<TableSchemaData> difference;
+    for (int i = 0; i < referenceTables.size(); ++i) {
+        const TableSchemaData &table = referenceTables.at(i);
+        names.append(table.name);
+        m_progress(referenceTables.size(), i, QStringLiteral("对比数据库中[%1]表及字段").arg(i));
+        if (isInternal(table.name))
+            continue;
+        const TableSchemaData *existing = findTable(workingTables, table.name);
+        if (!existing) {
+            difference.append(table);
+            continue;
+        }
+        TableSchemaData entry;
+        entry.name = existing->name;
+        entry.state = 1;
+        for (const ColumnSchemaData &column : table.columns) {
+            if (!hasColumn(existing->columns, column.name))
+                entry.columns.append(column);
+        }
+        if (!entry.columns.isEmpty())
+            difference.append(entry);
+    }
+    if (!applySchemaDifference(working, workingHandle, difference))
+        return false;
+
+    TableCopier copier(reference, working, m_progress);
+    if (!copier.replaceTable(kSettingsTable)) {
+        m_errorText = copier.errorText();
+        return false;
+    }
+    if (containsName(names, kSequenceTable) && findTable(workingTables, kSequenceTable) &&
+        !run(working, QStringLiteral("DELETE FROM sqlite_sequence")))
+        return false;
+
+    for (const QString &name : qAsConst(names)) {
+        if (TableCopier::interrupted(m_errorText))
+            return false;
+        if (isInternal(name) || containsName(userTables(), name))
+            continue;
+        const bool ok =
+            containsName(questionTables(), name) ? copier.mergeQuestionTable(name) : copier.replaceTable(name);
+        if (!ok) {
+            m_errorText = copier.errorText();
+            return false;
+        }
+    }
+    return run(working, QStringLiteral("COMMIT"));
+}
+
+bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qint64 bankVersion)
+{
+    // The engine copies every page of the working copy into the bank in one journalled
+    // transaction, so every connection to the bank sees either the old or the new bank.
+    // It must not wait for a lock inside the copy: a screen that is in the middle of
+    // saving an answer would commit while it waits and the copy would overwrite that
+    // answer. So the copy gives up at once when the bank is busy, and each new attempt
+    // first checks (waiting for a commit under way, if need be) that nobody wrote to the
+    // bank since the snapshot.
+    for (int attempt = 0;; ++attempt) {
+        if (TableCopier::interrupted(m_errorText))
+            return false;
+        qint64 version = 0;
+        sqlite3_busy_timeout(bank.handle(), kVersionWaitMs);
+        if (!dataVersion(bank.database(), version))
+            return false;
+        if (version != bankVersion) {
+            m_errorText = QStringLiteral("题库在升级期间被修改,请重新修复.");
+            return false;
+        }
+        sqlite3_busy_timeout(bank.handle(), 0);
+        int result = SQLITE_OK;
+        if (copyDatabase(bank.handle(), working.handle(), result))
+            return true;
+        if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt >= kBusyRetries)
+            return false;
+        sqlite3_sleep(kBusyWaitMs);
+    }
+}

@@ -1,0 +1,77 @@
+#ifndef BANKUPGRADE_H
+#define BANKUPGRADE_H
+
+#include "db/TableCopier.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+struct sqlite3;
+class BankConnection;
+
+// One table as the schema reading finds it, or one entry of the schema difference.
+struct TableSchemaData
+{
+    QString name;
+    QString sql; // the CREATE statement as the engine's catalogue stores it
+    // In table order; in a difference entry of state 1 only the columns the working table lacks.
+    QList<ColumnSchemaData> columns;
+    // In the difference: 0 a table the working bank lacks (to be created), 1 columns to be added.
+    int state = 0;
+};
+
+// Brings a learner's question bank up to a newly downloaded reference bank without
+// losing the learner's records: the bank's schema is made to cover the reference's
+// (tables created, columns added; nothing dropped or retyped), "sysConfig" and every
+// content table are replaced, "tQue" and "ytQue" are merged on `queId`, and the
+// learner's tables "ConfigTable" and "tQueLog" are left alone.
+//
+// The work runs on connections of its own, opened on the calling thread: the bank is
+// copied, as one consistent snapshot, into a working copy of its own beside it (never
+// the learner's backup BKMedicalDB.db), the reference is read, and the working copy is
+// written in one transaction. Only when all of that succeeded is the bank replaced, in
+// one atomic step of the engine, by the working copy; every screen's connection to the
+// bank then reads the new content. Any failure or interruption before that step leaves
+// the bank exactly as it was, byte for byte. A bank that somebody else wrote to while
+// the upgrade ran is not replaced (the upgrade fails and can be run again), so no
+// answer saved meanwhile is lost.
+class BankUpgrade
+{
+public:
+    BankUpgrade(const QString &bankPath, const QString &referencePath, TableCopier::Progress progress);
+
+    // Tables of the learner that are never copied from the reference.
+    static QStringList userTables();
+    // Question tables merged row by row on `queId`.
+    static QStringList questionTables();
+    // The working copy's file: the bank's own name with ".upgrade" appended, in its folder.
+    static QString workingCopyPath(const QString &bankPath);
+    // True when `sql` is exactly one CREATE TABLE statement that compiles on `connection`.
+    static bool isSingleCreateTable(sqlite3 *connection, const QString &sql);
+
+    bool run();
+    // "statement:driver text" of the failing step, or a message of the upgrade's own.
+    QString errorText() const { return m_errorText; }
+
+private:
+    bool snapshot(BankConnection &bank, BankConnection &working, qint64 &bankVersion);
+    bool upgradeWorkingCopy(const QSqlDatabase &working, const QSqlDatabase &reference, sqlite3 *workingHandle);
+    bool readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tables);
+    bool applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
+                               const QList<TableSchemaData> &difference);
+    bool replaceBank(BankConnection &bank, BankConnection &working, qint64 bankVersion);
+    bool run(const QSqlDatabase &db, const QString &sql);
+    bool dataVersion(const QSqlDatabase &db, qint64 &version);
+    // The engine's backup of all pages; `result` is the engine's code.
+    bool copyDatabase(sqlite3 *destination, sqlite3 *source, int &result);
+    bool removeWorkingCopy(const QString &path);
+
+    QString m_bankPath;
+    QString m_referencePath;
+    TableCopier::Progress m_progress;
+    QString m_errorText;
+};
+
+#endif // BANKUPGRADE_H

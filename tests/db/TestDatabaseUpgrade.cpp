@@ -1,0 +1,585 @@
+#include "app/SecretSettings.h"
+#include "db/BankConnection.h"
+#include "db/BankUpgrade.h"
+#include "db/SqliteClass.h"
+#include "tools/demobank/DemoBankGenerator.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSemaphore>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <cstdio>
+
+namespace
+{
+// Environment of the child process that upgrades and is killed in the middle of it.
+const char kChildBank[] = "BANK_UPGRADE_CHILD_BANK";
+const char kChildReference[] = "BANK_UPGRADE_CHILD_REFERENCE";
+const char kChildMerging[] = "MERGING";
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The child: upgrades and, once the merge of the question table has begun, reports it and
+// waits to be killed, with the working copy half written.
+int runUpgradeChild()
+{
+    SqliteClass *db = SqliteClass::instance();
+    QObject::connect(db, &SqliteClass::sendCopyTable, [](int, int, const QString &text) {
+        if (!text.startsWith(QStringLiteral("更新数据表")))
+            return;
+        std::printf("%s\n", kChildMerging);
+        std::fflush(stdout);
+        for (;;)
+            QThread::sleep(1);
+    });
+    return db->upgradeDatabase(qEnvironmentVariable(kChildBank), qEnvironmentVariable(kChildReference)) == 0 ? 0 : 1;
+}
+} // namespace
+
+// The upgrade that merges a newly downloaded bank into the learner's one: what the
+// generator's upgrade pair turns into, values carried as stored, the learner's columns
+// kept wherever they stand, and a learner's bank left byte for byte as it was by every
+// upgrade that fails, is stopped or is killed.
+class TestDatabaseUpgrade : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void upgradedBankHolds_data();
+    void upgradedBankHolds();
+    void referenceAndBackupAreNotWritten();
+    void openConnectionSeesTheUpgradedBank();
+    void progressTexts_data();
+    void progressTexts();
+    void valuesTravelAsStored();
+    void learnerColumnsKeptWhereverTheyStand();
+    void secondUpgradeChangesNothing();
+    void failureLeavesBankAsItWas_data();
+    void failureLeavesBankAsItWas();
+    void interruptionLeavesBankAsItWas();
+    void writeDuringUpgradeIsNotLost();
+    void readerAtReplacementIsWaitedFor();
+    void killedUpgradeLeavesBankAsItWas();
+    void createTextCheck_data();
+    void createTextCheck();
+
+private:
+    // A copy of the pair's reference that the test may change.
+    QString referenceCopy();
+    static bool execAll(const QString &path, const QStringList &statements);
+    static QStringList dump(const QString &path);
+    static int upgrade(const QString &bank, const QString &reference);
+
+    QTemporaryDir m_pairDir;
+    QString m_reference;
+    QScopedPointer<QTemporaryDir> m_dir;
+    QString m_bank;
+    QByteArray m_bankBytes;
+};
+
+void TestDatabaseUpgrade::initTestCase()
+{
+    DemoBankGenerator generator;
+    QVERIFY2(generator.writeUpgradePair(m_pairDir.path()), qPrintable(generator.errorText()));
+    m_reference = DemoBankGenerator::newerBankFolder(m_pairDir.path()) + QStringLiteral("/MedicalDB.db");
+}
+
+void TestDatabaseUpgrade::init()
+{
+    m_dir.reset(new QTemporaryDir);
+    m_bank = m_dir->filePath(QStringLiteral("MedicalDB.db"));
+    QVERIFY(
+        QFile::copy(DemoBankGenerator::olderBankFolder(m_pairDir.path()) + QStringLiteral("/MedicalDB.db"), m_bank));
+    m_bankBytes = fileBytes(m_bank);
+}
+
+void TestDatabaseUpgrade::cleanup()
+{
+    SqliteClass::instance()->closeDatabase();
+}
+
+int TestDatabaseUpgrade::upgrade(const QString &bank, const QString &reference)
+{
+    return SqliteClass::instance()->upgradeDatabase(bank, reference);
+}
+
+QString TestDatabaseUpgrade::referenceCopy()
+{
+    const QString path = m_dir->filePath(QStringLiteral("reference.db"));
+    QFile::remove(path);
+    return QFile::copy(m_reference, path) ? path : QString();
+}
+
+bool TestDatabaseUpgrade::execAll(const QString &path, const QStringList &statements)
+{
+    BankConnection connection(QStringLiteral("test"));
+    if (!connection.open(path, false))
+        return false;
+    for (const QString &statement : statements) {
+        QSqlQuery query(connection.database());
+        if (!query.exec(statement)) {
+            qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every table's rows as text, with each value's storage class, in a fixed order.
+QStringList TestDatabaseUpgrade::dump(const QString &path)
+{
+    BankConnection connection(QStringLiteral("dump"));
+    if (!connection.open(path, true))
+        return {QStringLiteral("cannot open")};
+    QStringList tables;
+    QSqlQuery query(connection.database());
+    query.exec(QStringLiteral("select name from sqlite_master where type='table' order by name"));
+    while (query.next())
+        tables.append(query.value(0).toString());
+    QStringList lines;
+    for (const QString &table : tables) {
+        query.exec(QStringLiteral("select * from \"%1\" order by 1").arg(table));
+        while (query.next()) {
+            QStringList cells;
+            for (int i = 0; i < query.record().count(); ++i)
+                cells.append(query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+            lines.append(table + QLatin1Char('|') + cells.join(QLatin1Char('|')));
+        }
+    }
+    return lines;
+}
+
+void TestDatabaseUpgrade::upgradedBankHolds_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("new table with its rows") << "select count(*) from tKnowPoint"
+                                             << "3";
+    QTest::newRow("new column with a number default")
+        << "select dflt_value from pragma_table_info('tCate') where name='isNew'"
+        << "0";
+    QTest::newRow("new column with a quoted text default, as reported")
+        << "select dflt_value from pragma_table_info('tCateList') where name='source'"
+        << "'官方'";
+    QTest::newRow("new column without a default")
+        << "select dflt_value is null from pragma_table_info('tQue') where name='videoUrl'"
+        << "1";
+    QTest::newRow("new column's values come from the reference")
+        << "select group_concat(cateId) from (select cateId from tCate where isNew=1 order by cateId)"
+        << "111,211";
+    QTest::newRow("text default in the replaced rows") << "select source from tCateList where cateListId=1"
+                                                       << "官方";
+    QTest::newRow("new column on a merged question") << "select videoUrl from tQue where queId=101"
+                                                     << "http://127.0.0.1:8765/lessons/01-牙体解剖概论.mp4";
+    QTest::newRow("new column NULL elsewhere") << "select count(*) from tQue where videoUrl is null"
+                                               << "25";
+    QTest::newRow("changed question text") << "select queText from tQue where queId=101"
+                                           << "上颌中切牙唇面的主要形态特点是";
+    QTest::newRow("changed analysis")
+        << "select prompt from tQue where queId=107"
+        << "颏孔位于下颌第二前磨牙下方或第一、二前磨牙之间的下方，是颏神经、血管穿出之处。";
+    QTest::newRow("changed category name") << "select cateName from tCate where cateId=12"
+                                           << "颌面部骨骼与神经";
+    QTest::newRow("changed type memo") << "select memo from tQueType where queTypeId=1"
+                                       << "单句型最佳选择题：每道题有五个备选答案，请选出一个最佳答案。";
+    QTest::newRow("settings take the reference's values") << "select value from sysConfig where key='sysGoodsStudyUrl7'"
+                                                          << "http://127.0.0.1:8765/study/community2.html";
+    QTest::newRow("changed predicted-paper text") << "select queText from ytQue where queId=2002"
+                                                  << "临床上判断牙髓活力最常用的检查方法是";
+    QTest::newRow("removed questions marked deleted")
+        << "select group_concat(queId) from (select queId from tQue where IsDel=1 order by queId)"
+        << "106,111,116";
+    QTest::newRow("removed question keeps the learner's answer")
+        << "select userAnswer||'/'||userStatus||'/'||userFav from tQue where queId=111"
+        << "C/1/1";
+    QTest::newRow("added questions") << "select group_concat(queId) from (select queId from tQue where queId>124)"
+                                     << "125,126";
+    QTest::newRow("added question is live") << "select IsDel from tQue where queId=125"
+                                            << "0";
+    QTest::newRow("added predicted-paper question") << "select count(*) from ytQue where queId=2010"
+                                                    << "1";
+    QTest::newRow("learner's answer kept")
+        << "select userAnswer||'/'||userStatus||'/'||userTime||'/'||userFav from tQue where queId=101"
+        << "A/1/2024-05-06 09:10:00/1";
+    QTest::newRow("learner's note kept") << "select userNote from tQue where queId=102"
+                                         << "下颌第一磨牙是近中、远中两个根";
+    QTest::newRow("learner's favourites kept") << "select count(*) from tQue where userFav=1"
+                                               << "2";
+    QTest::newRow("unanswered stay NULL") << "select count(*) from tQue where userAnswer is null"
+                                          << "22";
+    QTest::newRow("answer log and outbox kept") << "select count(*) from tQueLog"
+                                                << "5";
+    QTest::newRow("outbox row kept") << "select userNote from tQueLog where type='002'"
+                                     << "希望增加更多病例分析题";
+    QTest::newRow("exam date kept") << "select V1 from ConfigTable where Key='ExamTime'"
+                                    << "2025-08-23";
+    QTest::newRow("saved report kept") << "select V3 from ConfigTable where Key='1'"
+                                       << "<p>模拟考场成绩报告</p>";
+    QTest::newRow("bank is sound") << "PRAGMA integrity_check"
+                                   << "ok";
+}
+
+void TestDatabaseUpgrade::upgradedBankHolds()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    BankConnection connection(QStringLiteral("check"));
+    QVERIFY(connection.open(m_bank, true));
+    QSqlQuery query(connection.database());
+    QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
+    QVERIFY(query.next());
+    QCOMPARE(query.value(0).toString(), expected);
+}
+
+void TestDatabaseUpgrade::referenceAndBackupAreNotWritten()
+{
+    const QString backup = m_dir->filePath(QStringLiteral("BKMedicalDB.db"));
+    QVERIFY(QFile::copy(m_bank, backup));
+    const QByteArray referenceBytes = fileBytes(m_reference);
+
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    QCOMPARE(fileBytes(backup), m_bankBytes);
+    QCOMPARE(fileBytes(m_reference), referenceBytes);
+    QVERIFY(fileBytes(m_bank) != m_bankBytes);
+    // The working copy was a file of its own, and it is gone.
+    QVERIFY(!QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files).size(), 2);
+}
+
+void TestDatabaseUpgrade::openConnectionSeesTheUpgradedBank()
+{
+    SqliteClass *db = SqliteClass::instance();
+    QCOMPARE(db->openDatabase(m_bank, SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
+    const QSqlDatabase shared = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    QSqlQuery before(shared);
+    QVERIFY(!before.exec(QStringLiteral("select count(*) from tKnowPoint")));
+
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    QSqlQuery after(shared);
+    QVERIFY2(after.exec(QStringLiteral("select count(*) from tKnowPoint")), qPrintable(after.lastError().text()));
+    QVERIFY(after.next());
+    QCOMPARE(after.value(0).toInt(), 3);
+    QVERIFY(after.exec(QStringLiteral("select queText from tQue where queId=101")) && after.next());
+    QCOMPARE(after.value(0).toString(), QStringLiteral("上颌中切牙唇面的主要形态特点是"));
+}
+
+void TestDatabaseUpgrade::progressTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("index");
+    QTest::newRow("schema reading") << "获取数据库中所有表及字段" << 0;
+    QTest::newRow("comparison names the position") << "对比数据库中[2]表及字段" << 2;
+    QTest::newRow("new table") << "插入新的[tKnowPoint]表及字段" << -1;
+    QTest::newRow("new columns") << "插入新的[tQue]表及字段" << -1;
+    QTest::newRow("first inserted row is 0") << "插入数据表[0]条数据" << 0;
+    QTest::newRow("table stored") << "正在存储数据表的所有数据..." << 100;
+    QTest::newRow("first updated question is 0") << "更新数据表[0]条数据" << 0;
+    QTest::newRow("comparison of the working ids") << "比较数据表[0]数据" << 0;
+    QTest::newRow("vanished questions flagged") << "删除数据表[0]数据" << 0;
+}
+
+void TestDatabaseUpgrade::progressTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(int, index);
+    QSignalSpy spy(SqliteClass::instance(), &SqliteClass::sendCopyTable);
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    bool found = false;
+    for (const QList<QVariant> &signal : qAsConst(spy)) {
+        QVERIFY(signal.at(1).toInt() < signal.at(0).toInt() || signal.at(0).toInt() == 100);
+        if (signal.at(2).toString() == text && (index < 0 || signal.at(1).toInt() == index))
+            found = true;
+    }
+    QVERIFY(found);
+}
+
+void TestDatabaseUpgrade::valuesTravelAsStored()
+{
+    const QString reference = referenceCopy();
+    QVERIFY(
+        execAll(reference, {"update tQue set queText='It''s \"quoted\" ''twice''' where queId=102",
+                            "update tQue set prompt=NULL where queId=104", "update tQue set ord=2.5 where queId=105",
+                            "update tCate set cateName='O''Brien' where cateId=3",
+                            "update tQueOpt set optText=NULL where optId=1"}));
+    QCOMPARE(upgrade(m_bank, reference), 0);
+
+    BankConnection connection(QStringLiteral("check"));
+    QVERIFY(connection.open(m_bank, true));
+    QSqlQuery query(connection.database());
+    QVERIFY(query.exec("select queText from tQue where queId=102") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("It's \"quoted\" 'twice'"));
+    QVERIFY(query.exec("select typeof(prompt) from tQue where queId=104") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("null"));
+    QVERIFY(query.exec("select typeof(ord), ord from tQue where queId=105") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("real"));
+    QCOMPARE(query.value(1).toDouble(), 2.5);
+    QVERIFY(query.exec("select cateName from tCate where cateId=3") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("O'Brien"));
+    QVERIFY(query.exec("select typeof(optText) from tQueOpt where optId=1") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("null"));
+    QVERIFY(query.exec("select typeof(cateListId) from tQue where queId=125") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("integer"));
+}
+
+void TestDatabaseUpgrade::learnerColumnsKeptWhereverTheyStand()
+{
+    // A reference whose question table has the learner's columns right after the key.
+    const QString columns = QStringLiteral("queId,userStatus,userAnswer,userTime,userFav,userNote,cateListId,queText,"
+                                           "answer,prompt,ord,IsDel,difficulty,examYear,videoUrl");
+    const QString reference = referenceCopy();
+    QVERIFY(execAll(
+        reference, {"CREATE TABLE tQueMoved (queId INTEGER PRIMARY KEY, userStatus INTEGER DEFAULT 0, userAnswer TEXT, "
+                    "userTime TEXT, userFav INTEGER DEFAULT 0, userNote TEXT, cateListId INTEGER, queText TEXT, "
+                    "answer TEXT, prompt TEXT, ord INTEGER DEFAULT 0, IsDel INTEGER DEFAULT 0, difficulty INTEGER, "
+                    "examYear TEXT, videoUrl TEXT)",
+                    QStringLiteral("insert into tQueMoved (%1) select %1 from tQue").arg(columns), "drop table tQue",
+                    "alter table tQueMoved rename to tQue"}));
+    QCOMPARE(upgrade(m_bank, reference), 0);
+
+    BankConnection connection(QStringLiteral("check"));
+    QVERIFY(connection.open(m_bank, true));
+    QSqlQuery query(connection.database());
+    QVERIFY(query.exec("select userAnswer,userStatus,userTime,userFav,userNote,queText from tQue where queId=102") &&
+            query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("C"));
+    QCOMPARE(query.value(1).toInt(), 2);
+    QCOMPARE(query.value(2).toString(), QStringLiteral("2024-05-06 09:12:30"));
+    QCOMPARE(query.value(3).toInt(), 0);
+    QCOMPARE(query.value(4).toString(), QStringLiteral("下颌第一磨牙是近中、远中两个根"));
+    QVERIFY(query.exec("select queText from tQue where queId=101") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("上颌中切牙唇面的主要形态特点是"));
+}
+
+void TestDatabaseUpgrade::secondUpgradeChangesNothing()
+{
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    const QStringList once = dump(m_bank);
+    QVERIFY(once.size() > 100);
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    QCOMPARE(dump(m_bank), once);
+}
+
+void TestDatabaseUpgrade::failureLeavesBankAsItWas_data()
+{
+    QTest::addColumn<QStringList>("bankChanges");
+    QTest::addColumn<QStringList>("referenceChanges");
+    QTest::addColumn<QString>("referenceFile"); // "copy", "missing", "garbage"
+    QTest::addColumn<bool>("workingCopyBlocked");
+    QTest::addColumn<QString>("error");
+    QTest::newRow("reference missing") << QStringList() << QStringList() << "missing" << false << "打开[";
+    QTest::newRow("reference is no bank")
+        << QStringList() << QStringList() << "garbage" << false << "select count(*) from sqlite_master";
+    QTest::newRow("reference without sysConfig")
+        << QStringList() << QStringList{"drop table sysConfig"} << "copy" << false << "no such table";
+    QTest::newRow("question table without its key")
+        << QStringList() << QStringList{"alter table tQue rename column queId to questionId"} << "copy" << false
+        << "no column queId";
+    QTest::newRow("a stored CREATE text of two statements")
+        << QStringList()
+        << QStringList{"PRAGMA writable_schema=ON",
+                       "update sqlite_master set sql='CREATE TABLE tKnowPoint (pointId INTEGER PRIMARY KEY, cateId "
+                       "INTEGER, title TEXT, content TEXT); DROP TABLE tQueLog' where name='tKnowPoint'"}
+        << "copy" << false << "not one CREATE TABLE statement";
+    QTest::newRow("a column that cannot be added")
+        << QStringList()
+        << QStringList{"create table tQueTypeNew (queTypeId INTEGER PRIMARY KEY, queTypeName TEXT, memo TEXT, score "
+                       "INTEGER, sortNo INTEGER, exam_count INTEGER, created TEXT DEFAULT CURRENT_TIMESTAMP)",
+                       "insert into tQueTypeNew (queTypeId,queTypeName,memo,score,sortNo,exam_count) "
+                       "select * from tQueType",
+                       "drop table tQueType", "alter table tQueTypeNew rename to tQueType"}
+        << "copy" << false << "ALTER TABLE \"tQueType\" ADD COLUMN \"created\" TEXT DEFAULT CURRENT_TIMESTAMP";
+    QTest::newRow("a row that cannot be written halfway through a table")
+        << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tQueOpt WHEN NEW.optId = 50 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused row'); END"}
+        << QStringList() << "copy" << false << "refused row";
+    QTest::newRow("working copy cannot be made") << QStringList() << QStringList() << "copy" << true << "删除[";
+}
+
+void TestDatabaseUpgrade::failureLeavesBankAsItWas()
+{
+    QFETCH(QStringList, bankChanges);
+    QFETCH(QStringList, referenceChanges);
+    QFETCH(QString, referenceFile);
+    QFETCH(bool, workingCopyBlocked);
+    QFETCH(QString, error);
+
+    QVERIFY(execAll(m_bank, bankChanges));
+    m_bankBytes = fileBytes(m_bank);
+    QString reference = m_dir->filePath(QStringLiteral("missing.db"));
+    if (referenceFile == QLatin1String("copy")) {
+        reference = referenceCopy();
+        QVERIFY(execAll(reference, referenceChanges));
+    } else if (referenceFile == QLatin1String("garbage")) {
+        QFile file(reference);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(8192, 'x'));
+    }
+    if (workingCopyBlocked)
+        QVERIFY(QDir().mkpath(BankUpgrade::workingCopyPath(m_bank) + QStringLiteral("/occupied")));
+
+    QCOMPARE(upgrade(m_bank, reference), -1);
+    QVERIFY2(SqliteClass::instance()->lastError().contains(error), qPrintable(SqliteClass::instance()->lastError()));
+    QCOMPARE(fileBytes(m_bank), m_bankBytes);
+    QVERIFY(!QFile::exists(m_bank + QStringLiteral("-journal")));
+    QCOMPARE(QFile::exists(BankUpgrade::workingCopyPath(m_bank)), workingCopyBlocked);
+}
+
+void TestDatabaseUpgrade::interruptionLeavesBankAsItWas()
+{
+    int result = 0;
+    QString error;
+    QScopedPointer<QThread> thread(QThread::create([this, &result, &error] {
+        BankUpgrade upgrade(m_bank, m_reference, [](int, int, const QString &text) {
+            if (text.startsWith(QStringLiteral("更新数据表")))
+                QThread::currentThread()->requestInterruption();
+        });
+        result = upgrade.run() ? 0 : -1;
+        error = upgrade.errorText();
+    }));
+    thread->start();
+    QVERIFY(thread->wait(60000));
+    QCOMPARE(result, -1);
+    QCOMPARE(error, TableCopier::interruptedText());
+    QCOMPARE(fileBytes(m_bank), m_bankBytes);
+    QVERIFY(!QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
+}
+
+void TestDatabaseUpgrade::writeDuringUpgradeIsNotLost()
+{
+    // A learner's answer saved on the shared connection while the upgrade merges.
+    SqliteClass *db = SqliteClass::instance();
+    QCOMPARE(db->openDatabase(m_bank, SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
+    QByteArray afterWrite;
+    const QMetaObject::Connection connection =
+        connect(db, &SqliteClass::sendCopyTable, this, [this, &afterWrite](int, int, const QString &text) {
+            if (!afterWrite.isEmpty() || !text.startsWith(QStringLiteral("更新数据表")))
+                return;
+            QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+            QVERIFY(query.exec(QStringLiteral("update tQue set userAnswer='E' where queId=104")));
+            afterWrite = fileBytes(m_bank);
+        });
+    const int result = upgrade(m_bank, m_reference);
+    disconnect(connection);
+    QCOMPARE(result, -1);
+    QVERIFY(!afterWrite.isEmpty());
+    QCOMPARE(fileBytes(m_bank), afterWrite);
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    BankConnection check(QStringLiteral("check"));
+    QVERIFY(check.open(m_bank, true));
+    QSqlQuery query(check.database());
+    QVERIFY(query.exec("select userAnswer from tQue where queId=104") && query.next());
+    QCOMPARE(query.value(0).toString(), QStringLiteral("E"));
+}
+
+void TestDatabaseUpgrade::readerAtReplacementIsWaitedFor()
+{
+    // Another connection reads the bank (holds its shared lock) when the bank is to be replaced.
+    QSemaphore locked;
+    QScopedPointer<QThread> reader(QThread::create([this, &locked] {
+        BankConnection connection(QStringLiteral("reader"));
+        QVERIFY(connection.open(m_bank, true));
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec(QStringLiteral("BEGIN")));
+        QVERIFY(query.exec(QStringLiteral("select count(*) from tQue")) && query.next());
+        query.finish();
+        locked.release();
+        QThread::msleep(500);
+        QVERIFY(query.exec(QStringLiteral("COMMIT")));
+    }));
+    const QMetaObject::Connection connection = connect(
+        SqliteClass::instance(), &SqliteClass::sendCopyTable, this, [&reader, &locked](int, int, const QString &text) {
+            if (!reader->isRunning() && !reader->isFinished() && text.startsWith(QStringLiteral("更新数据表"))) {
+                reader->start();
+                QVERIFY(locked.tryAcquire(1, 30000));
+            }
+        });
+    const int result = upgrade(m_bank, m_reference);
+    disconnect(connection);
+    QVERIFY(reader->wait(30000));
+    QCOMPARE(result, 0);
+    BankConnection check(QStringLiteral("check"));
+    QVERIFY(check.open(m_bank, true));
+    QSqlQuery query(check.database());
+    QVERIFY(query.exec("select count(*) from tKnowPoint") && query.next());
+    QCOMPARE(query.value(0).toInt(), 3);
+}
+
+void TestDatabaseUpgrade::killedUpgradeLeavesBankAsItWas()
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kChildBank), m_bank);
+    environment.insert(QString::fromLatin1(kChildReference), m_reference);
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    QVERIFY(child.waitForStarted());
+    QByteArray output;
+    while (!output.contains(kChildMerging) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
+        output += child.readAllStandardOutput();
+    QVERIFY2(output.contains(kChildMerging), output.constData());
+    // The working copy is half written when the child dies.
+    QVERIFY(QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
+    child.kill();
+    QVERIFY(child.waitForFinished());
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+
+    QCOMPARE(fileBytes(m_bank), m_bankBytes);
+    QVERIFY(!QFile::exists(m_bank + QStringLiteral("-journal")));
+    // What the dead run left is cleared by the next one, which succeeds.
+    QCOMPARE(upgrade(m_bank, m_reference), 0);
+    QVERIFY(!QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
+}
+
+void TestDatabaseUpgrade::createTextCheck_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<bool>("accepted");
+    QTest::newRow("one table") << "CREATE TABLE tNew (a INTEGER, b TEXT)" << true;
+    QTest::newRow("lower case with semicolon") << "create table tNew(a);" << true;
+    QTest::newRow("trailing comment") << "CREATE TABLE tNew (a) -- from the newer bank" << true;
+    QTest::newRow("second statement") << "CREATE TABLE tNew (a); DROP TABLE tQue" << false;
+    QTest::newRow("second statement after a comment") << "CREATE TABLE tNew (a) /* x */; DELETE FROM tQue" << false;
+    QTest::newRow("two tables") << "CREATE TABLE tNew (a); CREATE TABLE tOther (b)" << false;
+    QTest::newRow("an index") << "CREATE INDEX iNew ON tQue (queText)" << false;
+    QTest::newRow("a temporary table") << "CREATE TEMP TABLE tNew (a)" << false;
+    QTest::newRow("a trigger") << "CREATE TRIGGER t AFTER INSERT ON tQue BEGIN DELETE FROM tQueLog; END" << false;
+    QTest::newRow("does not compile") << "CREATE TABLE tNew (" << false;
+    QTest::newRow("an existing table") << "CREATE TABLE tQue (a)" << false;
+    QTest::newRow("empty") << "" << false;
+}
+
+void TestDatabaseUpgrade::createTextCheck()
+{
+    QFETCH(QString, sql);
+    QFETCH(bool, accepted);
+    BankConnection connection(QStringLiteral("check"));
+    QVERIFY(connection.open(m_bank, true));
+    QCOMPARE(BankUpgrade::isSingleCreateTable(connection.handle(), sql), accepted);
+}
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet(kChildBank))
+        return runUpgradeChild();
+    TestDatabaseUpgrade test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "TestDatabaseUpgrade.moc"

@@ -1,0 +1,142 @@
+#ifndef TASKRECORDER_H
+#define TASKRECORDER_H
+
+#include "db/DataToUiThreadClass.h"
+
+#include <QCoreApplication>
+#include <QList>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+// Plays the screen that owns a DataToUiThreadClass: it listens to every signal of the
+// thread object, writes one line per signal ("sendErrorQuestion row", "sendTalkError
+// r=0", "sendQuestion r=0 n=3", ...) and deletes each record it receives, as the screen
+// that owns them does. Header only: just the tests that link the database library use it.
+class TaskRecorder : public QObject
+{
+public:
+    explicit TaskRecorder(DataToUiThreadClass *thread)
+        : m_thread(thread)
+    {
+        using T = DataToUiThreadClass;
+        const auto finished = [this](const char *name) {
+            return [this, name](int result) { m_lines.append(QStringLiteral("%1 r=%2").arg(name).arg(result)); };
+        };
+        connect(thread, &T::sendQuestion, this, [this](int result, QList<MainQuestion *> list) {
+            m_lines.append(QStringLiteral("sendQuestion r=%1 n=%2").arg(result).arg(list.size()));
+            take(list);
+        });
+        connect(thread, QOverload<int>::of(&T::sendErrorQuestion), this, finished("sendErrorQuestion"));
+        connect(thread, &T::sendMarkQuestion, this, finished("sendMarkQuestion"));
+        connect(thread, QOverload<int>::of(&T::sendNoteQuestion), this, finished("sendNoteQuestion"));
+        connect(thread, QOverload<int>::of(&T::sendNewKnowQuestion), this, finished("sendNewKnowQuestion"));
+        connect(thread, &T::sendFindQuestions, this, finished("sendFindQuestions"));
+        connect(thread, &T::sendTalkError, this, finished("sendTalkError"));
+        connect(thread, &T::sendSqliteClass, this, finished("sendSqliteClass"));
+        connect(thread, &T::sendFindQuestion, this, [this](SqliteData *hit) { row("sendFindQuestion", hit); });
+        connect(thread, &T::sendtQueLogAnswerHistory, this,
+                [this](int, SqliteData *record, const QString &, const QString &) {
+                    row("sendtQueLogAnswerHistory", record);
+                });
+        connect(thread, &T::sendAlltCate, this, [this](int level, int, int, QList<SqliteData *> list) {
+            m_lines.append(QStringLiteral("sendAlltCate %1").arg(level));
+            take(list);
+        });
+        connect(thread, &T::sendTaskError, this, [this](int, const QString &error) {
+            m_lines.append(QStringLiteral("sendTaskError"));
+            m_errors.append(error);
+        });
+        connect(thread, &T::sendQuestionTest, this, [this](QList<MainQuestion *> list) {
+            m_lines.append(QStringLiteral("sendQuestionTest n=%1").arg(list.size()));
+            take(list);
+        });
+        connect(thread, &T::sendTalkQuesion, this, [this](int, QList<MainQuestion *> list) {
+            m_lines.append(QStringLiteral("sendTalkQuesion"));
+            take(list);
+        });
+        connect(thread, &T::sendQuickQuestion, this,
+                [this](MainQuestion *record) { row("sendQuickQuestion", record); });
+        connect(thread, &T::sendQuestionBycateIdBycount, this, [this](QList<MainQuestion *> list, int, int) {
+            m_lines.append(QStringLiteral("sendQuestionBycateIdBycount n=%1").arg(list.size()));
+            take(list);
+        });
+        connect(thread, QOverload<int, MainQuestion *>::of(&T::sendNewKnowQuestion), this,
+                [this](int, MainQuestion *record) { row("sendNewKnowQuestion", record); });
+        connect(thread, &T::sendCollectoQuestion, this,
+                [this](int, MainQuestion *record) { row("sendCollectoQuestion", record); });
+        connect(thread, QOverload<int, MainQuestion *>::of(&T::sendErrorQuestion), this,
+                [this](int, MainQuestion *record) { row("sendErrorQuestion", record); });
+        connect(thread, QOverload<int, MainQuestion *>::of(&T::sendNoteQuestion), this,
+                [this](int, MainQuestion *record) { row("sendNoteQuestion", record); });
+        connect(thread, &T::sendClearQuestions, this,
+                [this](int, int) { m_lines.append(QStringLiteral("sendClearQuestions")); });
+        connect(thread, &T::sendCopyTable, this, [this](int, int, const QString &text) {
+            m_lines.append(QStringLiteral("sendCopyTable"));
+            m_progress.append(text);
+        });
+    }
+
+    // Starts the task and returns once the thread ended and everything it sent was received.
+    bool runToEnd(unsigned long timeoutMs = 60000)
+    {
+        m_thread->start(QThread::InheritPriority);
+        if (!m_thread->wait(timeoutMs))
+            return false;
+        QCoreApplication::sendPostedEvents(m_thread, QEvent::MetaCall);
+        return true;
+    }
+
+    void clear()
+    {
+        m_lines.clear();
+        m_errors.clear();
+        m_progress.clear();
+        m_records.clear();
+    }
+
+    // The lines with runs of equal lines written once as "line*count".
+    QStringList summary() const
+    {
+        QStringList result;
+        for (int i = 0; i < m_lines.size();) {
+            int j = i + 1;
+            while (j < m_lines.size() && m_lines.at(j) == m_lines.at(i))
+                ++j;
+            result.append(j - i > 1 ? QStringLiteral("%1*%2").arg(m_lines.at(i)).arg(j - i) : m_lines.at(i));
+            i = j;
+        }
+        return result;
+    }
+    QStringList errors() const { return m_errors; }
+    QStringList progress() const { return m_progress; }
+    // Every record received, by address, before it was deleted.
+    QList<const void *> records() const { return m_records; }
+    // Called with each record just before it is deleted.
+    std::function<void(const void *)> onRecord;
+
+private:
+    template <typename Record> void row(const char *name, Record *record)
+    {
+        m_lines.append(QStringLiteral("%1 row").arg(name));
+        take(QList<Record *>{record});
+    }
+    template <typename Record> void take(const QList<Record *> &records)
+    {
+        for (Record *record : records) {
+            m_records.append(record);
+            if (onRecord)
+                onRecord(record);
+            delete record;
+        }
+    }
+
+    DataToUiThreadClass *m_thread;
+    QStringList m_lines;
+    QStringList m_errors;
+    QStringList m_progress;
+    QList<const void *> m_records;
+};
+
+#endif // TASKRECORDER_H
