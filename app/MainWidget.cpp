@@ -8,6 +8,7 @@
 #include "app/PublicIniData.h"
 #include "app/WelcomeWidget.h"
 #include "db/SqliteClass.h"
+#include "practice/ChapterPracticePage.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QAction>
@@ -162,9 +163,18 @@ MainWidget::~MainWidget()
 // 5 more functions (made with this window as parent). Dialogs: 8 feedback, 9 subject
 // catalogue, 10 exam date, 11 about, 12 backup and restore, 14 data repair.
 
-MainWidget::Page MainWidget::createPage(int)
+MainWidget::Page MainWidget::createPage(int id)
 {
-    return {};
+    switch (id) {
+    case QuestionsPage: {
+        // Until the question-bank page with its navigation bar hosts it, page 0 is the chapter practice.
+        auto *page = new ChapterPracticePage;
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
+                [page] { page->pageShown(); }, nullptr};
+    }
+    default:
+        return {};
+    }
 }
 
 MainWidget::Dialog MainWidget::createDialog(int)

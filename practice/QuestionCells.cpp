@@ -1,0 +1,39 @@
+#include "QuestionCells.h"
+
+#include <QLayout>
+#include <QWidget>
+
+QuestionCells::Kind QuestionCells::kindOf(int typeCode)
+{
+    switch (typeCode) {
+    case 1:
+    case 2:
+    case 3:
+    case 4:
+    case 6:
+        return Choice;
+    case 7:
+        return Matching;
+    case 10:
+        return Blank;
+    case 11:
+        return YesNo;
+    case 12:
+    case 14:
+    case 16:
+        return FreeText;
+    default:
+        return NoCell;
+    }
+}
+
+void QuestionCells::removeAll(QLayout *layout)
+{
+    while (QLayoutItem *item = layout->takeAt(0)) {
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+}

@@ -1,0 +1,27 @@
+#ifndef QUESTIONCELLS_H
+#define QUESTIONCELLS_H
+
+class QLayout;
+
+// Which question cell serves which question type code, and the taking down of
+// shown cells. Shared by every page that builds cells, so that they all agree.
+class QuestionCells
+{
+public:
+    enum Kind {
+        NoCell,
+        Choice,   // QuestionCellForm: 1, 2, 3, 4 (A1 to A4) and 6 (X)
+        Matching, // B1CellForm: 7 (B1)
+        Blank,    // BLANKCellForm: 10
+        YesNo,    // YNCellForm: 11
+        FreeText  // SIMPLE_CASE_EXPLAINECellForm: 12, 14, 16
+    };
+
+    static Kind kindOf(int typeCode);
+    // Takes every item out of the layout and deletes it. Its widget is hidden at once and
+    // deleted when control is back in the event loop: the cell whose own signal led here
+    // may still be running its code.
+    static void removeAll(QLayout *layout);
+};
+
+#endif // QUESTIONCELLS_H

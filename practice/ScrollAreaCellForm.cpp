@@ -1,0 +1,237 @@
+#include "ScrollAreaCellForm.h"
+
+#include <QCoreApplication>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include "app/PublicData.h"
+#include "app/PublicIniData.h"
+#include "practice/B1CellForm.h"
+#include "practice/BLANKCellForm.h"
+#include "practice/QuestionCellForm.h"
+#include "practice/QuestionCells.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "practice/YNCellForm.h"
+
+namespace
+{
+const char kStyle[] = "QWidget{border-image:none;background-color: rgb(255, 255, 255);border:none;}"
+                      "QScrollBar:vertical{width:10px;background:rgb(255, 255, 255);margin:0px;}"
+                      "QScrollBar::handle:vertical{background:rgb(195, 195, 195);min-height:20px;"
+                      "margin:0px 1px 0px 2px;border-radius:3px;border:none;}"
+                      "QScrollBar::add-line:vertical,QScrollBar::sub-line:vertical{height:0px;}"
+                      "QScrollBar:horizontal{height:9px;background:rgb(255, 255, 255);margin:0px;}"
+                      "QScrollBar::handle:horizontal{background:rgb(195, 195, 195);min-width:20px;"
+                      "margin:2px 0px 1px 0px;border-radius:3px;border:none;}"
+                      "QScrollBar::add-line:horizontal,QScrollBar::sub-line:horizontal{width:0px;}"
+                      "QScrollBar::add-page,QScrollBar::sub-page{background:none;}";
+const int kSearchPage = 1;
+const int kMatchingSearchMode = 2;
+const int kMatchingExamMode = 1;
+
+// The group's first question, or null for a group without questions (the cell then refuses it).
+SubQuestion *firstQuestion(MainQuestion *question)
+{
+    return question ? question->queList.value(0) : nullptr;
+}
+
+QList<QuestionOption *> firstOptions(MainQuestion *question)
+{
+    const SubQuestion *sub = firstQuestion(question);
+    return sub ? sub->options : QList<QuestionOption *>();
+}
+
+template <typename Cell>
+bool fillIf(QWidget *widget, const QString &keyword, int shown, MainQuestion *question, int mode)
+{
+    auto *cell = qobject_cast<Cell *>(widget);
+    if (cell) {
+        cell->setKeyword(keyword);
+        cell->setQuestion(shown, question, mode);
+    }
+    return cell;
+}
+
+// The blank, yes/no and free-text cells share one way of being filled.
+void fillAnswerCell(QWidget *cell, const QString &keyword, int shown, MainQuestion *question, int mode)
+{
+    fillIf<BLANKCellForm>(cell, keyword, shown, question, mode) ||
+        fillIf<YNCellForm>(cell, keyword, shown, question, mode) ||
+        fillIf<SIMPLE_CASE_EXPLAINECellForm>(cell, keyword, shown, question, mode);
+}
+} // namespace
+
+ScrollAreaCellForm::ScrollAreaCellForm(QWidget *parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ScrollAreaCellForm"));
+    resize(678, 458);
+    setWindowTitle(QCoreApplication::translate("ScrollAreaCellForm", "Form"));
+    setStyleSheet(QString::fromUtf8(kStyle));
+
+    verticalLayout = new QVBoxLayout(this);
+    verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+    verticalLayout->setSpacing(0);
+    verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+    scrollArea = new QScrollArea(this);
+    scrollArea->setObjectName(QStringLiteral("scrollArea"));
+    scrollArea->setMinimumSize(500, 0);
+    scrollArea->setStyleSheet(QString());
+    scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scrollArea->setWidgetResizable(true);
+
+    scrollAreaWidgetContents = new QWidget();
+    scrollAreaWidgetContents->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+    scrollAreaWidgetContents->setGeometry(0, 0, 667, 457);
+    verticalLayout_add = new QVBoxLayout(scrollAreaWidgetContents);
+    verticalLayout_add->setObjectName(QStringLiteral("verticalLayout_add"));
+    scrollArea->setWidget(scrollAreaWidgetContents);
+    verticalLayout->addWidget(scrollArea);
+}
+
+ScrollAreaCellForm::~ScrollAreaCellForm()
+{
+    clearCells();
+}
+
+void ScrollAreaCellForm::setSkinColor(const QString &color, int style)
+{
+    skinColor = color;
+    const PublicIniData *keys = PublicIniData::instance();
+    const QString font = PublicData::readConfig(keys->questionCellQuestionfont);
+    questionColor = PublicData::readConfig(keys->questionCellQuestioncolor);
+    if (questionColor.isEmpty())
+        questionColor = QStringLiteral("255,255,255,255");
+    questionFont = font.isEmpty() ? QStringLiteral("12") : font;
+
+    if (style == 0) {
+        scrollArea->setStyleSheet(
+            QStringLiteral("background-color: rgb(%1);font: 75 %2pt \"微软雅黑\";").arg(questionColor, questionFont));
+    } else if (style == 1) {
+        scrollArea->setStyleSheet(
+            QStringLiteral("border:0px;background-color: transparent;font: 75 %1pt \"微软雅黑\";").arg(questionFont));
+    }
+}
+
+void ScrollAreaCellForm::addQuestion(MainQuestion *question, int index, int mode)
+{
+    const int shown = index + 1;
+    QWidget *cell = replaceCell(question, index);
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
+        choice->setKeyword(findText);
+        choice->setQuestion(shown, question, firstQuestion(question), firstOptions(question), mode);
+    } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
+        matching->setKeyword(findText);
+        matching->setQuestion(paperType, QString::number(shown), shown, question,
+                              mode == kSearchPage ? kMatchingSearchMode : 0);
+    } else {
+        fillAnswerCell(cell, findText, shown, question, mode);
+    }
+}
+
+void ScrollAreaCellForm::addTalkExamQuestion(MainQuestion *question, int index, const QString &label,
+                                             bool showAnswerNow)
+{
+    const int shown = index + 1;
+    QWidget *cell = replaceCell(question, index);
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
+        if (answerShown)
+            choice->showAnswer();
+        choice->setTalkExamQuestion(paperType, label, shown, question, firstQuestion(question), firstOptions(question));
+    } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
+        matching->setQuestion(paperType, label, shown, question, kMatchingExamMode);
+    } else {
+        fillAnswerCell(cell, QString(), shown, question, 0);
+    }
+    if (showAnswerNow)
+        showAnswer();
+}
+
+void ScrollAreaCellForm::addExamQuestion(MainQuestion *question, int index)
+{
+    const int shown = index + 1;
+    QWidget *cell = replaceCell(question, index);
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
+        if (answerShown)
+            choice->showAnswer();
+        choice->setExamQuestion(shown, shown, question, firstQuestion(question), firstOptions(question));
+    } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
+        matching->setQuestion(paperType, QString::number(shown), shown, question, kMatchingExamMode);
+    } else {
+        fillAnswerCell(cell, QString(), shown, question, 0);
+    }
+}
+
+void ScrollAreaCellForm::showAnswer()
+{
+    answerShown = true;
+    QWidget *cell = shownCell();
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell))
+        choice->showAnswer();
+    else if (auto *matching = qobject_cast<B1CellForm *>(cell))
+        matching->showAnswer();
+}
+
+int ScrollAreaCellForm::getAnswerState() const
+{
+    QWidget *cell = shownCell();
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell))
+        return choice->getAnswerState();
+    if (auto *matching = qobject_cast<B1CellForm *>(cell))
+        return matching->getAnswerState();
+    return 0;
+}
+
+void ScrollAreaCellForm::clearCells()
+{
+    QuestionCells::removeAll(verticalLayout_add);
+}
+
+QWidget *ScrollAreaCellForm::shownCell() const
+{
+    QLayoutItem *item = verticalLayout_add->itemAt(0);
+    return item ? item->widget() : nullptr;
+}
+
+QWidget *ScrollAreaCellForm::replaceCell(MainQuestion *question, int index)
+{
+    number = index;
+    clearCells();
+
+    QWidget *cell = nullptr;
+    switch (QuestionCells::kindOf(question ? question->queTypeId : 0)) {
+    case QuestionCells::Choice:
+        cell = makeCell<QuestionCellForm>(&QuestionCellForm::sendState);
+        break;
+    case QuestionCells::Matching:
+        cell = makeCell<B1CellForm>(&B1CellForm::sendB1State);
+        break;
+    case QuestionCells::Blank:
+        cell = makeCell<BLANKCellForm>(&BLANKCellForm::sendAnswerState);
+        break;
+    case QuestionCells::YesNo:
+        cell = makeCell<YNCellForm>(&YNCellForm::sendAnswerState);
+        break;
+    case QuestionCells::FreeText:
+        cell = makeCell<SIMPLE_CASE_EXPLAINECellForm>(&SIMPLE_CASE_EXPLAINECellForm::sendAnswerState);
+        break;
+    case QuestionCells::NoCell:
+        return nullptr;
+    }
+    verticalLayout_add->addWidget(cell);
+    return cell;
+}
+
+template <typename Cell> Cell *ScrollAreaCellForm::makeCell(void (Cell::*stateSignal)(int, int, QString))
+{
+    auto *cell = new Cell(nullptr);
+    connect(cell, stateSignal, this, &ScrollAreaCellForm::receiveScrollState);
+    cell->setSkinColor(skinColor);
+    return cell;
+}
+
+void ScrollAreaCellForm::receiveScrollState(int id, int state, QString useranswer)
+{
+    emit sendScrollState(id, state, useranswer);
+}

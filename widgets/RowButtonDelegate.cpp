@@ -1,0 +1,54 @@
+#include "RowButtonDelegate.h"
+
+#include <QCursor>
+#include <QGuiApplication>
+#include <QMouseEvent>
+
+RowButtonDelegate::RowButtonDelegate(const QStringList &buttonTexts, int spacing, int buttonWidth, int buttonHeight,
+                                     QObject *parent)
+    : QStyledItemDelegate(parent)
+    , m_buttonTexts(buttonTexts)
+    , m_spacing(spacing)
+    , m_buttonWidth(buttonWidth)
+    , m_buttonHeight(buttonHeight)
+{
+}
+
+RowButtonDelegate::~RowButtonDelegate()
+{
+    if (m_cursorSet)
+        QGuiApplication::restoreOverrideCursor();
+}
+
+bool RowButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index)
+{
+    if (index.column() != 0)
+        return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    const QPointF local = static_cast<QMouseEvent *>(event)->localPos();
+    m_mousePoint = QPoint(qRound(local.x()), qRound(local.y()));
+
+    if (m_cursorSet) {
+        QGuiApplication::restoreOverrideCursor();
+        m_cursorSet = false;
+    }
+    bool overButton = false;
+    for (int button = 0; button < m_buttonTexts.size(); ++button) {
+        if (!isUnderMouse(buttonRect(option.rect, button)))
+            continue;
+        overButton = true;
+        if (type == QEvent::MouseButtonRelease) {
+            if (button == 0)
+                emit open(index);
+            else if (button == 1)
+                emit deleteData(index);
+        } else if (type == QEvent::MouseMove && !m_cursorSet) {
+            QGuiApplication::setOverrideCursor(QCursor(Qt::PointingHandCursor));
+            m_cursorSet = true;
+        }
+    }
+    return overButton;
+}
