@@ -6,6 +6,7 @@
 
 #include "db/SqliteClass.h"
 #include "practice/B1CellOptionForm.h"
+#include "practice/QuestionCellActions.h"
 #include "practice/QuestionGroupCheck.h"
 
 namespace
@@ -21,14 +22,8 @@ B1CellForm::B1CellForm(QWidget *parent)
     , ui(new Ui::B1CellForm)
 {
     ui->setupUi(this);
-    QTableWidget *table = ui->tableWidget_questions;
-    table->setShowGrid(false);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->setStretchLastSection(true);
+    QuestionCellActions::setUpOptionTable(ui->tableWidget_questions);
+    ui->tableWidget_questions->verticalHeader()->setStretchLastSection(true);
     ui->textEdit_questiontypename->setWordWrap(true);
 }
 
@@ -40,8 +35,8 @@ B1CellForm::~B1CellForm()
 void B1CellForm::setSkinColor(const QString &colour)
 {
     skinColor = colour;
-    ui->label_id->setStyleSheet(QStringLiteral("font: 75 28pt \"微软雅黑\";color: rgb(%1);").arg(colour));
-    ui->label_typename->setStyleSheet(QStringLiteral("font: 75 14pt \"微软雅黑\";color: rgb(%1);").arg(colour));
+    ui->label_id->setStyleSheet(QuestionCellActions::headingStyle(28, colour));
+    ui->label_typename->setStyleSheet(QuestionCellActions::headingStyle(14, colour));
 }
 
 void B1CellForm::setQuestion(int paperType, const QString &label, int number, MainQuestion *question, int mode)

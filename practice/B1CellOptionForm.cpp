@@ -39,11 +39,8 @@ void B1CellOptionForm::setOptions(const QStringList &letters, bool autoShow)
 
 void B1CellOptionForm::setSkinColor(const QString &colour)
 {
-    actions->setSkinColor(colour);
-    const QString outline = buttonStyle(false, colour);
-    for (QPushButton *button :
-         {ui->pushButton_mark, ui->pushButton_note, ui->pushButton_showanswer, ui->pushButton_error})
-        button->setStyleSheet(outline);
+    actions->setSkinColor(colour,
+                          {ui->pushButton_mark, ui->pushButton_note, ui->pushButton_showanswer, ui->pushButton_error});
     ui->comboBox_answer->setStyleSheet(
         QStringLiteral(
             "QComboBox {border: 1px solid gray; border-radius: 3px; padding: 1px 18px 1px 3px; font: 75 12pt "

@@ -2,7 +2,9 @@
 
 #include <QCursor>
 #include <QDebug>
+#include <QHeaderView>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include "db/SqliteClass.h"
 #include "practice/NoteDialog.h"
@@ -51,6 +53,29 @@ QString QuestionCellActions::buttonStyle(bool filled, const QString &colour, Fil
     return (box + QStringLiteral("color: rgb(255, 255, 255);background-color: rgb(%1);border:1px solid  rgb(%1);}") +
             hoverPart)
         .arg(colour);
+}
+
+QString QuestionCellActions::headingStyle(int points, const QString &colour)
+{
+    return QStringLiteral("font: 75 %1pt \"微软雅黑\";color: rgb(%2);").arg(QString::number(points), colour);
+}
+
+void QuestionCellActions::setUpOptionTable(QTableWidget *table)
+{
+    table->setShowGrid(false);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->horizontalHeader()->hide();
+    table->verticalHeader()->hide();
+}
+
+void QuestionCellActions::setSkinColor(const QString &colour, const QList<QPushButton *> &outlined)
+{
+    skinColor = colour;
+    const QString outline = buttonStyle(false);
+    for (QPushButton *button : outlined)
+        button->setStyleSheet(outline);
 }
 
 void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note)

@@ -1,16 +1,19 @@
 #ifndef QUESTIONCELLACTIONS_H
 #define QUESTIONCELLACTIONS_H
 
+#include <QList>
 #include <QObject>
 #include <QString>
 
 class NoteDialog;
 class QPushButton;
+class QTableWidget;
 
 // The favourite, note and stored-answer actions that every question cell
-// offers, kept once for all cell classes. It drives the cell's favourite and
-// note buttons; the cell keeps its own slots and signals and calls in here.
-// Database failures are logged and never shown to the learner.
+// offers, and the looks the cells share, kept once for all cell classes. It
+// drives the cell's favourite and note buttons; the cell keeps its own slots
+// and signals and calls in here. Database failures are logged and never shown
+// to the learner.
 class QuestionCellActions : public QObject
 {
     Q_OBJECT
@@ -27,9 +30,15 @@ public:
 
     static QString buttonStyle(bool filled, const QString &colour, FilledHover hover);
     QString buttonStyle(bool filled) const { return buttonStyle(filled, skinColor, hover); }
+    // The look of a cell's number (28 points) or type name (14 points) in the skin colour.
+    static QString headingStyle(int points, const QString &colour);
+    // An option table of the choice and matching cells: columns stretched to the width, no grid,
+    // headers or focus, whole rows selected.
+    static void setUpOptionTable(QTableWidget *table);
 
-    // The colour of later restyles and of the note editor; restyles nothing now.
-    void setSkinColor(const QString &colour) { skinColor = colour; }
+    // The colour of later restyles and of the note editor. Of the cell's buttons only the
+    // ones given are restyled now, all with the outline ("off") look until setQuestion.
+    void setSkinColor(const QString &colour, const QList<QPushButton *> &outlined);
     // Takes the question's id, favourite flag and note, and styles both buttons by them.
     void setQuestion(int queId, bool favourite, const QString &note);
 

@@ -2,7 +2,6 @@
 
 #include "ui_QuestionCellForm.h"
 
-#include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -28,13 +27,7 @@ QuestionCellForm::QuestionCellForm(QWidget *parent)
     actions = new QuestionCellActions(ui->pushButton_mark, ui->pushButton_note,
                                       QuestionCellActions::HoverWhiteBackground, this);
 
-    QTableWidget *table = ui->tableWidget_questions;
-    table->setShowGrid(false);
-    table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->horizontalHeader()->hide();
-    table->verticalHeader()->hide();
+    QuestionCellActions::setUpOptionTable(ui->tableWidget_questions);
 
     ui->textEdit_questiontypename->setWordWrap(true);
     ui->textEdit_title->setWordWrap(true);
@@ -55,13 +48,10 @@ QuestionCellForm::~QuestionCellForm()
 
 void QuestionCellForm::setSkinColor(const QString &colour)
 {
-    ui->label_id->setStyleSheet(QStringLiteral("font: 75 28pt \"微软雅黑\";color: rgb(%1);").arg(colour));
-    ui->label_typename->setStyleSheet(QStringLiteral("font: 75 14pt \"微软雅黑\";color: rgb(%1);").arg(colour));
-    const QString off = buttonStyle(false, colour);
-    for (QPushButton *button : {ui->pushButton_upquestion, ui->pushButton_downquestion, ui->pushButton_showanswer,
-                                ui->pushButton_mark, ui->pushButton_note, ui->pushButton_error})
-        button->setStyleSheet(off);
-    actions->setSkinColor(colour);
+    ui->label_id->setStyleSheet(QuestionCellActions::headingStyle(28, colour));
+    ui->label_typename->setStyleSheet(QuestionCellActions::headingStyle(14, colour));
+    actions->setSkinColor(colour, {ui->pushButton_upquestion, ui->pushButton_downquestion, ui->pushButton_showanswer,
+                                   ui->pushButton_mark, ui->pushButton_note, ui->pushButton_error});
 }
 
 QString QuestionCellForm::buttonStyle(bool on, const QString &colour) const
