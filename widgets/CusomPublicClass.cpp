@@ -1,0 +1,6 @@
+#include "CusomPublicClass.h"
+
+CusomPublicClass::CusomPublicClass(QObject *parent)
+    : QObject(parent)
+{
+}
