@@ -1,7 +1,6 @@
 #include "app/ChoiceDialog.h"
 #include "app/MainWidget.h"
-#include "support/MainWidgetWithStandIns.h"
-#include "support/TempWorkDir.h"
+#include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QApplication>
@@ -35,15 +34,12 @@ private slots:
 private:
     void mouse(QEvent::Type type, Qt::MouseButton button, const QPoint &global);
 
-    TempWorkDir *m_folder = nullptr;
-    MainWidgetWithStandIns *m_window = nullptr;
+    StandInWindowFixture *m_window = nullptr;
 };
 
 void TestMainWindowFrame::init()
 {
-    m_folder = new TempWorkDir;
-    m_window = new MainWidgetWithStandIns;
-    m_window->receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
+    m_window = new StandInWindowFixture;
     m_window->move(50, 40);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -52,7 +48,6 @@ void TestMainWindowFrame::init()
 void TestMainWindowFrame::cleanup()
 {
     delete m_window;
-    delete m_folder;
 }
 
 void TestMainWindowFrame::mouse(QEvent::Type type, Qt::MouseButton button, const QPoint &global)

@@ -1,7 +1,6 @@
 #include "app/MainWidget.h"
 #include "app/Platform.h"
-#include "support/MainWidgetWithStandIns.h"
-#include "support/TempWorkDir.h"
+#include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QLayout>
@@ -15,19 +14,6 @@ QStringList g_messages;
 void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
 {
     g_messages << message;
-}
-
-// The top-level stand-in dialogs that are showing, by id.
-QList<int> visibleDialogs()
-{
-    QList<int> ids;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = dynamic_cast<StandInDialog *>(widget)) {
-            if (dialog->isVisible())
-                ids << dialog->id;
-        }
-    }
-    return ids;
 }
 } // namespace
 
@@ -51,21 +37,12 @@ private slots:
     void restartClosesTheDialogItKept();
 
 private:
-    TempWorkDir *m_folder = nullptr;
-    MainWidgetWithStandIns *m_window = nullptr;
-    QList<QUrl> m_opened;
+    StandInWindowFixture *m_window = nullptr;
 };
 
 void TestNavigationIds::init()
 {
-    m_folder = new TempWorkDir;
-    m_opened.clear();
-    Platform::setUrlOpener([this](const QUrl &url) {
-        m_opened << url;
-        return true;
-    });
-    m_window = new MainWidgetWithStandIns;
-    m_window->receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
+    m_window = new StandInWindowFixture;
     m_window->move(30, 20);
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
@@ -74,8 +51,6 @@ void TestNavigationIds::init()
 void TestNavigationIds::cleanup()
 {
     delete m_window;
-    Platform::setUrlOpener({});
-    delete m_folder;
 }
 
 void TestNavigationIds::ids_data()
@@ -130,14 +105,14 @@ void TestNavigationIds::ids()
     if (id == MainWidget::HomePage)
         QVERIFY(m_window->upper && m_window->upper->isVisible());
 
-    QCOMPARE(visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
+    QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     if (dialog >= 0) {
         // Centred over the window.
         const QWidget *shown = m_window->dialog(dialog);
         QCOMPARE(shown->pos(), m_window->pos() + QPoint((1024 - 320) / 2, (700 - 180) / 2));
         QCOMPARE(m_window->dialog(dialog)->prepared, 1);
     }
-    QCOMPARE(m_opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+    QCOMPARE(m_window->opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
 
     // Ids without a screen of their own ask for none.
     if (current == MainWidget::MorePage && dialog < 0) {
@@ -202,7 +177,7 @@ void TestNavigationIds::openDialogIsShownAgain()
     m_window->receiveCellPress(4);
     QCOMPARE(m_window->made.value(MainWidget::SubjectDialog), 1);
     QCOMPARE(catalogue->prepared, 2);
-    QCOMPARE(visibleDialogs(), QList<int>{MainWidget::SubjectDialog});
+    QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{MainWidget::SubjectDialog});
 }
 
 void TestNavigationIds::requestDuringSwitchIsIgnored()

@@ -1,8 +1,6 @@
 #include "app/MainWidget.h"
-#include "app/Platform.h"
 #include "app/PublicData.h"
-#include "support/MainWidgetWithStandIns.h"
-#include "support/TempWorkDir.h"
+#include "support/StandInWindowFixture.h"
 
 #include <QAction>
 #include <QMenu>
@@ -15,18 +13,6 @@ namespace
 const char kProductPage[] = "http://www.questionbank.example/chanpin";
 const char kPortal[] = "http://portal.questionbank.example/";
 const char kCourseSelection[] = "http://course.questionbank.example/selcourse/selectCourse.shtm?courseEduId=90168";
-
-QList<int> visibleDialogs()
-{
-    QList<int> ids;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = dynamic_cast<StandInDialog *>(widget)) {
-            if (dialog->isVisible())
-                ids << dialog->id;
-        }
-    }
-    return ids;
-}
 } // namespace
 
 // What the settings menu, the more-functions tiles and the outline codes open:
@@ -48,21 +34,12 @@ private slots:
     void quitFadesTheWindowOut();
 
 private:
-    TempWorkDir *m_folder = nullptr;
-    MainWidgetWithStandIns *m_window = nullptr;
-    QList<QUrl> m_opened;
+    StandInWindowFixture *m_window = nullptr;
 };
 
 void TestSettingsMenuAndTiles::init()
 {
-    m_folder = new TempWorkDir;
-    m_opened.clear();
-    Platform::setUrlOpener([this](const QUrl &url) {
-        m_opened << url;
-        return true;
-    });
-    m_window = new MainWidgetWithStandIns;
-    m_window->receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
+    m_window = new StandInWindowFixture;
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window));
 }
@@ -70,9 +47,7 @@ void TestSettingsMenuAndTiles::init()
 void TestSettingsMenuAndTiles::cleanup()
 {
     delete m_window;
-    Platform::setUrlOpener({});
     PublicData::getPublicData()->LogoType = 0;
-    delete m_folder;
 }
 
 void TestSettingsMenuAndTiles::menuTextsOrderAndData()
@@ -115,7 +90,7 @@ void TestSettingsMenuAndTiles::configActions()
     action.setData(data);
     connect(&action, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
     action.trigger();
-    QCOMPARE(visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
+    QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
     QVERIFY(m_window->isVisible());
 
@@ -124,7 +99,7 @@ void TestSettingsMenuAndTiles::configActions()
         m_window->dialog(dialog)->close();
         const QMenu *menu = m_window->findChild<QPushButton *>("pushButton_config")->menu();
         menu->actions().at(data.toInt())->trigger();
-        QCOMPARE(visibleDialogs(), QList<int>{dialog});
+        QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{dialog});
     }
 }
 
@@ -191,8 +166,8 @@ void TestSettingsMenuAndTiles::tilesAndOutline()
         m_window->receiveCellPress(code);
     else
         m_window->receiveMoveFunctionOutOutline(code);
-    QCOMPARE(m_opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
-    QCOMPARE(visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
+    QCOMPARE(m_window->opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
+    QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
 }
 

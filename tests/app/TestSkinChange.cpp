@@ -1,7 +1,6 @@
 #include "app/MainWidget.h"
 #include "app/PublicData.h"
-#include "support/MainWidgetWithStandIns.h"
-#include "support/TempWorkDir.h"
+#include "support/StandInWindowFixture.h"
 
 #include <QPushButton>
 #include <QSettings>
@@ -21,28 +20,24 @@ private slots:
     void chooserUnderTheSkinButton();
 
 private:
-    TempWorkDir *m_folder = nullptr;
-    MainWidgetWithStandIns *m_window = nullptr;
+    StandInWindowFixture *m_window = nullptr;
 };
 
 void TestSkinChange::init()
 {
-    m_folder = new TempWorkDir;
-    m_window = new MainWidgetWithStandIns;
-    m_window->receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
+    m_window = new StandInWindowFixture;
     m_window->show();
 }
 
 void TestSkinChange::cleanup()
 {
     delete m_window;
-    delete m_folder;
 }
 
 void TestSkinChange::writesTheTwoKeys()
 {
     m_window->receiveSkinDialogColor("pink", "255,127,167,255", "254,242,245,255");
-    QSettings config(m_folder->filePath("Config.ini"), QSettings::IniFormat);
+    QSettings config(m_window->folder().filePath("Config.ini"), QSettings::IniFormat);
     QCOMPARE(config.value("QuestionCell/SkinColor").toString(), QString("255,127,167,255"));
     QCOMPARE(config.value("QuestionCell/SkinImage").toString(), QString("pink"));
     QCOMPARE(PublicData::getPublicData()->skinLightColor, QString("254,242,245,255"));

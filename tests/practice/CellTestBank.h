@@ -4,17 +4,27 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QList>
+#include <QSignalSpy>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVariant>
 #include <QWidget>
+
+#include <memory>
 
 #include "app/QuestionRecords.h"
 #include "app/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "practice/B1CellForm.h"
+#include "practice/BLANKCellForm.h"
 #include "practice/NoteDialog.h"
+#include "practice/QuestionCellForm.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "practice/YNCellForm.h"
 #include "support/DemoBankFixture.h"
 
 // A private copy of the small demo bank, opened as the program's bank for the
@@ -133,6 +143,57 @@ public:
         return result;
     }
 
+    // Checks the cell's reports while it was answered, one (number, state, answer)
+    // per signal, and that tQue now holds the last of them with an answer time.
+    // A caller goes on only while QTest::currentTestFailed() is false.
+    void compareAnswers(const QSignalSpy &spy, int number, int queId, const QList<int> &states,
+                        const QStringList &answers) const
+    {
+        for (int i = 0; i < spy.count(); ++i) {
+            QCOMPARE(spy.at(i).at(0).toInt(), number);
+            QCOMPARE(spy.at(i).at(1).toInt(), states.at(i));
+            QCOMPARE(spy.at(i).at(2).toString(), answers.at(i));
+        }
+        const Row stored = row(queId);
+        QCOMPARE(stored.status, states.last());
+        QCOMPARE(stored.answer, answers.last());
+        QVERIFY(isAnswerTime(stored.time));
+    }
+
+    // A filled cell of the group's type, as the question cell container makes it,
+    // with its answer shown when asked.
+    static std::unique_ptr<QWidget> makeCell(MainQuestion *question, bool answerShown = false)
+    {
+        const QString colour = QStringLiteral("0,170,127,255");
+        switch (question->queTypeId) {
+        case 7: {
+            auto *b1 = new B1CellForm;
+            b1->setSkinColor(colour);
+            b1->setQuestion(-1, QStringLiteral("1"), 1, question, 0);
+            if (answerShown)
+                b1->showAnswer();
+            return std::unique_ptr<QWidget>(b1);
+        }
+        case 10:
+            return singleQuestionCell<BLANKCellForm>(question, colour, answerShown);
+        case 11:
+            return singleQuestionCell<YNCellForm>(question, colour, answerShown);
+        case 12:
+        case 14:
+        case 16:
+            return singleQuestionCell<SIMPLE_CASE_EXPLAINECellForm>(question, colour, answerShown);
+        default: {
+            auto *choice = new QuestionCellForm;
+            choice->setSkinColor(colour);
+            SubQuestion *sub = question->queList.first();
+            choice->setQuestion(1, question, sub, sub->options, 0);
+            if (answerShown)
+                choice->showAnswer();
+            return std::unique_ptr<QWidget>(choice);
+        }
+        }
+    }
+
     // Makes the next writes fail, as a bank that went away would.
     void breakWrites() { SqliteClass::instance()->closeDatabase(); }
 
@@ -154,6 +215,18 @@ public:
     }
 
 private:
+    // The blank, yes/no and free-text cells are filled alike.
+    template <typename Cell>
+    static std::unique_ptr<QWidget> singleQuestionCell(MainQuestion *question, const QString &colour, bool answerShown)
+    {
+        auto cell = std::make_unique<Cell>();
+        cell->setSkinColor(colour);
+        cell->setQuestion(1, question, 0);
+        if (answerShown)
+            cell->showAnswer();
+        return cell;
+    }
+
     QTemporaryDir m_dir;
     bool opened = false;
     QList<MainQuestion *> m_groups;

@@ -1,7 +1,7 @@
 #include "practice/BlankCell.h"
+#include "support/InputMethodTyping.h"
 
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
@@ -49,9 +49,7 @@ void TestBlankAnswerRow::typedAnswerLosesTheSeparator()
     BlankCell row;
     row.setBlank(1, QString());
     QLineEdit *edit = row.findChild<QLineEdit *>(QStringLiteral("lineEdit_answer"));
-    QInputMethodEvent event;
-    event.setCommitString(typed);
-    QApplication::sendEvent(edit, &event);
+    InputMethodTyping::type(edit, typed);
     QCOMPARE(edit->text(), typed);
     QCOMPARE(row.answerText(), answer);
 }

@@ -1,12 +1,12 @@
 #include "practice/BLANKCellForm.h"
 
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "CellTestBank.h"
+#include "support/InputMethodTyping.h"
 
 // The fill-in-the-blank cell on the demo bank: q106 (group 6) with the answer "20".
 class TestBlankCell : public QObject
@@ -19,22 +19,11 @@ private slots:
     void eachPressStoresAgain();
     void answerLine_data();
     void answerLine();
-
-private:
-    static void type(QTextEdit *edit, const QString &text);
 };
 
 void TestBlankCell::initTestCase()
 {
     QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty());
-}
-
-void TestBlankCell::type(QTextEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
 }
 
 void TestBlankCell::showAnswer_data()
@@ -61,7 +50,7 @@ void TestBlankCell::showAnswer()
     cell.setSkinColor(QStringLiteral("0,170,127,255"));
     cell.setQuestion(2, bank.group(6), mode);
     cell.show();
-    type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), typed);
+    InputMethodTyping::type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), typed);
     QSignalSpy spy(&cell, &BLANKCellForm::sendAnswerState);
     QTest::mouseClick(cell.findChild<QPushButton *>(QStringLiteral("pushButton_showanswer")), Qt::LeftButton);
 

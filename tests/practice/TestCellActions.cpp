@@ -1,4 +1,3 @@
-#include <QInputMethodEvent>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
@@ -6,11 +5,8 @@
 #include <memory>
 
 #include "CellTestBank.h"
-#include "practice/B1CellForm.h"
-#include "practice/BLANKCellForm.h"
 #include "practice/QuestionCellForm.h"
-#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
-#include "practice/YNCellForm.h"
+#include "support/InputMethodTyping.h"
 
 // The favourite and note actions, the same for every cell type: what the
 // buttons show and what reaches tQue, also when the write fails.
@@ -52,50 +48,11 @@ void TestCellActions::initTestCase()
 
 TestCellActions::Cell TestCellActions::makeCell(CellTestBank &bank, int group)
 {
-    const QString colour = QStringLiteral("0,170,127,255");
     MainQuestion *question = bank.group(group);
     Cell cell;
     cell.queId = question->queList.first()->queId;
-    switch (question->queTypeId) {
-    case 7: {
-        auto *b1 = new B1CellForm;
-        b1->setSkinColor(colour);
-        b1->setQuestion(-1, QStringLiteral("1"), 1, question, 0);
-        cell.widget.reset(b1);
-        break;
-    }
-    case 10: {
-        auto *blank = new BLANKCellForm;
-        blank->setSkinColor(colour);
-        blank->setQuestion(1, question, 0);
-        cell.widget.reset(blank);
-        break;
-    }
-    case 11: {
-        auto *yesNo = new YNCellForm;
-        yesNo->setSkinColor(colour);
-        yesNo->setQuestion(1, question, 0);
-        cell.widget.reset(yesNo);
-        break;
-    }
-    case 12:
-    case 14:
-    case 16: {
-        auto *freeText = new SIMPLE_CASE_EXPLAINECellForm;
-        freeText->setSkinColor(colour);
-        freeText->setQuestion(1, question, 0);
-        cell.widget.reset(freeText);
-        break;
-    }
-    default: {
-        auto *choice = new QuestionCellForm;
-        choice->setSkinColor(colour);
-        SubQuestion *sub = question->queList.first();
-        choice->setQuestion(1, question, sub, sub->options, 0);
-        cell.widget.reset(choice);
-        break;
-    }
-    }
+    cell.widget = CellTestBank::makeCell(question);
+
     // In a matching group the buttons of its first row belong to the first question.
     cell.mark = cell.widget->findChild<QPushButton *>(QStringLiteral("pushButton_mark"));
     cell.note = cell.widget->findChild<QPushButton *>(QStringLiteral("pushButton_note"));
@@ -118,10 +75,7 @@ void TestCellActions::saveInEditor(NoteDialog *editor, const QString &text)
 {
     auto *edit = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
     edit->clear();
-    edit->setFocus();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
+    InputMethodTyping::type(edit, text);
     QTest::mouseClick(editor->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }

@@ -4,11 +4,6 @@
 #include <memory>
 
 #include "CellTestBank.h"
-#include "practice/B1CellForm.h"
-#include "practice/BLANKCellForm.h"
-#include "practice/QuestionCellForm.h"
-#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
-#include "practice/YNCellForm.h"
 
 // Every cell type lays itself out and paints, with its answer shown, for a
 // group of the demo bank, pictures included.
@@ -44,55 +39,7 @@ void TestCellPaint::paint()
     QFETCH(int, group);
     CellTestBank bank;
     QVERIFY(bank.isOpen());
-    MainQuestion *question = bank.group(group);
-    const QString colour = QStringLiteral("0,170,127,255");
-    std::unique_ptr<QWidget> cell;
-    switch (question->queTypeId) {
-    case 7: {
-        auto *b1 = new B1CellForm;
-        b1->setSkinColor(colour);
-        b1->setQuestion(-1, QStringLiteral("1"), 1, question, 0);
-        b1->showAnswer();
-        cell.reset(b1);
-        break;
-    }
-    case 10: {
-        auto *blank = new BLANKCellForm;
-        blank->setSkinColor(colour);
-        blank->setQuestion(1, question, 0);
-        blank->showAnswer();
-        cell.reset(blank);
-        break;
-    }
-    case 11: {
-        auto *yesNo = new YNCellForm;
-        yesNo->setSkinColor(colour);
-        yesNo->setQuestion(1, question, 0);
-        yesNo->showAnswer();
-        cell.reset(yesNo);
-        break;
-    }
-    case 12:
-    case 14:
-    case 16: {
-        auto *freeText = new SIMPLE_CASE_EXPLAINECellForm;
-        freeText->setSkinColor(colour);
-        freeText->setQuestion(1, question, 0);
-        freeText->showAnswer();
-        cell.reset(freeText);
-        break;
-    }
-    default: {
-        auto *choice = new QuestionCellForm;
-        choice->setSkinColor(colour);
-        SubQuestion *sub = question->queList.first();
-        choice->setQuestion(1, question, sub, sub->options, 0);
-        choice->showAnswer();
-        cell.reset(choice);
-        break;
-    }
-    }
-
+    std::unique_ptr<QWidget> cell = CellTestBank::makeCell(bank.group(group), true);
     cell->resize(700, 200);
     cell->show();
     cell->resize(700, qMax(200, cell->sizeHint().height()));

@@ -6,6 +6,7 @@
 #include "widgets/DelegateCellModel.h"
 #include "widgets/NavView.h"
 
+#include "ChapterListClicks.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -29,7 +30,7 @@ private slots:
     void isPageZeroOfTheMainWindow();
 
 private:
-    struct Page
+    struct Page : ChapterListClicks
     {
         Page()
         {
@@ -37,26 +38,12 @@ private:
             widget.resize(1000, 650);
             widget.show();
             widget.pageShown();
-            tree = widget.findChild<NavView *>(QStringLiteral("listView"));
-            sections = widget.findChild<QListView *>(QStringLiteral("listView_cell"));
-        }
-        DelegateCellModel *sectionModel() const { return qobject_cast<DelegateCellModel *>(sections->model()); }
-        void clickTreeRow(int row)
-        {
-            const QRect rect = tree->visualRect(tree->model()->index(row, 0));
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
+            findIn(&widget);
         }
         // The start button of a painted section row.
-        void startSection(int row)
-        {
-            const QRect rect = sections->visualRect(sectionModel()->index(row, 0));
-            QTest::mouseClick(sections->viewport(), Qt::LeftButton, Qt::NoModifier,
-                              QPoint(rect.x() + rect.width() - 218, rect.y() + 46));
-        }
+        void startSection(int row) { clickSectionButton(row, 0); }
 
         ChapterPracticePage widget;
-        NavView *tree = nullptr;
-        QListView *sections = nullptr;
     };
 
     TempWorkDir m_workDir;

@@ -131,23 +131,17 @@ void TestChoiceCell::answer()
         click(cell, row);
 
     QCOMPARE(spy.count(), clicks.size());
-    for (int i = 0; i < spy.count(); ++i) {
-        QCOMPARE(spy.at(i).at(0).toInt(), 4);
-        QCOMPARE(spy.at(i).at(1).toInt(), states.at(i));
-        QCOMPARE(spy.at(i).at(2).toString(), answers.at(i));
-    }
+    bank.compareAnswers(spy, 4, queId, states, answers);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(cell.getAnswerState(), states.last());
 
-    const CellTestBank::Row stored = bank.row(queId);
-    QCOMPARE(stored.status, states.last());
-    QCOMPARE(stored.answer, answers.last());
-    QVERIFY(CellTestBank::isAnswerTime(stored.time));
     QCOMPARE(bank.logCount(queId), logBefore + clicks.size());
     const CellTestBank::LogRow log = bank.lastLog(queId);
     QCOMPARE(log.type, QStringLiteral("001"));
     QCOMPARE(log.status, states.last());
     QCOMPARE(log.answer, answers.last());
-    QCOMPARE(log.time, stored.time);
+    QCOMPARE(log.time, bank.row(queId).time);
 
     // Reopened from the bank, the cell shows the stored answer again without storing it again.
     QuestionCellForm reopened;

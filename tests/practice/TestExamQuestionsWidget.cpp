@@ -5,6 +5,7 @@
 #include "widgets/DelegateCellModel.h"
 #include "widgets/NavView.h"
 
+#include "ChapterListClicks.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -39,28 +40,13 @@ private slots:
     void skinColours();
 
 private:
-    struct Page
+    struct Page : ChapterListClicks
     {
         Page()
         {
             widget.resize(900, 600);
             widget.show();
-            tree = widget.findChild<NavView *>(QStringLiteral("listView"));
-            sections = widget.findChild<QListView *>(QStringLiteral("listView_cell"));
-        }
-        DelegateCellModel *sectionModel() const { return qobject_cast<DelegateCellModel *>(sections->model()); }
-        // A click in the middle of a tree row.
-        void clickTreeRow(int row)
-        {
-            const QRect rect = tree->visualRect(tree->model()->index(row, 0));
-            QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, rect.center());
-        }
-        // A click on button 0 (start) or 1 (clear) of a painted section row.
-        void clickSectionButton(int row, int button)
-        {
-            const QRect rect = sections->visualRect(sectionModel()->index(row, 0));
-            const QPoint point(rect.x() + rect.width() - 248 + 30 + button * 66, rect.y() + 46);
-            QTest::mouseClick(sections->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+            findIn(&widget);
         }
         QString sectionId(int row) const
         {
@@ -69,8 +55,6 @@ private:
         }
 
         ExamQuestionsWidget widget;
-        NavView *tree = nullptr;
-        QListView *sections = nullptr;
     };
 
     static ClearQuestionsRecord *openClearDialog();

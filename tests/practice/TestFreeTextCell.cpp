@@ -1,12 +1,12 @@
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "CellTestBank.h"
+#include "support/InputMethodTyping.h"
 
 // The free-text cell on the demo bank: groups 10 (q112, type 12), 13 (q115,
 // type 14) and 18 (q123, type 16). The written answer is stored on show answer.
@@ -19,22 +19,11 @@ private slots:
     void showAnswer();
     void eachPressStoresAgain();
     void typeDescriptionAndAnswerLine();
-
-private:
-    static void type(QTextEdit *edit, const QString &text);
 };
 
 void TestFreeTextCell::initTestCase()
 {
     QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty());
-}
-
-void TestFreeTextCell::type(QTextEdit *edit, const QString &text)
-{
-    edit->setFocus();
-    QInputMethodEvent event;
-    event.setCommitString(text);
-    QApplication::sendEvent(edit, &event);
 }
 
 void TestFreeTextCell::showAnswer_data()
@@ -67,7 +56,7 @@ void TestFreeTextCell::showAnswer()
     cell.setSkinColor(QStringLiteral("0,170,127,255"));
     cell.setQuestion(4, question, mode);
     cell.show();
-    type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), typed);
+    InputMethodTyping::type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), typed);
     QSignalSpy spy(&cell, &SIMPLE_CASE_EXPLAINECellForm::sendAnswerState);
     QTest::mouseClick(cell.findChild<QPushButton *>(QStringLiteral("pushButton_showanswer")), Qt::LeftButton);
 
@@ -99,7 +88,7 @@ void TestFreeTextCell::eachPressStoresAgain()
     QVERIFY(bank.isOpen());
     SIMPLE_CASE_EXPLAINECellForm cell;
     cell.setQuestion(1, bank.group(10), 0);
-    type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), QStringLiteral("釉柱"));
+    InputMethodTyping::type(cell.findChild<QTextEdit *>(QStringLiteral("textEdit_answer")), QStringLiteral("釉柱"));
     cell.showAnswer();
     cell.showAnswer();
     QCOMPARE(bank.logCount(112), 2);

@@ -105,16 +105,10 @@ void TestMatchingCell::pick()
         combo(rows(cell).at(row))->setCurrentIndex(index);
 
     QCOMPARE(spy.count(), picks.size());
-    for (int i = 0; i < spy.count(); ++i) {
-        QCOMPARE(spy.at(i).at(0).toInt(), 6);
-        QCOMPARE(spy.at(i).at(1).toInt(), states.at(i));
-        QCOMPARE(spy.at(i).at(2).toString(), answers.at(i));
-    }
+    bank.compareAnswers(spy, 6, queId, states, answers);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(cell.getAnswerState(), states.last());
-    const CellTestBank::Row stored = bank.row(queId);
-    QCOMPARE(stored.status, states.last());
-    QCOMPARE(stored.answer, answers.last());
-    QVERIFY(CellTestBank::isAnswerTime(stored.time));
     QCOMPARE(bank.logCount(queId), picks.size());
     QCOMPARE(bank.lastLog(queId).status, states.last());
     QCOMPARE(bank.lastLog(queId).answer, answers.last());

@@ -76,15 +76,9 @@ void TestYesNoCell::answer()
         click(cell, which);
 
     QCOMPARE(spy.count(), clicks.size());
-    for (int i = 0; i < spy.count(); ++i) {
-        QCOMPARE(spy.at(i).at(0).toInt(), 2);
-        QCOMPARE(spy.at(i).at(1).toInt(), states.at(i));
-        QCOMPARE(spy.at(i).at(2).toString(), answers.at(i));
-    }
-    const CellTestBank::Row stored = bank.row(105);
-    QCOMPARE(stored.status, states.last());
-    QCOMPARE(stored.answer, answers.last());
-    QVERIFY(CellTestBank::isAnswerTime(stored.time));
+    bank.compareAnswers(spy, 2, 105, states, answers);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(bank.logCount(105), clicks.size());
     QCOMPARE(bank.lastLog(105).type, QStringLiteral("001"));
     QCOMPARE(bank.lastLog(105).status, states.last());

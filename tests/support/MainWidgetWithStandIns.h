@@ -3,10 +3,12 @@
 
 #include "app/MainWidget.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDialog>
 #include <QHash>
 #include <QLayout>
+#include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
@@ -73,6 +75,18 @@ public:
     {
         QLayout *area = findChild<QLayout *>(QStringLiteral("verticalLayout_Main"));
         return area->count() == 1 ? area->itemAt(0)->widget() : nullptr;
+    }
+    // The ids of the top-level stand-in dialogs that are showing.
+    static QList<int> visibleDialogs()
+    {
+        QList<int> ids;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = dynamic_cast<StandInDialog *>(widget)) {
+                if (dialog->isVisible())
+                    ids << dialog->id;
+            }
+        }
+        return ids;
     }
 
 protected:
