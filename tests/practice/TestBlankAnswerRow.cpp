@@ -1,7 +1,6 @@
 #include "practice/BlankCell.h"
 #include "support/InputMethodTyping.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QtTest>
