@@ -82,7 +82,6 @@ void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString
 {
     questionId = queId;
     favourite = isFavourite;
-    noteText = note;
     showFavourite();
     showNote(!note.isEmpty());
 }
@@ -108,8 +107,6 @@ NoteDialog *QuestionCellActions::openNoteEditor()
     QString stored;
     if (SqliteClass::instance()->getUserNote(questionId, stored) != 0)
         logLastError();
-    else
-        noteText = stored;
     editor->showNear(QCursor::pos());
     if (!stored.isEmpty())
         editor->setNoteText(stored);

@@ -39,12 +39,11 @@ public:
     // The colour of later restyles and of the note editor. Of the cell's buttons only the
     // ones given are restyled now, all with the outline ("off") look until setQuestion.
     void setSkinColor(const QString &colour, const QList<QPushButton *> &outlined);
-    // Takes the question's id, favourite flag and note, and styles both buttons by them.
+    // Takes the question's id and favourite flag, and styles both buttons by them and the note.
     void setQuestion(int queId, bool favourite, const QString &note);
 
     int queId() const { return questionId; }
     bool isFavourite() const { return favourite; }
-    QString note() const { return noteText; }
 
     // Writes the opposite favourite flag. The button shows the new state only
     // when the write succeeded; false otherwise.
@@ -72,7 +71,6 @@ private:
     QString skinColor;
     int questionId = 0;
     bool favourite = false;
-    QString noteText;
 };
 
 #endif // QUESTIONCELLACTIONS_H

@@ -91,12 +91,8 @@ bool QuestionCellForm::setQuestion(int number, MainQuestion *question, SubQuesti
 void QuestionCellForm::setTalkExamQuestion(int paperType, QString label, int number, MainQuestion *question,
                                            SubQuestion *sub, QList<QuestionOption *> options)
 {
-    for (QWidget *widget :
-         {static_cast<QWidget *>(ui->label_id), static_cast<QWidget *>(ui->pushButton_mark),
-          static_cast<QWidget *>(ui->pushButton_note), static_cast<QWidget *>(ui->pushButton_downquestion),
-          static_cast<QWidget *>(ui->pushButton_upquestion), static_cast<QWidget *>(ui->pushButton_showanswer),
-          static_cast<QWidget *>(ui->label_rigthanswer)})
-        widget->hide();
+    setActionsHidden(true);
+    ui->label_id->hide();
     errorKind = paperType == 2 ? 1 : 0;
     ui->pushButton_error->setVisible(errorKind == 1);
     numberValue = label.toFloat();
@@ -123,9 +119,8 @@ void QuestionCellForm::setExamQuestion(int number, int position, MainQuestion *q
                                        QList<QuestionOption *> options)
 {
     for (QWidget *widget :
-         {static_cast<QWidget *>(ui->pushButton_mark), static_cast<QWidget *>(ui->pushButton_note),
-          static_cast<QWidget *>(ui->pushButton_downquestion), static_cast<QWidget *>(ui->pushButton_upquestion),
-          static_cast<QWidget *>(ui->pushButton_showanswer), static_cast<QWidget *>(ui->label_rigthanswer)})
+         std::initializer_list<QWidget *>{ui->pushButton_mark, ui->pushButton_note, ui->pushButton_downquestion,
+                                          ui->pushButton_upquestion, ui->pushButton_showanswer, ui->label_rigthanswer})
         widget->hide();
     displayMode = ExamMode;
     numberValue = number;
@@ -209,11 +204,9 @@ QString QuestionCellForm::getRightAnswer() const
 
 void QuestionCellForm::setActionsHidden(bool hide)
 {
-    for (QWidget *widget :
-         {static_cast<QWidget *>(ui->pushButton_mark), static_cast<QWidget *>(ui->pushButton_note),
-          static_cast<QWidget *>(ui->pushButton_downquestion), static_cast<QWidget *>(ui->pushButton_upquestion),
-          static_cast<QWidget *>(ui->pushButton_showanswer), static_cast<QWidget *>(ui->pushButton_error),
-          static_cast<QWidget *>(ui->label_rigthanswer)})
+    for (QWidget *widget : std::initializer_list<QWidget *>{
+             ui->pushButton_mark, ui->pushButton_note, ui->pushButton_downquestion, ui->pushButton_upquestion,
+             ui->pushButton_showanswer, ui->pushButton_error, ui->label_rigthanswer})
         widget->setHidden(hide);
 }
 

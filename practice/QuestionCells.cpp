@@ -3,6 +3,8 @@
 #include <QLayout>
 #include <QWidget>
 
+#include "app/QuestionRecords.h"
+
 QuestionCells::Kind QuestionCells::kindOf(int typeCode)
 {
     switch (typeCode) {
@@ -25,6 +27,17 @@ QuestionCells::Kind QuestionCells::kindOf(int typeCode)
     default:
         return NoCell;
     }
+}
+
+SubQuestion *QuestionCells::firstQuestion(MainQuestion *group)
+{
+    return group ? group->queList.value(0) : nullptr;
+}
+
+QList<QuestionOption *> QuestionCells::firstOptions(MainQuestion *group)
+{
+    const SubQuestion *first = firstQuestion(group);
+    return first ? first->options : QList<QuestionOption *>();
 }
 
 void QuestionCells::removeAll(QLayout *layout)

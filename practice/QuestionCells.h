@@ -1,7 +1,12 @@
 #ifndef QUESTIONCELLS_H
 #define QUESTIONCELLS_H
 
+#include <QList>
+
 class QLayout;
+struct MainQuestion;
+struct QuestionOption;
+struct SubQuestion;
 
 // Which question cell serves which question type code, and the taking down of
 // shown cells. Shared by every page that builds cells, so that they all agree.
@@ -18,6 +23,10 @@ public:
     };
 
     static Kind kindOf(int typeCode);
+    // The group's first question and its options, or null and none for a missing group or one
+    // without questions: the choice cell is filled from these and refuses the null.
+    static SubQuestion *firstQuestion(MainQuestion *group);
+    static QList<QuestionOption *> firstOptions(MainQuestion *group);
     // Takes every item out of the layout and deletes it. Its widget is hidden at once and
     // deleted when control is back in the event loop: the cell whose own signal led here
     // may still be running its code.

@@ -19,11 +19,6 @@ namespace
 const int kChapterQuestionsTask = 1;
 const int kCellRowHeight = 391;
 const int kListWidth = 300;
-
-QString twoDigits(int value)
-{
-    return value <= 9 ? QStringLiteral("0%1").arg(value) : QString::number(value);
-}
 } // namespace
 
 QuestionsForm::QuestionsForm(QWidget *parent)
@@ -249,14 +244,8 @@ void QuestionsForm::receiveQuestionCellClicked(int id, int clickedid)
 
 void QuestionsForm::receiveTimeOut()
 {
-    if (++seconds > 59) {
-        seconds = 0;
-        if (++minutes > 59) {
-            minutes = 0;
-            ++hours;
-        }
-    }
-    ui->label_time->setText(QStringLiteral("%1:%2:%3").arg(twoDigits(hours), twoDigits(minutes), twoDigits(seconds)));
+    clock.tick();
+    ui->label_time->setText(clock.text());
 }
 
 void QuestionsForm::closeEvent(QCloseEvent *event)

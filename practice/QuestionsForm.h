@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "app/QuestionRecords.h"
+#include "practice/ElapsedClock.h"
 
 namespace Ui
 {
@@ -74,9 +75,7 @@ private:
     QTimer *timer = nullptr;
     QList<MainQuestion *> questions;
     int progressBase = 0;
-    int seconds = 0;
-    int minutes = 0;
-    int hours = 0;
+    ElapsedClock clock;
     MyMessageBox *messageBox;
     QString skinColor;
 };

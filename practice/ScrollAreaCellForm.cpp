@@ -29,18 +29,6 @@ const int kSearchPage = 1;
 const int kMatchingSearchMode = 2;
 const int kMatchingExamMode = 1;
 
-// The group's first question, or null for a group without questions (the cell then refuses it).
-SubQuestion *firstQuestion(MainQuestion *question)
-{
-    return question ? question->queList.value(0) : nullptr;
-}
-
-QList<QuestionOption *> firstOptions(MainQuestion *question)
-{
-    const SubQuestion *sub = firstQuestion(question);
-    return sub ? sub->options : QList<QuestionOption *>();
-}
-
 template <typename Cell>
 bool fillIf(QWidget *widget, const QString &keyword, int shown, MainQuestion *question, int mode)
 {
@@ -120,7 +108,8 @@ void ScrollAreaCellForm::addQuestion(MainQuestion *question, int index, int mode
     QWidget *cell = replaceCell(question, index);
     if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
         choice->setKeyword(findText);
-        choice->setQuestion(shown, question, firstQuestion(question), firstOptions(question), mode);
+        choice->setQuestion(shown, question, QuestionCells::firstQuestion(question),
+                            QuestionCells::firstOptions(question), mode);
     } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
         matching->setKeyword(findText);
         matching->setQuestion(paperType, QString::number(shown), shown, question,
@@ -138,7 +127,8 @@ void ScrollAreaCellForm::addTalkExamQuestion(MainQuestion *question, int index, 
     if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
         if (answerShown)
             choice->showAnswer();
-        choice->setTalkExamQuestion(paperType, label, shown, question, firstQuestion(question), firstOptions(question));
+        choice->setTalkExamQuestion(paperType, label, shown, question, QuestionCells::firstQuestion(question),
+                                    QuestionCells::firstOptions(question));
     } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
         matching->setQuestion(paperType, label, shown, question, kMatchingExamMode);
     } else {
@@ -155,7 +145,8 @@ void ScrollAreaCellForm::addExamQuestion(MainQuestion *question, int index)
     if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
         if (answerShown)
             choice->showAnswer();
-        choice->setExamQuestion(shown, shown, question, firstQuestion(question), firstOptions(question));
+        choice->setExamQuestion(shown, shown, question, QuestionCells::firstQuestion(question),
+                                QuestionCells::firstOptions(question));
     } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
         matching->setQuestion(paperType, QString::number(shown), shown, question, kMatchingExamMode);
     } else {

@@ -30,11 +30,6 @@ const int kLastSection = 1;
 const int kFromStudyHome = 2;
 // "IsChecked" holds 1 when the learner switched the answer hint off.
 const int kHintOff = 1;
-
-QString twoDigits(int value)
-{
-    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
-}
 } // namespace
 
 SingleQuestionModelFrom::SingleQuestionModelFrom(QWidget *parent)
@@ -196,14 +191,12 @@ template <typename Cell> Cell *SingleQuestionModelFrom::placeCell(void (Cell::*s
 
 void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QString &label, int typeCode)
 {
-    // A group without questions reaches the cell as a null question, which the cell refuses.
-    SubQuestion *first = group ? group->queList.value(0) : nullptr;
     switch (QuestionCells::kindOf(typeCode)) {
     case QuestionCells::Choice: {
         auto *cell = placeCell<QuestionCellForm>(&QuestionCellForm::sendState);
         cell->setSkinColor(skinColor);
         cell->setAutoShowAnswer(autoShowAnswer);
-        cell->setQuestion(number, group, first, first ? first->options : QList<QuestionOption *>(), 0);
+        cell->setQuestion(number, group, QuestionCells::firstQuestion(group), QuestionCells::firstOptions(group), 0);
         break;
     }
     case QuestionCells::Matching: {
@@ -239,15 +232,8 @@ void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QSt
 
 void SingleQuestionModelFrom::receiveTimeOut()
 {
-    if (++seconds == 60) {
-        seconds = 0;
-        if (++minutes == 60) {
-            minutes = 0;
-            ++hours;
-        }
-    }
-    ui->label_time->setText(
-        QStringLiteral("计时:%1:%2:%3").arg(twoDigits(hours), twoDigits(minutes), twoDigits(seconds)));
+    clock.tick();
+    ui->label_time->setText(QStringLiteral("计时:%1").arg(clock.text()));
 }
 
 void SingleQuestionModelFrom::receiveState(int, int, QString)

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include "app/QuestionRecords.h"
+#include "practice/ElapsedClock.h"
 
 namespace Ui
 {
@@ -86,9 +87,7 @@ private:
 
     Ui::SingleQuestionModelFrom *ui;
     QTimer *clockTimer = nullptr;
-    int seconds = 0;
-    int minutes = 0;
-    int hours = 0;
+    ElapsedClock clock;
     InterpretationForm *hintPopup = nullptr;
     DataToUiThreadClass *worker = nullptr;
     QuestionConfig *configDialog = nullptr;

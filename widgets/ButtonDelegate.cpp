@@ -15,7 +15,11 @@ ButtonDelegate::ButtonDelegate(QObject *parent)
 {
 }
 
-ButtonDelegate::~ButtonDelegate() = default;
+ButtonDelegate::~ButtonDelegate()
+{
+    if (cursorSet)
+        QApplication::restoreOverrideCursor();
+}
 
 QRect ButtonDelegate::buttonRect(const QRect &cell, int position) const
 {
@@ -61,7 +65,10 @@ bool ButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSty
     if (index.column() != 0)
         return false;
     mouseState = NoMouse;
-    QApplication::restoreOverrideCursor();
+    if (cursorSet) {
+        QApplication::restoreOverrideCursor();
+        cursorSet = false;
+    }
     // Key events carry no position and never reach a button.
     const auto *mouse = dynamic_cast<QMouseEvent *>(event);
     if (!mouse)
@@ -81,7 +88,10 @@ bool ButtonDelegate::editorEvent(QEvent *event, QAbstractItemModel *, const QSty
                 emit deleteData(index);
             break;
         case QEvent::MouseMove:
-            QApplication::setOverrideCursor(Qt::PointingHandCursor);
+            if (!cursorSet) {
+                QApplication::setOverrideCursor(Qt::PointingHandCursor);
+                cursorSet = true;
+            }
             mouseState = Hover;
             QToolTip::showText(mouse->globalPos(), entries.at(i).text);
             break;

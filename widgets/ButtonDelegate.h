@@ -48,6 +48,9 @@ private:
     int buttonWidth = 50;
     int buttonHeight = 20;
     int mouseState = NoMouse;
+    // Only the pointing hand this delegate set is taken down again, never a cursor someone
+    // else put up; one still up goes with the delegate.
+    bool cursorSet = false;
 };
 
 #endif // BUTTONDELEGATE_H

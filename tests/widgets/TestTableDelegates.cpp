@@ -21,6 +21,7 @@ private slots:
     void buttonClicks();
     void otherColumnsAreNotButtons();
     void keyEventsNeverTriggerAButton();
+    void onlyItsOwnCursorIsTakenDown();
     void buttonLayoutInNarrowCells_data();
     void buttonLayoutInNarrowCells();
     void playButtonEditor();
@@ -126,6 +127,31 @@ void TestTableDelegates::keyEventsNeverTriggerAButton()
     option.rect = m_view->visualRect(index);
     QKeyEvent key(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
     QVERIFY(!static_cast<QAbstractItemDelegate *>(m_delegate)->editorEvent(&key, m_model, option, index));
+    QCOMPARE(QApplication::overrideCursor(), nullptr);
+}
+
+void TestTableDelegates::onlyItsOwnCursorIsTakenDown()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const QModelIndex index = m_model->index(1, 0);
+    QVERIFY(!sendToDelegate(QEvent::MouseMove, index, QPoint(79, 20)));
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    QVERIFY(sendToDelegate(QEvent::MouseMove, index, QPoint(30, 20)));
+    QVERIFY(sendToDelegate(QEvent::MouseMove, index, QPoint(35, 20)));
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::PointingHandCursor);
+    QVERIFY(!sendToDelegate(QEvent::MouseMove, index, QPoint(79, 20)));
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+
+    // A delegate that goes while the pointer is on a button takes its hand with it.
+    QVERIFY(sendToDelegate(QEvent::MouseMove, index, QPoint(30, 20)));
+    m_view->setItemDelegate(new QStyledItemDelegate(m_view));
+    delete m_delegate;
+    m_delegate = nullptr;
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+    QApplication::restoreOverrideCursor();
     QCOMPARE(QApplication::overrideCursor(), nullptr);
 }
 
