@@ -21,7 +21,6 @@ public:
     void press(const QWidget *window, const QMouseEvent *event);
     void move(QWidget *window, const QMouseEvent *event) const;
     void release(const QMouseEvent *event);
-    bool isDragging() const { return m_dragging; }
 
 private:
     int m_deadZone;

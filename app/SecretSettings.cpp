@@ -1,8 +1,7 @@
 #include "SecretSettings.h"
 
+#include "app/PublicData.h"
 #include "app/PublicIniData.h"
-
-#include <QSettings>
 
 namespace
 {
@@ -14,8 +13,7 @@ const char kDefaultSigningKey[] = "s1gnRq7kM4x9Qz2e";
 
 QString SecretSettings::readSetting(const QString &key, const QString &fallback)
 {
-    QSettings settings(QStringLiteral("Config.ini"), QSettings::IniFormat);
-    const QString value = settings.value(key).toString();
+    const QString value = PublicData::readConfig(key);
     return value.isEmpty() ? fallback : value;
 }
 

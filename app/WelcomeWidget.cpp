@@ -24,7 +24,6 @@
 namespace
 {
 const char kBankFileName[] = "MedicalDB.db";
-const char kDefaultSkinColor[] = "95,182,2,255";
 const char kMakerLogo[] = ":/Welcome/images/Welcome/makerlogo.png";
 const char kInstallStatsPath[] = "client/clientInstallStats.php";
 // Enough of a reply to tell what the service said without flooding the log.
@@ -60,7 +59,7 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     shared->contactText = QString(contact).replace('\n', '\t');
     ui->label_ContactUs->setText(shared->contactText);
     if (shared->skinColor.isEmpty())
-        shared->skinColor = QString::fromLatin1(kDefaultSkinColor);
+        shared->skinColor = shared->skinFor(QString())->mainColor;
 
     const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFileName);
     setFileNormal(bankPath);

@@ -144,6 +144,8 @@ int main(int argc, char *argv[])
         });
     }
     const int result = app.exec();
+    // The cells point into the groups: they go first.
+    delete window.takeWidget();
     qDeleteAll(groups);
     return result;
 }

@@ -266,7 +266,11 @@ int main(int argc, char *argv[])
     QFont::insertSubstitutions(family, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
                                         QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")});
     QApplication::setFont(QFont(family, 10, QFont::Normal, false));
-    QDir::setCurrent(QString::fromLocal8Bit(argv[1]));
+    // Anywhere else the walk would write Config.ini and logs.txt into whatever folder it was started in.
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        QTextStream(stderr) << "chapterwalk: cannot enter the program folder " << argv[1] << "\n";
+        return 2;
+    }
     qInstallMessageHandler(logMessageHandler);
     QTranslator translator;
     translator.load(QStringLiteral(":/qm/images/qm/qt_zh_CN.qm"));

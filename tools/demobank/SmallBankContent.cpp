@@ -2,19 +2,6 @@
 
 namespace
 {
-DemoGroup group(qint64 cateListId, qint64 cateId, int queTypeId, int ord, const QList<DemoQuestion> &questions,
-                const QString &stem = QString())
-{
-    DemoGroup result;
-    result.cateListId = cateListId;
-    result.cateId = cateId;
-    result.queTypeId = queTypeId;
-    result.ord = ord;
-    result.stem = stem.isNull() ? QStringLiteral("") : stem;
-    result.questions = questions;
-    return result;
-}
-
 DemoCategory category(qint64 cateId, const QString &name, qint64 faId, int ord, int flag = 0)
 {
     DemoCategory result;
@@ -40,6 +27,19 @@ QString matchingStem(const QStringList &choices)
     return QStringLiteral("（共用备选答案）") + parts.join(QStringLiteral("　"));
 }
 } // namespace
+
+DemoGroup SmallBankContent::group(qint64 cateListId, qint64 cateId, int queTypeId, int ord,
+                                  const QList<DemoQuestion> &questions, const QString &stem)
+{
+    DemoGroup result;
+    result.cateListId = cateListId;
+    result.cateId = cateId;
+    result.queTypeId = queTypeId;
+    result.ord = ord;
+    result.stem = stem.isNull() ? QStringLiteral("") : stem;
+    result.questions = questions;
+    return result;
+}
 
 QList<DemoOption> SmallBankContent::lettered(const QStringList &texts)
 {

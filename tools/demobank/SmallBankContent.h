@@ -15,6 +15,9 @@ public:
     static QList<DemoOption> lettered(const QStringList &texts);
     static DemoQuestion question(qint64 queId, const QString &text, const QString &answer, const QString &prompt,
                                  const QList<DemoOption> &options = QList<DemoOption>(), int ord = 1);
+    // A null stem is written as an empty text, not NULL.
+    static DemoGroup group(qint64 cateListId, qint64 cateId, int queTypeId, int ord,
+                           const QList<DemoQuestion> &questions, const QString &stem = QString());
 
 private:
     static QList<QVariantList> questionTypes();

@@ -91,38 +91,24 @@ DemoBankContent UpgradePairContent::newerReference()
         if (bank.groups.at(i).questions.isEmpty())
             bank.groups.removeAt(i);
     }
-    DemoGroup picture;
-    picture.cateListId = 20;
-    picture.cateId = 211;
-    picture.queTypeId = 1;
-    picture.ord = 4;
-    picture.stem = QStringLiteral("");
-    picture.questions = {SmallBankContent::question(
-        125, "图中所示结构[tu4.png]为釉质中的", "A", "釉柱横断面呈鱼鳞状，是釉质的基本结构单位。",
-        SmallBankContent::lettered({"釉柱", "釉丛", "釉梭", "釉板", "绞釉"}))};
-    DemoGroup fill;
-    fill.cateListId = 21;
-    fill.cateId = 111;
-    fill.queTypeId = 10;
-    fill.ord = 4;
-    fill.stem = QStringLiteral("");
-    fill.questions = {
-        SmallBankContent::question(126, "恒牙列中，每个象限有____颗恒牙。", "8", "恒牙列共32颗，每个象限8颗。")};
+    const DemoGroup picture = SmallBankContent::group(
+        20, 211, 1, 4,
+        {SmallBankContent::question(125, "图中所示结构[tu4.png]为釉质中的", "A",
+                                    "釉柱横断面呈鱼鳞状，是釉质的基本结构单位。",
+                                    SmallBankContent::lettered({"釉柱", "釉丛", "釉梭", "釉板", "绞釉"}))});
+    const DemoGroup fill = SmallBankContent::group(
+        21, 111, 10, 4,
+        {SmallBankContent::question(126, "恒牙列中，每个象限有____颗恒牙。", "8", "恒牙列共32颗，每个象限8颗。")});
     bank.groups << picture << fill;
 
     DemoFamily &papers = content.families["yt"];
     findQuestion(papers, 2002)->text = QStringLiteral("临床上判断牙髓活力最常用的检查方法是");
-    DemoGroup added;
-    added.cateListId = 208;
-    added.cateId = 2;
-    added.queTypeId = 1;
-    added.ord = 4;
-    added.stem = QStringLiteral("");
-    added.questions = {SmallBankContent::question(
-        2010, "窝沟封闭最适宜的时机是", "C", "牙齿完全萌出、尚未发生龋坏时进行窝沟封闭效果最好。",
-        SmallBankContent::lettered(
-            {"牙齿萌出前", "牙齿部分萌出时", "牙齿完全萌出且未龋坏时", "发生深龋后", "成年以后"}))};
-    papers.groups << added;
+    papers.groups << SmallBankContent::group(
+        208, 2, 1, 4,
+        {SmallBankContent::question(2010, "窝沟封闭最适宜的时机是", "C",
+                                    "牙齿完全萌出、尚未发生龋坏时进行窝沟封闭效果最好。",
+                                    SmallBankContent::lettered({"牙齿萌出前", "牙齿部分萌出时",
+                                                                "牙齿完全萌出且未龋坏时", "发生深龋后", "成年以后"}))});
 
     content.rows["tQueType"][0][2] = QStringLiteral("单句型最佳选择题：每道题有五个备选答案，请选出一个最佳答案。");
     content.rows["sysConfig"][6][1] = QStringLiteral("http://127.0.0.1:8765/study/community2.html");

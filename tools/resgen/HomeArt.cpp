@@ -128,13 +128,13 @@ void HomeArt::generate(ResourceWriter &out)
     out.savePng(HomePage, QStringLiteral("progresscolor.png"), bar(300, 10, ArtKit::accent()));
     out.savePng(HomePage, QStringLiteral("qianbi.png"), glyphImage(29, 29, Glyph::Pencil, Qt::white, 2.0));
 
-    struct Link
+    struct Icon
     {
         QString name;
         Glyph glyph;
         QColor color;
     };
-    const QVector<Link> links{
+    const QVector<Icon> links{
         {QStringLiteral("weishengzige.png"), Glyph::Medal, QColor(39, 153, 250)},
         {QStringLiteral("yishizige.png"), Glyph::MedicalCross, QColor(251, 90, 90)},
         {QStringLiteral("zhiyeyaoshi.png"), Glyph::Pill, QColor(0, 159, 168)},
@@ -142,7 +142,7 @@ void HomeArt::generate(ResourceWriter &out)
         {QStringLiteral("Physicianqualification.png"), Glyph::Book, QColor(95, 182, 2)},
         {QStringLiteral("Licensedpharmacist.png"), Glyph::Gift, QColor(255, 127, 80)},
     };
-    for (const Link &link : links)
+    for (const Icon &link : links)
         out.savePng(HomePage, link.name, badge(26, link.glyph, link.color));
 
     out.savePng(HomePage, QStringLiteral("shujubeifenb.png"),
@@ -157,12 +157,6 @@ void HomeArt::generate(ResourceWriter &out)
     out.savePng(HomePage, QStringLiteral("return_normal.png"), returnButton(false));
     out.savePng(HomePage, QStringLiteral("return_hover.png"), returnButton(true));
 
-    struct Icon
-    {
-        QString name;
-        Glyph glyph;
-        QColor color;
-    };
     const QVector<Icon> tiles{
         {QStringLiteral("zaixiankaoshi_normal.png"), Glyph::Globe, QColor(39, 153, 250)},
         {QStringLiteral("kaoshizixun_normal.png"), Glyph::News, QColor(255, 140, 50)},
@@ -170,8 +164,8 @@ void HomeArt::generate(ResourceWriter &out)
         {QStringLiteral("shujuxiufu_normal.png"), Glyph::Wrench, QColor(95, 182, 2)},
         {QStringLiteral("xuanzekemu_normal.png"), Glyph::Layers, QColor(150, 100, 220)},
     };
-    for (const Icon &icon : tiles)
-        out.savePng(MoreFunctions, icon.name, badge(53, icon.glyph, icon.color, true));
+    for (const Icon &tile : tiles)
+        out.savePng(MoreFunctions, tile.name, badge(53, tile.glyph, tile.color, true));
     out.savePng(MoreFunctions, QStringLiteral("addData_normal.png"), dashedAdd(false));
     out.savePng(MoreFunctions, QStringLiteral("addData_hover.png"), dashedAdd(true));
     out.savePng(MoreFunctions, QStringLiteral("deleteapp_normal.png"), badge(20, Glyph::Close, QColor(232, 72, 72)));
