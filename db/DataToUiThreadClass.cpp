@@ -53,34 +53,10 @@ void DataToUiThreadClass::relaySqliteSignals()
                      [list] { qDeleteAll(list); });
         },
         Qt::DirectConnection);
-    connect(
-        db, &SqliteClass::sendNewKnowQuestion, this,
-        [this, ownTask](int index, MainQuestion *record) {
-            if (ownTask())
-                hold([this, index, record] { emit sendNewKnowQuestion(index, record); }, [record] { delete record; });
-        },
-        Qt::DirectConnection);
-    connect(
-        db, &SqliteClass::sendCollectoQuestion, this,
-        [this, ownTask](int index, MainQuestion *record) {
-            if (ownTask())
-                hold([this, index, record] { emit sendCollectoQuestion(index, record); }, [record] { delete record; });
-        },
-        Qt::DirectConnection);
-    connect(
-        db, &SqliteClass::sendErrorQuestion, this,
-        [this, ownTask](int index, MainQuestion *record) {
-            if (ownTask())
-                hold([this, index, record] { emit sendErrorQuestion(index, record); }, [record] { delete record; });
-        },
-        Qt::DirectConnection);
-    connect(
-        db, &SqliteClass::sendNoteQuestion, this,
-        [this, ownTask](int index, MainQuestion *record) {
-            if (ownTask())
-                hold([this, index, record] { emit sendNoteQuestion(index, record); }, [record] { delete record; });
-        },
-        Qt::DirectConnection);
+    relayIndexedRecord(&SqliteClass::sendNewKnowQuestion, &DataToUiThreadClass::sendNewKnowQuestion);
+    relayIndexedRecord(&SqliteClass::sendCollectoQuestion, &DataToUiThreadClass::sendCollectoQuestion);
+    relayIndexedRecord(&SqliteClass::sendErrorQuestion, &DataToUiThreadClass::sendErrorQuestion);
+    relayIndexedRecord(&SqliteClass::sendNoteQuestion, &DataToUiThreadClass::sendNoteQuestion);
     connect(
         db, &SqliteClass::sendClearQuestions, this,
         [this, ownTask](int total, int done) {
@@ -93,6 +69,18 @@ void DataToUiThreadClass::relaySqliteSignals()
         [this, ownTask](int total, int index, const QString &text) {
             if (ownTask())
                 sendNow([this, total, index, text] { emit sendCopyTable(total, index, text); });
+        },
+        Qt::DirectConnection);
+}
+
+void DataToUiThreadClass::relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
+                                             void (DataToUiThreadClass::*to)(int, MainQuestion *))
+{
+    connect(
+        SqliteClass::instance(), from, this,
+        [this, to](int index, MainQuestion *record) {
+            if (QThread::currentThread() == this)
+                hold([this, to, index, record] { emit(this->*to)(index, record); }, [record] { delete record; });
         },
         Qt::DirectConnection);
 }

@@ -10,6 +10,8 @@
 
 #include <functional>
 
+class SqliteClass;
+
 // Runs one database task of a screen away from the GUI thread. The screen creates one
 // object (no parent), connects to ITS signals, sets a task with a setter and calls
 // start(QThread::InheritPriority); it may reuse the object for the next task once the
@@ -109,6 +111,9 @@ private:
     using Finishing = std::function<void(int result)>;
 
     void relaySqliteSignals();
+    // Relays a learner-list signal of the singleton (a running index and one record) as this object's own.
+    void relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
+                            void (DataToUiThreadClass::*to)(int, MainQuestion *));
     // Worker side: keep a signal with records until the task ends (deleted at once when
     // the task is being stopped); send progress at once.
     void hold(std::function<void()> deliver, std::function<void()> discard);

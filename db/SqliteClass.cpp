@@ -130,6 +130,7 @@ void SqliteClass::setLastErrorText(const QString &text)
 
 bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVariantList &values)
 {
+    QMutexLocker locker(&connectionMutex);
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {
@@ -147,6 +148,7 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
 
 bool SqliteClass::runTransaction(const std::function<bool()> &work)
 {
+    QMutexLocker locker(&connectionMutex);
     QSqlQuery query(db);
     if (!runStatement(query, QStringLiteral("BEGIN")))
         return false;

@@ -129,7 +129,8 @@ public:
     int getBankQuestionTypes(QList<int> &types);
     // The category's live questions per type of getBankQuestionTypes, in that order.
     int getCategoryCountsPerType(QList<int> &counts, int cateId);
-    // A new record with the question's answer state and options; empty for a deleted or unknown question.
+    // A new record with the question's answer state and options; empty for a deleted or unknown question,
+    // `out` unchanged when a read fails.
     int getQuestionState(SubQuestion *&out, int queId);
 
     // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
@@ -326,6 +327,8 @@ private:
         int queTypeId = 0;
         QString publicQueText;
     };
+    // The group columns of the row under `query`, from `firstColumn` on.
+    static PaperGroup paperGroupAt(const QSqlQuery &query, int firstColumn, int queTypeId);
     int readFamilyOptions(QuestionFamily family, QList<QuestionOption *> &options, int queId);
     // A new record for the question row under `query`; null when its options cannot be read.
     MainQuestion *newPaperRecord(QuestionFamily family, const PaperGroup &group, const QSqlQuery &query);
@@ -333,6 +336,8 @@ private:
     int splitGroupQuestions(QuestionFamily family, const PaperGroup &group, QList<MainQuestion *> &list);
     int drawRandomQuestions(QuestionFamily family, int count, int queTypeId, bool chosenOnly,
                             QList<MainQuestion *> &list);
+    // One signal per group with the group's questions.
+    void emitGroupQuestions(QuestionFamily family, const QList<PaperGroup> &groups, int queTypeId);
     int emitRandomGroups(QuestionFamily family, int count, int queTypeId);
     int emitRandomQuestions(QuestionFamily family, int count, int queTypeId);
     int emitPaperGroups(QuestionFamily family, int cateId, int queTypeId);
@@ -357,6 +362,10 @@ private:
     bool outboxAwaitingReply = false;
 
     QSqlDatabase db;
+    // Held by a transaction from BEGIN to its end and by every statement while it executes.
+    // The threads share one connection: without it another thread's statement would join an
+    // open transaction (and be undone by its rollback), and its BEGIN would fail.
+    QRecursiveMutex connectionMutex;
     // Written by whichever thread fails; read by the pages.
     mutable QMutex stateMutex;
     QString lastErrorText;

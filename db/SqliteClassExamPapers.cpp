@@ -57,6 +57,16 @@ QString randomQuestionsStatement(SqliteClass::QuestionFamily family, bool chosen
 }
 } // namespace
 
+SqliteClass::PaperGroup SqliteClass::paperGroupAt(const QSqlQuery &query, int firstColumn, int queTypeId)
+{
+    PaperGroup group;
+    group.cateListId = query.value(firstColumn).toInt();
+    group.cateId = query.value(firstColumn + 1).toInt();
+    group.queTypeId = queTypeId;
+    group.publicQueText = query.value(firstColumn + 2).toString();
+    return group;
+}
+
 int SqliteClass::readFamilyOptions(QuestionFamily family, QList<QuestionOption *> &options, int queId)
 {
     switch (family) {
@@ -104,14 +114,8 @@ int SqliteClass::selectPaperGroups(const QString &sql, const QVariantList &value
     QSqlQuery query(db);
     if (!runStatement(query, sql, values))
         return -1;
-    while (query.next()) {
-        PaperGroup group;
-        group.cateListId = query.value(0).toInt();
-        group.cateId = query.value(1).toInt();
-        group.queTypeId = queTypeId;
-        group.publicQueText = query.value(2).toString();
-        groups.append(group);
-    }
+    while (query.next())
+        groups.append(paperGroupAt(query, 0, queTypeId));
     return 0;
 }
 
@@ -140,14 +144,8 @@ int SqliteClass::drawRandomQuestions(QuestionFamily family, int count, int queTy
     // A negative limit would mean "no limit" to SQLite.
     if (!runStatement(query, randomQuestionsStatement(family, chosenOnly), {queTypeId, qMax(count, 0)}))
         return -1;
-    const int groupColumn = ColPrompt + 1;
     while (query.next()) {
-        PaperGroup group;
-        group.cateListId = query.value(groupColumn).toInt();
-        group.cateId = query.value(groupColumn + 1).toInt();
-        group.queTypeId = queTypeId;
-        group.publicQueText = query.value(groupColumn + 2).toString();
-        MainQuestion *record = newPaperRecord(family, group, query);
+        MainQuestion *record = newPaperRecord(family, paperGroupAt(query, ColPrompt + 1, queTypeId), query);
         if (!record)
             return -1;
         list.append(record);
@@ -160,13 +158,18 @@ int SqliteClass::emitRandomGroups(QuestionFamily family, int count, int queTypeI
     QList<PaperGroup> groups;
     if (selectPaperGroups(randomGroupsStatement(family, false), {queTypeId, qMax(count, 0)}, queTypeId, groups) != 0)
         return -1;
-    for (const PaperGroup &group : qAsConst(groups)) {
+    emitGroupQuestions(family, groups, queTypeId);
+    return 0;
+}
+
+void SqliteClass::emitGroupQuestions(QuestionFamily family, const QList<PaperGroup> &groups, int queTypeId)
+{
+    for (const PaperGroup &group : groups) {
         // A group whose questions cannot all be read goes out with those that were.
         QList<MainQuestion *> questions;
         splitGroupQuestions(family, group, questions);
         emit sendTalkQuesion(queTypeId, questions);
     }
-    return 0;
 }
 
 int SqliteClass::emitRandomQuestions(QuestionFamily family, int count, int queTypeId)
@@ -188,11 +191,7 @@ int SqliteClass::emitPaperGroups(QuestionFamily family, int cateId, int queTypeI
         qDebug().noquote() << lastError();
         return -1;
     }
-    for (const PaperGroup &group : qAsConst(groups)) {
-        QList<MainQuestion *> questions;
-        splitGroupQuestions(family, group, questions);
-        emit sendTalkQuesion(queTypeId, questions);
-    }
+    emitGroupQuestions(family, groups, queTypeId);
     return 0;
 }
 

@@ -4,6 +4,8 @@
 #include <QMutexLocker>
 #include <QSqlQuery>
 
+#include <memory>
+
 namespace
 {
 // Columns of the question reads: queId, queText, answer, IsDel, userNote, userStatus,
@@ -241,16 +243,18 @@ int SqliteClass::getQuestionState(SubQuestion *&out, int queId)
                                      "queId = ? and IsDel != '1' "),
                       {queId}))
         return -1;
-    out = new SubQuestion;
+    // Handed over only when complete: a failed options read must not leave a record behind.
+    auto state = std::make_unique<SubQuestion>();
     if (query.next()) {
-        out->queId = queId;
-        out->answer = withoutSpaces(query.value(0));
-        out->userAnswer = query.value(1).toString();
-        out->userStatus = query.value(2).toInt();
-        out->userNote = query.value(3).toString();
-        out->userFav = query.value(4).toInt() != 0;
-        if (getOptions(out->options, queId) != 0)
+        state->queId = queId;
+        state->answer = withoutSpaces(query.value(0));
+        state->userAnswer = query.value(1).toString();
+        state->userStatus = query.value(2).toInt();
+        state->userNote = query.value(3).toString();
+        state->userFav = query.value(4).toInt() != 0;
+        if (getOptions(state->options, queId) != 0)
             return -1;
     }
+    out = state.release();
     return 0;
 }

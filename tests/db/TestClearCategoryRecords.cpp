@@ -18,6 +18,7 @@ private slots:
     void flags();
     void categoryWithoutGroups();
     void failureMidwayChangesNothing();
+    void otherThreadsWriteOutlivesRollback();
 
 private:
     // Answered, favourite and noted questions of category 112.
@@ -126,6 +127,34 @@ void TestClearCategoryRecords::failureMidwayChangesNothing()
     // The connection is usable again afterwards.
     QCOMPARE(sqlite->setUserFav(104, 1), 0);
     QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 104").toInt(), 1);
+}
+
+void TestClearCategoryRecords::otherThreadsWriteOutlivesRollback()
+{
+    QVERIFY(SmallBankCopy::exec({"create trigger refuse_group_2 before update on tQue when old.cateListId = 2 "
+                                 "begin select raise(abort, 'injected failure'); end"}));
+    SqliteClass *sqlite = SqliteClass::instance();
+    QScopedPointer<QThread> writer;
+    int writeResult = -1;
+    // While the transaction is open (after group 1), another thread marks a favourite elsewhere.
+    connect(
+        sqlite, &SqliteClass::sendClearQuestions, this,
+        [&](int, int done) {
+            if (done != 1)
+                return;
+            writer.reset(QThread::create([&] { writeResult = sqlite->setUserFav(104, 1); }));
+            writer->start();
+            // The writer must wait for the transaction; without that it would be done by now.
+            writer->wait(200);
+        },
+        Qt::DirectConnection);
+    QCOMPARE(sqlite->clearCategoryRecords(QStringLiteral("1,1,1"), 112), -1);
+    disconnect(sqlite, &SqliteClass::sendClearQuestions, this, nullptr);
+    QVERIFY(writer);
+    QVERIFY(writer->wait());
+    QCOMPARE(writeResult, 0);
+    QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 104").toInt(), 1);
+    QCOMPARE(countsOf112(), (QList<int>{0, 1, 1}));
 }
 
 QTEST_GUILESS_MAIN(TestClearCategoryRecords)

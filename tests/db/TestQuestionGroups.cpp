@@ -336,6 +336,11 @@ void TestQuestionGroups::failedOptionReadEndsTheRead()
     QSignalSpy spy(sqlite, &SqliteClass::sendQuestionTest);
     QCOMPARE(sqlite->loadQuestionTest(112), -1);
     QCOMPARE(spy.count(), 0);
+
+    // The state read hands out no half-built record the caller would not know to delete.
+    SubQuestion *state = nullptr;
+    QCOMPARE(sqlite->getQuestionState(state, 111), -1);
+    QVERIFY(!state);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionGroups)

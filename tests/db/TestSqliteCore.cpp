@@ -6,8 +6,8 @@
 #include <QPointer>
 #include <QtTest>
 
-// The singleton's small services: the text scrambler, the group-type predicate,
-// the exam-window flag and the ownership of the web-service client.
+// The singleton's small services: the text scrambler, the group-type predicate and
+// the ownership of the web-service client.
 class TestSqliteCore : public QObject
 {
     Q_OBJECT
@@ -17,7 +17,6 @@ private slots:
     void scrambleText();
     void isGroupType_data();
     void isGroupType();
-    void examWindowFlag();
     void ownsTheWebClient();
 
 private:
@@ -64,16 +63,6 @@ void TestSqliteCore::isGroupType()
     QFETCH(int, code);
     QFETCH(bool, group);
     QCOMPARE(SqliteClass::isGroupType(code), group);
-}
-
-void TestSqliteCore::examWindowFlag()
-{
-    SqliteClass *sqlite = SqliteClass::instance();
-    QVERIFY(!sqlite->isExamWindowOpen());
-    sqlite->setExamWindowOpen(true);
-    QVERIFY(sqlite->isExamWindowOpen());
-    sqlite->setExamWindowOpen(false);
-    QVERIFY(!sqlite->isExamWindowOpen());
 }
 
 void TestSqliteCore::ownsTheWebClient()
