@@ -36,7 +36,6 @@
 namespace
 {
 const char kBankFileName[] = "/MedicalDB.db";
-const char kFallbackDataFolder[] = "./data";
 const char kUpdater[] = "UpdateVelmar.exe";
 const char kNewUpdater[] = "NewUpdateVelmar.exe";
 const char kDiscEditionFile[] = "subject.ini";
@@ -249,7 +248,7 @@ bool MainWidget::findQuestionBank()
 {
     if (QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
         return true;
-    setDataFolder(QString::fromLatin1(kFallbackDataFolder));
+    setDataFolder(PublicData::effectiveDataFolder(QString()));
     if (!QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
         return false;
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, m_dataFolder);

@@ -5,7 +5,6 @@
 // editor of the first cell.
 
 #include <QApplication>
-#include <QFont>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSqlDatabase>
@@ -14,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/InterfaceLanguage.h"
 #include "app/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "practice/B1CellForm.h"
@@ -91,7 +91,7 @@ QWidget *makeCell(MainQuestion *group, int number)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    app.setFont(QFont(QStringLiteral("微软雅黑"), 10));
+    applyChineseInterface();
 
     QStringList arguments = app.arguments().mid(1);
     const bool openNote = arguments.removeAll(QStringLiteral("--note")) > 0;

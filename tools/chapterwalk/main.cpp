@@ -10,17 +10,16 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
-#include <QFont>
 #include <QListView>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
 #include <QTextStream>
-#include <QTranslator>
 #include <QtTest>
 
 #include <functional>
 
+#include "app/InterfaceLanguage.h"
 #include "app/LogHandler.h"
 #include "app/MainWidget.h"
 #include "app/QuestionRecords.h"
@@ -262,19 +261,13 @@ int main(int argc, char *argv[])
     QDir().mkpath(outputFolder);
 
     // As main does, with the given folder in place of the program's own.
-    const QString family = QStringLiteral("微软雅黑");
-    QFont::insertSubstitutions(family, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                        QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")});
-    QApplication::setFont(QFont(family, 10, QFont::Normal, false));
+    applyChineseInterface();
     // Anywhere else the walk would write Config.ini and logs.txt into whatever folder it was started in.
     if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
         QTextStream(stderr) << "chapterwalk: cannot enter the program folder " << argv[1] << "\n";
         return 2;
     }
     qInstallMessageHandler(logMessageHandler);
-    QTranslator translator;
-    translator.load(QStringLiteral(":/qm/images/qm/qt_zh_CN.qm"));
-    QApplication::installTranslator(&translator);
 
     Walk walk(outputFolder);
     return walk.run();

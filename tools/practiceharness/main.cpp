@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
@@ -17,13 +16,13 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTranslator>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <functional>
 #include <memory>
 
+#include "app/InterfaceLanguage.h"
 #include "app/PublicData.h"
 #include "app/SecretSettings.h"
 #include "db/SqliteClass.h"
@@ -281,13 +280,7 @@ int main(int argc, char *argv[])
         QTextStream(stderr) << "usage: practiceharness <output folder> [section id]\n";
         return 2;
     }
-    const QString family = QStringLiteral("微软雅黑");
-    QFont::insertSubstitutions(family, {QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC"),
-                                        QStringLiteral("Source Han Sans SC"), QStringLiteral("Droid Sans Fallback")});
-    QApplication::setFont(QFont(family, 10));
-    QTranslator translator;
-    translator.load(QStringLiteral(":/qm/images/qm/qt_zh_CN.qm"));
-    QApplication::installTranslator(&translator);
+    applyChineseInterface();
 
     const QString output = QDir(QString::fromLocal8Bit(argv[1])).absolutePath();
     QDir().mkpath(output);
