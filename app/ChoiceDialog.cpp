@@ -1,15 +1,15 @@
 #include "ChoiceDialog.h"
 #include "ui_ChoiceDialog.h"
 
+#include "app/FramelessDrag.h"
 #include "app/PublicData.h"
-
-#include <QMouseEvent>
 
 ChoiceDialog::ChoiceDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::ChoiceDialog)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
@@ -55,19 +55,4 @@ void ChoiceDialog::on_pushButton_save_clicked()
 void ChoiceDialog::on_pushButton_save_2_clicked()
 {
     close();
-}
-
-void ChoiceDialog::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event);
-}
-
-void ChoiceDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release(event);
-}
-
-void ChoiceDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
 }

@@ -1,8 +1,6 @@
 #ifndef CHOICEDIALOG_H
 #define CHOICEDIALOG_H
 
-#include "app/FramelessDrag.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -35,14 +33,8 @@ private slots:
     void on_pushButton_save_clicked();
     void on_pushButton_save_2_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     Ui::ChoiceDialog *ui;
-    FramelessDrag m_drag;
 };
 
 #endif // CHOICEDIALOG_H

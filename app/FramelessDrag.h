@@ -18,6 +18,10 @@ public:
     {
     }
 
+    // Makes `window` draggable without handlers of its own: a filter owned by
+    // the window feeds its mouse presses, moves and releases to a drag.
+    static void attach(QWidget *window, int deadZone = 0);
+
     void press(const QWidget *window, const QMouseEvent *event);
     void move(QWidget *window, const QMouseEvent *event) const;
     void release(const QMouseEvent *event);

@@ -1,15 +1,15 @@
 #include "MyMessageBox.h"
 #include "ui_MyMessageBox.h"
 
+#include "app/FramelessDrag.h"
 #include "app/PublicData.h"
-
-#include <QMouseEvent>
 
 MyMessageBox::MyMessageBox(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::MyMessageBox)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
@@ -45,19 +45,4 @@ void MyMessageBox::on_pushButton_exit_clicked()
 void MyMessageBox::on_pushButton_save_clicked()
 {
     close();
-}
-
-void MyMessageBox::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event);
-}
-
-void MyMessageBox::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release(event);
-}
-
-void MyMessageBox::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
 }

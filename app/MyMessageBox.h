@@ -1,8 +1,6 @@
 #ifndef MYMESSAGEBOX_H
 #define MYMESSAGEBOX_H
 
-#include "app/FramelessDrag.h"
-
 #include <QDialog>
 #include <QString>
 
@@ -29,14 +27,8 @@ private slots:
     void on_pushButton_exit_clicked();
     void on_pushButton_save_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     Ui::MyMessageBox *ui;
-    FramelessDrag m_drag;
 };
 
 #endif // MYMESSAGEBOX_H

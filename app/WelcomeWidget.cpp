@@ -1,6 +1,7 @@
 #include "WelcomeWidget.h"
 #include "ui_WelcomeWidget.h"
 
+#include "app/FramelessDrag.h"
 #include "app/Platform.h"
 #include "app/PublicData.h"
 #include "app/PublicIniData.h"
@@ -35,6 +36,7 @@ WelcomeWidget::WelcomeWidget(QWidget *parent)
     , ui(new Ui::WelcomeWidget)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
     ui->pushButton_exit->setFocusPolicy(Qt::NoFocus);
@@ -191,19 +193,4 @@ void WelcomeWidget::receiveReplyFinished()
 void WelcomeWidget::on_pushButton_exit_clicked()
 {
     QCoreApplication::quit();
-}
-
-void WelcomeWidget::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event);
-}
-
-void WelcomeWidget::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release(event);
-}
-
-void WelcomeWidget::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
 }

@@ -1,8 +1,6 @@
 #ifndef WELCOMEWIDGET_H
 #define WELCOMEWIDGET_H
 
-#include "app/FramelessDrag.h"
-
 #include <QString>
 #include <QWidget>
 
@@ -48,17 +46,11 @@ private slots:
     void receiveReplyFinished();
     void on_pushButton_exit_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     static void setAsideUnopenedBank(const QString &bankPath);
     static QString installationId();
 
     Ui::WelcomeWidget *ui;
-    FramelessDrag m_drag;
     QNetworkAccessManager *m_network = nullptr;
     QNetworkReply *m_reply = nullptr;
     QString installId;

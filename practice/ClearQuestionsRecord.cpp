@@ -2,6 +2,8 @@
 
 #include "ui_ClearQuestionsRecord.h"
 
+#include "app/FramelessDrag.h"
+
 #include <QCloseEvent>
 #include <QDebug>
 
@@ -19,6 +21,7 @@ ClearQuestionsRecord::ClearQuestionsRecord(QWidget *parent)
     , ui(new Ui::ClearQuestionsRecord)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -145,19 +148,4 @@ void ClearQuestionsRecord::closeEvent(QCloseEvent *event)
     }
     emit sendUpdateClear();
     event->accept();
-}
-
-void ClearQuestionsRecord::mousePressEvent(QMouseEvent *event)
-{
-    m_drag.press(this, event);
-}
-
-void ClearQuestionsRecord::mouseReleaseEvent(QMouseEvent *event)
-{
-    m_drag.release(event);
-}
-
-void ClearQuestionsRecord::mouseMoveEvent(QMouseEvent *event)
-{
-    m_drag.move(this, event);
 }

@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/FramelessDrag.h"
-
 class DataToUiThreadClass;
 
 namespace Ui
@@ -46,9 +44,6 @@ public slots:
     void reject() override;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private slots:
@@ -61,7 +56,6 @@ private:
     void setClearing(bool clearing);
 
     Ui::ClearQuestionsRecord *ui;
-    FramelessDrag m_drag;
     int m_cateId = 0;
     bool m_clearing = false;
     DataToUiThreadClass *m_worker = nullptr;

@@ -2,8 +2,9 @@
 
 #include "ui_NoteDialog.h"
 
+#include "app/FramelessDrag.h"
+
 #include <QGuiApplication>
-#include <QMouseEvent>
 #include <QScreen>
 
 #include "app/PublicData.h"
@@ -13,6 +14,7 @@ NoteDialog::NoteDialog(QWidget *parent)
     , ui(new Ui::NoteDialog)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
@@ -53,21 +55,6 @@ void NoteDialog::showNear(const QPoint &globalPoint)
         topLeft.setY(qBound(area.top(), topLeft.y(), qMax(area.top(), area.bottom() + 1 - height())));
     }
     move(topLeft);
-}
-
-void NoteDialog::mousePressEvent(QMouseEvent *event)
-{
-    drag.press(this, event);
-}
-
-void NoteDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag.release(event);
-}
-
-void NoteDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    drag.move(this, event);
 }
 
 void NoteDialog::on_pushButton_save_clicked()

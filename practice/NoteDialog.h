@@ -5,8 +5,6 @@
 #include <QPoint>
 #include <QString>
 
-#include "app/FramelessDrag.h"
-
 namespace Ui
 {
 class NoteDialog;
@@ -32,18 +30,12 @@ public:
 signals:
     void sendSaveNote(QString note);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private slots:
     void on_pushButton_save_clicked();
     void on_pushButton_exit_clicked();
 
 private:
     Ui::NoteDialog *ui;
-    FramelessDrag drag;
     QString skinColor;
 };
 

@@ -2,6 +2,7 @@
 
 #include "ui_QuestionConfig.h"
 
+#include "app/FramelessDrag.h"
 #include "app/PublicData.h"
 #include "app/PublicIniData.h"
 #include "practice/CellBk.h"
@@ -19,6 +20,7 @@ QuestionConfig::QuestionConfig(QWidget *parent)
     , ui(new Ui::QuestionConfig)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint);
 }
@@ -103,21 +105,6 @@ void QuestionConfig::on_pushButton_saveConfig_clicked()
     emit sendQuestionConfig(questionBackground, questionColor, questionFont, ui->lineEdit->text().toInt(),
                             ui->toolButton->isChecked());
     close();
-}
-
-void QuestionConfig::mousePressEvent(QMouseEvent *event)
-{
-    drag.press(this, event);
-}
-
-void QuestionConfig::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag.release(event);
-}
-
-void QuestionConfig::mouseMoveEvent(QMouseEvent *event)
-{
-    drag.move(this, event);
 }
 
 void QuestionConfig::showSwitch(bool on)

@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/FramelessDrag.h"
-
 namespace Ui
 {
 class QuestionConfig;
@@ -47,11 +45,6 @@ private slots:
     void on_pushButton_bk_clicked();
     void on_pushButton_saveConfig_clicked();
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private:
     void showSwitch(bool on);
     // Shows a picker with its top edge 5 pixels above the button's lower edge, the
@@ -59,7 +52,6 @@ private:
     static void showBelow(QWidget *picker, const QWidget *button);
 
     Ui::QuestionConfig *ui;
-    FramelessDrag drag;
     QString skinColor;
     FontBk *fontBk = nullptr;
     CellBk *cellBk = nullptr;

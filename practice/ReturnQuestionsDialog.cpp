@@ -2,6 +2,7 @@
 
 #include "ui_ReturnQuestionsDialog.h"
 
+#include "app/FramelessDrag.h"
 #include "app/PublicData.h"
 
 namespace
@@ -16,6 +17,7 @@ ReturnQuestionsDialog::ReturnQuestionsDialog(QWidget *parent)
     , ui(new Ui::ReturnQuestionsDialog)
 {
     ui->setupUi(this);
+    FramelessDrag::attach(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
@@ -43,21 +45,6 @@ void ReturnQuestionsDialog::setSkinColor(const QString &colour)
                               .arg(colour, PublicData::getHoverColor(colour));
     ui->pushButton_next->setStyleSheet(style);
     ui->pushButton_returnquestions->setStyleSheet(style);
-}
-
-void ReturnQuestionsDialog::mousePressEvent(QMouseEvent *event)
-{
-    drag.press(this, event);
-}
-
-void ReturnQuestionsDialog::mouseReleaseEvent(QMouseEvent *event)
-{
-    drag.release(event);
-}
-
-void ReturnQuestionsDialog::mouseMoveEvent(QMouseEvent *event)
-{
-    drag.move(this, event);
 }
 
 void ReturnQuestionsDialog::on_pushButton_next_clicked()

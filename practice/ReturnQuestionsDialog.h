@@ -4,8 +4,6 @@
 #include <QDialog>
 #include <QString>
 
-#include "app/FramelessDrag.h"
-
 namespace Ui
 {
 class ReturnQuestionsDialog;
@@ -30,11 +28,6 @@ signals:
     // 0 go on to the next section, 1 back to the section list.
     void sendReturnQuestions(int choice);
 
-protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-
 private slots:
     void on_pushButton_next_clicked();
     void on_pushButton_returnquestions_clicked();
@@ -42,7 +35,6 @@ private slots:
 
 private:
     Ui::ReturnQuestionsDialog *ui;
-    FramelessDrag drag;
     int mode = 0;
 };
 
