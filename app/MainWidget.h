@@ -1,7 +1,7 @@
 #ifndef MAINWIDGET_H
 #define MAINWIDGET_H
 
-#include "app/FramelessDrag.h"
+#include "dialogs/FramelessDrag.h"
 
 #include <QDate>
 #include <QHash>

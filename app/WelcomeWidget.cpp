@@ -1,11 +1,11 @@
 #include "WelcomeWidget.h"
 #include "ui_WelcomeWidget.h"
 
-#include "app/FramelessDrag.h"
-#include "app/Platform.h"
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
-#include "app/SecretSettings.h"
+#include "dialogs/FramelessDrag.h"
+#include "core/Platform.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,5 @@
-#include "app/InterfaceLanguage.h"
-#include "app/LogHandler.h"
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
 #include "app/MainWidget.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 //
 //     cipherbench [--questions N] [--dir FOLDER] [--rounds N]
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/CipherVfs.h"
 
 #include <QCommandLineParser>

@@ -11,7 +11,7 @@
 //
 // The bank is generated unless the folder from an earlier run is given again.
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "tools/demobank/DemoBankGenerator.h"
 

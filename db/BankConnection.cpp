@@ -1,6 +1,6 @@
 #include "BankConnection.h"
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/VSQLiteCipherDriver.h"
 
 #include <QAtomicInt>

@@ -1,6 +1,6 @@
 #include "CipherVfs.h"
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/PageCipher.h"
 
 #include <openssl/crypto.h>

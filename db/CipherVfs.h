@@ -19,7 +19,7 @@ namespace CipherVfs
 // Registers the VFS on first call (thread-safe) and returns its name for sqlite3_open_v2.
 const char *name();
 // Keys one database of an open connection; semantics of sqlite3_key_v2 (null db/key or nKey <= 0 -> SQLITE_ERROR;
-// unknown or null name -> "main"). The page-key salt is SecretSettings::pageKeySalt() (app/SecretSettings.h, 4 bytes).
+// unknown or null name -> "main"). The page-key salt is SecretSettings::pageKeySalt() (core/SecretSettings.h, 4 bytes).
 int keyDatabase(sqlite3 *db, const char *databaseName, const void *key, int keyLength);
 } // namespace CipherVfs
 

@@ -1,7 +1,7 @@
 #ifndef DATATOUITHREADCLASS_H
 #define DATATOUITHREADCLASS_H
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 #include <QList>
 #include <QMutex>

@@ -1,8 +1,8 @@
 #include "SqliteClass.h"
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/VSQLiteCipherDriver.h"
-#include "online/LoginBaseClass.h"
+#include "core/LoginBaseClass.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #ifndef SQLITECLASS_H
 #define SQLITECLASS_H
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 #include <QList>
 #include <QMap>

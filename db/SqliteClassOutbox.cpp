@@ -1,6 +1,6 @@
 #include "SqliteClass.h"
 
-#include "online/LoginBaseClass.h"
+#include "core/LoginBaseClass.h"
 
 #include <QDebug>
 #include <QSqlQuery>

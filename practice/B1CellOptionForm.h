@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <QWidget>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 namespace Ui
 {

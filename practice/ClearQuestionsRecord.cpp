@@ -2,12 +2,12 @@
 
 #include "ui_ClearQuestionsRecord.h"
 
-#include "app/FramelessDrag.h"
+#include "dialogs/FramelessDrag.h"
 
 #include <QCloseEvent>
 #include <QDebug>
 
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 
 namespace

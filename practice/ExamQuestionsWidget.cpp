@@ -4,8 +4,8 @@
 
 #include <QDebug>
 
-#include "app/PublicData.h"
-#include "app/QuestionRecords.h"
+#include "core/PublicData.h"
+#include "core/QuestionRecords.h"
 #include "practice/ClearQuestionsRecord.h"
 #include "widgets/CRoundProcessBar.h"
 #include "widgets/DelegateCellModel.h"

@@ -2,12 +2,12 @@
 
 #include "ui_NoteDialog.h"
 
-#include "app/FramelessDrag.h"
+#include "dialogs/FramelessDrag.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 
 NoteDialog::NoteDialog(QWidget *parent)
     : QDialog(parent)

@@ -5,7 +5,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 namespace Ui
 {

@@ -3,7 +3,7 @@
 #include <QLayout>
 #include <QWidget>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 QuestionCells::Kind QuestionCells::kindOf(int typeCode)
 {

@@ -2,9 +2,9 @@
 
 #include "ui_QuestionConfig.h"
 
-#include "app/FramelessDrag.h"
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
+#include "dialogs/FramelessDrag.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "practice/CellBk.h"
 #include "practice/FontBk.h"
 

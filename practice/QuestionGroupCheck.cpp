@@ -2,7 +2,7 @@
 
 #include <QDebug>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 namespace
 {

@@ -8,7 +8,7 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/MyMessageBox.h"
+#include "dialogs/MyMessageBox.h"
 #include "db/DataToUiThreadClass.h"
 #include "practice/MarkForm.h"
 #include "practice/QuestionCellForm.h"

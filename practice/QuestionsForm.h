@@ -6,7 +6,7 @@
 #include <QModelIndex>
 #include <QString>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 #include "practice/ElapsedClock.h"
 
 namespace Ui

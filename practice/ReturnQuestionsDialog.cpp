@@ -2,8 +2,8 @@
 
 #include "ui_ReturnQuestionsDialog.h"
 
-#include "app/FramelessDrag.h"
-#include "app/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "core/PublicData.h"
 
 namespace
 {

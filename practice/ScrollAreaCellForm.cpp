@@ -4,8 +4,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"
 #include "practice/QuestionCellForm.h"

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 class QLabel;
 class QPushButton;

@@ -7,9 +7,9 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "app/MyMessageBox.h"
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
+#include "dialogs/MyMessageBox.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "practice/B1CellForm.h"

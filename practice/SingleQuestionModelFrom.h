@@ -6,7 +6,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 #include "practice/ElapsedClock.h"
 
 namespace Ui

@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 
 ButtonCellDelegate::ButtonCellDelegate(QObject *parent)
     : RowButtonDelegate({QStringLiteral("背题入口")}, 5, 85, 25, parent)

@@ -3,8 +3,8 @@
 #include <QLocale>
 #include <QPainter>
 
-#include "app/PublicData.h"
-#include "app/QuestionRecords.h"
+#include "core/PublicData.h"
+#include "core/QuestionRecords.h"
 #include "widgets/DelegateRoundProcessBar.h"
 #include "widgets/ItemPointer.h"
 

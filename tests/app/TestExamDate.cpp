@@ -1,5 +1,5 @@
 #include "app/MainWidget.h"
-#include "app/MyMessageBox.h"
+#include "dialogs/MyMessageBox.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"

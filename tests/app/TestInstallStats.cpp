@@ -1,5 +1,5 @@
 #include "app/MainWidget.h"
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 #include "app/WelcomeWidget.h"
 #include "support/DemoBankFixture.h"
 #include "support/LoopbackHttpServer.h"

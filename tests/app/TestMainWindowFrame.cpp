@@ -1,4 +1,4 @@
-#include "app/ChoiceDialog.h"
+#include "dialogs/ChoiceDialog.h"
 #include "app/MainWidget.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"

@@ -1,5 +1,5 @@
 #include "app/MainWidget.h"
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 

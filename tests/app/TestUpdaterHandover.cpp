@@ -1,6 +1,6 @@
 #include "app/MainWidget.h"
-#include "app/Platform.h"
-#include "app/PublicData.h"
+#include "core/Platform.h"
+#include "core/PublicData.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>

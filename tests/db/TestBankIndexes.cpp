@@ -1,4 +1,4 @@
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"

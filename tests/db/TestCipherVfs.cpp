@@ -1,4 +1,4 @@
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/CipherVfs.h"
 #include "support/TempWorkDir.h"
 

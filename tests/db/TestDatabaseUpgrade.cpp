@@ -1,4 +1,4 @@
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/BankConnection.h"
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"

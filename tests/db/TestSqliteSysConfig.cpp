@@ -1,4 +1,4 @@
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/DemoBankFixture.h"
 #include "support/TempWorkDir.h"

@@ -16,8 +16,8 @@
 
 #include <memory>
 
-#include "app/QuestionRecords.h"
-#include "app/SecretSettings.h"
+#include "core/QuestionRecords.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/MyMessageBox.h"
+#include "dialogs/MyMessageBox.h"
 #include "db/SqliteClass.h"
 #include "practice/ReturnQuestionsDialog.h"
 #include "practice/SingleQuestionModelFrom.h"

@@ -1,7 +1,7 @@
 #include "practice/ClearQuestionsRecord.h"
 #include "practice/ExamQuestionsWidget.h"
 
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 #include "widgets/DelegateCellModel.h"
 #include "widgets/NavView.h"
 

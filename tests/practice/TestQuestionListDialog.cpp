@@ -7,7 +7,7 @@
 #include <QTableWidget>
 #include <QtTest>
 
-#include "app/MyMessageBox.h"
+#include "dialogs/MyMessageBox.h"
 #include "practice/MarkForm.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"

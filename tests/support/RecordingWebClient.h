@@ -1,7 +1,7 @@
 #ifndef RECORDINGWEBCLIENT_H
 #define RECORDINGWEBCLIENT_H
 
-#include "online/LoginBaseClass.h"
+#include "core/LoginBaseClass.h"
 
 #include <QList>
 #include <QString>

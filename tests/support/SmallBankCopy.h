@@ -1,7 +1,7 @@
 #ifndef SMALLBANKCOPY_H
 #define SMALLBANKCOPY_H
 
-#include "app/SecretSettings.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/DemoBankFixture.h"
 

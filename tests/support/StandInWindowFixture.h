@@ -1,7 +1,7 @@
 #ifndef STANDINWINDOWFIXTURE_H
 #define STANDINWINDOWFIXTURE_H
 
-#include "app/Platform.h"
+#include "core/Platform.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/TempWorkDir.h"
 

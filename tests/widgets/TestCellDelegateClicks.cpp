@@ -2,7 +2,7 @@
 #include "widgets/ItemPointer.h"
 #include "widgets/QuestionCellDelegate.h"
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 #include <QApplication>
 #include <QCursor>

@@ -4,7 +4,7 @@
 #include "widgets/NavModel.h"
 #include "widgets/QuestionCellDelegate.h"
 
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 #include <QMouseEvent>
 #include <QPainter>

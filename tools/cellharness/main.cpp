@@ -13,8 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "app/InterfaceLanguage.h"
-#include "app/SecretSettings.h"
+#include "core/InterfaceLanguage.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"

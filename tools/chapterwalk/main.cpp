@@ -19,10 +19,10 @@
 
 #include <functional>
 
-#include "app/InterfaceLanguage.h"
-#include "app/LogHandler.h"
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
 #include "app/MainWidget.h"
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 #include "practice/ChapterPracticePage.h"
 #include "practice/ClearQuestionsRecord.h"
 #include "practice/ExamQuestionsWidget.h"

@@ -22,9 +22,9 @@
 #include <functional>
 #include <memory>
 
-#include "app/InterfaceLanguage.h"
-#include "app/PublicData.h"
-#include "app/SecretSettings.h"
+#include "core/InterfaceLanguage.h"
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "practice/CellBk.h"
 #include "practice/QuestionAnswerCellForm.h"

@@ -1,8 +1,8 @@
 #include "MyMessageBox.h"
 #include "ui_MyMessageBox.h"
 
-#include "app/FramelessDrag.h"
-#include "app/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "core/PublicData.h"
 
 MyMessageBox::MyMessageBox(QWidget *parent)
     : QDialog(parent)

@@ -1,4 +1,4 @@
-#include "app/InterfaceLanguage.h"
+#include "core/InterfaceLanguage.h"
 
 #include <QApplication>
 #include <QFont>

@@ -1,4 +1,4 @@
-#include "app/QuestionRecords.h"
+#include "core/QuestionRecords.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "app/PublicData.h"
+#include "core/PublicData.h"
 
 #include <QFontMetrics>
 #include <QtTest>

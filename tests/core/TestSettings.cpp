@@ -1,6 +1,6 @@
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
-#include "app/SecretSettings.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "core/SecretSettings.h"
 #include "support/TempWorkDir.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "SecretSettings.h"
 
-#include "app/PublicData.h"
-#include "app/PublicIniData.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 
 namespace
 {

@@ -1,8 +1,8 @@
 #include "ChoiceDialog.h"
 #include "ui_ChoiceDialog.h"
 
-#include "app/FramelessDrag.h"
-#include "app/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "core/PublicData.h"
 
 ChoiceDialog::ChoiceDialog(QWidget *parent)
     : QDialog(parent)

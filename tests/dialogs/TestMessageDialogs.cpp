@@ -1,5 +1,5 @@
-#include "app/ChoiceDialog.h"
-#include "app/MyMessageBox.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
 
 #include <QApplication>
 #include <QLabel>

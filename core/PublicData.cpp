@@ -1,6 +1,6 @@
 #include "PublicData.h"
 
-#include "app/PublicIniData.h"
+#include "core/PublicIniData.h"
 
 #include <QDate>
 #include <QFontMetrics>
