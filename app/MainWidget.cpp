@@ -1,13 +1,13 @@
 #include "MainWidget.h"
 #include "ui_MainWidget.h"
 
-#include "dialogs/ChoiceDialog.h"
-#include "dialogs/MyMessageBox.h"
+#include "app/WelcomeWidget.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
-#include "app/WelcomeWidget.h"
 #include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
 #include "practice/ChapterPracticePage.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
 #include <QPropertyAnimation>
@@ -223,11 +222,15 @@ int MainWidget::start()
     const PublicIniData *keys = PublicIniData::instance();
     if (!findQuestionBank()) {
         PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
-        return openSubjectSelection() ? 0 : -1;
+        if (openSubjectSelection())
+            return Started;
+        reportStartFailure(QStringLiteral("没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目.")
+                               .arg(QDir(m_dataFolder).absolutePath()));
+        return StartFailed;
     }
     // Any value but "1" is an ordinary start by the learner: the updater goes first.
     if (PublicData::readConfig(keys->appModelModel).toInt() != 1 && startUpdater())
-        return -1;
+        return EndAtOnce;
 
     if (!m_swapTimer) {
         m_swapTimer = new QTimer(this);
@@ -236,20 +239,22 @@ int MainWidget::start()
     }
     PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
     if (initUi() != 0)
-        return openSubjectSelection() ? 0 : -1;
+        return openSubjectSelection() ? Started : StartFailed;
     show();
     receiveButtonSlot(QuestionsPage);
     showHomePage();
     qDebug().noquote() << QStringLiteral("主窗口已启动,题库目录[%1]").arg(m_dataFolder);
-    return 0;
+    return Started;
 }
 
 bool MainWidget::findQuestionBank()
 {
-    if (QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
+    // Whatever stands under the bank's name counts as found: a folder or an unreadable
+    // file there is reported by the open, not taken for a missing subject.
+    if (QFileInfo::exists(m_dataFolder + QString::fromLatin1(kBankFileName)))
         return true;
     setDataFolder(PublicData::effectiveDataFolder(QString()));
-    if (!QFileInfo(m_dataFolder + QString::fromLatin1(kBankFileName)).isFile())
+    if (!QFileInfo::exists(m_dataFolder + QString::fromLatin1(kBankFileName)))
         return false;
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, m_dataFolder);
     return true;
@@ -279,12 +284,7 @@ int MainWidget::initUi()
         connect(m_welcome, &WelcomeWidget::sendDeleteWelcomeWidget, this, &MainWidget::receiveDeleteWelcomeWidget);
     }
     if (m_welcome->openQuestionBank(m_dataFolder) != WelcomeWidget::kBankOpened) {
-        const QString error = SqliteClass::instance()->lastError();
-        qCritical().noquote() << error;
-        QMessageBox box;
-        box.setWindowTitle(QStringLiteral("提示"));
-        box.setText(error);
-        box.exec();
+        reportStartFailure(m_welcome->failureMessage());
         return -2;
     }
     const PublicData *shared = PublicData::getPublicData();
@@ -292,6 +292,16 @@ int MainWidget::initUi()
     showLogoArea();
     SqliteClass::instance()->rebuildRightStatus();
     return 0;
+}
+
+void MainWidget::reportStartFailure(const QString &message)
+{
+    qCritical().noquote() << message;
+    MyMessageBox box;
+    box.setTitle(QStringLiteral("提示"));
+    box.setSkinColor(m_skinColor);
+    box.setMessage(message);
+    box.exec();
 }
 
 void MainWidget::showLogoArea()

@@ -64,11 +64,17 @@ public:
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
-    // -1 when the process must end at once (the updater took over, or there is no
-    // bank and nothing to install one with); 0 when the event loop must run.
+    // Results of start().
+    enum StartResult {
+        StartFailed = -2, // no bank could be opened; the learner was told why
+        EndAtOnce = -1,   // the updater took over
+        Started = 0,      // the event loop must run
+    };
     int start();
     // 0 when the question bank is open and the window prepared, -2 when opening failed.
     int initUi();
+    // Logs the reason a start failed and shows it to the learner, modal.
+    void reportStartFailure(const QString &message);
     // Starts a new instance with the same arguments and ends this one.
     void restartProgram();
     // The id of the selected navigation entry; dialogs never change it.

@@ -1,16 +1,15 @@
 #include "WelcomeWidget.h"
 #include "ui_WelcomeWidget.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "dialogs/FramelessDrag.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QDateTime>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -71,7 +70,7 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     SqliteClass *database = SqliteClass::instance();
     if (database->openDatabase(dataDir, SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
         if (bankHasContent)
-            setAsideUnopenedBank(bankPath);
+            m_setAsidePath = setAsideUnopenedBank(bankPath);
         return -1;
     }
     database->loadQuestionTypes();
@@ -91,18 +90,37 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     return kBankOpened;
 }
 
-void WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
+QString WelcomeWidget::failureMessage() const
 {
-    const QFileInfo bank(bankPath);
-    const QString stem =
-        QStringLiteral("MedicalDB.unopened-%1").arg(QDateTime::currentDateTime().toString("yyyyMMdd-hhmmss"));
-    QString copyPath = bank.dir().filePath(stem + QStringLiteral(".db"));
-    for (int n = 2; QFileInfo::exists(copyPath); ++n)
-        copyPath = bank.dir().filePath(QStringLiteral("%1-%2.db").arg(stem).arg(n));
-    if (QFile::copy(bankPath, copyPath))
-        qDebug().noquote() << QStringLiteral("无法打开的题库已另存为[%1]").arg(copyPath);
-    else
+    QString message = SqliteClass::instance()->lastError();
+    if (!m_setAsidePath.isEmpty())
+        message += QStringLiteral("\n题库文件的副本保存在[%1].").arg(QDir::toNativeSeparators(m_setAsidePath));
+    return message;
+}
+
+QString WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
+{
+    QFile bank(bankPath);
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    if (!bank.open(QIODevice::ReadOnly) || !hash.addData(&bank)) {
+        qCritical().noquote() << QStringLiteral("无法读取题库[%1],未能另存副本").arg(bankPath);
+        return QString();
+    }
+    // Named by content: a learner who retries on the same file gets no second copy.
+    const QString copyPath = QFileInfo(bankPath).dir().filePath(
+        QStringLiteral("MedicalDB.unopened-%1.db").arg(QString::fromLatin1(hash.result().toHex().left(16))));
+    if (QFileInfo(copyPath).size() == bank.size()) {
+        qDebug().noquote() << QStringLiteral("无法打开的题库已有副本[%1]").arg(copyPath);
+        return copyPath;
+    }
+    // A partial copy left by an earlier failure is replaced; QFile::copy never overwrites.
+    QFile::remove(copyPath);
+    if (!QFile::copy(bankPath, copyPath)) {
         qCritical().noquote() << QStringLiteral("无法打开的题库另存为[%1]失败").arg(copyPath);
+        return QString();
+    }
+    qDebug().noquote() << QStringLiteral("无法打开的题库已另存为[%1]").arg(copyPath);
+    return copyPath;
 }
 
 QString WelcomeWidget::installationId()

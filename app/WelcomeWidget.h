@@ -28,9 +28,11 @@ public:
     ~WelcomeWidget() override;
 
     // Opens dataDir/MedicalDB.db: kBankOpened, or -1 with the reason in SqliteClass::lastError().
-    // A bank file with content that does not open is first copied aside, so that no
-    // later installation into the same folder can destroy the learner's records.
+    // A bank file with content that does not open is copied aside (once per content),
+    // so that no later installation into the same folder can destroy the learner's records.
     int openQuestionBank(const QString &dataDir);
+    // After a failed openQuestionBank: the reason, and where the copy of the file was kept.
+    QString failureMessage() const;
     // Sends the report once the bank is open; without an open bank there is nothing
     // to report and the window asks to be deleted at once.
     void sendInstallStats();
@@ -47,7 +49,8 @@ private slots:
     void on_pushButton_exit_clicked();
 
 private:
-    static void setAsideUnopenedBank(const QString &bankPath);
+    // The path of the copy of the bank's bytes, made now or by an earlier start; empty on failure.
+    static QString setAsideUnopenedBank(const QString &bankPath);
     static QString installationId();
 
     Ui::WelcomeWidget *ui;
@@ -56,6 +59,7 @@ private:
     QString installId;
     int useType = 0;
     bool m_bankOpen = false;
+    QString m_setAsidePath;
 };
 
 #endif // WELCOMEWIDGET_H

@@ -1,9 +1,11 @@
+#include "app/MainWidget.h"
 #include "core/InterfaceLanguage.h"
 #include "core/LogHandler.h"
-#include "app/MainWidget.h"
 
 #include <QApplication>
 #include <QDir>
+
+#include <cstdlib>
 
 int main(int argc, char *argv[])
 {
@@ -16,7 +18,12 @@ int main(int argc, char *argv[])
     qInstallMessageHandler(logMessageHandler);
 
     MainWidget window;
-    if (window.start() == -1)
-        return 0;
-    return QApplication::exec();
+    switch (window.start()) {
+    case MainWidget::EndAtOnce:
+        return EXIT_SUCCESS;
+    case MainWidget::StartFailed:
+        return EXIT_FAILURE;
+    default:
+        return QApplication::exec();
+    }
 }

@@ -5,13 +5,18 @@
 //   - the statistics of the whole category tree (SqliteClass::getChildCategoriesWithStats
 //     for every category that has children, as the chapter trees read it).
 // Both run once with the bank's indexes and once after dropping them, and the program's
-// first open of an index-less bank is timed, which is when it creates them.
+// first open of an index-less bank is timed, which is when it creates them. Last, with every
+// question answered, the answered list runs on a background query thread as a screen runs
+// it: how soon its first rows reach this (the GUI) thread and how long this thread's event
+// loop stalls at most while they arrive, each also as a share of the whole task, in batches
+// and, for comparison, in one batch at the end.
 //
 //     querybench [--questions N] [--dir FOLDER] [--rounds N]
 //
 // The bank is generated unless the folder from an earlier run is given again.
 
 #include "core/SecretSettings.h"
+#include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
@@ -19,13 +24,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <functional>
 
@@ -166,6 +174,66 @@ bool measureQueries(int rounds)
     return groupsMs >= 0 && groupsBareMs >= 0 && treeMs >= 0 && treeBareMs >= 0;
 }
 
+// The answered list (task 10) as a screen receives it, with a 0-ms timer that notes every
+// turn of the event loop: the longest time between two turns is the longest stall.
+bool streamAnsweredList(const char *what, int signalsPerBatch, int batchMilliseconds)
+{
+    DataToUiThreadClass thread;
+    thread.setBatchLimits(signalsPerBatch, batchMilliseconds);
+    QElapsedTimer clock;
+    qint64 firstRowsNs = -1;
+    qint64 lastTurnNs = 0;
+    qint64 longestStallNs = 0;
+    qint64 rows = 0;
+    int result = -1;
+    QEventLoop loop;
+    QObject::connect(&thread, QOverload<int, MainQuestion *>::of(&DataToUiThreadClass::sendNewKnowQuestion), &loop,
+                     [&](int, MainQuestion *record) {
+                         if (firstRowsNs < 0)
+                             firstRowsNs = clock.nsecsElapsed();
+                         ++rows;
+                         delete record;
+                     });
+    QObject::connect(&thread, QOverload<int>::of(&DataToUiThreadClass::sendNewKnowQuestion), &loop, [&](int finished) {
+        result = finished;
+        loop.quit();
+    });
+    QTimer turns;
+    turns.setInterval(0);
+    QObject::connect(&turns, &QTimer::timeout, &loop, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longestStallNs = qMax(longestStallNs, now - lastTurnNs);
+        lastTurnNs = now;
+    });
+    thread.setTask(10, 0);
+    clock.start();
+    turns.start();
+    thread.start(QThread::InheritPriority);
+    loop.exec();
+    const qint64 taskNs = clock.nsecsElapsed();
+    // The turn that delivered the finishing signal counts too.
+    longestStallNs = qMax(longestStallNs, taskNs - lastTurnNs);
+    thread.wait();
+    if (result != 0 || rows == 0)
+        return false;
+    std::printf("  %-32s task %8.1f ms   first rows after %8.1f ms (ratio %.3f)   longest stall %8.1f ms "
+                "(ratio %.3f)\n",
+                what, taskNs / 1e6, firstRowsNs / 1e6, double(firstRowsNs) / taskNs, longestStallNs / 1e6,
+                double(longestStallNs) / taskNs);
+    return true;
+}
+
+bool measureListStream()
+{
+    QSqlQuery answer(connection());
+    if (!answer.exec(QStringLiteral("update tQue set userStatus = '1', userAnswer = 'A', "
+                                    "userTime = '2024-05-01 08:00:00'")))
+        return false;
+    std::printf("answered list of %d questions on a background query thread:\n", answer.numRowsAffected());
+    return streamAnsweredList("in batches (200 rows or 50 ms)", 200, 50) &&
+           streamAnsweredList("in one batch at the end", INT_MAX, INT_MAX);
+}
+
 bool openBank(const QString &folder, double &openMs)
 {
     QElapsedTimer timer;
@@ -235,6 +303,10 @@ int main(int argc, char *argv[])
     }
     std::printf("reopened without indexes: open %.1f ms, indexes afterwards: %s\n", openMs,
                 qPrintable(userIndexes().join(QStringLiteral(", "))));
+    if (!measureListStream()) {
+        std::fprintf(stderr, "the answered list failed: %s\n", qPrintable(sqlite->lastError()));
+        return 1;
+    }
     sqlite->closeDatabase();
     return 0;
 }

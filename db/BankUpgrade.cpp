@@ -20,7 +20,15 @@ const QString kSettingsTable = QStringLiteral("sysConfig");
 // The final copy waits this long in all for screens that are using the bank at that moment.
 const int kBusyRetries = 200;
 const int kBusyWaitMs = 50;
-const int kVersionWaitMs = 5000;
+// Pages per step of the final copy (4 MiB with the engine's default page size); the
+// bank stays locked from the first step to the last.
+const int kCopyStepPages = 1024;
+
+BankUpgrade::HandOverHook &handOverHook()
+{
+    static BankUpgrade::HandOverHook hook;
+    return hook;
+}
 
 bool containsName(const QStringList &names, const QString &name)
 {
@@ -57,6 +65,11 @@ BankUpgrade::BankUpgrade(const QString &bankPath, const QString &referencePath, 
     , m_referencePath(referencePath)
     , m_progress(progress ? std::move(progress) : [](int, int, const QString &) {})
 {
+}
+
+void BankUpgrade::setHandOverHook(HandOverHook hook)
+{
+    handOverHook() = std::move(hook);
 }
 
 QStringList BankUpgrade::userTables()
@@ -114,7 +127,7 @@ bool BankUpgrade::run()
         BankConnection bank(QStringLiteral("upgrade-bank"));
         BankConnection reference(QStringLiteral("upgrade-reference"));
         BankConnection working(QStringLiteral("upgrade-working"));
-        qint64 bankVersion = 0;
+        quint32 bankVersion = 0;
         if (!bank.open(m_bankPath, false))
             m_errorText = bank.errorText();
         else if (!reference.open(m_referencePath, true))
@@ -154,26 +167,45 @@ bool BankUpgrade::run(const QSqlDatabase &db, const QString &sql)
     return false;
 }
 
-bool BankUpgrade::dataVersion(const QSqlDatabase &db, qint64 &version)
+bool BankUpgrade::dataVersion(sqlite3 *connection, quint32 &version)
 {
-    QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("PRAGMA data_version")) || !query.next()) {
-        m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+    // The pager's own mark, moved by every commit it knows of: this connection's, and any
+    // other's that it noticed when it last took a lock on the file. Reading it runs no
+    // statement, so it is safe while a backup owns the connection.
+    unsigned int mark = 0;
+    const int result = sqlite3_file_control(connection, "main", SQLITE_FCNTL_DATA_VERSION, &mark);
+    if (result != SQLITE_OK) {
+        m_errorText = QStringLiteral("SQLITE_FCNTL_DATA_VERSION:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
         return false;
     }
-    version = query.value(0).toLongLong();
+    version = mark;
     return true;
 }
 
-bool BankUpgrade::copyDatabase(sqlite3 *destination, sqlite3 *source, int &result)
+bool BankUpgrade::unchangedSince(sqlite3 *bank, quint32 bankVersion)
+{
+    quint32 version = 0;
+    if (!dataVersion(bank, version))
+        return false;
+    if (version == bankVersion)
+        return true;
+    m_errorText = QStringLiteral("题库在升级期间被修改,请重新修复.");
+    return false;
+}
+
+sqlite3_backup *BankUpgrade::startCopy(sqlite3 *destination, sqlite3 *source, int &result)
 {
     sqlite3_backup *backup = sqlite3_backup_init(destination, "main", source, "main");
     if (!backup) {
         result = sqlite3_errcode(destination);
         m_errorText = QStringLiteral("sqlite3_backup_init:%1").arg(QString::fromUtf8(sqlite3_errmsg(destination)));
-        return false;
     }
-    result = sqlite3_backup_step(backup, -1);
+    return backup;
+}
+
+bool BankUpgrade::finishCopy(sqlite3_backup *backup, int result)
+{
+    // Rolls the destination back unless the last step copied the last page and committed.
     sqlite3_backup_finish(backup);
     if (result == SQLITE_DONE)
         return true;
@@ -181,7 +213,40 @@ bool BankUpgrade::copyDatabase(sqlite3 *destination, sqlite3 *source, int &resul
     return false;
 }
 
-bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, qint64 &bankVersion)
+bool BankUpgrade::copyDatabase(sqlite3 *destination, sqlite3 *source, int &result)
+{
+    sqlite3_backup *backup = startCopy(destination, source, result);
+    if (!backup)
+        return false;
+    result = sqlite3_backup_step(backup, -1);
+    return finishCopy(backup, result);
+}
+
+bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion, int &result)
+{
+    sqlite3_backup *backup = startCopy(bank, working, result);
+    if (!backup)
+        return false;
+    // A step of no pages only takes the bank's write lock. From here on no other
+    // connection can commit until the copy is done, so a bank found unchanged now is
+    // still unchanged when it is replaced.
+    result = sqlite3_backup_step(backup, 0);
+    if (result == SQLITE_OK && !unchangedSince(bank, bankVersion)) {
+        sqlite3_backup_finish(backup);
+        return false;
+    }
+    const HandOverHook &hook = handOverHook();
+    while (result == SQLITE_OK) {
+        if (hook) {
+            const int total = sqlite3_backup_pagecount(backup);
+            hook(total - sqlite3_backup_remaining(backup), total);
+        }
+        result = sqlite3_backup_step(backup, kCopyStepPages);
+    }
+    return finishCopy(backup, result);
+}
+
+bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion)
 {
     // One read transaction covers the version mark and the copy, so the mark belongs to
     // exactly the content that was copied.
@@ -196,7 +261,7 @@ bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, qint64
             m_errorText = QStringLiteral("%1:%2").arg(read.lastQuery(), read.lastError().text());
     }
     int result = SQLITE_OK;
-    ok = ok && dataVersion(db, bankVersion) && copyDatabase(working.handle(), bank.handle(), result);
+    ok = ok && dataVersion(bank.handle(), bankVersion) && copyDatabase(working.handle(), bank.handle(), result);
     return run(db, QStringLiteral("COMMIT")) && ok;
 }
 
@@ -318,29 +383,21 @@ bool BankUpgrade::upgradeWorkingCopy(const QSqlDatabase &working, const QSqlData
     return run(working, QStringLiteral("COMMIT"));
 }
 
-bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qint64 bankVersion)
+bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion)
 {
     // The engine copies every page of the working copy into the bank in one journalled
     // transaction, so every connection to the bank sees either the old or the new bank.
-    // It must not wait for a lock inside the copy: a screen that is in the middle of
-    // saving an answer would commit while it waits and the copy would overwrite that
-    // answer. So the copy gives up at once when the bank is busy, and each new attempt
-    // first checks (waiting for a commit under way, if need be) that nobody wrote to the
-    // bank since the snapshot.
+    // The copy locks the bank before it checks that nobody wrote to it since the
+    // snapshot: an answer saved before the lock makes the upgrade give up, one saved
+    // after it waits for the copy and lands in the new bank. A bank that is busy at that
+    // moment is tried again a little later rather than waited for while holding half of
+    // its locks.
+    sqlite3_busy_timeout(bank.handle(), 0);
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))
             return false;
-        qint64 version = 0;
-        sqlite3_busy_timeout(bank.handle(), kVersionWaitMs);
-        if (!dataVersion(bank.database(), version))
-            return false;
-        if (version != bankVersion) {
-            m_errorText = QStringLiteral("题库在升级期间被修改,请重新修复.");
-            return false;
-        }
-        sqlite3_busy_timeout(bank.handle(), 0);
         int result = SQLITE_OK;
-        if (copyDatabase(bank.handle(), working.handle(), result))
+        if (handOver(bank.handle(), working.handle(), bankVersion, result))
             return true;
         if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt >= kBusyRetries)
             return false;

@@ -8,7 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 struct sqlite3;
+struct sqlite3_backup;
 class BankConnection;
 
 // One table as the schema reading finds it, or one entry of the schema difference.
@@ -34,12 +37,22 @@ struct TableSchemaData
 // written in one transaction. Only when all of that succeeded is the bank replaced, in
 // one atomic step of the engine, by the working copy; every screen's connection to the
 // bank then reads the new content. Any failure or interruption before that step leaves
-// the bank exactly as it was, byte for byte. A bank that somebody else wrote to while
-// the upgrade ran is not replaced (the upgrade fails and can be run again), so no
-// answer saved meanwhile is lost.
+// the bank exactly as it was, byte for byte; so does a process killed during the
+// replacement, once the engine has rolled it back from its journal. A bank that
+// somebody else wrote to while the upgrade ran is not replaced (the upgrade fails and
+// can be run again), and a save made during the replacement waits for it (as long as
+// its connection waits for a lock) and goes into the new bank, so no answer saved
+// meanwhile is lost.
 class BankUpgrade
 {
 public:
+    // Test seam: called on the upgrade's thread during the final copy into the bank, while
+    // the bank is locked against every other connection and found unchanged since the
+    // snapshot: before each part of the copy, with the pages copied so far (0 the first
+    // time) and the pages to copy in all. Unset in the program.
+    using HandOverHook = std::function<void(int copiedPages, int totalPages)>;
+    static void setHandOverHook(HandOverHook hook);
+
     BankUpgrade(const QString &bankPath, const QString &referencePath, TableCopier::Progress progress);
 
     // Tables of the learner that are never copied from the reference.
@@ -56,16 +69,22 @@ public:
     QString errorText() const { return m_errorText; }
 
 private:
-    bool snapshot(BankConnection &bank, BankConnection &working, qint64 &bankVersion);
+    bool snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion);
     bool upgradeWorkingCopy(const QSqlDatabase &working, const QSqlDatabase &reference, sqlite3 *workingHandle);
     bool readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tables);
     bool applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
                                const QList<TableSchemaData> &difference);
-    bool replaceBank(BankConnection &bank, BankConnection &working, qint64 bankVersion);
+    bool replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion);
     bool run(const QSqlDatabase &db, const QString &sql);
-    bool dataVersion(const QSqlDatabase &db, qint64 &version);
+    bool dataVersion(sqlite3 *connection, quint32 &version);
+    // False, with the error text, when the bank changed since the snapshot that had `bankVersion`.
+    bool unchangedSince(sqlite3 *bank, quint32 bankVersion);
     // The engine's backup of all pages; `result` is the engine's code.
+    sqlite3_backup *startCopy(sqlite3 *destination, sqlite3 *source, int &result);
+    bool finishCopy(sqlite3_backup *backup, int result);
     bool copyDatabase(sqlite3 *destination, sqlite3 *source, int &result);
+    // The copy of the working copy into the bank, given up when the bank changed since the snapshot.
+    bool handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion, int &result);
     bool removeWorkingCopy(const QString &path);
 
     QString m_bankPath;

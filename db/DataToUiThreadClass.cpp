@@ -144,12 +144,19 @@ void DataToUiThreadClass::cancel()
 {
     requestInterruption();
     wait();
-    QList<Delivery> dropped;
+    QList<Batch> dropped;
     {
         QMutexLocker locker(&m_mutex);
         dropped.swap(m_pending);
     }
-    discard(dropped);
+    for (const Batch &batch : qAsConst(dropped))
+        discard(batch.deliveries);
+}
+
+void DataToUiThreadClass::setBatchLimits(int signalCount, int milliseconds)
+{
+    m_batchSignals = signalCount;
+    m_batchMilliseconds = milliseconds;
 }
 
 void DataToUiThreadClass::hold(std::function<void()> deliver, std::function<void()> discard)
@@ -158,7 +165,11 @@ void DataToUiThreadClass::hold(std::function<void()> deliver, std::function<void
         discard();
         return;
     }
-    m_held.append({std::move(deliver), std::move(discard)});
+    if (m_batch.isEmpty())
+        m_batchAge.start();
+    m_batch.append({std::move(deliver), std::move(discard)});
+    if (m_streaming && (m_batch.size() >= m_batchSignals || m_batchAge.elapsed() >= m_batchMilliseconds))
+        enqueue(std::exchange(m_batch, {}));
 }
 
 void DataToUiThreadClass::sendNow(std::function<void()> deliver)
@@ -169,15 +180,14 @@ void DataToUiThreadClass::sendNow(std::function<void()> deliver)
 
 void DataToUiThreadClass::finishTask(int result, const Finishing &finishing)
 {
-    QList<Delivery> out;
-    out.swap(m_held);
+    QList<Delivery> last = std::exchange(m_batch, {});
     if (stopping()) {
-        discard(out);
+        discard(last);
         return;
     }
     if (result != 0) {
-        discard(out);
-        out.clear();
+        discard(last);
+        last.clear();
         // Taken at once: another thread's failure may overwrite the database's text later.
         const QString error = SqliteClass::instance()->lastError();
         {
@@ -185,39 +195,47 @@ void DataToUiThreadClass::finishTask(int result, const Finishing &finishing)
             m_lastError = error;
         }
         const int failedTask = task;
-        out.append({[this, failedTask, error] { emit sendTaskError(failedTask, error); }, {}});
+        last.append({[this, failedTask, error] { emit sendTaskError(failedTask, error); }, {}});
         result = -1;
     }
     if (finishing)
-        out.append({[finishing, result] { finishing(result); }, {}});
-    enqueue(out);
+        last.append({[finishing, result] { finishing(result); }, {}});
+    enqueue(last);
 }
 
 void DataToUiThreadClass::enqueue(const QList<Delivery> &deliveries)
 {
     if (deliveries.isEmpty())
         return;
+    quint64 serial = 0;
     {
         QMutexLocker locker(&m_mutex);
-        m_pending += deliveries;
+        serial = m_nextSerial++;
+        m_pending.append({serial, deliveries});
     }
-    // Runs on the thread that owns this object; dropped with this object if it goes first,
-    // in which case cancel() has deleted the records.
+    // One queued call per batch, run on the thread that owns this object; dropped with this
+    // object if it goes first, in which case cancel() has deleted the records.
     QMetaObject::invokeMethod(
-        this, [this] { deliverPending(); }, Qt::QueuedConnection);
+        this, [this, serial] { deliverBatch(serial); }, Qt::QueuedConnection);
 }
 
-void DataToUiThreadClass::deliverPending()
+void DataToUiThreadClass::deliverBatch(quint64 serial)
 {
-    // A receiver may delete its screen, and with it this object, from a slot.
+    // Normally just batch `serial` goes out; also the rest of an earlier one when a slot's
+    // nested event loop runs this turn while that batch is still going out. The signals
+    // stay queued until each is emitted: a slot may cancel the task or delete its screen,
+    // and with it this object, and cancel() must still find the rest.
     const QPointer<DataToUiThreadClass> alive(this);
     while (alive) {
         Delivery next;
         {
             QMutexLocker locker(&m_mutex);
-            if (m_pending.isEmpty())
+            if (m_pending.isEmpty() || m_pending.first().serial > serial)
                 return;
-            next = m_pending.takeFirst();
+            QList<Delivery> &deliveries = m_pending.first().deliveries;
+            next = deliveries.takeFirst();
+            if (deliveries.isEmpty())
+                m_pending.removeFirst();
         }
         next.deliver();
     }
@@ -231,8 +249,24 @@ void DataToUiThreadClass::discard(const QList<Delivery> &deliveries)
     }
 }
 
+bool DataToUiThreadClass::isExamPaper(int code)
+{
+    switch (code) {
+    case 7:
+    case 8:
+    case 16:
+    case 17:
+    case 18:
+        return true;
+    default:
+        return false;
+    }
+}
+
 void DataToUiThreadClass::run()
 {
+    // A paper is shown only whole, so its parts wait for the last one.
+    m_streaming = !isExamPaper(task);
     SqliteClass *db = SqliteClass::instance();
     switch (task) {
     case 1:
@@ -431,15 +465,25 @@ void DataToUiThreadClass::loadAllCategories()
     QList<SqliteData *> tops;
     int result = db->getChildCategoriesWithChoose(tops, 0);
     const QList<int> topIds = idsOf(tops);
+    // The top level goes out whatever its read returned; a deeper level whose read failed
+    // does not, and the walk ends there.
     holdLevel(1, 0, 0, tops);
     for (int i = 0; result == 0 && i < topIds.size() && !stopping(); ++i) {
         QList<SqliteData *> chapters;
         result = db->getChildCategoriesWithChoose(chapters, topIds.at(i));
+        if (result != 0) {
+            qDeleteAll(chapters);
+            break;
+        }
         const QList<int> chapterIds = idsOf(chapters);
         holdLevel(2, i, 0, chapters);
-        for (int j = 0; result == 0 && j < chapterIds.size() && !stopping(); ++j) {
+        for (int j = 0; j < chapterIds.size() && !stopping(); ++j) {
             QList<SqliteData *> sections;
             result = db->getChildCategoriesWithStats(sections, chapterIds.at(j));
+            if (result != 0) {
+                qDeleteAll(sections);
+                break;
+            }
             holdLevel(3, i, j, sections);
         }
     }

@@ -3,6 +3,7 @@
 
 #include "core/QuestionRecords.h"
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
 #include <QString>
@@ -15,20 +16,29 @@ class SqliteClass;
 // Runs one database task of a screen away from the GUI thread. The screen creates one
 // object (no parent), connects to ITS signals, sets a task with a setter and calls
 // start(QThread::InheritPriority); it may reuse the object for the next task once the
-// finishing signal came, and deletes it in its own destructor.
+// finishing signal came, and deletes it in its own destructor. GUI thread only, except run().
 //
 // Everything a task produces reaches only the screen that owns the thread, through the
 // signals of this object: the rows that the query methods of SqliteClass emit while the
 // task runs are taken over here (from this thread only) and handed out again by the
 // signals of the same names below, so two screens never receive, and delete, the same
 // record. A screen must therefore not connect to SqliteClass's own record signals.
-// Records sent by a signal belong to its receiver; a task's records are handed out together
-// after the task ended, on the thread that owns this object (the GUI thread), followed by
-// the finishing signal. Progress (sendClearQuestions, sendCopyTable) goes out at once.
+// Records sent by a signal belong to its receiver. They arrive on the thread that owns this
+// object (the GUI thread) in batches, each batch's signals within one turn of its event loop,
+// and the finishing signal comes after the last batch. Progress (sendClearQuestions,
+// sendCopyTable) goes out at once.
 //
-// A task that fails hands out no records: the screen gets sendTaskError with the failure
-// text, then the finishing signal with -1 and empty lists, so it never waits for nothing.
-// A task made of several parts fails when any part fails.
+// Lists stream: a batch leaves as soon as it holds 200 signals or its oldest waited 50 ms
+// (checked as each record comes), so a screen shows the first rows while the rest are read.
+// That holds for tasks 3, 4, 5, 6, 10, 12, 14 and 15; tasks 1, 13 and 22 read one list and
+// send it whole in one signal. Exam papers (tasks 7, 8, 16, 17, 18) are all or nothing:
+// their records arrive together after every part was read.
+//
+// A failing task hands out nothing more: its records not handed out yet are deleted, then
+// the screen gets sendTaskError with the failure text and the finishing signal with -1 (and
+// empty lists), so it never waits for nothing. Batches of a streaming list that left before
+// the failure still arrive, ahead of the error, and belong to the screen. A paper sends
+// nothing when any of its parts fails.
 //
 // cancel() (also run by the destructor) asks the task to stop, which it checks between
 // rows, waits for the thread to end and deletes the records nobody received; after it no
@@ -64,6 +74,10 @@ public:
     QString lastError() const;
     // Stops the running task, if any, and drops what it has not handed out yet.
     void cancel();
+    // A streaming task's batch leaves at `signalCount` signals or once its oldest waited
+    // `milliseconds`. The defaults (200, 50) suit the screens; tests pin them to leave the
+    // clock out.
+    void setBatchLimits(int signalCount, int milliseconds);
 
 signals:
     // Task 1: the reader's result and the category's groups.
@@ -108,24 +122,32 @@ private:
         std::function<void()> deliver;
         std::function<void()> discard;
     };
+    // Signals that reach the owner within one turn of its event loop.
+    struct Batch
+    {
+        quint64 serial = 0;
+        QList<Delivery> deliveries;
+    };
     using Finishing = std::function<void(int result)>;
 
     void relaySqliteSignals();
     // Relays a learner-list signal of the singleton (a running index and one record) as this object's own.
     void relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
                             void (DataToUiThreadClass::*to)(int, MainQuestion *));
-    // Worker side: keep a signal with records until the task ends (deleted at once when
-    // the task is being stopped); send progress at once.
+    // Worker side: add a signal with records to the running batch, which a streaming task
+    // hands over when it is full or old enough (deleted at once when the task is being
+    // stopped); send progress at once.
     void hold(std::function<void()> deliver, std::function<void()> discard);
     void sendNow(std::function<void()> deliver);
-    // Ends the task: its records and then `finishing`(0) go out, or, after a failure, the
-    // error and `finishing`(-1) without records; nothing goes out after cancel().
+    // Ends the task: the last batch and then `finishing`(0) go out, or, after a failure, the
+    // error and `finishing`(-1) without the batch; nothing goes out after cancel().
     void finishTask(int result, const Finishing &finishing);
     void enqueue(const QList<Delivery> &deliveries);
-    // GUI side.
-    void deliverPending();
+    // GUI side: emits the signals of the batches handed over, up to batch `serial`.
+    void deliverBatch(quint64 serial);
     static void discard(const QList<Delivery> &deliveries);
     bool stopping() const { return isInterruptionRequested(); }
+    static bool isExamPaper(int code);
 
     void loadChapterQuestions();
     void loadSearchHits();
@@ -148,11 +170,18 @@ private:
     QString bankPath;
     QString referencePath;
 
-    // The running task's held signals; touched by the worker only.
-    QList<Delivery> m_held;
+    // Touched by the worker only: the batch being filled, since when, and whether the
+    // running task hands batches over before it ends. The limits are set while idle.
+    QList<Delivery> m_batch;
+    QElapsedTimer m_batchAge;
+    bool m_streaming = false;
+    int m_batchSignals = 200;
+    int m_batchMilliseconds = 50;
+
     mutable QMutex m_mutex;
-    // Under m_mutex: signals waiting for the GUI thread, and the last failure text.
-    QList<Delivery> m_pending;
+    // Under m_mutex: batches waiting for the GUI thread, in order, and the last failure text.
+    QList<Batch> m_pending;
+    quint64 m_nextSerial = 0;
     QString m_lastError;
 };
 

@@ -11,9 +11,42 @@
 #include <QSqlQuery>
 #include <QTextCodec>
 
+#include <sqlite3.h>
+
 namespace
 {
 const char kBankFileName[] = "/MedicalDB.db";
+const qint64 kSmallestPageSize = 512;
+
+// A number that runStatement binds as a number (see bareNumber).
+struct BareNumber
+{
+    qlonglong value = 0;
+};
+} // namespace
+
+Q_DECLARE_METATYPE(BareNumber)
+
+namespace
+{
+// What runStatement binds for a value: integers as the text of a quoted literal, bare
+// numbers as numbers, a null text as ''.
+QVariant boundValue(const QVariant &value)
+{
+    if (value.userType() == qMetaTypeId<BareNumber>())
+        return value.value<BareNumber>().value;
+    switch (value.userType()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return value.toString();
+    case QMetaType::QString:
+        return value.isNull() ? QVariant(QStringLiteral("")) : value;
+    default:
+        return value;
+    }
+}
 } // namespace
 
 SqliteClass *SqliteClass::instance()
@@ -40,7 +73,8 @@ SqliteClass::~SqliteClass()
 
 int SqliteClass::openDatabase(const QString &path, const QString &password, int mode)
 {
-    const int code = openDatabaseFile(mode == 1 ? path : path + QLatin1String(kBankFileName), password);
+    const QString bankFile = mode == 1 ? path : path + QLatin1String(kBankFileName);
+    const int code = openDatabaseFile(bankFile, password);
     if (mode != 1) {
         QMutexLocker locker(&stateMutex);
         dbDir = path;
@@ -58,6 +92,15 @@ int SqliteClass::openDatabase(const QString &path, const QString &password, int 
     case OpenFailedWithContent:
         setLastErrorText(QStringLiteral("打开[%1]数据库失败.").arg(path));
         break;
+    case NotABankFile:
+        setLastErrorText(QStringLiteral("[%1]不是可读取的题库文件(可能是文件夹或无法读取的文件).").arg(bankFile));
+        break;
+    case PlainDatabase:
+        setLastErrorText(QStringLiteral("[%1]是未加密的普通SQLite数据库,不是本程序的题库文件.").arg(bankFile));
+        break;
+    case Damaged:
+        setLastErrorText(QStringLiteral("题库文件[%1]不完整或已损坏.").arg(bankFile));
+        break;
     default:
         break;
     }
@@ -69,6 +112,13 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
     const QFileInfo before(path);
     const bool existed = before.exists();
     const bool hasContent = before.isFile() && before.size() > 0;
+    if (existed && !before.isFile())
+        return NotABankFile;
+    if (hasContent) {
+        const int fileCode = classifyBankFile(path, before.size());
+        if (fileCode != Opened)
+            return fileCode;
+    }
 
     db.setDatabaseName(path);
     db.setPassword(password);
@@ -78,8 +128,10 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
     } else if (!hasContent) {
         code = CreatedEmpty;
     } else if (!checkKey()) {
+        // The first page decrypted into a valid header but the rest does not hold
+        // together: the key is right, the file is cut short or broken.
+        code = lastKeyCheckEngineCode == SQLITE_CORRUPT ? Damaged : WrongKey;
         db.close();
-        code = WrongKey;
     } else {
         createMissingIndexes();
     }
@@ -93,10 +145,28 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
     return code;
 }
 
+int SqliteClass::classifyBankFile(const QString &path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return NotABankFile;
+    // An encrypted bank has no readable header; a plain one starts with SQLite's magic.
+    static const QByteArray plainMagic("SQLite format 3\0", 16);
+    if (file.read(plainMagic.size()) == plainMagic)
+        return PlainDatabase;
+    // A bank is whole pages of at least 512 bytes; anything else was cut short.
+    if (size < kSmallestPageSize || size % kSmallestPageSize != 0)
+        return Damaged;
+    return Opened;
+}
+
 bool SqliteClass::checkKey()
 {
     QSqlQuery query(db);
-    return query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"));
+    const bool readable = query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"));
+    // Extended result codes carry the primary code in their low byte.
+    lastKeyCheckEngineCode = readable ? SQLITE_OK : query.lastError().nativeErrorCode().toInt() & 0xff;
+    return readable;
 }
 
 void SqliteClass::closeDatabase()
@@ -134,16 +204,18 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
     if (ok) {
-        for (int i = 0; i < values.size(); ++i) {
-            const QVariant &value = values.at(i);
-            const bool nullText = value.type() == QVariant::String && value.isNull();
-            query.bindValue(i, nullText ? QVariant(QStringLiteral("")) : value);
-        }
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, boundValue(values.at(i)));
         ok = query.exec();
     }
     if (!ok)
         setLastErrorText(QStringLiteral("%1:%2").arg(sql, query.lastError().text()));
     return ok;
+}
+
+QVariant SqliteClass::bareNumber(qlonglong value)
+{
+    return QVariant::fromValue(BareNumber{value});
 }
 
 bool SqliteClass::runTransaction(const std::function<bool()> &work)
@@ -173,14 +245,17 @@ int SqliteClass::getSysConfig(const QString &key, QString &value, QString &memo)
 
 int SqliteClass::setSysConfig(const QString &key, const QString &value)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QStringLiteral("select count(*) from sysConfig where key =?"), {key}))
-        return -1;
-    const bool exists = query.next() && query.value(0).toLongLong() > 0;
-    // Updating every row of the key keeps one value per key, also in banks that already hold duplicates.
-    const bool ok =
-        exists ? runStatement(query, QStringLiteral("update sysConfig set value=? where key = ?"), {value, key})
-               : runStatement(query, QStringLiteral("insert into sysConfig (key,value) values(?,?)"), {key, value});
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QStringLiteral("select count(*) from sysConfig where key =?"), {key}))
+            return false;
+        const bool exists = query.next() && query.value(0).toLongLong() > 0;
+        query.finish();
+        // Updating every row of the key keeps one value per key, also in banks that already hold duplicates.
+        return exists
+                   ? runStatement(query, QStringLiteral("update sysConfig set value=? where key = ?"), {value, key})
+                   : runStatement(query, QStringLiteral("insert into sysConfig (key,value) values(?,?)"), {key, value});
+    });
     return ok ? 0 : -1;
 }
 

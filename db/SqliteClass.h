@@ -32,6 +32,9 @@ class SqliteClass : public QObject
 public:
     // Results of openDatabase and openDatabaseFile.
     enum OpenCode {
+        Damaged = -5,               // a file with the bank's key whose pages are cut short or broken
+        PlainDatabase = -4,         // an ordinary, unencrypted SQLite file: no question bank
+        NotABankFile = -3,          // a folder or an unreadable file stands where the bank should be
         OpenFailedWithContent = -2, // the open failed although the file has content
         OpenFailedEmpty = -1,       // the open failed and the file was missing or empty
         WrongKey = 0,               // the file has content but its schema cannot be read with this password
@@ -62,7 +65,8 @@ public:
     // value and memo keep what they held. 0, or -1 when the statement fails.
     int getSysConfig(const QString &key, QString &value, QString &memo);
     // Stores the value under the key: every existing row of the key is updated, a missing
-    // key gets one new row. 0, or -1 when a statement fails.
+    // key gets one new row; look-up and write are one transaction, so no other thread's
+    // write comes between them. 0, or -1 when a statement fails.
     int setSysConfig(const QString &key, const QString &value);
 
     QString getDatabaseDir() const;
@@ -134,7 +138,8 @@ public:
     int getQuestionState(SubQuestion *&out, int queId);
 
     // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
-    // Logs the answer in tQueLog, then stores it in the question, both with one time text.
+    // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
+    // transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
     int setUserNote(int queId, const QString &note);
     // The note, empty for NULL; unchanged when the question has no row.
@@ -232,10 +237,12 @@ public:
     int getExamOutlineRecords(QList<ExamOutlineData *> &list, const QString &idPattern);
 
     // --- Exam date and saved reports in ConfigTable (SqliteClassReports.cpp) ---
+    // Updates the key's row or inserts it; look-up and write are one transaction.
     int setConfigTableRow(const QString &key, const SqliteData *values);
-    // A new record with V1..V5 in value1..value5 when the key has a row; `out` unchanged otherwise.
+    // A new record with V1..V5 of the key's last row in value1..value5; `out` unchanged without a row.
     int getConfigTableRow(const QString &key, SqliteData *&out);
-    // Stores report->value3 (kind), value4 (text, unchanged) and value5 (counts) under the next number.
+    // Stores report->value3 (kind), value4 (text, unchanged) and value5 (counts) under the next
+    // number; reading the largest number and inserting are one transaction, so no two reports share one.
     int insertExamReport(const SqliteData *report);
     // The reports of one kind, newest first: value1 the number, value3 the kind, time the saving time.
     int getExamReports(QList<SqliteData *> &list, int kind);
@@ -289,14 +296,23 @@ private:
     explicit SqliteClass(QObject *parent = nullptr);
 
     // Prepares `sql` on the connection, binds `values` in order to its "?" placeholders
-    // and executes it, forward only. A null text is bound as an empty text, as the
-    // statement would hold ''. On failure stores "statement:error text" as the last error
-    // (the statement with its placeholders, never the values) and returns false.
+    // and executes it, forward only. A placeholder stands where the bank's statements hold
+    // a quoted literal ('112', '1'), so an integer is bound as its decimal text: in a column
+    // without a declared type only a text equals a stored '112', and under any other
+    // affinity the text converts exactly as the literal does. An operand that is no column
+    // value (LIMIT, rowid) is passed as bareNumber(n). A null text is bound as ''.
+    // On failure stores "statement:error text" as the last error (the statement with its
+    // placeholders, never the values) and returns false.
     bool runStatement(QSqlQuery &query, const QString &sql, const QVariantList &values = QVariantList());
+    // A value that runStatement binds as a number rather than as its text.
+    static QVariant bareNumber(qlonglong value);
     // Runs `work` between BEGIN and COMMIT. When work or the commit fails it rolls back
     // and returns false; the last error is then the failing statement's.
     bool runTransaction(const std::function<bool()> &work);
     void setLastErrorText(const QString &text);
+    // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
+    // (not whole pages), or Opened when it may be an encrypted bank.
+    static int classifyBankFile(const QString &path, qint64 size);
     // Adds the indexes of BankSchema::indexedColumns() that an opened bank lacks
     // (SqliteClassIndexes.cpp); without them listing a chapter scans whole tables.
     void createMissingIndexes();
@@ -374,6 +390,8 @@ private:
     std::atomic_int imageHeight{0};
     // GUI thread only.
     bool examWindowOpen = false;
+    // The engine's primary result code of the last checkKey (0 when the schema was read).
+    int lastKeyCheckEngineCode = 0;
 };
 
 #endif // SQLITECLASS_H

@@ -31,17 +31,18 @@ int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString 
 {
     // The log row and the question carry the identical time text.
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    QSqlQuery query(db);
-    if (!runStatement(query,
-                      QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
-                                     "values(?, ?, ?, ?, ?)"),
-                      {queId, type, userStatus, userAnswer, now}))
-        return -1;
-    if (!runStatement(query,
-                      QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
-                      {userStatus, userAnswer, now, queId}))
-        return -1;
-    return 0;
+    // Both rows or neither: the log must never count an answer that the question does not hold.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        return runStatement(query,
+                            QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
+                                           "values(?, ?, ?, ?, ?)"),
+                            {queId, type, userStatus, userAnswer, now}) &&
+               runStatement(
+                   query, QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
+                   {userStatus, userAnswer, now, queId});
+    });
+    return ok ? 0 : -1;
 }
 
 int SqliteClass::setUserNote(int queId, const QString &note)

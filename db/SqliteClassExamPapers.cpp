@@ -142,7 +142,7 @@ int SqliteClass::drawRandomQuestions(QuestionFamily family, int count, int queTy
 {
     QSqlQuery query(db);
     // A negative limit would mean "no limit" to SQLite.
-    if (!runStatement(query, randomQuestionsStatement(family, chosenOnly), {queTypeId, qMax(count, 0)}))
+    if (!runStatement(query, randomQuestionsStatement(family, chosenOnly), {queTypeId, bareNumber(qMax(count, 0))}))
         return -1;
     while (query.next()) {
         MainQuestion *record = newPaperRecord(family, paperGroupAt(query, ColPrompt + 1, queTypeId), query);
@@ -156,7 +156,8 @@ int SqliteClass::drawRandomQuestions(QuestionFamily family, int count, int queTy
 int SqliteClass::emitRandomGroups(QuestionFamily family, int count, int queTypeId)
 {
     QList<PaperGroup> groups;
-    if (selectPaperGroups(randomGroupsStatement(family, false), {queTypeId, qMax(count, 0)}, queTypeId, groups) != 0)
+    if (selectPaperGroups(randomGroupsStatement(family, false), {queTypeId, bareNumber(qMax(count, 0))}, queTypeId,
+                          groups) != 0)
         return -1;
     emitGroupQuestions(family, groups, queTypeId);
     return 0;
@@ -245,8 +246,8 @@ int SqliteClass::loadRandomChosenQuestions(int count, int queTypeId)
     int result = 0;
     if (isGroupType(queTypeId)) {
         QList<PaperGroup> groups;
-        result = selectPaperGroups(randomGroupsStatement(QuestionFamily::Bank, true), {queTypeId, qMax(count, 0)},
-                                   queTypeId, groups);
+        result = selectPaperGroups(randomGroupsStatement(QuestionFamily::Bank, true),
+                                   {queTypeId, bareNumber(qMax(count, 0))}, queTypeId, groups);
         for (const PaperGroup &group : qAsConst(groups))
             splitGroupQuestions(QuestionFamily::Bank, group, questions);
     } else {

@@ -109,7 +109,7 @@ void SqliteClass::receiveOutboxReply(int status)
         // name another row, from losing a row that was never sent.
         if (!runStatement(
                 query, QStringLiteral("delete from tQueLog where rowid = ? and type = ? and ifnull(userNote, '') = ?"),
-                {row.rowId, row.type, row.text}))
+                {bareNumber(row.rowId), row.type, row.text}))
             qDebug().noquote() << lastError();
     }
     sendNextOutboxRow();

@@ -157,7 +157,7 @@ int SqliteClass::loadCategoryQuestionPage(int cateId, int offset, int count)
                                      "where tCateList.cateId = ? and tCateList.cateListId = tQue.cateListId and "
                                      "tQue.IsDel != '1' order by tCateList.queTypeId, tQue.cateListId, tQue.ord, "
                                      "tQue.queId LIMIT ?, ?"),
-                      {cateId, qMax(offset, 0), qMax(count, 0)}))
+                      {cateId, bareNumber(qMax(offset, 0)), bareNumber(qMax(count, 0))}))
         return -1;
 
     QList<MainQuestion *> page;

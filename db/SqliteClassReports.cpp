@@ -5,6 +5,8 @@
 #include <QMutexLocker>
 #include <QSqlQuery>
 
+#include <memory>
+
 // The exam-date row and the saved reports share ConfigTable. Report numbers live in
 // V5, which a bank may declare as text or as integer, and the exam-date row holds ''
 // or '0' there: every comparison casts V5 to an integer, so "10" sorts after "9" and
@@ -18,17 +20,20 @@ const char kInsertRow[] = "insert into ConfigTable (Key, V1, V2, V3, V4, V5) val
 
 int SqliteClass::setConfigTableRow(const QString &key, const SqliteData *values)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QStringLiteral("select Key from ConfigTable where Key=?"), {key}))
-        return -1;
-    const bool exists = query.next();
-    query.finish();
-    // An update marks the row with V5 '0', which no report number ever is.
-    const bool ok =
-        exists ? runStatement(query, QLatin1String(kUpdateRow),
-                              {values->value1, values->value2, values->value3, values->value4, key})
-               : runStatement(query, QLatin1String(kInsertRow),
-                              {key, values->value1, values->value2, values->value3, values->value4, values->value5});
+    // Another thread's insert between the look-up and the write would give the key a second row.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QStringLiteral("select Key from ConfigTable where Key=?"), {key}))
+            return false;
+        const bool exists = query.next();
+        query.finish();
+        // An update marks the row with V5 '0', which no report number ever is.
+        return exists ? runStatement(query, QLatin1String(kUpdateRow),
+                                     {values->value1, values->value2, values->value3, values->value4, key})
+                      : runStatement(
+                            query, QLatin1String(kInsertRow),
+                            {key, values->value1, values->value2, values->value3, values->value4, values->value5});
+    });
     return ok ? 0 : -1;
 }
 
@@ -37,30 +42,35 @@ int SqliteClass::getConfigTableRow(const QString &key, SqliteData *&out)
     QSqlQuery query(db);
     if (!runStatement(query, QStringLiteral("select V1, V2, V3, V4, V5 from ConfigTable where Key=?"), {key}))
         return -1;
-    if (query.next()) {
-        auto *row = new SqliteData;
+    // With several rows of the key (a bank written elsewhere) the last one wins.
+    std::unique_ptr<SqliteData> row;
+    while (query.next()) {
+        row = std::make_unique<SqliteData>();
         row->value1 = query.value(0).toString();
         row->value2 = query.value(1).toString();
         row->value3 = query.value(2).toString();
         row->value4 = query.value(3).toString();
         row->value5 = query.value(4).toString();
-        out = row;
     }
+    if (row)
+        out = row.release();
     return 0;
 }
 
 int SqliteClass::insertExamReport(const SqliteData *report)
 {
     const QString savedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    QSqlQuery query(db);
-    bool ok = runStatement(query, QStringLiteral("select max(CAST(V5 AS INTEGER)) from ConfigTable"));
-    if (ok) {
+    // Two saves that read the same largest number would store two reports under one number.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QStringLiteral("select max(CAST(V5 AS INTEGER)) from ConfigTable")))
+            return false;
         const qlonglong number = (query.next() ? query.value(0).toLongLong() : 0) + 1;
         query.finish();
         // The report text is bound, so it is stored exactly as the report window made it.
-        ok = runStatement(query, QLatin1String(kInsertRow),
-                          {QString::number(number), savedAt, report->value3, report->value4, report->value5, number});
-    }
+        return runStatement(query, QLatin1String(kInsertRow),
+                            {number, savedAt, report->value3, report->value4, report->value5, number});
+    });
     if (!ok) {
         {
             QMutexLocker locker(&stateMutex);

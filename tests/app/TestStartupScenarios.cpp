@@ -1,12 +1,13 @@
 #include "support/DemoBankFixture.h"
 #include "support/ProgramFolder.h"
+#include "support/SqliteCli.h"
 
 #include <QDir>
 #include <QtTest>
 
 // The program's start-up, each scenario in its own installation and process:
-// where it finds the bank, the hand-over to the updater, and a bank that does
-// not open.
+// where it finds the bank, the hand-over to the updater, and what the learner
+// is told when there is no bank or it does not open.
 class TestStartupScenarios : public QObject
 {
     Q_OBJECT
@@ -14,6 +15,11 @@ private slots:
     void initTestCase();
     void scenarios_data();
     void scenarios();
+    void failedStarts_data();
+    void failedStarts();
+
+private:
+    static bool putBrokenBank(ProgramFolder &program, const QString &kind);
 };
 
 namespace
@@ -34,7 +40,6 @@ void TestStartupScenarios::initTestCase()
 void TestStartupScenarios::scenarios_data()
 {
     QTest::addColumn<QString>("bank");       // folder that gets the demo bank, empty for none
-    QTest::addColumn<bool>("garbageBank");   // ./data/MedicalDB.db holds bytes that are no bank
     QTest::addColumn<QString>("configured"); // Data/DBPath
     QTest::addColumn<QString>("discName");   // subject.ini of a first disc start naming this folder
     QTest::addColumn<QString>("model");      // AppModel/model
@@ -47,45 +52,38 @@ void TestStartupScenarios::scenarios_data()
 
     const auto up = [](const char *folder) { return QString::fromUtf8(kMainWindowUp).arg(folder); };
     // clang-format off
-    // setup:   bank, garbage bank, Data/DBPath, disc folder, AppModel/model, updater stub
+    // setup:   bank, Data/DBPath, disc folder, AppModel/model, updater stub
     // outcome: ends by itself, log lines, Data/DBPath after, AppModel/model after, updater ran
-    QTest::newRow("no bank anywhere")
-        << ""         << false << ""           << ""       << "1" << false
-        << true  << QStringList{"选择科目窗口尚未提供"}                          << ""           << "0" << false;
     QTest::newRow("bank in ./data, empty setting")
-        << "data"     << false << ""           << ""       << "1" << false
+        << "data"     << ""           << ""       << "1" << false
         << false << QStringList{up("./data")}                          << ""           << "0" << false;
     QTest::newRow("configured folder without bank, bank in ./data")
-        << "data"     << false << "./subject2" << ""       << "1" << false
+        << "data"     << "./subject2" << ""       << "1" << false
         << false << QStringList{up("./data")}                          << "./data"     << "0" << false;
     QTest::newRow("configured folder with its bank")
-        << "subject2" << false << "./subject2" << ""       << "1" << false
+        << "subject2" << "./subject2" << ""       << "1" << false
         << false << QStringList{up("./subject2")}                      << "./subject2" << "0" << false;
     QTest::newRow("first start of a disc edition")
-        << "disc"     << false << ""           << "./disc" << "1" << false
+        << "disc"     << ""           << "./disc" << "1" << false
         << false << QStringList{up("./disc")}                          << "./disc"     << "0" << false;
     QTest::newRow("ordinary start hands over to the updater")
-        << "data"     << false << ""           << ""       << "0" << true
+        << "data"     << ""           << ""       << "0" << true
         << true  << QStringList{"启动UpdateVelmar.exe成功"}                << ""           << "0" << true;
     QTest::newRow("any value but 1 is an ordinary start")
-        << "data"     << false << ""           << ""       << "2" << true
+        << "data"     << ""           << ""       << "2" << true
         << true  << QStringList{"启动UpdateVelmar.exe成功"}                << ""           << "2" << true;
     QTest::newRow("without the updater the program runs")
-        << "data"     << false << ""           << ""       << "0" << false
+        << "data"     << ""           << ""       << "0" << false
         << false << QStringList{"启动UpdateVelmar.exe失败.", up("./data")} << ""           << "0" << false;
     QTest::newRow("handed back by the updater")
-        << "data"     << false << ""           << ""       << "1" << true
+        << "data"     << ""           << ""       << "1" << true
         << false << QStringList{up("./data")}                          << ""           << "0" << false;
-    QTest::newRow("a bank that does not open")
-        << ""         << true  << ""           << ""       << "1" << false
-        << false << QStringList{"Critical:", "[Error:]"}               << ""           << "0" << false;
     // clang-format on
 }
 
 void TestStartupScenarios::scenarios()
 {
     QFETCH(QString, bank);
-    QFETCH(bool, garbageBank);
     QFETCH(QString, configured);
     QFETCH(QString, discName);
     QFETCH(QString, model);
@@ -104,12 +102,6 @@ void TestStartupScenarios::scenarios()
     program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
     if (!bank.isEmpty())
         QVERIFY(DemoBankFixture::copySmallBankTo(program.filePath(bank)));
-    QByteArray garbage;
-    if (garbageBank) {
-        for (int i = 0; i < 4096; ++i)
-            garbage.append(char(i * 7 + 3));
-        QVERIFY(program.writeFile("data/MedicalDB.db", garbage));
-    }
     if (!discName.isEmpty()) {
         program.setIni("pname/IsSave", "", "subject.ini");
         program.setIni("pname/name", discName, "subject.ini");
@@ -131,13 +123,79 @@ void TestStartupScenarios::scenarios()
     } else {
         QVERIFY(!QFile::exists(program.filePath("updater-run.txt")));
     }
-    if (garbageBank) {
-        // The learner's file stays as it was, and a copy of it is set aside.
+}
+
+bool TestStartupScenarios::putBrokenBank(ProgramFolder &program, const QString &kind)
+{
+    const QString bank = program.filePath("data/MedicalDB.db");
+    if (kind == "none")
+        return true;
+    if (kind == "folder")
+        return QDir().mkpath(bank);
+    if (kind == "plain")
+        return QDir().mkpath(program.filePath("data")) && SqliteCli::run(bank, {"create table tQue(queId, queTitle)"});
+    if (kind == "cut") {
+        QFile file(bank);
+        return DemoBankFixture::copySmallBankTo(program.filePath("data")) && file.resize(file.size() - 100);
+    }
+    // Whole pages that no key opens: a bank of another installation's key looks the same.
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char(i * 7 + 3));
+    return program.writeFile("data/MedicalDB.db", garbage);
+}
+
+void TestStartupScenarios::failedStarts_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message"); // %1: the data folder's absolute path
+    QTest::addColumn<bool>("setAside");   // a copy of the bytes is kept beside the bank
+
+    QTest::newRow("no bank") << "none"
+                             << "没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目." << false;
+    QTest::newRow("a folder named like the bank")
+        << "folder"
+        << "[./data/MedicalDB.db]不是可读取的题库文件(可能是文件夹或无法读取的文件)." << false;
+    QTest::newRow("plain SQLite file") << "plain"
+                                       << "[./data/MedicalDB.db]是未加密的普通SQLite数据库,不是本程序的题库文件."
+                                       << true;
+    QTest::newRow("truncated bank") << "cut"
+                                    << "题库文件[./data/MedicalDB.db]不完整或已损坏." << true;
+    QTest::newRow("wrong key") << "garbage"
+                               << "[Error:]错误的数据库密码\n题库文件的副本保存在[" << true;
+}
+
+void TestStartupScenarios::failedStarts()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    QFETCH(bool, setAside);
+
+    ProgramFolder program;
+    QVERIFY(program.isValid());
+    program.setIni("AppModel/model", "1");
+    program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
+    QVERIFY(putBrokenBank(program, kind));
+    const QByteArray before = program.readFile("data/MedicalDB.db");
+    message.replace("%1", QDir(program.filePath("data")).absolutePath());
+
+    // A learner who does not believe the first notice starts again.
+    for (int run = 1; run <= 2; ++run) {
+        QVERIFY(program.start());
+        QTRY_COMPARE_WITH_TIMEOUT(program.log().count(message), run, 30000);
+        QVERIFY2(program.log().contains("Critical:"), "the reason is logged as an error");
+        // The notice waits for the learner; the main window never came up.
         QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));
-        QCOMPARE(program.readFile("data/MedicalDB.db"), garbage);
-        const QStringList copies = QDir(program.filePath("data")).entryList({"MedicalDB.unopened-*.db"});
-        QCOMPARE(copies.size(), 1);
-        QCOMPARE(program.readFile("data/" + copies.first()), garbage);
+        program.stop();
+    }
+
+    QCOMPARE(program.readFile("data/MedicalDB.db"), before);
+    const QStringList copies = QDir(program.filePath("data")).entryList({"MedicalDB.unopened-*.db"});
+    QCOMPARE(copies.size(), setAside ? 1 : 0);
+    if (setAside) {
+        QCOMPARE(program.readFile("data/" + copies.first()), before);
+        QVERIFY2(program.log().contains(QStringLiteral("无法打开的题库已有副本")), qPrintable(program.log()));
+        QVERIFY2(program.log().contains(copies.first() + "]."), "the notice names the copy");
     }
 }
 

@@ -1,8 +1,13 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
+#include "dialogs/MyMessageBox.h"
 #include "support/TempWorkDir.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 #include <QtTest>
 
 // What the main window takes from the settings before it looks for the bank:
@@ -13,7 +18,7 @@ class TestStartupSettings : public QObject
 private slots:
     void dataFolder_data();
     void dataFolder();
-    void withoutAnyBankTheFolderFallsBackAndTheProgramEnds();
+    void withoutAnyBankTheLearnerIsToldAndTheStartFails();
 };
 
 void TestStartupSettings::dataFolder_data()
@@ -57,7 +62,7 @@ void TestStartupSettings::dataFolder()
     }
 }
 
-void TestStartupSettings::withoutAnyBankTheFolderFallsBackAndTheProgramEnds()
+void TestStartupSettings::withoutAnyBankTheLearnerIsToldAndTheStartFails()
 {
     TempWorkDir program;
     PublicData::writeConfig("Data/DBPath", "./gone");
@@ -65,7 +70,22 @@ void TestStartupSettings::withoutAnyBankTheFolderFallsBackAndTheProgramEnds()
     MainWidget window;
     QCOMPARE(PublicData::getPublicData()->dbPath, QString("./gone"));
 
-    QCOMPARE(window.start(), -1);
+    // The notice is modal: read and close it from inside its own event loop.
+    QString title;
+    QString message;
+    QTimer::singleShot(0, [&] {
+        auto *notice = qobject_cast<MyMessageBox *>(QApplication::activeModalWidget());
+        if (!notice)
+            return;
+        title = notice->findChild<QLabel *>("label_title")->text();
+        message = notice->findChild<QLabel *>("label_message")->text();
+        QTest::mouseClick(notice->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    });
+    QCOMPARE(window.start(), int(MainWidget::StartFailed));
+
+    QCOMPARE(title, QString("提示"));
+    QCOMPARE(message,
+             QString("没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目.").arg(program.filePath("data")));
     QCOMPARE(PublicData::getPublicData()->dbPath, QString("./data"));
     QCOMPARE(PublicData::readConfig("AppModel/model"), QString("0"));
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./gone"));

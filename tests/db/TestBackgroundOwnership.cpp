@@ -1,6 +1,7 @@
 #include "db/BankUpgrade.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "support/LargeBankCopy.h"
 #include "support/SmallBankCopy.h"
 #include "support/TaskRecorder.h"
 #include "tools/demobank/DemoBankGenerator.h"
@@ -10,6 +11,8 @@
 #include <QSet>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <climits>
 
 namespace
 {
@@ -54,9 +57,10 @@ QByteArray fileBytes(const QString &path)
 } // namespace
 
 // Who owns what a query thread hands out: each screen gets only its own task's records,
-// a receiver may delete the records and even the screen itself, and a screen destroyed
-// while its task runs stops the task, frees every record and leaves the bank as it was.
-// Run under AddressSanitizer, these tests also catch every double free and leak.
+// also while two long lists stream at once, a receiver may delete the records and even the
+// screen itself, and a screen destroyed or cancelled while its task runs stops the task,
+// frees every record and leaves the bank as it was. Run under AddressSanitizer, these tests
+// also catch every double free and leak.
 class TestBackgroundOwnership : public QObject
 {
     Q_OBJECT
@@ -64,6 +68,8 @@ private slots:
     void init();
     void cleanup();
     void twoScreensGetTheirOwnRecords();
+    void twoScreensStreamTheirOwnRecords();
+    void cancelMidList();
     void receiverDeletesItsScreen_data();
     void receiverDeletesItsScreen();
     void screenDestroyedMidTask_data();
@@ -110,6 +116,71 @@ void TestBackgroundOwnership::twoScreensGetTheirOwnRecords()
     QCOMPARE(second.recorder->summary(), first.recorder->summary());
     const QList<const void *> all = first.recorder->records() + second.recorder->records();
     QCOMPARE(QSet<const void *>(all.begin(), all.end()).size(), 4);
+}
+
+void TestBackgroundOwnership::twoScreensStreamTheirOwnRecords()
+{
+    m_bank.reset();
+    LargeBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const int notes = LargeBankCopy::liveQuestions(QStringLiteral("userNote != ''"));
+    const int wrong = LargeBankCopy::liveQuestions(QStringLiteral("userStatus = '2'"));
+    Screen notesList;
+    Screen wrongList;
+    notesList.thread->setTask(5, 0);
+    wrongList.thread->setTask(3, 0);
+    wrongList.thread->start(QThread::InheritPriority);
+    QVERIFY(notesList.recorder->runInEventLoop());
+    QTRY_VERIFY_WITH_TIMEOUT(wrongList.recorder->lines().endsWith(QStringLiteral("sendErrorQuestion r=0")), 120000);
+
+    // A record that went to the wrong screen would show under the other signal's name, or as
+    // one too many there and one too few here.
+    QCOMPARE(notesList.recorder->summary(),
+             QStringList({QStringLiteral("sendNoteQuestion row*%1").arg(notes), "sendNoteQuestion r=0"}));
+    QCOMPARE(wrongList.recorder->summary(),
+             QStringList({QStringLiteral("sendErrorQuestion row*%1").arg(wrong), "sendErrorQuestion r=0"}));
+    for (const Screen *screen : {&notesList, &wrongList})
+        QVERIFY2(screen->recorder->arrivals().first().whileRunning, "a list came only after its task ended");
+}
+
+void TestBackgroundOwnership::cancelMidList()
+{
+    m_bank.reset();
+    LargeBankCopy bank;
+    QVERIFY(bank.isOpen());
+    Screen screen;
+    // Batches by count alone, so that the pauses below fall between batches.
+    screen.thread->setBatchLimits(200, INT_MAX);
+    // The task waits after rows 400 and 1400 until the test lets it go on or cancels it.
+    // `rows` is the worker's alone.
+    QSemaphore reached;
+    QSemaphore goOn;
+    int rows = 0;
+    DataToUiThreadClass *thread = screen.thread;
+    connect(
+        SqliteClass::instance(), &SqliteClass::sendNewKnowQuestion, &m_hooks,
+        [&, thread] {
+            if (QThread::currentThread() != thread || (++rows != 400 && rows != 1400))
+                return;
+            reached.release();
+            while (!goOn.tryAcquire(1, 1) && !thread->isInterruptionRequested()) {
+            }
+        },
+        Qt::DirectConnection);
+    thread->setTask(10, 0);
+    thread->start(QThread::InheritPriority);
+
+    QVERIFY(reached.tryAcquire(1, 120000));
+    QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
+    QCOMPARE(screen.recorder->lines().size(), 400);
+    goOn.release();
+    QVERIFY(reached.tryAcquire(1, 120000));
+    // Five more batches wait for the GUI thread now; cancel() must free them unseen.
+    thread->cancel();
+    QVERIFY(thread->isFinished());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QCOMPARE(screen.recorder->summary(), QStringList{"sendNewKnowQuestion row*400"});
 }
 
 void TestBackgroundOwnership::receiverDeletesItsScreen_data()

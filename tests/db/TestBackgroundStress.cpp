@@ -9,8 +9,9 @@
 #include <vector>
 
 // Several screens' query threads run their tasks over and over on the one shared
-// connection while the GUI thread saves answers, favourites and notes: afterwards the
-// bank is sound, every write is there and no task failed.
+// connection while the GUI thread saves answers, favourites and notes and receives the
+// rows as they stream in, each in a batch of its own: afterwards the bank is sound, every
+// write is there and no task failed.
 class TestBackgroundStress : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,7 @@ void TestBackgroundStress::tasksAndWritesTogether()
     QList<int> started;
     for (int i = 0; i < threadCount; ++i) {
         threads.emplace_back(new DataToUiThreadClass);
+        threads.back()->setBatchLimits(1, 0);
         recorders.emplace_back(new TaskRecorder(threads.back().get()));
         started.append(0);
     }
@@ -71,6 +73,7 @@ void TestBackgroundStress::tasksAndWritesTogether()
             QCOMPARE(db->saveAnswer(queId, answer, round % 2 ? "1" : "2", QStringLiteral("001")), 0);
             QCOMPARE(db->setUserFav(queId, round % 2), 0);
             QCOMPARE(db->setUserNote(queId, QStringLiteral("笔记 %1 '%2'").arg(queId).arg(round)), 0);
+            QCoreApplication::processEvents();
         }
     }
     for (int i = 0; i < threadCount; ++i) {

@@ -22,7 +22,14 @@ namespace
 // Environment of the child process that upgrades and is killed in the middle of it.
 const char kChildBank[] = "BANK_UPGRADE_CHILD_BANK";
 const char kChildReference[] = "BANK_UPGRADE_CHILD_REFERENCE";
-const char kChildMerging[] = "MERGING";
+// Where the child stops: kStopInMerge in the merge of the question table, or a number, once
+// that many percent of the pages have been copied into the bank.
+const char kChildStop[] = "BANK_UPGRADE_CHILD_STOP";
+const char kStopInMerge[] = "merge";
+const char kChildStopped[] = "STOPPED";
+// How long the paused hand-over gives a save to land; a save that waits for the bank's
+// lock is not waited for.
+const int kSaveWaitMs = 1000;
 
 QByteArray fileBytes(const QString &path)
 {
@@ -30,19 +37,31 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The child: upgrades and, once the merge of the question table has begun, reports it and
-// waits to be killed, with the working copy half written.
+[[noreturn]] void reportStopAndWait()
+{
+    std::printf("%s\n", kChildStopped);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(1);
+}
+
+// The child: upgrades and, at the point its parent chose, reports it and waits to be killed.
 int runUpgradeChild()
 {
     SqliteClass *db = SqliteClass::instance();
-    QObject::connect(db, &SqliteClass::sendCopyTable, [](int, int, const QString &text) {
-        if (!text.startsWith(QStringLiteral("更新数据表")))
-            return;
-        std::printf("%s\n", kChildMerging);
-        std::fflush(stdout);
-        for (;;)
-            QThread::sleep(1);
-    });
+    const QString stop = qEnvironmentVariable(kChildStop);
+    if (stop == QLatin1String(kStopInMerge)) {
+        QObject::connect(db, &SqliteClass::sendCopyTable, [](int, int, const QString &text) {
+            if (text.startsWith(QStringLiteral("更新数据表")))
+                reportStopAndWait();
+        });
+    } else {
+        const qint64 percent = stop.toInt();
+        BankUpgrade::setHandOverHook([percent](int copied, int total) {
+            if (copied * 100 >= percent * total)
+                reportStopAndWait();
+        });
+    }
     return db->upgradeDatabase(qEnvironmentVariable(kChildBank), qEnvironmentVariable(kChildReference)) == 0 ? 0 : 1;
 }
 } // namespace
@@ -72,6 +91,9 @@ private slots:
     void interruptionLeavesBankAsItWas();
     void writeDuringUpgradeIsNotLost();
     void readerAtReplacementIsWaitedFor();
+    void saveDuringHandOverIsKept_data();
+    void saveDuringHandOverIsKept();
+    void killedUpgradeLeavesBankAsItWas_data();
     void killedUpgradeLeavesBankAsItWas();
     void createTextCheck_data();
     void createTextCheck();
@@ -82,6 +104,8 @@ private:
     static bool execAll(const QString &path, const QStringList &statements);
     static QStringList dump(const QString &path);
     static int upgrade(const QString &bank, const QString &reference);
+    // One of the learner's saves through the program's own connection; 0 when it was stored.
+    static int save(const QString &kind);
 
     QTemporaryDir m_pairDir;
     QString m_reference;
@@ -518,28 +542,146 @@ void TestDatabaseUpgrade::readerAtReplacementIsWaitedFor()
     QCOMPARE(query.value(0).toInt(), 3);
 }
 
+int TestDatabaseUpgrade::save(const QString &kind)
+{
+    SqliteClass *db = SqliteClass::instance();
+    if (kind == QLatin1String("answer"))
+        return db->saveAnswer(104, QStringLiteral("E"), QStringLiteral("2"), QStringLiteral("1"));
+    if (kind == QLatin1String("favourite"))
+        return db->setUserFav(103, 1);
+    if (kind == QLatin1String("report")) {
+        SqliteData report;
+        report.value3 = QStringLiteral("1");
+        report.value4 = QStringLiteral("<p>交接时保存的报告</p>");
+        report.value5 = QStringLiteral("18/20");
+        return db->insertExamReport(&report);
+    }
+    if (kind == QLatin1String("feedback"))
+        return db->insertFeedbackLog(QStringLiteral("交接时写下的反馈"), QStringLiteral("002"),
+                                     QStringLiteral("2025-01-02 03:04:05"));
+    return -1;
+}
+
+void TestDatabaseUpgrade::saveDuringHandOverIsKept_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("answer") << "answer"
+                            << "select userAnswer||'/'||userStatus||'/'||(select count(*) from tQueLog where "
+                               "queId=104 and userAnswer='E') from tQue where queId=104"
+                            << "E/2/1";
+    QTest::newRow("favourite") << "favourite"
+                               << "select userFav from tQue where queId=103"
+                               << "1";
+    QTest::newRow("saved report") << "report"
+                                  << "select count(*) from ConfigTable where V3='<p>交接时保存的报告</p>'"
+                                  << "1";
+    QTest::newRow("feedback in the outbox") << "feedback"
+                                            << "select count(*) from tQueLog where userNote='交接时写下的反馈'"
+                                            << "1";
+}
+
+void TestDatabaseUpgrade::saveDuringHandOverIsKept()
+{
+    // The learner saves on the program's own connection while the upgrade, on its thread,
+    // is about to copy the working copy into the bank.
+    QFETCH(QString, kind);
+    QFETCH(QString, sql);
+    QFETCH(QString, expected);
+    SqliteClass *db = SqliteClass::instance();
+    QCOMPARE(db->openDatabase(m_bank, SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
+    QSemaphore handOver;
+    QSemaphore saved;
+    BankUpgrade::setHandOverHook([&handOver, &saved](int copied, int) {
+        if (copied > 0)
+            return;
+        handOver.release();
+        saved.tryAcquire(1, kSaveWaitMs);
+    });
+    const auto unhook = qScopeGuard([] { BankUpgrade::setHandOverHook({}); });
+    bool upgraded = false;
+    QString error;
+    QScopedPointer<QThread> thread(QThread::create([this, &upgraded, &error] {
+        BankUpgrade upgrade(m_bank, m_reference, {});
+        upgraded = upgrade.run();
+        error = upgrade.errorText();
+    }));
+    thread->start();
+    const bool reached = handOver.tryAcquire(1, 60000);
+    const int result = reached ? save(kind) : -1;
+    saved.release();
+    QVERIFY(thread->wait(60000));
+    QVERIFY2(reached, "the upgrade never reached the hand-over");
+    QVERIFY2(result == 0, qPrintable(db->lastError()));
+    QVERIFY2(upgraded, qPrintable(error));
+
+    BankConnection check(QStringLiteral("check"));
+    QVERIFY(check.open(m_bank, true));
+    QSqlQuery query(check.database());
+    QVERIFY(query.exec(sql) && query.next());
+    QVERIFY2(query.value(0).toString() == expected, "the save made during the hand-over is lost");
+    QVERIFY(query.exec("select count(*) from tKnowPoint") && query.next());
+    QCOMPARE(query.value(0).toInt(), 3);
+}
+
+void TestDatabaseUpgrade::killedUpgradeLeavesBankAsItWas_data()
+{
+    QTest::addColumn<QString>("stop");
+    // Whether part of the upgraded bank is already in the bank's file when the child dies.
+    QTest::addColumn<bool>("bankWritten");
+    QTest::newRow("merging into the working copy") << kStopInMerge << false;
+    QTest::newRow("bank locked, nothing copied yet") << "0" << false;
+    QTest::newRow("half the pages copied into the bank") << "50" << true;
+}
+
 void TestDatabaseUpgrade::killedUpgradeLeavesBankAsItWas()
 {
+    QFETCH(QString, stop);
+    QFETCH(bool, bankWritten);
+    // A long answer log makes the bank larger than the engine's page cache, so that the copy
+    // into the bank writes pages into its file before it commits.
+    QVERIFY(
+        execAll(m_bank, {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                         "INSERT INTO tQueLog (type, userNote) SELECT '002', printf('%d %.3990c', i, 'x') FROM n"}));
+    m_bankBytes = fileBytes(m_bank);
+    const QString journal = m_bank + QStringLiteral("-journal");
+
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QString::fromLatin1(kChildBank), m_bank);
     environment.insert(QString::fromLatin1(kChildReference), m_reference);
+    environment.insert(QString::fromLatin1(kChildStop), stop);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
     QVERIFY(child.waitForStarted());
     QByteArray output;
-    while (!output.contains(kChildMerging) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
+    while (!output.contains(kChildStopped) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
-    QVERIFY2(output.contains(kChildMerging), output.constData());
-    // The working copy is half written when the child dies.
-    QVERIFY(QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
+    const bool stopped = output.contains(kChildStopped);
+    const bool workingCopyThere = QFile::exists(BankUpgrade::workingCopyPath(m_bank));
+    const bool written = fileBytes(m_bank) != m_bankBytes;
+    const bool journalThere = QFile::exists(journal);
     child.kill();
     QVERIFY(child.waitForFinished());
+    QVERIFY2(stopped, output.constData());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QVERIFY(workingCopyThere);
+    QCOMPARE(written, bankWritten);
+    QCOMPARE(journalThere, bankWritten);
 
-    QCOMPARE(fileBytes(m_bank), m_bankBytes);
-    QVERIFY(!QFile::exists(m_bank + QStringLiteral("-journal")));
+    // Opened as every connection opens it, the bank rolls the unfinished copy back from its
+    // journal: it is the bank from before, never part old and part new.
+    {
+        BankConnection bank(QStringLiteral("reopen"));
+        QVERIFY2(bank.open(m_bank, false), qPrintable(bank.errorText()));
+        QSqlQuery query(bank.database());
+        QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
+    }
+    QVERIFY(!QFile::exists(journal));
+    QVERIFY2(fileBytes(m_bank) == m_bankBytes, "the bank is not the one from before the upgrade");
     // What the dead run left is cleared by the next one, which succeeds.
     QCOMPARE(upgrade(m_bank, m_reference), 0);
     QVERIFY(!QFile::exists(BankUpgrade::workingCopyPath(m_bank)));

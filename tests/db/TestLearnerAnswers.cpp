@@ -16,6 +16,8 @@ private slots:
     void answerIsLoggedWithOneTimeText();
     void answeringTwiceKeepsBothLogRows();
     void answerOfUnknownQuestionIsOnlyLogged();
+    void failedAnswerChangesNothing_data();
+    void failedAnswerChangesNothing();
     void textsChangeOnlyTheirOwnRow_data();
     void textsChangeOnlyTheirOwnRow();
     void noteReadBack();
@@ -101,6 +103,36 @@ void TestLearnerAnswers::answerOfUnknownQuestionIsOnlyLogged()
              0);
     QCOMPARE(learnerColumns(), before);
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where queId = 999").toInt(), 1);
+}
+
+void TestLearnerAnswers::failedAnswerChangesNothing_data()
+{
+    QTest::addColumn<QString>("refusingTrigger");
+    QTest::newRow("log row refused")
+        << "create trigger refuse before insert on tQueLog begin select raise(abort, 'refused'); end";
+    QTest::newRow("question update refused")
+        << "create trigger refuse before update on tQue begin select raise(abort, 'refused'); end";
+}
+
+void TestLearnerAnswers::failedAnswerChangesNothing()
+{
+    QFETCH(QString, refusingTrigger);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QVERIFY(SmallBankCopy::exec({refusingTrigger}));
+    const QStringList questions = learnerColumns();
+    const int logRows = SmallBankCopy::scalar("select count(*) from tQueLog").toInt();
+
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")), -1);
+    QVERIFY2(sqlite->lastError().contains(QLatin1String("refused")), qPrintable(sqlite->lastError()));
+    QCOMPARE(learnerColumns(), questions);
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), logRows);
+
+    // Nothing of the failed answer stays pending: without the trigger the next one is saved alone.
+    QVERIFY(SmallBankCopy::exec({"drop trigger refuse"}));
+    QVERIFY2(sqlite->saveAnswer(104, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")) == 0,
+             qPrintable(sqlite->lastError()));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), logRows + 1);
+    QCOMPARE(SmallBankCopy::scalar("select userAnswer from tQue where queId = 104").toString(), QStringLiteral("C"));
 }
 
 void TestLearnerAnswers::textsChangeOnlyTheirOwnRow_data()

@@ -4,6 +4,8 @@
 
 #include <QtTest>
 
+#include <memory>
+
 // ConfigTable: the exam date and the saved reports, numbered 1, 2, 3, ... whether
 // the bank declares V5 as integer or as text and whether the exam-date row exists.
 class TestSavedReports : public QObject
@@ -19,6 +21,7 @@ private slots:
     void reportTextIsStoredUnchanged();
     void listsOneKindNewestFirst();
     void examDateRow();
+    void keyWithTwoRowsReadsTheLast();
     void failedSaveIsReported();
 
 private:
@@ -212,6 +215,19 @@ void TestSavedReports::examDateRow()
     QCOMPARE(SmallBankCopy::scalar("select count(*) from ConfigTable").toInt(), 1);
     for (int kind = 0; kind <= 4; ++kind)
         QCOMPARE(reportNumbers(kind), QList<int>{});
+}
+
+void TestSavedReports::keyWithTwoRowsReadsTheLast()
+{
+    // A bank written by an older program may hold the exam date twice; the later row is the newer date.
+    QVERIFY(SmallBankCopy::exec({"insert into ConfigTable (Key, V1, V5) values('ExamTime', '2025-08-23', '')",
+                                 "insert into ConfigTable (Key, V1, V5) values('ExamTime', '2025-09-01', '0')"}));
+    SqliteData *row = nullptr;
+    QCOMPARE(SqliteClass::instance()->getConfigTableRow("ExamTime", row), 0);
+    QVERIFY(row);
+    const std::unique_ptr<SqliteData> owned(row);
+    QCOMPARE(row->value1, QStringLiteral("2025-09-01"));
+    QCOMPARE(row->value5, QStringLiteral("0"));
 }
 
 void TestSavedReports::failedSaveIsReported()

@@ -54,8 +54,24 @@ void TestSqliteCore::isGroupType_data()
 {
     QTest::addColumn<int>("code");
     QTest::addColumn<bool>("group");
-    for (int code = -1; code <= 17; ++code)
-        QTest::addRow("code %d", code) << code << (code == 3 || code == 4 || code == 7);
+    // Only A3, A4 and B1 gather several questions under one stem.
+    QTest::newRow("0") << 0 << false;
+    QTest::newRow("1 A1") << 1 << false;
+    QTest::newRow("2 A2") << 2 << false;
+    QTest::newRow("3 A3") << 3 << true;
+    QTest::newRow("4 A4") << 4 << true;
+    QTest::newRow("5") << 5 << false;
+    QTest::newRow("6 X") << 6 << false;
+    QTest::newRow("7 B1") << 7 << true;
+    QTest::newRow("8") << 8 << false;
+    QTest::newRow("9") << 9 << false;
+    QTest::newRow("10 fill in") << 10 << false;
+    QTest::newRow("11 true or false") << 11 << false;
+    QTest::newRow("12 term") << 12 << false;
+    QTest::newRow("13") << 13 << false;
+    QTest::newRow("14 short answer") << 14 << false;
+    QTest::newRow("15") << 15 << false;
+    QTest::newRow("16 essay") << 16 << false;
 }
 
 void TestSqliteCore::isGroupType()

@@ -1,6 +1,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/DemoBankFixture.h"
+#include "support/SqliteCli.h"
 #include "support/TempWorkDir.h"
 
 #include <QCryptographicHash>
@@ -77,7 +78,15 @@ void TestSqliteOpen::openCodes_data()
     QTest::newRow("folder missing") << "no folder" << passphrase << -1 << "[Error:]打开[%1]数据库失败." << false
                                     << false;
     QTest::newRow("a folder in place of the file")
-        << "folder as file" << passphrase << -1 << "[Error:]打开[%1]数据库失败." << false << true;
+        << "folder as file" << passphrase << -3 << "[Error:][%3]不是可读取的题库文件(可能是文件夹或无法读取的文件)."
+        << false << true;
+    QTest::newRow("plain SQLite file") << "plain" << passphrase << -4
+                                       << "[Error:][%3]是未加密的普通SQLite数据库,不是本程序的题库文件." << false
+                                       << true;
+    const QString damaged = QStringLiteral("[Error:]题库文件[%3]不完整或已损坏.");
+    QTest::newRow("cut inside a page") << "cut mid-page" << passphrase << -5 << damaged << false << true;
+    QTest::newRow("cut at a page boundary") << "cut at a page" << passphrase << -5 << damaged << false << true;
+    QTest::newRow("a few bytes") << "few bytes" << passphrase << -5 << damaged << false << true;
 }
 
 void TestSqliteOpen::openCodes()
@@ -100,18 +109,32 @@ void TestSqliteOpen::openCodes()
         QVERIFY(DemoBankFixture::copySmallBankTo(folder));
     } else if (setup == QLatin1String("folder as file")) {
         QVERIFY(QDir().mkpath(file));
+    } else if (setup == QLatin1String("plain")) {
+        QVERIFY(SqliteCli::run(file, {"create table tQue(queId integer, queTitle text)"}));
+    } else if (setup.startsWith(QLatin1String("cut")) || setup == QLatin1String("few bytes")) {
+        QVERIFY(DemoBankFixture::copySmallBankTo(folder));
+        QFile bank(file);
+        // Half the file, at a multiple of every page size up to 4096 bytes.
+        const qint64 half = bank.size() / 2 / 4096 * 4096;
+        QVERIFY2(half > 0, "the demo bank is larger than two pages");
+        const qint64 cut = setup == QLatin1String("cut mid-page")    ? bank.size() - 100
+                           : setup == QLatin1String("cut at a page") ? half
+                                                                     : 20;
+        QVERIFY(bank.resize(cut));
     }
     const QByteArray before = digest(file);
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->openDatabase(folder, password, 0), code);
 
-    QCOMPARE(sqlite->lastError(),
-             QString(message).replace("%1", folder).replace("%2", m_dir.filePath("no-such-folder/x.db")));
+    QCOMPARE(sqlite->lastError(), QString(message)
+                                      .replace("%1", folder)
+                                      .replace("%2", m_dir.filePath("no-such-folder/x.db"))
+                                      .replace("%3", file));
     QCOMPARE(sqlite->getDatabaseDir(), folder);
     QCOMPARE(connectionIsOpen(), openAfterwards);
     QCOMPARE(QFileInfo::exists(file), fileAfterwards);
-    if (setup == QLatin1String("bank") || setup == QLatin1String("empty"))
+    if (QFileInfo(file).isFile())
         QCOMPARE(digest(file), before);
 }
 

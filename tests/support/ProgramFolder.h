@@ -33,6 +33,8 @@ public:
 
     // Starts the program without arguments, with the folder as working directory.
     bool start();
+    // Ends a program that waits for the learner (a modal notice), so the next start begins afresh.
+    void stop();
     // Polls until logs.txt holds the text or the program has ended; true when the text came.
     bool waitForLog(const QString &text, int timeoutMs = 30000);
     // True when the program ended by itself, with exit code 0, within the time.

@@ -4,28 +4,40 @@
 #include "db/DataToUiThreadClass.h"
 
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QList>
 #include <QObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
 // Plays the screen that owns a DataToUiThreadClass: it listens to every signal of the
 // thread object, writes one line per signal ("sendErrorQuestion row", "sendTalkError
 // r=0", "sendQuestion r=0 n=3", ...) and deletes each record it receives, as the screen
-// that owns them does. Header only: just the tests that link the database library use it.
+// that owns them does. For each line it also notes how it arrived: in which turn of the
+// event loop and whether the task was still running. Header only: just the tests that
+// link the database library use it.
 class TaskRecorder : public QObject
 {
 public:
+    struct Arrival
+    {
+        // The thread object's queued calls received so far: lines of one turn share it.
+        int turn;
+        bool whileRunning;
+    };
+
     explicit TaskRecorder(DataToUiThreadClass *thread)
         : m_thread(thread)
     {
         using T = DataToUiThreadClass;
+        thread->installEventFilter(this);
         const auto finished = [this](const char *name) {
-            return [this, name](int result) { m_lines.append(QStringLiteral("%1 r=%2").arg(name).arg(result)); };
+            return [this, name](int result) { note(QStringLiteral("%1 r=%2").arg(name).arg(result)); };
         };
         connect(thread, &T::sendQuestion, this, [this](int result, QList<MainQuestion *> list) {
-            m_lines.append(QStringLiteral("sendQuestion r=%1 n=%2").arg(result).arg(list.size()));
+            note(QStringLiteral("sendQuestion r=%1 n=%2").arg(result).arg(list.size()));
             take(list);
         });
         connect(thread, QOverload<int>::of(&T::sendErrorQuestion), this, finished("sendErrorQuestion"));
@@ -41,25 +53,25 @@ public:
                     row("sendtQueLogAnswerHistory", record);
                 });
         connect(thread, &T::sendAlltCate, this, [this](int level, int, int, QList<SqliteData *> list) {
-            m_lines.append(QStringLiteral("sendAlltCate %1").arg(level));
+            note(QStringLiteral("sendAlltCate %1").arg(level));
             take(list);
         });
         connect(thread, &T::sendTaskError, this, [this](int, const QString &error) {
-            m_lines.append(QStringLiteral("sendTaskError"));
+            note(QStringLiteral("sendTaskError"));
             m_errors.append(error);
         });
         connect(thread, &T::sendQuestionTest, this, [this](QList<MainQuestion *> list) {
-            m_lines.append(QStringLiteral("sendQuestionTest n=%1").arg(list.size()));
+            note(QStringLiteral("sendQuestionTest n=%1").arg(list.size()));
             take(list);
         });
         connect(thread, &T::sendTalkQuesion, this, [this](int, QList<MainQuestion *> list) {
-            m_lines.append(QStringLiteral("sendTalkQuesion"));
+            note(QStringLiteral("sendTalkQuesion"));
             take(list);
         });
         connect(thread, &T::sendQuickQuestion, this,
                 [this](MainQuestion *record) { row("sendQuickQuestion", record); });
         connect(thread, &T::sendQuestionBycateIdBycount, this, [this](QList<MainQuestion *> list, int, int) {
-            m_lines.append(QStringLiteral("sendQuestionBycateIdBycount n=%1").arg(list.size()));
+            note(QStringLiteral("sendQuestionBycateIdBycount n=%1").arg(list.size()));
             take(list);
         });
         connect(thread, QOverload<int, MainQuestion *>::of(&T::sendNewKnowQuestion), this,
@@ -70,10 +82,9 @@ public:
                 [this](int, MainQuestion *record) { row("sendErrorQuestion", record); });
         connect(thread, QOverload<int, MainQuestion *>::of(&T::sendNoteQuestion), this,
                 [this](int, MainQuestion *record) { row("sendNoteQuestion", record); });
-        connect(thread, &T::sendClearQuestions, this,
-                [this](int, int) { m_lines.append(QStringLiteral("sendClearQuestions")); });
+        connect(thread, &T::sendClearQuestions, this, [this](int, int) { note(QStringLiteral("sendClearQuestions")); });
         connect(thread, &T::sendCopyTable, this, [this](int, int, const QString &text) {
-            m_lines.append(QStringLiteral("sendCopyTable"));
+            note(QStringLiteral("sendCopyTable"));
             m_progress.append(text);
         });
     }
@@ -88,9 +99,21 @@ public:
         return true;
     }
 
+    // Starts the task and turns the event loop, as a screen's does, until the thread ended
+    // and everything it sent was received: the thread's end is queued after its last signal.
+    bool runInEventLoop(int timeoutMs = 120000)
+    {
+        QEventLoop loop;
+        connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);
+        QTimer::singleShot(timeoutMs, &loop, [&loop] { loop.exit(1); });
+        m_thread->start(QThread::InheritPriority);
+        return loop.exec() == 0;
+    }
+
     void clear()
     {
         m_lines.clear();
+        m_arrivals.clear();
         m_errors.clear();
         m_progress.clear();
         m_records.clear();
@@ -109,6 +132,9 @@ public:
         }
         return result;
     }
+    QStringList lines() const { return m_lines; }
+    // One per line.
+    QList<Arrival> arrivals() const { return m_arrivals; }
     QStringList errors() const { return m_errors; }
     QStringList progress() const { return m_progress; }
     // Every record received, by address, before it was deleted.
@@ -116,10 +142,23 @@ public:
     // Called with each record just before it is deleted.
     std::function<void(const void *)> onRecord;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_thread && event->type() == QEvent::MetaCall)
+            ++m_turn;
+        return QObject::eventFilter(watched, event);
+    }
+
 private:
+    void note(const QString &line)
+    {
+        m_lines.append(line);
+        m_arrivals.append({m_turn, m_thread->isRunning()});
+    }
     template <typename Record> void row(const char *name, Record *record)
     {
-        m_lines.append(QStringLiteral("%1 row").arg(name));
+        note(QStringLiteral("%1 row").arg(name));
         take(QList<Record *>{record});
     }
     template <typename Record> void take(const QList<Record *> &records)
@@ -133,7 +172,9 @@ private:
     }
 
     DataToUiThreadClass *m_thread;
+    int m_turn = 0;
     QStringList m_lines;
+    QList<Arrival> m_arrivals;
     QStringList m_errors;
     QStringList m_progress;
     QList<const void *> m_records;
