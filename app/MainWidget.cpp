@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCursor>
 #include <QDate>
 #include <QDebug>
 #include <QDir>
@@ -366,12 +367,40 @@ void MainWidget::initNavigation()
         connect(action, &QAction::triggered, this, &MainWidget::receiveConfigAction);
     }
     ui->pushButton_config->setMenu(m_configMenu);
+    // Queued: the button is judged once the menu is gone.
+    connect(m_configMenu, &QMenu::aboutToHide, this, &MainWidget::dropConfigButtonHover, Qt::QueuedConnection);
 
     m_labels = {ui->label_Questions, ui->label_YaTi,     ui->label_Video,
                 ui->label_MiJuan,    ui->label_HomePage, ui->label_movefuntions};
     for (Inherit_QLabel *label : qAsConst(m_labels))
-        connect(label, &Inherit_QLabel::sendClicked, this, &MainWidget::receiveButtonSlot);
+        connect(label, &Inherit_QLabel::sendClicked, this, &MainWidget::receiveNavigationClick);
     setNavigationImages(m_skinName);
+}
+
+void MainWidget::dropConfigButtonHover()
+{
+    // The open menu holds the pointer, so the button never heard it leave and
+    // would keep its hover picture until the pointer next crossed it.
+    QPushButton *button = ui->pushButton_config;
+    if (button->rect().contains(button->mapFromGlobal(QCursor::pos())))
+        return;
+    button->setAttribute(Qt::WA_UnderMouse, false);
+    button->update();
+}
+
+void MainWidget::receiveNavigationClick(int id)
+{
+    receiveButtonSlot(id);
+    // A clicked label has selected itself; when the click showed no page of its
+    // own (none in this build, a dialog, a switch under way) it is not the current one.
+    for (int index = 0; index < m_labels.size(); ++index) {
+        Inherit_QLabel *label = m_labels.at(index);
+        const bool current = index == m_currentPage;
+        if (label->isSelected() != current) {
+            label->setSelected(current);
+            label->showHoverImage(current);
+        }
+    }
 }
 
 void MainWidget::setNavigationImages(const QString &skinName)

@@ -169,6 +169,10 @@ private:
     bool openSubjectSelection();
     void showLogoArea();
     void initNavigation();
+    // A click on a navigation label: the page switch, after which only the
+    // current page's label stays selected.
+    void receiveNavigationClick(int id);
+    void dropConfigButtonHover();
     void setNavigationImages(const QString &skinName);
     void selectNavigationLabel(int id);
     void showNavigationPage(int id);
@@ -197,6 +201,8 @@ private:
     QString m_skinColor;
 
     int m_currentPage = HomePage;
+    // The navigation labels by id. A label selects itself when clicked; the
+    // window keeps exactly the current page's label selected.
     QList<Inherit_QLabel *> m_labels;
     QMenu *m_configMenu = nullptr;
     QHash<int, Page> m_pages;

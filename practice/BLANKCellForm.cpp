@@ -12,6 +12,7 @@ BLANKCellForm::BLANKCellForm(QWidget *parent)
     ui->setupUi(this);
     setUpCell(ui);
     ui->label_rigthanswer->setWordWrap(true);
+    answersByShowing = true;
 }
 
 BLANKCellForm::~BLANKCellForm()
@@ -32,7 +33,7 @@ void BLANKCellForm::setQuestion(int number, MainQuestion *question, int mode)
     actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
 }
 
-void BLANKCellForm::showAnswerClicked()
+void BLANKCellForm::chooseOption(int)
 {
     showAnswer();
     const QString text = ui->textEdit_answer->toPlainText();

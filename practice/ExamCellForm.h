@@ -45,6 +45,9 @@ public:
 
 signals:
     void sendSingle(int index);
+    // For a host that practises several sections at once; the row itself has
+    // no control that asks for it.
+    void sendManyQuestions(int index);
     void sendclear(int cateId, int index);
 
 protected:

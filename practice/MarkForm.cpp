@@ -2,6 +2,8 @@
 
 #include "ui_MarkForm.h"
 
+#include "core/PublicData.h"
+
 MarkForm::MarkForm(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::MarkForm)
@@ -45,6 +47,21 @@ void MarkForm::setQuestionState(int value)
 
 void MarkForm::setTitle(const QString &text)
 {
-    ui->label_title->setText(text);
+    title = text;
     ui->label_title->setToolTip(text);
+    showTitle();
+}
+
+void MarkForm::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    showTitle();
+}
+
+void MarkForm::showTitle()
+{
+    // The layout has already given the label its width for this size.
+    QLabel *label = ui->label_title;
+    label->ensurePolished();
+    label->setText(PublicData::getElidedText(label->font(), title, label->contentsRect().width()));
 }

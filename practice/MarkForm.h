@@ -22,14 +22,20 @@ public:
     // 1 right, 2 wrong (with their icons); any other value counts as unanswered
     // and leaves the icon as it was.
     void setQuestionState(int state);
-    // Shown in full as the tool tip.
+    // Shown in full as the tool tip; the row shows as much as fits, ending in "…" when cut.
     void setTitle(const QString &text);
     int questionState() const { return state; }
     void setQuestionStateValue(int value) { state = value; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
+    void showTitle();
+
     Ui::MarkForm *ui;
     int state = 0;
+    QString title;
 };
 
 #endif // MARKFORM_H

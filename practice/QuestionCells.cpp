@@ -1,6 +1,7 @@
 #include "QuestionCells.h"
 
 #include <QLayout>
+#include <QScrollArea>
 #include <QWidget>
 
 #include "core/QuestionRecords.h"
@@ -49,4 +50,11 @@ void QuestionCells::removeAll(QLayout *layout)
         }
         delete item;
     }
+}
+
+void QuestionCells::setAreaStyleSheet(QScrollArea *area, const QString &styleSheet)
+{
+    area->setStyleSheet(styleSheet);
+    if (QWidget *shown = area->widget())
+        shown->setAutoFillBackground(false);
 }

@@ -4,12 +4,15 @@
 #include <QList>
 
 class QLayout;
+class QScrollArea;
+class QString;
 struct MainQuestion;
 struct QuestionOption;
 struct SubQuestion;
 
-// Which question cell serves which question type code, and the taking down of
-// shown cells. Shared by every page that builds cells, so that they all agree.
+// Which question cell serves which question type code, the taking down of
+// shown cells and the look of the area that shows them. Shared by every page
+// that builds cells, so that they all agree.
 class QuestionCells
 {
 public:
@@ -31,6 +34,12 @@ public:
     // deleted when control is back in the event loop: the cell whose own signal led here
     // may still be running its code.
     static void removeAll(QLayout *layout);
+    // Gives the scroll area holding the cells its style sheet (the question colour and font).
+    // QScrollArea::setWidget makes the widget it shows fill itself with the palette; a widget
+    // polished before the sheet arrived (any page built inside a styled window) kept that grey
+    // fill between the cells' labels until the sheet was set a second time. The shown widget
+    // therefore stays unfilled and the viewport's sheet background shows through it.
+    static void setAreaStyleSheet(QScrollArea *area, const QString &styleSheet);
 };
 
 #endif // QUESTIONCELLS_H

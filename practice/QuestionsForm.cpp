@@ -5,20 +5,24 @@
 #include <QCloseEvent>
 #include <QDebug>
 #include <QHeaderView>
-#include <QScrollBar>
 #include <QTimer>
 
-#include "dialogs/MyMessageBox.h"
 #include "db/DataToUiThreadClass.h"
+#include "dialogs/MyMessageBox.h"
+#include "practice/BLANKCellForm.h"
+#include "practice/CellRowHeights.h"
 #include "practice/MarkForm.h"
 #include "practice/QuestionCellForm.h"
+#include "practice/QuestionCells.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "practice/YNCellForm.h"
 
 namespace
 {
 // Task of the background query thread: every question group of one category.
 const int kChapterQuestionsTask = 1;
-const int kCellRowHeight = 391;
-const int kListWidth = 300;
+// The fill mode of the blank, yes/no and free-text cells in which answers are stored.
+const int kStoringFill = 0;
 } // namespace
 
 QuestionsForm::QuestionsForm(QWidget *parent)
@@ -27,6 +31,7 @@ QuestionsForm::QuestionsForm(QWidget *parent)
     , messageBox(new MyMessageBox(nullptr))
 {
     ui->setupUi(this);
+    rowHeights = new CellRowHeights(ui->tableWidget_questions);
     registerQuestionRecordTypes();
     messageBox->setTitle(QStringLiteral("提示"));
     ui->tableWidget_button->hide();
@@ -108,7 +113,9 @@ void QuestionsForm::buildRows()
     list->setHorizontalHeaderLabels({QStringLiteral("题目列表")});
     list->setRowCount(0);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    list->setColumnWidth(0, kListWidth);
+    // The list is at most 300 px wide with its header and scroll bar: the column takes what is
+    // visible, so that a long title is cut with its ellipsis and not by the view's edge.
+    list->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     cells->setColumnCount(1);
     cells->setRowCount(0);
     cells->setContentsMargins(0, 0, 0, 0);
@@ -117,21 +124,8 @@ void QuestionsForm::buildRows()
     int lastAnswered = 0;
     for (MainQuestion *group : qAsConst(questions)) {
         for (SubQuestion *sub : qAsConst(group->queList)) {
-            auto *cell = new QuestionCellForm(nullptr);
-            cell->setSkinColor(skinColor);
-            connect(cell, &QuestionCellForm::sendMark, this, &QuestionsForm::receiveMark);
-            connect(cell, &QuestionCellForm::sendNote, this, &QuestionsForm::receiveNote);
-            connect(cell, &QuestionCellForm::sendState, this, &QuestionsForm::receiveState);
-            connect(cell, &QuestionCellForm::sendUpQuestion, this, &QuestionsForm::receiveUpQestion);
-            connect(cell, &QuestionCellForm::sendDownQuestion, this, &QuestionsForm::receiveDownQestion);
-            connect(cell, &QuestionCellForm::sendClicked, this, &QuestionsForm::receiveQuestionCellClicked);
-            cell->setListMode(1);
-            cell->setIndex(row);
-
             cells->insertRow(row);
-            cell->setQuestion(row + 1, group, sub, sub->options, QuestionCellForm::PracticeMode);
-            cells->setCellWidget(row, 0, cell);
-            cells->setRowHeight(row, kCellRowHeight);
+            rowHeights->setCell(row, makeCell(row, group, sub));
 
             const QString title = QStringLiteral("【%1】.%2").arg(QString::number(row + 1), sub->queText);
             list->insertRow(row);
@@ -155,6 +149,47 @@ void QuestionsForm::buildRows()
     goToRow(lastAnswered > 0 && lastAnswered < row ? lastAnswered + 1 : 0);
 }
 
+template <typename Cell> QWidget *QuestionsForm::answerCell(int row, MainQuestion *group)
+{
+    // These cells show their group's one question.
+    auto *cell = new Cell(nullptr);
+    cell->setSkinColor(skinColor);
+    connect(cell, &SingleQuestionCell::sendAnswerState, this, &QuestionsForm::receiveState);
+    connect(cell, &SingleQuestionCell::sendClicked, this, &QuestionsForm::receiveQuestionCellClicked);
+    cell->setListMode(true);
+    cell->setQuestion(row + 1, group, kStoringFill);
+    return cell;
+}
+
+QWidget *QuestionsForm::makeCell(int row, MainQuestion *group, SubQuestion *sub)
+{
+    switch (QuestionCells::kindOf(group->queTypeId)) {
+    case QuestionCells::Blank:
+        return answerCell<BLANKCellForm>(row, group);
+    case QuestionCells::YesNo:
+        return answerCell<YNCellForm>(row, group);
+    case QuestionCells::FreeText:
+        return answerCell<SIMPLE_CASE_EXPLAINECellForm>(row, group);
+    case QuestionCells::Choice:
+    case QuestionCells::Matching:
+    case QuestionCells::NoCell:
+        break;
+    }
+    // Every other question is a choice among its own options; a matching question's are its group's.
+    auto *cell = new QuestionCellForm(nullptr);
+    cell->setSkinColor(skinColor);
+    connect(cell, &QuestionCellForm::sendMark, this, &QuestionsForm::receiveMark);
+    connect(cell, &QuestionCellForm::sendNote, this, &QuestionsForm::receiveNote);
+    connect(cell, &QuestionCellForm::sendState, this, &QuestionsForm::receiveState);
+    connect(cell, &QuestionCellForm::sendUpQuestion, this, &QuestionsForm::receiveUpQestion);
+    connect(cell, &QuestionCellForm::sendDownQuestion, this, &QuestionsForm::receiveDownQestion);
+    connect(cell, &QuestionCellForm::sendClicked, this, &QuestionsForm::receiveQuestionCellClicked);
+    cell->setListMode(1);
+    cell->setIndex(row);
+    cell->setQuestion(row + 1, group, sub, sub->options, QuestionCellForm::PracticeMode);
+    return cell;
+}
+
 void QuestionsForm::goToRow(int row)
 {
     ui->tableWidget_button->selectRow(row);
@@ -163,7 +198,15 @@ void QuestionsForm::goToRow(int row)
 
 void QuestionsForm::on_tableWidget_button_clicked(const QModelIndex &index)
 {
-    ui->tableWidget_questions->verticalScrollBar()->setValue(index.row());
+    // The cells scroll by pixels (a cell taller than the view is read to its end), so the row is
+    // brought to the top by position. Row heights set a moment ago reach the scroll range only
+    // with the view's next layout.
+    QTableWidget *cells = ui->tableWidget_questions;
+    cells->doItemsLayout();
+    if (index.row() < 0 || index.row() >= cells->rowCount())
+        cells->scrollToTop();
+    else
+        cells->scrollTo(cells->model()->index(index.row(), 0), QAbstractItemView::PositionAtTop);
 }
 
 void QuestionsForm::on_pushButton_showbutton_clicked(bool)
@@ -171,11 +214,6 @@ void QuestionsForm::on_pushButton_showbutton_clicked(bool)
     const bool show = ui->tableWidget_button->isHidden();
     ui->tableWidget_button->setVisible(show);
     ui->pushButton_showbutton->setText(show ? QStringLiteral("<<") : QStringLiteral(">>"));
-}
-
-QuestionCellForm *QuestionsForm::cellAt(int row) const
-{
-    return qobject_cast<QuestionCellForm *>(ui->tableWidget_questions->cellWidget(row, 0));
 }
 
 MarkForm *QuestionsForm::markAt(int row) const
@@ -231,15 +269,17 @@ void QuestionsForm::receiveDownQestion()
 
 void QuestionsForm::receiveQuestionCellClicked(int id, int clickedid)
 {
-    if (id > 0) {
-        QuestionCellForm *before = cellAt(id - 1);
-        if (before && before->getAnswerState() == 0) {
-            showRule(QStringLiteral("上有未做的题,请按顺序答题."));
-            return;
-        }
+    // The list row follows every answer of its cell, whatever the cell's type.
+    MarkForm *before = id > 0 ? markAt(id - 1) : nullptr;
+    if (before && before->questionState() == 0) {
+        showRule(QStringLiteral("上有未做的题,请按顺序答题."));
+        return;
     }
-    if (QuestionCellForm *cell = cellAt(qMax(id, 0)))
-        cell->chooseOption(clickedid);
+    QWidget *cell = ui->tableWidget_questions->cellWidget(qMax(id, 0), 0);
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell))
+        choice->chooseOption(clickedid);
+    else if (auto *single = qobject_cast<SingleQuestionCell *>(cell))
+        single->chooseOption(clickedid);
 }
 
 void QuestionsForm::receiveTimeOut()

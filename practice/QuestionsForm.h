@@ -14,17 +14,18 @@ namespace Ui
 class QuestionsForm;
 }
 
+class CellRowHeights;
 class DataToUiThreadClass;
 class MarkForm;
 class MyMessageBox;
 class QTimer;
-class QuestionCellForm;
 
-// A whole chapter at once: one choice-question cell per question in a table,
-// a collapsible list beside it with one row per question (number, start of the
-// text, favourite, note and right or wrong icons), and an elapsed-time clock.
-// The learner answers in order: a choice is refused while the question before
-// is unanswered, and so is the next question while the current one is.
+// A whole chapter at once: one question cell per question in a table, each the
+// cell its question type has on the practice page, a collapsible list beside
+// it with one row per question (number, start of the text, favourite, note and
+// right or wrong icons), and an elapsed-time clock. The learner answers in
+// order: an answer is refused while the question before is unanswered, and so
+// is the next question while the current one is.
 //
 // The question-bank page creates it once and reuses it for every chapter.
 // It owns its background query thread, its clock timer, its message box and
@@ -64,13 +65,17 @@ protected:
 
 private:
     void buildRows();
+    // The cell that the question's type has on the practice page, filled and connected; it asks
+    // this dialog before it takes an answer.
+    QWidget *makeCell(int row, MainQuestion *group, SubQuestion *sub);
+    template <typename Cell> QWidget *answerCell(int row, MainQuestion *group);
     // Selects a list row and scrolls the cells to it, as a click on the row does.
     void goToRow(int row);
     void showRule(const QString &message);
-    QuestionCellForm *cellAt(int row) const;
     MarkForm *markAt(int row) const;
 
     Ui::QuestionsForm *ui;
+    CellRowHeights *rowHeights;
     DataToUiThreadClass *worker = nullptr;
     QTimer *timer = nullptr;
     QList<MainQuestion *> questions;

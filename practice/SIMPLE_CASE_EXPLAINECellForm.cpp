@@ -15,6 +15,7 @@ SIMPLE_CASE_EXPLAINECellForm::SIMPLE_CASE_EXPLAINECellForm(QWidget *parent)
     ui->textEdit_questiontypename->setWordWrap(true);
     ui->label_rigthanswer->setWordWrap(true);
     ui->pushButton_error->hide();
+    answersByShowing = true;
 }
 
 SIMPLE_CASE_EXPLAINECellForm::~SIMPLE_CASE_EXPLAINECellForm()
@@ -51,4 +52,9 @@ void SIMPLE_CASE_EXPLAINECellForm::showAnswer()
         return;
     actions->storeAnswer(text, AnswerJudge::Wrong);
     emit sendAnswerState(index, AnswerJudge::Wrong, QString());
+}
+
+void SIMPLE_CASE_EXPLAINECellForm::chooseOption(int)
+{
+    showAnswer();
 }

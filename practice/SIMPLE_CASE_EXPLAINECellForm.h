@@ -24,6 +24,8 @@ public:
     void setQuestion(int number, MainQuestion *question, int mode);
     // Reveals the reference answer; in normal mode stores a non-empty text and reports it.
     void showAnswer() override;
+    // The same as showAnswer: showing the reference answer is how the learner answers.
+    void chooseOption(int row) override;
 
 private:
     Ui::SIMPLE_CASE_EXPLAINECellForm *ui;

@@ -94,10 +94,12 @@ void ScrollAreaCellForm::setSkinColor(const QString &color, int style)
     questionFont = font.isEmpty() ? QStringLiteral("12") : font;
 
     if (style == 0) {
-        scrollArea->setStyleSheet(
+        QuestionCells::setAreaStyleSheet(
+            scrollArea,
             QStringLiteral("background-color: rgb(%1);font: 75 %2pt \"微软雅黑\";").arg(questionColor, questionFont));
     } else if (style == 1) {
-        scrollArea->setStyleSheet(
+        QuestionCells::setAreaStyleSheet(
+            scrollArea,
             QStringLiteral("border:0px;background-color: transparent;font: 75 %1pt \"微软雅黑\";").arg(questionFont));
     }
 }

@@ -58,6 +58,14 @@ const SubQuestion *SingleQuestionCell::fillQuestion(int number, MainQuestion *qu
     return sub;
 }
 
+void SingleQuestionCell::answerWith(int row)
+{
+    if (listMode)
+        emit sendClicked(index, row);
+    else
+        chooseOption(row);
+}
+
 void SingleQuestionCell::showAnswer()
 {
     widgets.rightAnswer->show();
@@ -77,7 +85,10 @@ void SingleQuestionCell::receiveSaveNote(QString text)
 
 void SingleQuestionCell::on_pushButton_showanswer_clicked()
 {
-    showAnswerClicked();
+    if (answersByShowing)
+        answerWith(0);
+    else
+        showAnswer();
 }
 
 void SingleQuestionCell::on_pushButton_mark_clicked()

@@ -13,7 +13,9 @@ class QuestionCellActions;
 // What the blank, yes/no and free-text cells have in common: each shows the
 // group's first question with its number, type text, title, right answer and
 // analysis, offers the favourite, note and error buttons, and reports an
-// answer by sendAnswerState. The cells keep their forms and what they answer.
+// answer by sendAnswerState. In list mode (the question-list dialog) an answer
+// waits for its owner's consent, as the choice cell's does. The cells keep
+// their forms and what they answer.
 class SingleQuestionCell : public QWidget
 {
     Q_OBJECT
@@ -23,9 +25,15 @@ public:
     // Reveals the right answer and, when there is one, the analysis.
     virtual void showAnswer();
     QString buttonStyle(bool filled, const QString &colour) const;
+    // In list mode an answer is only requested from the owner by sendClicked.
+    void setListMode(bool on) { listMode = on; }
+    // Takes an answer as the learner's action would, without the list-mode gate: the yes/no
+    // cell's option row 0 or 1; for the blank and free-text cells, 0 shows and stores the answer.
+    virtual void chooseOption(int row) = 0;
 
 signals:
     void sendAnswerState(int index, int state, QString answer);
+    void sendClicked(int index, int row);
 
 public slots:
     void receiveNoteButton(bool checked);
@@ -69,8 +77,8 @@ protected:
     // returns; null (and the cell hidden) when the group cannot be shown. Mode 1 is a search hit.
     const SubQuestion *fillQuestion(int number, MainQuestion *question, int mode, const QString &cellName,
                                     bool typeWithMemo, int minOptions = 0);
-    // What the show-answer button does; the blank cell also stores the typed text.
-    virtual void showAnswerClicked() { showAnswer(); }
+    // The learner answered with that row: taken at once, or in list mode asked for.
+    void answerWith(int row);
 
     Widgets widgets{};
     QuestionCellActions *actions = nullptr;
@@ -80,6 +88,9 @@ protected:
     QString analysis;
     int index = 0;
     QString keyword;
+    // Showing the answer is how the learner answers (blank, free text), not just a look at it.
+    bool answersByShowing = false;
+    bool listMode = false;
 };
 
 #endif // SINGLEQUESTIONCELL_H

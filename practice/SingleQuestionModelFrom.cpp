@@ -7,11 +7,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "dialogs/MyMessageBox.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/MyMessageBox.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"
 #include "practice/InterpretationForm.h"
@@ -322,10 +322,12 @@ void SingleQuestionModelFrom::showTypeHint()
 {
     delete hintPopup;
     hintPopup = new InterpretationForm(nullptr);
-    hintPopup->show();
     const QWidget *label = ui->label_typetext;
     const QPoint corner = label->mapToGlobal(QPoint(0, 0));
     hintPopup->move(corner.x() + label->width() - 80, corner.y() + label->height() + 5);
+    // Placed below the label before it appears: a window that appears under the
+    // pointer takes it from the label, whose Leave would delete the hint again.
+    hintPopup->show();
 }
 
 void SingleQuestionModelFrom::on_pushButton_config_clicked()
@@ -348,8 +350,9 @@ void SingleQuestionModelFrom::receiveQuestionConfigSlot(QString bkname, QString 
     questionFont = fontsize;
     pageSize = pageSizeFor(count);
     autoShowAnswer = ischecked;
-    ui->scrollArea->setStyleSheet(QStringLiteral("border:0px;background-color: rgb(%1);font: 75 %2pt \"微软雅黑\";")
-                                      .arg(questionColor, questionFont));
+    QuestionCells::setAreaStyleSheet(ui->scrollArea,
+                                     QStringLiteral("border:0px;background-color: rgb(%1);font: 75 %2pt \"微软雅黑\";")
+                                         .arg(questionColor, questionFont));
     if (ui->verticalLayout_add->count() == pageSize)
         return;
     requestPage(categoryId, firstNumber == 0 ? 0 : firstNumber - 1, pageSize);

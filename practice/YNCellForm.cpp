@@ -33,23 +33,45 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
     optionALetter = optionA ? optionA->optName : QString();
     optionBLetter = optionB ? optionB->optName : QString();
 
-    if (!userAnswer.isEmpty()) {
-        if (AnswerJudge::normalized(userAnswer) == AnswerJudge::normalized(optionALetter))
-            ui->radioButton->setChecked(true);
-        else
-            ui->radioButton_2->setChecked(true);
-    }
+    showChosen();
     actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+}
+
+void YNCellForm::showChosen()
+{
+    const bool answered = !userAnswer.isEmpty();
+    const bool isA = AnswerJudge::normalized(userAnswer) == AnswerJudge::normalized(optionALetter);
+    // Exclusive buttons cannot be unchecked one by one.
+    for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
+        button->setAutoExclusive(false);
+    ui->radioButton->setChecked(answered && isA);
+    ui->radioButton_2->setChecked(answered && !isA);
+    for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
+        button->setAutoExclusive(true);
 }
 
 void YNCellForm::on_radioButton_clicked(bool)
 {
-    choose(optionALetter);
+    // The click checked the button before anyone decided; what is taken is shown by chooseOption.
+    showChosen();
+    answerWith(0);
 }
 
 void YNCellForm::on_radioButton_2_clicked(bool)
 {
-    choose(optionBLetter);
+    showChosen();
+    answerWith(1);
+}
+
+void YNCellForm::chooseOption(int row)
+{
+    if (row == 0)
+        choose(optionALetter);
+    else if (row == 1)
+        choose(optionBLetter);
+    else
+        return;
+    showChosen();
 }
 
 void YNCellForm::choose(const QString &letter)

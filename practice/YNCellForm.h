@@ -21,12 +21,16 @@ public:
     // Mode 1 shows a search hit: the keyword is highlighted and choices are not stored.
     void setQuestion(int number, MainQuestion *question, int mode);
     void setAutoShowAnswer(bool on) { autoShowAnswer = on; }
+    // Row 0 is option A, row 1 option B; other rows choose nothing.
+    void chooseOption(int row) override;
 
 private slots:
     void on_radioButton_clicked(bool checked);
     void on_radioButton_2_clicked(bool checked);
 
 private:
+    // The radio buttons show the answer taken last, none before the first.
+    void showChosen();
     void choose(const QString &letter);
 
     Ui::YNCellForm *ui;

@@ -39,6 +39,7 @@ void ButtonCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &op
     painter->drawLine(QLineF(rect.x(), rect.bottom() + 0.5, rect.right() + 1, rect.bottom() + 0.5));
 
     if (index.column() == 0) {
+        painter->setFont(buttonFont(font, painter->device()));
         painter->setBrush(Qt::NoBrush);
         for (int button = 0; button < m_buttonTexts.size(); ++button) {
             const QRect buttonArea = buttonRect(rect, button);

@@ -67,7 +67,7 @@ void QuestionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
             QRect(buttonsLeft(rect), y + (h - m_buttonHeight) / 2 - 10, 2 * m_buttonWidth, m_buttonHeight),
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("总题数：%1 题").arg(record->value3));
 
-        painter->setFont(QFont(kFontFamily, 10));
+        painter->setFont(buttonFont(QFont(kFontFamily, 10), painter->device()));
         painter->setBrush(Qt::NoBrush);
         for (int button = 0; button < m_buttonTexts.size(); ++button) {
             const QRect buttonArea = buttonRect(rect, button);

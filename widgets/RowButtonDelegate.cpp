@@ -1,8 +1,10 @@
 #include "RowButtonDelegate.h"
 
 #include <QCursor>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QMouseEvent>
+#include <QPaintDevice>
 
 RowButtonDelegate::RowButtonDelegate(const QStringList &buttonTexts, int spacing, int buttonWidth, int buttonHeight,
                                      QObject *parent)
@@ -12,6 +14,26 @@ RowButtonDelegate::RowButtonDelegate(const QStringList &buttonTexts, int spacing
     , m_buttonWidth(buttonWidth)
     , m_buttonHeight(buttonHeight)
 {
+}
+
+QFont RowButtonDelegate::buttonFont(const QFont &font, QPaintDevice *device) const
+{
+    // A CJK font's line is taller than its point size suggests, more so with
+    // the fallback fonts of a system without the one asked for.
+    const auto fits = [this, device](const QFont &candidate) {
+        const QFontMetrics metrics(candidate, device);
+        for (const QString &text : m_buttonTexts) {
+            if (metrics.boundingRect(text).height() > m_buttonHeight - 2 ||
+                metrics.horizontalAdvance(text) > m_buttonWidth - 2)
+                return false;
+        }
+        return true;
+    };
+    QFont fitted = font;
+    int pixels = qRound(font.pointSizeF() * device->logicalDpiY() / 72.0);
+    while (!fits(fitted) && pixels > 1)
+        fitted.setPixelSize(--pixels);
+    return fitted;
 }
 
 RowButtonDelegate::~RowButtonDelegate()

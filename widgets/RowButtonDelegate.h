@@ -2,6 +2,7 @@
 #define ROWBUTTONDELEGATE_H
 
 #include <QColor>
+#include <QFont>
 #include <QModelIndex>
 #include <QPoint>
 #include <QStringList>
@@ -39,6 +40,9 @@ protected:
     virtual QRect buttonRect(const QRect &row, int button) const = 0;
     // Whether the last mouse point the delegate saw lies in the rectangle, edges included.
     bool isUnderMouse(const QRect &rect) const { return rect.contains(m_mousePoint, false); }
+    // `font` for the buttons' texts on `device`, made smaller where a text's
+    // line would not fit inside the 1-pixel outline of a button.
+    QFont buttonFont(const QFont &font, QPaintDevice *device) const;
 
     QPoint m_mousePoint;
     const QStringList m_buttonTexts;

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPushButton>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -30,6 +31,8 @@ private slots:
     void normalSize();
     void tilesAndOutline_data();
     void tilesAndOutline();
+    void gearLooksNormalAfterTheMenu_data();
+    void gearLooksNormalAfterTheMenu();
     // Last: closing the window ends the event loop of the process.
     void quitFadesTheWindowOut();
 
@@ -169,6 +172,56 @@ void TestSettingsMenuAndTiles::tilesAndOutline()
     QCOMPARE(m_window->opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
+}
+
+void TestSettingsMenuAndTiles::gearLooksNormalAfterTheMenu_data()
+{
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("an entry chosen") << "entry";
+    QTest::newRow("Esc") << "Esc";
+    QTest::newRow("a click beside the menu") << "beside";
+}
+
+void TestSettingsMenuAndTiles::gearLooksNormalAfterTheMenu()
+{
+    QFETCH(QString, closing);
+    QPushButton *gear = m_window->findChild<QPushButton *>("pushButton_config");
+    QMenu *menu = gear->menu();
+    // The hover picture lays a light backdrop behind the gear: (1, 10) lies in it, (0, 0) outside it.
+    const auto showsHoverPicture = [gear] {
+        const QImage picture =
+            gear->window()->grab(QRect(gear->mapTo(gear->window(), QPoint()), gear->size())).toImage();
+        return qGray(picture.pixel(1, 10)) > qGray(picture.pixel(0, 0));
+    };
+    QTest::mouseMove(m_window, QPoint(10, 300));
+    QVERIFY(!showsHoverPicture());
+    QTest::mouseMove(gear);
+    QVERIFY(showsHoverPicture());
+
+    bool closed = false;
+    QTimer::singleShot(0, menu, [&] {
+        QVERIFY(menu->isVisible());
+        const QRect entry = menu->actionGeometry(menu->actions().at(MainWidget::FeedbackAction));
+        QTest::mouseMove(menu, entry.center());
+        if (closing == "entry")
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, entry.center());
+        else if (closing == "Esc")
+            QTest::keyClick(menu, Qt::Key_Escape);
+        else
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, QPoint(-30, entry.center().y()));
+        closed = !menu->isVisible();
+    });
+    QTest::mouseClick(gear, Qt::LeftButton);
+    QTRY_VERIFY(closed);
+    for (const QPointer<StandInDialog> &dialog : qAsConst(m_window->dialogs)) {
+        if (dialog)
+            dialog->close();
+    }
+    QCoreApplication::processEvents();
+    QVERIFY2(!showsHoverPicture(), "the gear still shows its hover picture");
+    // And the pointer back on the gear shows it again.
+    QTest::mouseMove(gear);
+    QVERIFY(showsHoverPicture());
 }
 
 QTEST_MAIN(TestSettingsMenuAndTiles)

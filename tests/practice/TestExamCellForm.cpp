@@ -19,6 +19,7 @@ private slots:
     void progressBeforeTotalMeasuresAgainstZero();
     void clearIconOnlyUnderThePointer();
     void buttonsSendIdAndIndex();
+    void signalsForTheHost();
     void skinColour();
 
 private:
@@ -109,6 +110,27 @@ void TestExamCellForm::buttonsSendIdAndIndex()
     QCOMPARE(clear.count(), 1);
     QCOMPARE(clear.first(), (QList<QVariant>{311, 1}));
     QCOMPARE(cell.cateId(), 311);
+}
+
+void TestExamCellForm::signalsForTheHost()
+{
+    // A host connects them by signature, as the chapter list's hosts do.
+    const QMetaObject *meta = &ExamCellForm::staticMetaObject;
+    QStringList offered;
+    for (int i = meta->methodOffset(); i < meta->methodCount(); ++i) {
+        if (meta->method(i).methodType() == QMetaMethod::Signal)
+            offered << QString::fromLatin1(meta->method(i).methodSignature());
+    }
+    QCOMPARE(offered, (QStringList{"sendSingle(int)", "sendManyQuestions(int)", "sendclear(int,int)"}));
+
+    // Neither button asks for many questions.
+    ExamCellForm cell;
+    cell.show();
+    QSignalSpy many(&cell, SIGNAL(sendManyQuestions(int)));
+    QVERIFY(many.isValid());
+    QTest::mouseClick(cell.findChild<QPushButton *>(QStringLiteral("pushButton_learn")), Qt::LeftButton);
+    QTest::mouseClick(cell.findChild<QPushButton *>(QStringLiteral("pushButton_clear")), Qt::LeftButton);
+    QCOMPARE(many.count(), 0);
 }
 
 void TestExamCellForm::skinColour()

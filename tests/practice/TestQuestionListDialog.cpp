@@ -2,23 +2,31 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QtTest>
 
 #include "dialogs/MyMessageBox.h"
 #include "practice/MarkForm.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "support/InputMethodTyping.h"
 #include "support/SmallBankCopy.h"
 
 namespace
 {
 // Chapter 112 of the small bank lists questions 102, 101, 103 (groups in ord
 // order); chapter 321 lists 120, 121, 122 (an A4 group) and 123 (its deleted
-// question 124 gives no row).
+// question 124 gives no row). Chapter 111 lists a single choice (104), a blank
+// (106) and a yes/no question (105); chapter 211 a single choice (111), a
+// multiple choice (113) and a free-text question (112).
+const int Chapter111 = 111;
 const int Chapter112 = 112;
+const int Chapter211 = 211;
 const int Chapter321 = 321;
 const int EmptyChapter = 1;
 
@@ -45,6 +53,11 @@ private slots:
     void resumesAfterTheLastAnswer();
     void listRowsShowTheStoredState();
     void choicesMustFollowTheOrder();
+    void everyTypeIsAnsweredInOrder_data();
+    void everyTypeIsAnsweredInOrder();
+    void rowsFitTheirCells_data();
+    void rowsFitTheirCells();
+    void longTitlesAreElided();
     void nextQuestionNeedsAnAnswer();
     void laterLoadReplacesTheRows();
     void failedLoadKeepsTheShownRows();
@@ -60,6 +73,14 @@ private:
     QTableWidget *cells() const;
     QTableWidget *list() const;
     QuestionCellForm *cell(int row) const;
+    QWidget *anyCell(int row) const;
+    // Answers the question of the row as the learner would with its own cell.
+    void answer(int row) const;
+    // The row's cell shows a chosen option or its right answer.
+    bool showsAnAnswer(int row) const;
+    // The cells are scrolled to the row's question: it starts at the top of the view, or as
+    // near to it as the end of the table lets it. Row -1: the view is at its top.
+    bool scrolledTo(int row) const;
     MarkForm *mark(int row) const;
     static void choose(QuestionCellForm *cell, int option);
     static MyMessageBox *shownMessageBox();
@@ -124,6 +145,52 @@ QTableWidget *TestQuestionListDialog::list() const
 QuestionCellForm *TestQuestionListDialog::cell(int row) const
 {
     return qobject_cast<QuestionCellForm *>(cells()->cellWidget(row, 0));
+}
+
+QWidget *TestQuestionListDialog::anyCell(int row) const
+{
+    return cells()->cellWidget(row, 0);
+}
+
+void TestQuestionListDialog::answer(int row) const
+{
+    QWidget *widget = anyCell(row);
+    const QString kind = QString::fromLatin1(widget->metaObject()->className());
+    if (kind == QLatin1String("QuestionCellForm")) {
+        choose(cell(row), 0);
+    } else if (kind == QLatin1String("YNCellForm")) {
+        // On the circle: the button takes clicks on its circle and text only.
+        auto *yes = widget->findChild<QRadioButton *>(QStringLiteral("radioButton"));
+        QTest::mouseClick(yes, Qt::LeftButton, Qt::NoModifier, QPoint(8, yes->height() / 2));
+    } else {
+        // The blank and free-text cells store the written text when the answer is shown.
+        InputMethodTyping::type(widget->findChild<QTextEdit *>(QStringLiteral("textEdit_answer")),
+                                QStringLiteral("二十颗"));
+        QTest::mouseClick(widget->findChild<QPushButton *>(QStringLiteral("pushButton_showanswer")), Qt::LeftButton);
+    }
+}
+
+bool TestQuestionListDialog::showsAnAnswer(int row) const
+{
+    QWidget *widget = anyCell(row);
+    for (QRadioButton *button : widget->findChildren<QRadioButton *>()) {
+        if (button->isChecked())
+            return true;
+    }
+    for (QuestionAnswerCellForm *option : widget->findChildren<QuestionAnswerCellForm *>()) {
+        if (option->isSelected() == 1)
+            return true;
+    }
+    return widget->findChild<QLabel *>(QStringLiteral("label_rigthanswer"))->isVisible();
+}
+
+bool TestQuestionListDialog::scrolledTo(int row) const
+{
+    QScrollBar *bar = cells()->verticalScrollBar();
+    if (row < 0)
+        return bar->value() == 0;
+    const int top = cells()->rowViewportPosition(row);
+    return top == 0 || (top > 0 && top < cells()->viewport()->height() && bar->value() == bar->maximum());
 }
 
 MarkForm *TestQuestionListDialog::mark(int row) const
@@ -195,8 +262,11 @@ void TestQuestionListDialog::resumesAfterTheLastAnswer()
 
     QCOMPARE(list()->currentRow(), selected);
     QCOMPARE(list()->selectionModel()->selectedRows().size(), selected < 0 ? 0 : 1);
-    QCOMPARE(cells()->verticalScrollBar()->value(), qMax(selected, 0));
-    QVERIFY(cells()->verticalScrollBar()->maximum() >= rows - 1);
+    QVERIFY(scrolledTo(selected));
+    // It stays there once the cells have been drawn and have settled their layouts.
+    m_dialog->grab();
+    QApplication::processEvents();
+    QVERIFY(scrolledTo(selected));
 }
 
 void TestQuestionListDialog::listRowsShowTheStoredState()
@@ -210,8 +280,7 @@ void TestQuestionListDialog::listRowsShowTheStoredState()
     const QString text102 =
         SmallBankCopy::scalar(QStringLiteral("select queText from tQue where queId = 102")).toString();
     auto *title = mark(0)->findChild<QLabel *>(QStringLiteral("label_title"));
-    QCOMPARE(title->text(), QStringLiteral("【1】.%1").arg(text102));
-    QCOMPARE(title->toolTip(), title->text());
+    QCOMPARE(title->toolTip(), QStringLiteral("【1】.%1").arg(text102));
     QCOMPARE(mark(0)->questionState(), 2);
     QCOMPARE(mark(1)->questionState(), 1);
     const auto style = [this](int row, const char *label) {
@@ -228,7 +297,6 @@ void TestQuestionListDialog::listRowsShowTheStoredState()
     QCOMPARE(cell(2)->getIndex(), 2);
     QCOMPARE(cell(2)->findChild<QLabel *>(QStringLiteral("label_id"))->text(), QStringLiteral("3"));
     QVERIFY(cell(2)->getListMode());
-    QCOMPARE(cells()->rowHeight(1), 391);
 }
 
 void TestQuestionListDialog::choicesMustFollowTheOrder()
@@ -268,6 +336,116 @@ void TestQuestionListDialog::choicesMustFollowTheOrder()
     QVERIFY(storedStatus(103) != 0);
 }
 
+void TestQuestionListDialog::everyTypeIsAnsweredInOrder_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<QStringList>("cellClasses");
+    QTest::addColumn<QList<int>>("queIds");
+    QTest::newRow("choice, blank, yes/no")
+        << Chapter111 << QStringList{"QuestionCellForm", "BLANKCellForm", "YNCellForm"} << QList<int>{104, 106, 105};
+    QTest::newRow("choice, multiple choice, free text")
+        << Chapter211 << QStringList{"QuestionCellForm", "QuestionCellForm", "SIMPLE_CASE_EXPLAINECellForm"}
+        << QList<int>{111, 113, 112};
+}
+
+void TestQuestionListDialog::everyTypeIsAnsweredInOrder()
+{
+    QFETCH(int, chapter);
+    QFETCH(QStringList, cellClasses);
+    QFETCH(QList<int>, queIds);
+    QVERIFY(SmallBankCopy::exec({QStringLiteral("update tQue set userStatus = '0', userAnswer = NULL, userTime = NULL "
+                                                "where queId in (select queId from tQue, tCateList where "
+                                                "tQue.cateListId = tCateList.cateListId and tCateList.cateId = %1)")
+                                     .arg(chapter)}));
+    load(chapter, cellClasses.size());
+    for (int row = 0; row < cellClasses.size(); ++row)
+        QCOMPARE(QString::fromLatin1(anyCell(row)->metaObject()->className()), cellClasses.at(row));
+
+    for (int row = 0; row < queIds.size(); ++row) {
+        // The question after this one waits for it, whatever its cell.
+        if (row + 1 < queIds.size()) {
+            answer(row + 1);
+            QCOMPARE(message(shownMessageBox()), QStringLiteral("上有未做的题,请按顺序答题."));
+            QCOMPARE(storedStatus(queIds.at(row + 1)), 0);
+            QCOMPARE(mark(row + 1)->questionState(), 0);
+            QVERIFY(!showsAnAnswer(row + 1));
+            closeMessageBoxes();
+        }
+        answer(row);
+        QCOMPARE(shownMessageBox(), nullptr);
+        QVERIFY(showsAnAnswer(row));
+        QVERIFY2(storedStatus(queIds.at(row)) != 0, qPrintable(QStringLiteral("row %1 was not stored").arg(row)));
+        QCOMPARE(mark(row)->questionState(), storedStatus(queIds.at(row)));
+    }
+}
+
+void TestQuestionListDialog::rowsFitTheirCells_data()
+{
+    QTest::addColumn<int>("chapter");
+    QTest::addColumn<int>("rows");
+    // The row whose answer opens an answer area (A4 questions are answered as multiple choices).
+    QTest::addColumn<int>("growing");
+    QTest::newRow("five options each, free text") << Chapter321 << 4 << 3;
+    QTest::newRow("choice, blank, yes/no") << Chapter111 << 3 << 0;
+}
+
+void TestQuestionListDialog::rowsFitTheirCells()
+{
+    QFETCH(int, chapter);
+    QFETCH(int, rows);
+    QFETCH(int, growing);
+    load(chapter, rows);
+    // The first row that cuts its cell or shows a scroll bar inside it, once the views settled.
+    const auto misfit = [this, rows] {
+        for (int row = 0; row < rows; ++row) {
+            QWidget *widget = anyCell(row);
+            if (cells()->rowHeight(row) < widget->sizeHint().height())
+                return QStringLiteral("row %1 is lower than its cell").arg(row);
+            for (QAbstractScrollArea *inner : widget->findChildren<QAbstractScrollArea *>()) {
+                if (inner->verticalScrollBar()->isVisible())
+                    return QStringLiteral("row %1 scrolls inside").arg(row);
+            }
+        }
+        return QString();
+    };
+    QTRY_COMPARE(misfit(), QString());
+    // A cell taller than the view is scrolled through to its buttons at its end.
+    QScrollBar *bar = cells()->verticalScrollBar();
+    for (int row = 0; row < rows; ++row) {
+        auto *button = anyCell(row)->findChild<QPushButton *>(QStringLiteral("pushButton_showanswer"));
+        bool seen = false;
+        for (int value = bar->minimum(); value <= bar->maximum() && !seen; ++value) {
+            bar->setValue(value);
+            const QRect shown(button->mapTo(cells()->viewport(), QPoint(0, 0)), button->size());
+            seen = cells()->viewport()->rect().contains(shown);
+        }
+        QVERIFY2(seen, qPrintable(QStringLiteral("the end of row %1 cannot be scrolled into view").arg(row)));
+    }
+    bar->setValue(0);
+    // The answer opens the cell's answer area: its row grows with it.
+    const int before = cells()->rowHeight(growing);
+    for (int row = 0; row <= growing; ++row)
+        answer(row);
+    QTRY_COMPARE(misfit(), QString());
+    QVERIFY(cells()->rowHeight(growing) > before);
+}
+
+void TestQuestionListDialog::longTitlesAreElided()
+{
+    list()->show();
+    load(Chapter112, 3);
+    QApplication::processEvents();
+    for (int row = 0; row < 3; ++row) {
+        auto *title = mark(row)->findChild<QLabel *>(QStringLiteral("label_title"));
+        const QString where = QStringLiteral("row %1: %2").arg(row).arg(title->text());
+        QVERIFY2(title->text().endsWith(QStringLiteral("…")), qPrintable(where));
+        QVERIFY2(title->fontMetrics().horizontalAdvance(title->text()) <= title->width(), qPrintable(where));
+        // The whole label, ellipsis included, lies inside the list.
+        const QPoint end = title->mapTo(list()->viewport(), QPoint(title->width() - 1, 0));
+        QVERIFY2(end.x() < list()->viewport()->width(), qPrintable(where));
+    }
+}
+
 void TestQuestionListDialog::nextQuestionNeedsAnAnswer()
 {
     QVERIFY(SmallBankCopy::exec({QStringLiteral("update tQue set userStatus = '0', userAnswer = NULL, userTime = NULL "
@@ -284,11 +462,11 @@ void TestQuestionListDialog::nextQuestionNeedsAnAnswer()
     cell(0)->receiveDownButton(false);
     QCOMPARE(shownMessageBox(), nullptr);
     QCOMPARE(list()->currentRow(), 1);
-    QCOMPARE(cells()->verticalScrollBar()->value(), 1);
+    QVERIFY(scrolledTo(1));
 
     cell(1)->receiveUpButton(false);
     QCOMPARE(list()->currentRow(), 0);
-    QCOMPARE(cells()->verticalScrollBar()->value(), 0);
+    QVERIFY(scrolledTo(0));
     cell(0)->receiveUpButton(false);
     QCOMPARE(list()->currentRow(), 0);
 
@@ -300,13 +478,13 @@ void TestQuestionListDialog::nextQuestionNeedsAnAnswer()
     cell(2)->receiveDownButton(false);
     QCOMPARE(shownMessageBox(), nullptr);
     QCOMPARE(list()->currentRow(), 2);
-    QCOMPARE(cells()->verticalScrollBar()->value(), 2);
+    QVERIFY(scrolledTo(2));
 
     // A click on a list row scrolls the cells to it.
     list()->show();
     QTest::mouseClick(list()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       list()->visualRect(list()->model()->index(1, 0)).center());
-    QCOMPARE(cells()->verticalScrollBar()->value(), 1);
+    QVERIFY(scrolledTo(1));
 }
 
 void TestQuestionListDialog::laterLoadReplacesTheRows()
@@ -315,19 +493,20 @@ void TestQuestionListDialog::laterLoadReplacesTheRows()
     load(Chapter321, 4);
     const QString text120 =
         SmallBankCopy::scalar(QStringLiteral("select queText from tQue where queId = 120")).toString();
-    QCOMPARE(mark(0)->findChild<QLabel *>(QStringLiteral("label_title"))->text(),
+    QCOMPARE(mark(0)->findChild<QLabel *>(QStringLiteral("label_title"))->toolTip(),
              QStringLiteral("【1】.%1").arg(text120));
     QCOMPARE(list()->horizontalHeaderItem(0)->text(), QStringLiteral("题目列表"));
-    QCOMPARE(m_dialog->findChildren<QuestionCellForm *>().size() >= 4, true);
+    // Only the new chapter's cells are left: three choice cells and the free-text cell of 123.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    QCOMPARE(m_dialog->findChildren<QuestionCellForm *>().size(), 4);
+    QCOMPARE(m_dialog->findChildren<QuestionCellForm *>().size(), 3);
+    QCOMPARE(m_dialog->findChildren<SIMPLE_CASE_EXPLAINECellForm *>().size(), 1);
     QCOMPARE(m_dialog->findChildren<MarkForm *>().size(), 4);
 }
 
 void TestQuestionListDialog::failedLoadKeepsTheShownRows()
 {
     load(Chapter112, 3);
-    const QString shownTitle = mark(1)->findChild<QLabel *>(QStringLiteral("label_title"))->text();
+    const QString shownTitle = mark(1)->findChild<QLabel *>(QStringLiteral("label_title"))->toolTip();
     SmallBankCopy::exec({QStringLiteral("alter table tCateList rename to tCateListGone")});
 
     debugLines.clear();
@@ -340,7 +519,7 @@ void TestQuestionListDialog::failedLoadKeepsTheShownRows()
     qInstallMessageHandler(previous);
 
     QCOMPARE(list()->rowCount(), 3);
-    QCOMPARE(mark(1)->findChild<QLabel *>(QStringLiteral("label_title"))->text(), shownTitle);
+    QCOMPARE(mark(1)->findChild<QLabel *>(QStringLiteral("label_title"))->toolTip(), shownTitle);
     QCOMPARE(shownMessageBox(), nullptr);
 }
 

@@ -25,14 +25,17 @@ private slots:
     void sectionRowBackgroundAndSeparator();
     void buttonUnderThePointerIsFilled_data();
     void buttonUnderThePointerIsFilled();
+    void buttonTextsKeepClearOfTheirOutlines_data();
+    void buttonTextsKeepClearOfTheirOutlines();
     void sectionWithoutAnswersHasNoTime();
     void longSectionNameIsCut();
     void quickReviewButtonUnderThePointer();
 
 private:
     static QImage paintNavRow(const NavNode &node, bool selected, int width = 240);
+    // On an image of `dpi` dots per inch; 0 for the screen's.
     static QImage paintSectionRow(QuestionCellDelegate &delegate, const SqliteData &section,
-                                  QStyle::State state = QStyle::State_Enabled);
+                                  QStyle::State state = QStyle::State_Enabled, int dpi = 0);
     // True when some pixel of the area differs from `colour`.
     static bool hasOtherThan(const QImage &image, const QRect &area, const QColor &colour);
 };
@@ -66,13 +69,18 @@ QImage TestCellDelegatePaint::paintNavRow(const NavNode &node, bool selected, in
 }
 
 QImage TestCellDelegatePaint::paintSectionRow(QuestionCellDelegate &delegate, const SqliteData &section,
-                                              QStyle::State state)
+                                              QStyle::State state, int dpi)
 {
     QStandardItemModel model;
     auto *item = new QStandardItem;
     item->setData(ItemPointer::toVariant(&section), Qt::UserRole);
     model.appendRow(item);
     QImage image(kSectionWidth, 61, QImage::Format_ARGB32);
+    if (dpi > 0) {
+        const int dotsPerMeter = qRound(dpi / 0.0254);
+        image.setDotsPerMeterX(dotsPerMeter);
+        image.setDotsPerMeterY(dotsPerMeter);
+    }
     image.fill(Qt::black);
     QPainter painter(&image);
     QStyleOptionViewItem option;
@@ -209,6 +217,68 @@ void TestCellDelegatePaint::buttonUnderThePointerIsFilled()
     // Inside each button, clear of its centred text.
     QCOMPARE(image.pixelColor(kSectionWidth - 246, 40) == kSkin, startFilled);
     QCOMPARE(image.pixelColor(kSectionWidth - 180, 40) == kSkin, clearFilled);
+}
+
+void TestCellDelegatePaint::buttonTextsKeepClearOfTheirOutlines_data()
+{
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<int>("button");
+    QTest::addColumn<bool>("underPointer");
+    // Points grow with the screen's resolution, the buttons do not.
+    for (int dpi : {96, 120, 144}) {
+        QTest::addRow("开始做题, %d dpi", dpi) << dpi << 0 << false;
+        QTest::addRow("清空记录, %d dpi", dpi) << dpi << 1 << false;
+        QTest::addRow("开始做题 under the pointer, %d dpi", dpi) << dpi << 0 << true;
+    }
+}
+
+void TestCellDelegatePaint::buttonTextsKeepClearOfTheirOutlines()
+{
+    QFETCH(int, dpi);
+    QFETCH(int, button);
+    QFETCH(bool, underPointer);
+    QuestionCellDelegate delegate;
+    delegate.setColor(kSkin);
+    delegate.setHoverColor(kLight);
+    SqliteData section;
+    section.value2 = QStringLiteral("龋病病因");
+    section.value3 = QStringLiteral("2");
+    // The buttons lie at x + w - 248 and x + w - 182, top 38, 60 x 17; the
+    // outline runs along their top and left edges and just past their right and bottom ones.
+    const QRect box(kSectionWidth - 248 + button * 66, 38, 60, 17);
+    if (underPointer) {
+        QStandardItemModel model(1, 1);
+        QStyleOptionViewItem option;
+        option.rect = QRect(0, 0, kSectionWidth, 60);
+        QMouseEvent move(QEvent::MouseMove, box.center(), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        delegate.editorEvent(&move, &model, option, model.index(0, 0));
+    }
+    const QImage image = paintSectionRow(delegate, section, QStyle::State_Enabled, dpi);
+    const QColor fill = underPointer ? kSkin : QColor(Qt::white);
+
+    // The text's pixels: whatever differs from the fill inside the outline,
+    // but for the corners, where the rounded outline reaches in.
+    const QRect inside = box.adjusted(1, 1, 0, 0);
+    const auto inCorner = [&inside](int x, int y) {
+        return (x < inside.left() + 2 || x > inside.right() - 2) && (y < inside.top() + 2 || y > inside.bottom() - 2);
+    };
+    QRect ink;
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            if (!inCorner(x, y) && image.pixelColor(x, y) != fill)
+                ink |= QRect(x, y, 1, 1);
+        }
+    }
+    QVERIFY(!ink.isEmpty());
+    // At least a pixel of the fill between the text and the outline all round.
+    const QRect clear = box.adjusted(2, 2, -1, -1);
+    QVERIFY2(clear.contains(ink), qPrintable(QStringLiteral("text at %1,%2 %3 x %4 in the button at %5,%6")
+                                                 .arg(ink.x())
+                                                 .arg(ink.y())
+                                                 .arg(ink.width())
+                                                 .arg(ink.height())
+                                                 .arg(box.x())
+                                                 .arg(box.y())));
 }
 
 void TestCellDelegatePaint::sectionWithoutAnswersHasNoTime()

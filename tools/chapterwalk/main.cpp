@@ -1,43 +1,72 @@
 // Starts the main window on the subject in the given program folder, as the
-// program does, and walks the chapter practice the way a learner would: the
-// chapter list, a sub-chapter, a section started, its first question answered,
-// back to the list, the section's records cleared. Every step is done with
-// mouse events on the widgets themselves; each step's window is saved as a
+// program does, and walks it the way a learner would: every navigation tab
+// clicked, the settings menu opened and left, the chapter list, a sub-chapter,
+// a mixed section (a choice, a blank and a yes/no question on one page)
+// started, the question-type hint hovered, a choice and a yes/no answer given,
+// back to the list, the section's records cleared, and the question-list
+// dialog opened on that section and on one with a free-text question. Every
+// step is done with mouse events on the widgets themselves, the settings menu
+// with the X server's own pointer (xdotool); each step's window is saved as a
 // picture in the output folder, and on a real X display the whole screen is
-// saved twice more with ImageMagick's import. The section row's figures are
-// printed before and after; the walk fails when they do not change as they must.
+// saved as well where a pop-up or a second window belongs to the step.
+// The walk fails when a step does not show what it must: the tabs' selection,
+// the gear's picture, the hint, the section row's figures.
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTableWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
 
+#include "app/MainWidget.h"
 #include "core/InterfaceLanguage.h"
 #include "core/LogHandler.h"
-#include "app/MainWidget.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "core/QuestionRecords.h"
 #include "practice/ChapterPracticePage.h"
 #include "practice/ClearQuestionsRecord.h"
 #include "practice/ExamQuestionsWidget.h"
+#include "practice/InterpretationForm.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
+#include "practice/QuestionsForm.h"
 #include "practice/SingleQuestionModelFrom.h"
+#include "practice/YNCellForm.h"
 #include "widgets/AnswerCell_QLabel.h"
 #include "widgets/DelegateCellModel.h"
+#include "widgets/Inherit_QLabel.h"
 #include "widgets/NavView.h"
 
 namespace
 {
-// The walk practises section 111 牙的分类与萌出 of sub-chapter 牙体解剖; its first question is a single choice.
+// The walk practises section 111 牙的分类与萌出 of sub-chapter 牙体解剖: a single choice, a blank and a
+// yes/no question, in that order, all on the first page. Section 211 釉质与牙本质 adds a free-text question.
 const QString kSubChapter = QStringLiteral("牙体解剖");
 const QString kSection = QStringLiteral("111");
+const int kQuestionsPerPage = 3;
+const QString kFreeTextSection = QStringLiteral("211");
+// The navigation tabs left to right, with the id each one asks for.
+const struct
+{
+    const char *name;
+    int id;
+} kTabs[] = {{"label_HomePage", MainWidget::HomePage}, {"label_Questions", MainWidget::QuestionsPage},
+             {"label_YaTi", MainWidget::YaTiPage},     {"label_Video", MainWidget::VideoPage},
+             {"label_MiJuan", MainWidget::MiJuanPage}, {"label_movefuntions", MainWidget::MorePage}};
 
 class Walk
 {
@@ -76,13 +105,32 @@ private:
             say(QStringLiteral("import could not save %1").arg(path));
     }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+    // Drives the X server's pointer and buttons, as a learner's mouse does.
+    bool xdotool(const QStringList &arguments)
+    {
+        if (QProcess::execute(QStringLiteral("xdotool"), arguments) == 0)
+            return true;
+        return fail(QStringLiteral("xdotool %1 failed").arg(arguments.join(QLatin1Char(' '))));
+    }
+    // Moves the X server's pointer and lets the window hear of it.
+    bool pointerTo(const QPoint &global)
+    {
+        const bool moved =
+            xdotool({QStringLiteral("mousemove"), QString::number(global.x()), QString::number(global.y())});
+        QTest::qWait(300);
+        return moved;
+    }
 
     bool openChapterList();
+    bool clickEveryTab();
+    bool openAndLeaveSettingsMenu();
     bool pickSubChapter();
     bool startSection();
-    bool answerFirstQuestion();
+    bool hoverTypeHint();
+    bool answerQuestions();
     bool returnToList();
     bool clearSection();
+    bool openQuestionList(const QString &sectionId, const QString &picture);
 
     int sectionRow() const;
     QString figures() const;
@@ -144,6 +192,68 @@ bool Walk::openChapterList()
     return true;
 }
 
+// Only the question bank has a page in this build: whatever tab is clicked, its tab stays the selected one.
+bool Walk::clickEveryTab()
+{
+    for (const auto &tab : kTabs) {
+        auto *label = m_window.findChild<Inherit_QLabel *>(QLatin1String(tab.name));
+        QTest::mouseMove(label);
+        QTest::mouseClick(label, Qt::LeftButton);
+        // Past the enter animation, which ends on the picture the selection calls for.
+        QTest::qWait(600);
+        save(&m_window, QStringLiteral("03-tab-%1-%2.png").arg(tab.id).arg(QLatin1String(tab.name)));
+        QStringList selected;
+        for (const auto &other : kTabs) {
+            if (m_window.findChild<Inherit_QLabel *>(QLatin1String(other.name))->isSelected())
+                selected << QLatin1String(other.name);
+        }
+        say(QStringLiteral("clicked %1: page %2, selected %3")
+                .arg(QLatin1String(tab.name))
+                .arg(m_window.currentPage())
+                .arg(selected.join(QLatin1Char(' '))));
+        if (selected != QStringList{QStringLiteral("label_Questions")})
+            return fail(QStringLiteral("after a click on %1 the selected tabs are: %2")
+                            .arg(QLatin1String(tab.name), selected.join(QLatin1Char(' '))));
+    }
+    return true;
+}
+
+// The gear opens its menu and an entry is chosen, with the X server's own pointer and button: only then
+// does the open menu hold the pointer as it does for a learner.
+bool Walk::openAndLeaveSettingsMenu()
+{
+    auto *gear = m_window.findChild<QPushButton *>(QStringLiteral("pushButton_config"));
+    QMenu *menu = gear->menu();
+    if (!pointerTo(gear->mapToGlobal(gear->rect().center())))
+        return false;
+    save(&m_window, QStringLiteral("04-gear-hover.png"));
+    if (!gear->underMouse())
+        return fail(QStringLiteral("the gear did not notice the pointer"));
+    bool opened = false;
+    QTimer::singleShot(500, menu, [&] {
+        opened = menu->isVisible();
+        // A menu highlights an entry once the pointer moves over it, not where it lands.
+        const QPoint entry = menu->mapToGlobal(menu->actionGeometry(menu->actions().at(1)).center());
+        pointerTo(entry - QPoint(6, 0));
+        pointerTo(entry);
+        saveScreen(QStringLiteral("04-gear-menu-screen.png"));
+        xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    });
+    xdotool({QStringLiteral("click"), QStringLiteral("1")});
+    if (!waitFor([&] { return opened && !menu->isVisible(); }))
+        return fail(QStringLiteral("the settings menu did not open and close"));
+    QTest::qWait(300);
+    save(&m_window, QStringLiteral("04-gear-after-menu.png"));
+    if (gear->underMouse())
+        return fail(QStringLiteral("the gear kept its hover picture after the menu closed"));
+    pointerTo(gear->mapToGlobal(gear->rect().center()));
+    save(&m_window, QStringLiteral("04-gear-hover-again.png"));
+    if (!gear->underMouse())
+        return fail(QStringLiteral("the gear did not notice the pointer coming back"));
+    pointerTo(m_window.mapToGlobal(QPoint(m_window.width() / 2, m_window.height() - 10)));
+    return true;
+}
+
 bool Walk::pickSubChapter()
 {
     for (int row = 0; row < m_tree->model()->rowCount(); ++row) {
@@ -158,7 +268,7 @@ bool Walk::pickSubChapter()
         // The pointer over the start button highlights it.
         const QRect rowRect = m_sections->visualRect(m_sectionModel->index(sectionRow(), 0));
         QTest::mouseMove(m_sections->viewport(), QPoint(rowRect.right() - 218, rowRect.y() + 46));
-        save(&m_window, QStringLiteral("03-sub-chapter.png"));
+        save(&m_window, QStringLiteral("05-sub-chapter.png"));
         return true;
     }
     return fail(QStringLiteral("no sub-chapter %1 in the tree").arg(kSubChapter));
@@ -173,13 +283,49 @@ bool Walk::startSection()
     if (!waitFor([&] { return !form->findChildren<QuestionCellForm *>().isEmpty(); }))
         return fail(QStringLiteral("the practice form showed no question"));
     QTest::qWait(300);
-    save(&m_window, QStringLiteral("04-practice.png"));
+    save(&m_window, QStringLiteral("06-practice.png"));
     return true;
 }
 
-bool Walk::answerFirstQuestion()
+// The pointer rests on "题型解释" for a second: one hint, below the label and clear of the pointer, all along.
+bool Walk::hoverTypeHint()
 {
-    auto *cell = m_page->practiceForm()->findChild<QuestionCellForm *>();
+    auto *label = m_page->practiceForm()->findChild<QLabel *>(QStringLiteral("label_typetext"));
+    const auto shownHint = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *hint = qobject_cast<InterpretationForm *>(widget);
+            if (hint && hint->isVisible())
+                return hint;
+        }
+        return static_cast<InterpretationForm *>(nullptr);
+    };
+    QTest::mouseMove(label);
+    if (!waitFor([&] { return shownHint() != nullptr; }))
+        return fail(QStringLiteral("no hint appeared over the practice form"));
+    QPointer<InterpretationForm> hint = shownHint();
+    QTest::qWait(1000);
+    saveScreen(QStringLiteral("07-hint-screen.png"));
+    if (!hint || !hint->isVisible())
+        return fail(QStringLiteral("the hint did not stay while the pointer rested on the label"));
+    if (hint->frameGeometry().contains(QCursor::pos()))
+        return fail(QStringLiteral("the hint lies under the pointer"));
+    say(QStringLiteral("hint at %1,%2, pointer at %3,%4")
+            .arg(hint->x())
+            .arg(hint->y())
+            .arg(QCursor::pos().x())
+            .arg(QCursor::pos().y()));
+    QTest::mouseMove(m_page->practiceForm(), QPoint(10, m_page->practiceForm()->height() - 10));
+    if (!waitFor([&] { return shownHint() == nullptr; }))
+        return fail(QStringLiteral("the hint stayed after the pointer left the label"));
+    save(&m_window, QStringLiteral("07-hint-gone.png"));
+    return true;
+}
+
+// An option of the choice question and "错误" of the yes/no question.
+bool Walk::answerQuestions()
+{
+    SingleQuestionModelFrom *form = m_page->practiceForm();
+    auto *cell = form->findChild<QuestionCellForm *>();
     auto *option = cell->findChild<QuestionAnswerCellForm *>();
     auto *text = option ? option->findChild<AnswerCell_QLabel *>() : nullptr;
     if (!text)
@@ -191,8 +337,26 @@ bool Walk::answerFirstQuestion()
             .arg(cell->getQueId())
             .arg(cell->getUserAnswer())
             .arg(cell->getAnswerState()));
-    save(&m_window, QStringLiteral("05-answered.png"));
-    saveScreen(QStringLiteral("05-answered-screen.png"));
+
+    auto *yesNo = form->findChild<YNCellForm *>();
+    auto *wrong = yesNo ? yesNo->findChild<QRadioButton *>(QStringLiteral("radioButton_2")) : nullptr;
+    if (!wrong)
+        return fail(QStringLiteral("the section's page shows no yes/no question"));
+    QSignalSpy answered(yesNo, &SingleQuestionCell::sendAnswerState);
+    auto *scrollArea = form->findChild<QScrollArea *>(QStringLiteral("scrollArea"));
+    scrollArea->ensureWidgetVisible(wrong);
+    // A radio button takes clicks on its indicator and text only.
+    QTest::mouseClick(wrong, Qt::LeftButton, Qt::NoModifier, QPoint(8, wrong->height() / 2));
+    if (answered.isEmpty())
+        return fail(QStringLiteral("choosing 错误 did not answer the yes/no question"));
+    say(QStringLiteral("answered the yes/no question with %1 (state %2)")
+            .arg(answered.first().at(2).toString())
+            .arg(answered.first().at(1).toInt()));
+    // The whole yes/no question, now with its answer shown.
+    QScrollBar *scroll = scrollArea->verticalScrollBar();
+    scroll->setValue(scroll->maximum());
+    save(&m_window, QStringLiteral("08-answered.png"));
+    saveScreen(QStringLiteral("08-answered-screen.png"));
     return true;
 }
 
@@ -205,9 +369,9 @@ bool Walk::returnToList()
     const QString after = figures();
     say(QStringLiteral("after practice:  ") + after);
     QTest::mouseMove(m_sections->viewport(), QPoint(10, 10));
-    save(&m_window, QStringLiteral("06-back-to-list.png"));
+    save(&m_window, QStringLiteral("09-back-to-list.png"));
     const SqliteData *record = m_sectionModel->getData(sectionRow());
-    if (after == m_before || record->value5 != QLatin1String("1") || record->time.isNull())
+    if (after == m_before || record->value5 != QLatin1String("2") || record->time.isNull())
         return fail(QStringLiteral("the section row did not show the answer"));
     return true;
 }
@@ -223,18 +387,44 @@ bool Walk::clearSection()
     if (!dialog)
         return fail(QStringLiteral("the clear button opened no dialog"));
     QTest::qWait(300);
-    save(dialog, QStringLiteral("07-clear-dialog.png"));
-    saveScreen(QStringLiteral("07-clear-dialog-screen.png"));
+    save(dialog, QStringLiteral("10-clear-dialog.png"));
+    saveScreen(QStringLiteral("10-clear-dialog-screen.png"));
     QPointer<ClearQuestionsRecord> guard(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
     if (!waitFor([&] { return guard.isNull(); }))
         return fail(QStringLiteral("the clearing dialog did not close"));
     const QString cleared = figures();
     say(QStringLiteral("after clearing:  ") + cleared);
-    save(&m_window, QStringLiteral("08-cleared.png"));
+    save(&m_window, QStringLiteral("11-cleared.png"));
     const SqliteData *record = m_sectionModel->getData(sectionRow());
     if (record->value5 != QLatin1String("0") || !record->time.isNull())
         return fail(QStringLiteral("the section row still shows answers after clearing"));
+    return true;
+}
+
+// The question-list dialog on a section, as the question-bank page opens it: a window of its own.
+bool Walk::openQuestionList(const QString &sectionId, const QString &picture)
+{
+    SqliteData section;
+    section.value1 = sectionId;
+    section.value2 = QStringLiteral("第%1节").arg(sectionId);
+    QuestionsForm dialog;
+    dialog.setSkinColor(PublicData::getPublicData()->skinColor);
+    QSignalSpy progress(&dialog, &QuestionsForm::sendPressValue);
+    dialog.initData(&section);
+    dialog.show();
+    auto *cells = dialog.findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
+    if (!waitFor([&] { return cells->rowCount() > 0 && progress.count() > cells->rowCount(); }))
+        return fail(QStringLiteral("the question-list dialog listed nothing for section %1").arg(sectionId));
+    QTest::qWait(500);
+    say(QStringLiteral("question list of section %1: %2 rows").arg(sectionId).arg(cells->rowCount()));
+    save(&dialog, picture + QStringLiteral(".png"));
+    saveScreen(picture + QStringLiteral("-screen.png"));
+    // The list beside the cells opened, and the last question in view.
+    QTest::mouseClick(dialog.findChild<QPushButton *>(QStringLiteral("pushButton_showbutton")), Qt::LeftButton);
+    cells->scrollToBottom();
+    QTest::qWait(300);
+    save(&dialog, picture + QStringLiteral("-last.png"));
     return true;
 }
 
@@ -244,8 +434,10 @@ int Walk::run()
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = openChapterList() && pickSubChapter() && startSection() && answerFirstQuestion() &&
-                        returnToList() && clearSection();
+    const bool walked = openChapterList() && clickEveryTab() && openAndLeaveSettingsMenu() && pickSubChapter() &&
+                        startSection() && hoverTypeHint() && answerQuestions() && returnToList() && clearSection() &&
+                        openQuestionList(kSection, QStringLiteral("12-question-list-mixed")) &&
+                        openQuestionList(kFreeTextSection, QStringLiteral("13-question-list-free-text"));
     return walked ? 0 : 1;
 }
 } // namespace
@@ -268,6 +460,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     qInstallMessageHandler(logMessageHandler);
+    // The whole mixed section on one page.
+    PublicData::writeConfig(PublicIniData::instance()->questionCellQuestionCellCount,
+                            QString::number(kQuestionsPerPage));
 
     Walk walk(outputFolder);
     return walk.run();
