@@ -7,8 +7,9 @@
 CellRowHeights::CellRowHeights(QTableWidget *table)
     : QObject(table)
     , table(table)
+    , viewport(table->viewport())
 {
-    table->viewport()->installEventFilter(this);
+    viewport->installEventFilter(this);
 }
 
 void CellRowHeights::setCell(int row, QWidget *cell)
@@ -22,11 +23,11 @@ void CellRowHeights::setCell(int row, QWidget *cell)
 
 bool CellRowHeights::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == table->viewport()) {
+    // Only the two events below touch the table; both arrive only while it is whole.
+    if (event->type() == QEvent::Resize && watched == viewport) {
         // The column is stretched over the viewport: a new width wraps the cells' texts anew.
-        if (event->type() == QEvent::Resize)
-            fitAll();
-    } else if (event->type() == QEvent::LayoutRequest) {
+        fitAll();
+    } else if (event->type() == QEvent::LayoutRequest && watched != viewport) {
         for (int row = 0; row < table->rowCount(); ++row) {
             if (table->cellWidget(row, 0) == watched)
                 fit(row);

@@ -29,6 +29,9 @@ private:
     void fitAll();
 
     QTableWidget *table;
+    // Kept apart from the table: events reach the filter while the table is being destroyed,
+    // when it may no longer be asked for its viewport.
+    QWidget *viewport;
 };
 
 #endif // CELLROWHEIGHTS_H

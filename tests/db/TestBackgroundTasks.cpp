@@ -352,7 +352,7 @@ void TestBackgroundTasks::largeListsArriveWhileRead()
     LargeBankCopy bank;
     QVERIFY(bank.isOpen());
     const int expectedRows = LargeBankCopy::liveQuestions(condition);
-    QVERIFY2(expectedRows > 1000, "the bank must hold a long list");
+    QVERIFY2(expectedRows > 2 * 200, "the bank must hold a list of several batches");
 
     DataToUiThreadClass thread;
     TaskRecorder recorder(&thread);

@@ -9,7 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-// A private copy of the large demo bank (about 50,000 questions) after a long study: every
+// A private copy of a large demo bank (25,000 questions: enough for lists of thousands of rows,
+// and quick to generate under the sanitizer; the benchmarks use the full 50,000) after a long study: every
 // live question answered, every 20th wrongly, every 10th a favourite, every 25th with a
 // note, so the learner's lists run to thousands of rows. The database singleton opens it for
 // one test and closes it again when the object goes. The bank is written once per test
@@ -57,7 +58,7 @@ private:
         static const QString file = [] {
             const QString folder = dir.filePath(QStringLiteral("subject"));
             DemoBankGenerator generator;
-            if (!dir.isValid() || !generator.writeLargeBank(folder)) {
+            if (!dir.isValid() || !generator.writeLargeBank(folder, kQuestions)) {
                 qWarning("The large demo bank could not be written: %s", qPrintable(generator.errorText()));
                 return QString();
             }
@@ -65,6 +66,8 @@ private:
         }();
         return file;
     }
+
+    static constexpr int kQuestions = 25000;
 
     QTemporaryDir m_dir;
     bool m_open = false;
