@@ -1,11 +1,14 @@
 // Times one read workload on a plain question bank and on the same bank encrypted by the page codec,
-// and prints the ratio encrypted / plain. The bank is built here (about 50,000 questions with text of
+// and prints the ratio encrypted / plain: cold (a fresh connection per round, every page read from the
+// file) and warm (one connection, its page cache filled by a first round). Both banks get the page
+// cache the driver gives every connection. The bank is built here (about 50,000 questions with text of
 // realistic length) unless a folder from an earlier run is given again.
 //
 //     cipherbench [--questions N] [--dir FOLDER] [--rounds N]
 
 #include "core/SecretSettings.h"
 #include "db/CipherVfs.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -65,6 +68,7 @@ sqlite3 *openBank(const QString &path, bool encrypted)
         if (CipherVfs::keyDatabase(db, "main", passphrase.constData(), passphrase.size()) != SQLITE_OK)
             fail(db, "key");
     }
+    VSQLiteCipherDriver::sizePageCache(db);
     return db;
 }
 
@@ -148,10 +152,8 @@ double elapsedMs(const QElapsedTimer &timer)
     return timer.nsecsElapsed() / 1e6;
 }
 
-// One round on a fresh connection, so page 1 and every page of the scans go through the file again.
-Timings runWorkload(const QString &path, bool encrypted, int questions, long long &checksum)
+Timings runWorkload(sqlite3 *db, int questions, long long &checksum)
 {
-    sqlite3 *db = openBank(path, encrypted);
     Timings timings;
     QElapsedTimer timer;
 
@@ -192,7 +194,14 @@ Timings runWorkload(const QString &path, bool encrypted, int questions, long lon
     }
     sqlite3_finalize(join);
     timings.joins = elapsedMs(timer);
+    return timings;
+}
 
+// One round on a fresh connection, so page 1 and every page of the scans go through the file again.
+Timings coldRound(const QString &path, bool encrypted, int questions, long long &checksum)
+{
+    sqlite3 *db = openBank(path, encrypted);
+    const Timings timings = runWorkload(db, questions, checksum);
     sqlite3_close(db);
     return timings;
 }
@@ -235,24 +244,42 @@ int main(int argc, char *argv[])
 
     long long plainChecksum = 0;
     long long encryptedChecksum = 0;
-    Timings plain = runWorkload(plainPath, false, questions, plainChecksum);
-    Timings encrypted = runWorkload(encryptedPath, true, questions, encryptedChecksum);
+    Timings plainCold = coldRound(plainPath, false, questions, plainChecksum);
+    Timings encryptedCold = coldRound(encryptedPath, true, questions, encryptedChecksum);
     for (int round = 1; round < rounds; ++round) {
-        plain = best(plain, runWorkload(plainPath, false, questions, plainChecksum));
-        encrypted = best(encrypted, runWorkload(encryptedPath, true, questions, encryptedChecksum));
+        plainCold = best(plainCold, coldRound(plainPath, false, questions, plainChecksum));
+        encryptedCold = best(encryptedCold, coldRound(encryptedPath, true, questions, encryptedChecksum));
     }
+    sqlite3 *plainDb = openBank(plainPath, false);
+    sqlite3 *encryptedDb = openBank(encryptedPath, true);
+    runWorkload(plainDb, questions, plainChecksum);
+    runWorkload(encryptedDb, questions, encryptedChecksum);
+    Timings plainWarm = runWorkload(plainDb, questions, plainChecksum);
+    Timings encryptedWarm = runWorkload(encryptedDb, questions, encryptedChecksum);
+    for (int round = 1; round < rounds; ++round) {
+        plainWarm = best(plainWarm, runWorkload(plainDb, questions, plainChecksum));
+        encryptedWarm = best(encryptedWarm, runWorkload(encryptedDb, questions, encryptedChecksum));
+    }
+    sqlite3_close(encryptedDb);
+    sqlite3_close(plainDb);
     if (plainChecksum != encryptedChecksum) {
         std::fprintf(stderr, "the two banks answered differently\n");
         return 1;
     }
-    std::printf("%-22s %12s %12s %8s\n", "part (best of rounds)", "plain ms", "encrypted ms", "ratio");
-    const auto line = [](const char *name, double plainMs, double encryptedMs) {
-        std::printf("%-22s %12.1f %12.1f %8.2f\n", name, plainMs, encryptedMs, encryptedMs / plainMs);
+    std::printf("page cache: %d MiB per connection\n", VSQLiteCipherDriver::pageCacheMiB());
+    const auto table = [](const char *cache, const Timings &plain, const Timings &encrypted) {
+        std::printf("%-28s %12s %12s %8s\n", cache, "plain ms", "encrypted ms", "ratio");
+        const auto line = [](const char *name, double plainMs, double encryptedMs) {
+            std::printf("%-28s %12.1f %12.1f %8.2f\n", name, plainMs, encryptedMs, encryptedMs / plainMs);
+        };
+        line("full scans", plain.scans, encrypted.scans);
+        line("point reads by key", plain.pointReads, encrypted.pointReads);
+        line("join per category", plain.joins, encrypted.joins);
+        line("total", plain.total(), encrypted.total());
     };
-    line("full scans", plain.scans, encrypted.scans);
-    line("point reads by key", plain.pointReads, encrypted.pointReads);
-    line("join per category", plain.joins, encrypted.joins);
-    line("total", plain.total(), encrypted.total());
-    std::printf("ratio encrypted/plain: %.2f\n", encrypted.total() / plain.total());
+    table("cold cache (best of rounds)", plainCold, encryptedCold);
+    table("warm cache (best of rounds)", plainWarm, encryptedWarm);
+    std::printf("ratio encrypted/plain, cold: %.2f\n", encryptedCold.total() / plainCold.total());
+    std::printf("ratio encrypted/plain, warm: %.2f\n", encryptedWarm.total() / plainWarm.total());
     return 0;
 }

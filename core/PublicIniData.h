@@ -32,6 +32,7 @@ public:
     const QString logoIsUseType;
     const QString removeType;
     const QString dataDBPath;
+    const QString dataPageCacheMiB;
     const QString videoVideoVolumn;
     const QString downLoadUrlUrl;
     const QString questionCellViewReportFontColor;

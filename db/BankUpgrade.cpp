@@ -23,6 +23,10 @@ const int kBusyWaitMs = 50;
 // Pages per step of the final copy (4 MiB with the engine's default page size); the
 // bank stays locked from the first step to the last.
 const int kCopyStepPages = 1024;
+// The final copy writes every page once whatever its cache, so it streams the new bank
+// through the engine's default cache (in KiB) rather than holding all of it in memory
+// beside the working copy.
+const int kHandOverCacheKiB = 2000;
 
 BankUpgrade::HandOverHook &handOverHook()
 {
@@ -135,8 +139,7 @@ bool BankUpgrade::run()
         else if (!working.open(workPath, false, true))
             m_errorText = working.errorText();
         else
-            ok = snapshot(bank, working, bankVersion) &&
-                 upgradeWorkingCopy(working.database(), reference.database(), working.handle()) &&
+            ok = snapshot(bank, working, bankVersion) && upgradeWorkingCopy(working, reference) &&
                  replaceBank(bank, working, bankVersion);
     }
     // A copy that cannot be removed now is removed by the next run; the failure that
@@ -265,10 +268,10 @@ bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, quint3
     return run(db, QStringLiteral("COMMIT")) && ok;
 }
 
-bool BankUpgrade::readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tables)
+bool BankUpgrade::readSchema(const BankConnection &bank, QList<TableSchemaData> &tables)
 {
     {
-        QSqlQuery query(db);
+        QSqlQuery query(bank.database());
         query.setForwardOnly(true);
         if (!query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"))) {
             m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
@@ -282,7 +285,7 @@ bool BankUpgrade::readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tab
         }
     }
     for (int i = 0; i < tables.size(); ++i) {
-        if (!TableCopier::readColumns(db, tables.at(i).name, tables[i].columns, m_errorText))
+        if (!TableCopier::readColumns(bank.handle(), tables.at(i).name, tables[i].columns, m_errorText))
             return false;
         m_progress(tables.size(), i, QStringLiteral("获取数据库中所有表及字段"));
     }
@@ -319,13 +322,24 @@ bool BankUpgrade::applySchemaDifference(const QSqlDatabase &working, sqlite3 *wo
     return true;
 }
 
-bool BankUpgrade::upgradeWorkingCopy(const QSqlDatabase &working, const QSqlDatabase &reference, sqlite3 *workingHandle)
+bool BankUpgrade::sizePageCache(const BankConnection &working)
+{
+    // Every table of the reference is written into the working copy in one transaction.
+    // Pages that do not fit the cache are written out (encrypted) and read back before the
+    // commit writes them again; a cache as large as the working copy can grow to never
+    // lets go of one. The engine takes the memory only for the pages it touches.
+    const qint64 bytes = QFileInfo(working.path()).size() + QFileInfo(m_referencePath).size();
+    return run(working.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(bytes / 1024 + 1));
+}
+
+bool BankUpgrade::upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference)
 {
     // The working copy is thrown away on any failure and never rolled back, so it needs
     // neither a journal (which would hold a second copy of every rewritten page) nor a
     // sync; the replacement of the bank itself is fully journalled.
-    if (!run(working, QStringLiteral("PRAGMA synchronous=OFF")) ||
-        !run(working, QStringLiteral("PRAGMA journal_mode=OFF")) || !run(working, QStringLiteral("BEGIN")))
+    const QSqlDatabase db = working.database();
+    if (!run(db, QStringLiteral("PRAGMA synchronous=OFF")) || !run(db, QStringLiteral("PRAGMA journal_mode=OFF")) ||
+        !sizePageCache(working) || !run(db, QStringLiteral("BEGIN")))
         return false;
 
     QList<TableSchemaData> workingTables;
@@ -356,16 +370,16 @@ bool BankUpgrade::upgradeWorkingCopy(const QSqlDatabase &working, const QSqlData
         if (!entry.columns.isEmpty())
             difference.append(entry);
     }
-    if (!applySchemaDifference(working, workingHandle, difference))
+    if (!applySchemaDifference(db, working.handle(), difference))
         return false;
 
-    TableCopier copier(reference, working, m_progress);
+    TableCopier copier(reference.handle(), working.handle(), m_progress);
     if (!copier.replaceTable(kSettingsTable)) {
         m_errorText = copier.errorText();
         return false;
     }
     if (containsName(names, kSequenceTable) && findTable(workingTables, kSequenceTable) &&
-        !run(working, QStringLiteral("DELETE FROM sqlite_sequence")))
+        !run(db, QStringLiteral("DELETE FROM sqlite_sequence")))
         return false;
 
     for (const QString &name : qAsConst(names)) {
@@ -380,7 +394,7 @@ bool BankUpgrade::upgradeWorkingCopy(const QSqlDatabase &working, const QSqlData
             return false;
         }
     }
-    return run(working, QStringLiteral("COMMIT"));
+    return run(db, QStringLiteral("COMMIT"));
 }
 
 bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion)
@@ -393,6 +407,8 @@ bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qui
     // moment is tried again a little later rather than waited for while holding half of
     // its locks.
     sqlite3_busy_timeout(bank.handle(), 0);
+    if (!run(bank.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
+        return false;
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))
             return false;

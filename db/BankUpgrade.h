@@ -70,8 +70,10 @@ public:
 
 private:
     bool snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion);
-    bool upgradeWorkingCopy(const QSqlDatabase &working, const QSqlDatabase &reference, sqlite3 *workingHandle);
-    bool readSchema(const QSqlDatabase &db, QList<TableSchemaData> &tables);
+    bool upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference);
+    // Room in the working connection's page cache for every page the merge can touch.
+    bool sizePageCache(const BankConnection &working);
+    bool readSchema(const BankConnection &bank, QList<TableSchemaData> &tables);
     bool applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
                                const QList<TableSchemaData> &difference);
     bool replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion);

@@ -101,7 +101,8 @@ PageCipher *journalCipher(CipherFile *journal)
 
 // Reads inside the first 512 bytes that are not whole pages: the header read when the connection
 // opens and the 16-byte change-counter read at offset 24. Decrypting the file's head as page 1 gives
-// them, as CBC decrypts any prefix of a page without the rest.
+// them, as CBC decrypts any prefix of a page without the rest. The ciphertext is read every time, so
+// a commit of another connection or process shows at once.
 int readPageOneHead(CipherFile *self, unsigned char *out, int amount, sqlite3_int64 offset)
 {
     unsigned char head[kMinPageSize];
@@ -114,7 +115,7 @@ int readPageOneHead(CipherFile *self, unsigned char *out, int amount, sqlite3_in
     }
     if (rc != SQLITE_OK)
         return rc;
-    if (!self->cipher->decrypt(1, head, span))
+    if (!self->cipher->decryptHead(head, span))
         rc = SQLITE_IOERR_READ;
     else
         std::memcpy(out, head + offset, amount);

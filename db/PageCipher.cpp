@@ -106,6 +106,7 @@ PageCipher::PageCipher(const Key &key, const Salt &salt)
     : m_key(key)
     , m_salt(salt)
     , m_context(EVP_CIPHER_CTX_new())
+    , m_secrets(kCachedPages)
 {
 }
 
@@ -113,6 +114,8 @@ PageCipher::~PageCipher()
 {
     EVP_CIPHER_CTX_free(m_context);
     OPENSSL_cleanse(m_key.data(), m_key.size());
+    OPENSSL_cleanse(m_secrets.data(), m_secrets.size() * sizeof(PageSecrets));
+    OPENSSL_cleanse(m_headPlain.data(), m_headPlain.size());
 }
 
 bool PageCipher::hasKey(const Key &key, const Salt &salt) const
@@ -131,19 +134,50 @@ bool PageCipher::decrypt(std::uint32_t page, unsigned char *data, std::size_t le
     return transform(page, data, length, false);
 }
 
+bool PageCipher::decryptHead(unsigned char *data, std::size_t length)
+{
+    if (length > kHeadSize)
+        return false;
+    // CBC: equal ciphertext up to a block boundary gives equal plaintext up to it.
+    if (length <= m_headLength && std::memcmp(data, m_headCipher.data(), length) == 0) {
+        std::memcpy(data, m_headPlain.data(), length);
+        return true;
+    }
+    m_headLength = 0;
+    std::memcpy(m_headCipher.data(), data, length);
+    if (!transform(1, data, length, false))
+        return false;
+    std::memcpy(m_headPlain.data(), data, length);
+    m_headLength = length;
+    return true;
+}
+
+const PageCipher::PageSecrets *PageCipher::secretsOf(std::uint32_t page)
+{
+    PageSecrets &slot = m_secrets[page % kCachedPages];
+    if (page != 0 && slot.page == page)
+        return &slot;
+    slot.page = 0;
+    if (!pageKey(m_key, page, m_salt, slot.key) || !pageIv(page, slot.iv))
+        return nullptr;
+    slot.page = page;
+    return &slot;
+}
+
 bool PageCipher::transform(std::uint32_t page, unsigned char *data, std::size_t length, bool encrypting)
 {
     if (!m_context || !algorithms().aes || length % 16 != 0 || length > INT_MAX)
         return false;
-    Key key;
-    Iv iv;
-    bool ok =
-        pageKey(m_key, page, m_salt, key) && pageIv(page, iv) &&
-        EVP_CipherInit_ex2(m_context, algorithms().aes, key.data(), iv.data(), encrypting ? 1 : 0, nullptr) == 1 &&
-        EVP_CIPHER_CTX_set_padding(m_context, 0) == 1;
+    // The cipher is set on the context once; later pages only change key, IV and direction, which
+    // spares OpenSSL rebuilding its cipher state for every page.
+    if (!m_contextReady)
+        m_contextReady = EVP_CipherInit_ex2(m_context, algorithms().aes, nullptr, nullptr, 1, nullptr) == 1 &&
+                         EVP_CIPHER_CTX_set_padding(m_context, 0) == 1;
+    const PageSecrets *secrets = m_contextReady ? secretsOf(page) : nullptr;
     int written = 0;
-    ok = ok && EVP_CipherUpdate(m_context, data, &written, data, static_cast<int>(length)) == 1 &&
-         written == static_cast<int>(length);
-    OPENSSL_cleanse(key.data(), key.size());
-    return ok;
+    return secrets &&
+           EVP_CipherInit_ex2(m_context, nullptr, secrets->key.data(), secrets->iv.data(), encrypting ? 1 : 0,
+                              nullptr) == 1 &&
+           EVP_CipherUpdate(m_context, data, &written, data, static_cast<int>(length)) == 1 &&
+           written == static_cast<int>(length);
 }

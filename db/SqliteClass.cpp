@@ -300,26 +300,16 @@ QString SqliteClass::scrambleText(const QString &text)
 
 int SqliteClass::rebuildRightStatus()
 {
-    const bool ok = runTransaction([this] {
-        QSqlQuery query(db);
-        if (!runStatement(query,
-                          QStringLiteral("select queId,answer,userAnswer,userStatus from tQue where IsDel!=1 and "
-                                         "userAnswer!='' ")))
-            return false;
-        QList<qlonglong> repaired;
-        while (query.next()) {
-            const QString answer = query.value(1).toString().remove(QLatin1Char(' '));
-            const QString userAnswer = query.value(2).toString().remove(QLatin1Char(' '));
-            if (answer == userAnswer && query.value(3).toInt() != 1)
-                repaired.append(query.value(0).toLongLong());
-        }
-        for (const qlonglong queId : repaired) {
-            if (!runStatement(query, QStringLiteral("update tQue set userStatus = '1' where queId = ? "), {queId}))
-                return false;
-        }
-        return true;
-    });
-    return ok ? 0 : -1;
+    // One statement: the engine checks every question without handing it to the program, and
+    // writes all repairs or none. A live (IsDel!=1) question with an answer given qualifies when
+    // both answers match with every space removed (a NULL stored answer reads as empty); one whose
+    // status already reads as 1 keeps its stored value (NULL reads as 0).
+    QSqlQuery query(db);
+    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where IsDel!=1 and userAnswer!='' and "
+                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') "
+                                              "and ifnull(cast(userStatus as integer), 0) != 1"))
+               ? 0
+               : -1;
 }
 
 void SqliteClass::setWebClient(LoginBaseClass *client)

@@ -3,6 +3,8 @@
 
 #include "core/QuestionRecords.h"
 
+#include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QMutex>
@@ -81,7 +83,7 @@ public:
     static QString scrambleText(const QString &text);
 
     // Start-up repair: a live answered question whose answer equals the learner's, spaces
-    // ignored, is marked right. Runs as one transaction. 0, or -1 when a statement fails.
+    // ignored, is marked right. One statement: all rows or none. 0, or -1 when it fails.
     int rebuildRightStatus();
 
     // The web-service client that sends the outbox; the singleton owns it from now on and
@@ -321,6 +323,17 @@ private:
     int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);
     // The text in the first column of the first row into `out`; unchanged without a row.
     int readFirstText(QString &out, const QString &sql, const QVariantList &values);
+    // A category's live questions, those answered right and answered, and its latest answer.
+    struct CategoryTotals
+    {
+        int questions = 0;
+        int right = 0;
+        int answered = 0;
+        QDateTime lastAnswer;
+    };
+    // The totals of every child of faId that has live questions, keyed by the cateId text;
+    // the others have none. False when the statement fails.
+    bool readChildCategoryTotals(QHash<QString, CategoryTotals> &totals, int faId);
 
     // Question groups: a group of a category from a "select * from tCateList" row.
     MainQuestion *newGroupRecord(const QSqlQuery &query, int cateId) const;

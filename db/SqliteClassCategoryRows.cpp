@@ -108,28 +108,37 @@ int SqliteClass::getChildCategoriesWithChoose(QList<SqliteData *> &list, int faI
 
 int SqliteClass::getChildCategoriesWithStats(QList<SqliteData *> &list, int faId)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QStringLiteral("select cateId, cateName ,choose from tCate where faId = ? order by ord"),
-                      {faId}))
+    QList<SqliteData *> read;
+    // One read transaction: the children and their totals come from the same state of the bank.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query,
+                          QStringLiteral("select cateId, cateName ,choose from tCate where faId = ? order by ord"),
+                          {faId}))
+            return false;
+        QHash<QString, CategoryTotals> totals;
+        if (!readChildCategoryTotals(totals, faId))
+            return false;
+        while (query.next()) {
+            const CategoryTotals category = totals.value(query.value(0).toString());
+            auto *record = new SqliteData;
+            record->value1 = query.value(0).toString();
+            record->value2 = query.value(1).toString();
+            record->value3 = QString::number(category.questions);
+            record->value4 = QString::number(category.right);
+            record->value5 = QString::number(category.answered);
+            record->value6 = QStringLiteral("0");
+            record->value8 = query.value(2).toString();
+            record->time = category.lastAnswer;
+            read.append(record);
+        }
+        return true;
+    });
+    if (!ok) {
+        qDeleteAll(read);
         return -1;
-    while (query.next()) {
-        const int cateId = query.value(0).toInt();
-        QScopedPointer<SqliteData> record(new SqliteData);
-        record->value1 = query.value(0).toString();
-        record->value2 = query.value(1).toString();
-        record->value8 = query.value(2).toString();
-        const int questions = getCategoryQuestionCount(cateId);
-        const int right = questions < 0 ? -1 : getCategoryRightCount(cateId);
-        const int answered = right < 0 ? -1 : getCategoryAnsweredCount(cateId);
-        const int timeResult = answered < 0 ? -1 : getCategoryLastAnswerTime(record->time, cateId);
-        if (timeResult < 0)
-            return -1;
-        record->value3 = QString::number(questions);
-        record->value4 = QString::number(right);
-        record->value5 = QString::number(answered);
-        record->value6 = QString::number(timeResult);
-        list.append(record.take());
     }
+    list.append(read);
     return 0;
 }
 

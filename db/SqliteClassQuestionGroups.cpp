@@ -143,18 +143,23 @@ int SqliteClass::getSubQuestions(QList<SubQuestion *> &list, int cateListId)
 
 int SqliteClass::getQuestionGroupsByCategory(QList<MainQuestion *> &list, int cateId)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
-        return -1;
-    while (query.next()) {
-        MainQuestion *group = newGroupRecord(query, cateId);
-        if (getSubQuestions(group->queList, group->cateListId) != 0) {
-            delete group;
-            return -1;
+    // One read transaction for the chapter's many statements: the bank is locked and its
+    // change counter checked once instead of once per statement, and no write comes between.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
+            return false;
+        while (query.next()) {
+            MainQuestion *group = newGroupRecord(query, cateId);
+            if (getSubQuestions(group->queList, group->cateListId) != 0) {
+                delete group;
+                return false;
+            }
+            list.append(group);
         }
-        list.append(group);
-    }
-    return 0;
+        return true;
+    });
+    return ok ? 0 : -1;
 }
 
 int SqliteClass::splitGroupForTest(MainQuestion *group, int cateListId, QList<MainQuestion *> &list)
@@ -186,16 +191,22 @@ int SqliteClass::splitGroupForTest(MainQuestion *group, int cateListId, QList<Ma
 
 int SqliteClass::loadQuestionTest(int cateId)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
-        return -1;
     QList<MainQuestion *> test;
-    while (query.next()) {
-        const QScopedPointer<MainQuestion> group(newGroupRecord(query, cateId));
-        if (splitGroupForTest(group.data(), group->cateListId, test) != 0) {
-            qDeleteAll(test);
-            return -1;
+    // As getQuestionGroupsByCategory: the whole test is read in one transaction.
+    const bool ok = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
+            return false;
+        while (query.next()) {
+            const QScopedPointer<MainQuestion> group(newGroupRecord(query, cateId));
+            if (splitGroupForTest(group.data(), group->cateListId, test) != 0)
+                return false;
         }
+        return true;
+    });
+    if (!ok) {
+        qDeleteAll(test);
+        return -1;
     }
     emit sendQuestionTest(test);
     return 0;

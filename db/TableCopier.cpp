@@ -1,18 +1,21 @@
 #include "TableCopier.h"
 
-#include <QHash>
-#include <QSet>
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-#include <QThread>
-#include <QVariant>
+#include "db/SqliteStatement.h"
 
+#include <QSet>
+#include <QThread>
+
+#include <memory>
+#include <sqlite3.h>
 #include <utility>
+#include <vector>
 
 namespace
 {
 const QString kKeyColumn = QStringLiteral("queId");
+
+// A value taken out of its row, kept with its storage class for a later statement.
+using StoredValue = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
 
 int indexOfName(const QStringList &names, const QString &name)
 {
@@ -39,9 +42,17 @@ QString placeholders(int count)
         marks.append(QStringLiteral("?"));
     return marks.join(QLatin1Char(','));
 }
+
+QList<int> allColumns(int count)
+{
+    QList<int> columns;
+    for (int i = 0; i < count; ++i)
+        columns.append(i);
+    return columns;
+}
 } // namespace
 
-TableCopier::TableCopier(const QSqlDatabase &reference, const QSqlDatabase &working, Progress progress)
+TableCopier::TableCopier(sqlite3 *reference, sqlite3 *working, Progress progress)
     : m_reference(reference)
     , m_working(working)
     , m_progress(std::move(progress))
@@ -61,26 +72,26 @@ QString TableCopier::quoteIdentifier(const QString &name)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-bool TableCopier::readColumns(const QSqlDatabase &db, const QString &table, QList<ColumnSchemaData> &columns,
-                              QString &error)
+bool TableCopier::readColumns(sqlite3 *db, const QString &table, QList<ColumnSchemaData> &columns, QString &error)
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
-        error = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+    SqliteStatement query(db);
+    if (!query.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
+        error = query.errorText();
         return false;
     }
     while (query.next()) {
         ColumnSchemaData column;
-        column.cid = query.value(0).toInt();
-        column.name = query.value(1).toString();
-        column.type = query.value(2).toString();
-        column.notNull = query.value(3).toInt();
-        column.defaultValue = query.value(4).toString();
-        column.pk = query.value(5).toInt();
+        column.cid = query.text(0).toInt();
+        column.name = QString::fromUtf8(query.text(1));
+        column.type = QString::fromUtf8(query.text(2));
+        column.notNull = query.text(3).toInt();
+        column.defaultValue = QString::fromUtf8(query.text(4));
+        column.pk = query.text(5).toInt();
         columns.append(column);
     }
-    return true;
+    if (query.failed())
+        error = query.errorText();
+    return !query.failed();
 }
 
 QString TableCopier::interruptedText()
@@ -96,21 +107,29 @@ bool TableCopier::interrupted(QString &error)
     return true;
 }
 
-bool TableCopier::fail(const QSqlQuery &query)
+bool TableCopier::fail(const SqliteStatement &statement)
 {
-    m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+    m_errorText = statement.errorText();
     return false;
 }
 
-bool TableCopier::prepare(QSqlQuery &query, const QString &sql)
+bool TableCopier::prepare(SqliteStatement &statement, const QString &sql)
 {
-    query.setForwardOnly(true);
-    return query.prepare(sql) || fail(query);
+    return statement.prepare(sql) || fail(statement);
 }
 
-bool TableCopier::exec(QSqlQuery &query)
+bool TableCopier::exec(SqliteStatement &statement)
 {
-    return query.exec() || fail(query);
+    return statement.run() || fail(statement);
+}
+
+bool TableCopier::copyRow(SqliteStatement &statement, const SqliteStatement &rows, const QList<int> &columns)
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (!statement.bind(i + 1, rows.value(columns.at(i))))
+            return fail(statement);
+    }
+    return exec(statement);
 }
 
 void TableCopier::reportRow(int total, int index, const QString &format)
@@ -138,11 +157,11 @@ bool TableCopier::referenceColumns(const QString &table, QStringList &names)
 
 bool TableCopier::countRows(const QString &table, int &count)
 {
-    QSqlQuery query(m_reference);
-    if (!prepare(query, QStringLiteral("select count(*) from %1").arg(quoteIdentifier(table))) || !exec(query))
+    SqliteStatement query(m_reference);
+    if (!prepare(query, QStringLiteral("select count(*) from %1").arg(quoteIdentifier(table))))
         return false;
-    count = query.next() ? query.value(0).toInt() : 0;
-    return true;
+    count = query.next() ? query.text(0).toInt() : 0;
+    return !query.failed() || fail(query);
 }
 
 bool TableCopier::replaceTable(const QString &table)
@@ -153,27 +172,26 @@ bool TableCopier::replaceTable(const QString &table)
         return false;
 
     const QString quotedTable = quoteIdentifier(table);
-    QSqlQuery clear(m_working);
+    SqliteStatement clear(m_working);
     if (!prepare(clear, QStringLiteral("delete from %1").arg(quotedTable)) || !exec(clear))
         return false;
 
-    QSqlQuery rows(m_reference);
-    QSqlQuery insert(m_working);
-    if (!prepare(rows, QStringLiteral("select %1 from %2").arg(quotedList(names), quotedTable)) || !exec(rows) ||
+    SqliteStatement rows(m_reference);
+    SqliteStatement insert(m_working);
+    if (!prepare(rows, QStringLiteral("select %1 from %2").arg(quotedList(names), quotedTable)) ||
         !prepare(insert, QStringLiteral("insert into %1 (%2) values (%3)")
                              .arg(quotedTable, quotedList(names), placeholders(names.size()))))
         return false;
+    const QList<int> columns = allColumns(names.size());
     const QString format = QStringLiteral("插入数据表[%1]条数据");
     for (int r = 0; rows.next(); ++r) {
         if (interrupted(m_errorText))
             return false;
         reportRow(total, r, format);
-        for (int i = 0; i < names.size(); ++i)
-            insert.bindValue(i, rows.value(i));
-        if (!exec(insert))
+        if (!copyRow(insert, rows, columns))
             return false;
     }
-    if (rows.lastError().isValid())
+    if (rows.failed())
         return fail(rows);
     qDebug("%s", qPrintable(QStringLiteral("正在存储[%1]表所有数据...").arg(table)));
     m_progress(100, 100, QStringLiteral("正在存储数据表的所有数据..."));
@@ -191,7 +209,8 @@ bool TableCopier::mergeQuestionTable(const QString &table)
         m_errorText = QStringLiteral("PRAGMA table_info(%1):no column %2").arg(quoteIdentifier(table), kKeyColumn);
         return false;
     }
-    // Everything the reference holds except the key and what the learner wrote.
+    // Everything the reference holds except the key and what the learner wrote; the
+    // key is bound last, for the where clause.
     QList<int> updated;
     QStringList assignments;
     const QStringList learner = learnerColumns();
@@ -201,27 +220,33 @@ bool TableCopier::mergeQuestionTable(const QString &table)
             assignments.append(quoteIdentifier(names.at(i)) + QStringLiteral("=?"));
         }
     }
+    updated.append(keyIndex);
 
     const QString quotedTable = quoteIdentifier(table);
     const QString quotedKey = quoteIdentifier(kKeyColumn);
-    // The working ids in table order (the order the vanished ones are flagged in), and a
-    // hashed index of them, so that a 50,000-question merge stays linear.
-    QList<QVariant> workingIds;
-    QSet<QString> workingKeys;
+    // The working ids in table order (the order the vanished ones are flagged in), kept
+    // as stored for the flagging, and a hashed index of their texts, so that a
+    // 50,000-question merge stays linear.
+    std::vector<StoredValue> workingIds;
+    QList<QByteArray> workingTexts;
+    QSet<QByteArray> workingKeys;
     {
-        QSqlQuery ids(m_working);
-        if (!prepare(ids, QStringLiteral("select %1 from %2").arg(quotedKey, quotedTable)) || !exec(ids))
+        SqliteStatement ids(m_working);
+        if (!prepare(ids, QStringLiteral("select %1 from %2").arg(quotedKey, quotedTable)))
             return false;
         while (ids.next()) {
-            workingIds.append(ids.value(0));
-            workingKeys.insert(ids.value(0).toString());
+            workingIds.emplace_back(sqlite3_value_dup(ids.value(0)), &sqlite3_value_free);
+            workingTexts.append(ids.text(0));
+            workingKeys.insert(workingTexts.constLast());
         }
+        if (ids.failed())
+            return fail(ids);
     }
 
-    QSqlQuery rows(m_reference);
-    QSqlQuery update(m_working);
-    QSqlQuery insert(m_working);
-    if (!prepare(rows, QStringLiteral("select %1 from %2").arg(quotedList(names), quotedTable)) || !exec(rows) ||
+    SqliteStatement rows(m_reference);
+    SqliteStatement update(m_working);
+    SqliteStatement insert(m_working);
+    if (!prepare(rows, QStringLiteral("select %1 from %2").arg(quotedList(names), quotedTable)) ||
         !prepare(insert, QStringLiteral("insert into %1 (%2) values (%3)")
                              .arg(quotedTable, quotedList(names), placeholders(names.size()))))
         return false;
@@ -230,45 +255,39 @@ bool TableCopier::mergeQuestionTable(const QString &table)
                              .arg(quotedTable, assignments.join(QLatin1Char(',')), quotedKey)))
         return false;
 
-    QSet<QString> matched;
+    const QList<int> columns = allColumns(names.size());
+    QSet<QByteArray> matched;
     const QString updateFormat = QStringLiteral("更新数据表[%1]条数据");
     const QString insertFormat = QStringLiteral("插入数据表[%1]条数据");
     for (int r = 0; rows.next(); ++r) {
         if (interrupted(m_errorText))
             return false;
-        const QVariant key = rows.value(keyIndex);
-        const QString keyText = key.toString();
-        if (workingKeys.contains(keyText)) {
-            matched.insert(keyText);
+        // Reading the key as text leaves its storage class as it was for the binding.
+        const QByteArray key = rows.text(keyIndex);
+        if (workingKeys.contains(key)) {
+            matched.insert(key);
             reportRow(total, r, updateFormat);
-            if (assignments.isEmpty())
-                continue;
-            for (int i = 0; i < updated.size(); ++i)
-                update.bindValue(i, rows.value(updated.at(i)));
-            update.bindValue(updated.size(), key);
-            if (!exec(update))
+            if (!assignments.isEmpty() && !copyRow(update, rows, updated))
                 return false;
         } else {
             reportRow(total, r, insertFormat);
-            for (int i = 0; i < names.size(); ++i)
-                insert.bindValue(i, rows.value(i));
-            if (!exec(insert))
+            if (!copyRow(insert, rows, columns))
                 return false;
         }
     }
-    if (rows.lastError().isValid())
+    if (rows.failed())
         return fail(rows);
 
-    QList<QVariant> vanished;
+    QList<int> vanished;
     const QString compareFormat = QStringLiteral("比较数据表[%1]数据");
-    for (int i = 0; i < workingIds.size(); ++i) {
-        reportRow(workingIds.size(), i, compareFormat);
-        if (!matched.contains(workingIds.at(i).toString()))
-            vanished.append(workingIds.at(i));
+    for (int i = 0; i < workingTexts.size(); ++i) {
+        reportRow(workingTexts.size(), i, compareFormat);
+        if (!matched.contains(workingTexts.at(i)))
+            vanished.append(i);
     }
     if (vanished.isEmpty())
         return true;
-    QSqlQuery flag(m_working);
+    SqliteStatement flag(m_working);
     if (!prepare(flag, QStringLiteral("update %1 set \"IsDel\" = ? where %2 = ?").arg(quotedTable, quotedKey)))
         return false;
     const QString deleteFormat = QStringLiteral("删除数据表[%1]数据");
@@ -276,10 +295,8 @@ bool TableCopier::mergeQuestionTable(const QString &table)
         if (interrupted(m_errorText))
             return false;
         reportRow(vanished.size(), j, deleteFormat);
-        flag.bindValue(0, QStringLiteral("1"));
-        flag.bindValue(1, vanished.at(j));
-        if (!exec(flag))
-            return false;
+        if (!flag.bind(1, QStringLiteral("1")) || !flag.bind(2, workingIds.at(vanished.at(j)).get()) || !flag.run())
+            return fail(flag);
     }
     return true;
 }

@@ -2,13 +2,13 @@
 #define TABLECOPIER_H
 
 #include <QList>
-#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-class QSqlQuery;
+struct sqlite3;
+class SqliteStatement;
 
 // One column of a table as the engine's table description (PRAGMA table_info) reports it.
 struct ColumnSchemaData
@@ -24,11 +24,12 @@ struct ColumnSchemaData
 };
 
 // Moves the content of one table from a reference bank into a working bank, both
-// open on connections of the calling thread: a table is replaced whole, or a question
-// table is merged on its key `queId`. Values travel as the engine stores them (NULL
-// stays NULL, numbers stay numbers, text is never rewritten) through one prepared
-// statement per kind of row; the caller wraps the work in a transaction. Names read
-// from the downloaded file are always quoted as identifiers.
+// open on engine connections of the calling thread: a table is replaced whole, or a
+// question table is merged on its key `queId`. Values go from the reference's row
+// straight into the working bank's statement as the engine stores them (NULL stays
+// NULL, numbers stay numbers, text is never converted or rewritten), through one
+// prepared statement per kind of row; the caller wraps the work in a transaction.
+// Names read from the downloaded file are always quoted as identifiers.
 //
 // Progress goes to the callback as (total, 0-based index, text); row loops report at
 // most about a hundred steps each. The thread's interruption request is checked
@@ -38,7 +39,7 @@ class TableCopier
 public:
     using Progress = std::function<void(int total, int index, const QString &text)>;
 
-    TableCopier(const QSqlDatabase &reference, const QSqlDatabase &working, Progress progress);
+    TableCopier(sqlite3 *reference, sqlite3 *working, Progress progress);
 
     // The learner's columns of a question table, which a merge never overwrites.
     static QStringList learnerColumns();
@@ -46,8 +47,7 @@ public:
     static QString quoteIdentifier(const QString &name);
     // Appends the table's columns in table order; a missing table gives none. The
     // failure text is "statement:driver text".
-    static bool readColumns(const QSqlDatabase &db, const QString &table, QList<ColumnSchemaData> &columns,
-                            QString &error);
+    static bool readColumns(sqlite3 *db, const QString &table, QList<ColumnSchemaData> &columns, QString &error);
     // The text of an interrupted operation.
     static QString interruptedText();
     // True, with the interruption text as error, when the running thread was asked to stop.
@@ -65,14 +65,17 @@ public:
 
 private:
     bool referenceColumns(const QString &table, QStringList &names);
-    bool prepare(QSqlQuery &query, const QString &sql);
-    bool exec(QSqlQuery &query);
     bool countRows(const QString &table, int &count);
-    bool fail(const QSqlQuery &query);
+    bool prepare(SqliteStatement &statement, const QString &sql);
+    bool exec(SqliteStatement &statement);
+    // Runs `statement` with the given columns of the current row of `rows` bound to its
+    // parameters from 1 on.
+    bool copyRow(SqliteStatement &statement, const SqliteStatement &rows, const QList<int> &columns);
+    bool fail(const SqliteStatement &statement);
     void reportRow(int total, int index, const QString &format);
 
-    QSqlDatabase m_reference;
-    QSqlDatabase m_working;
+    sqlite3 *m_reference;
+    sqlite3 *m_working;
     Progress m_progress;
     QString m_errorText;
 };

@@ -1,5 +1,7 @@
 #include "VSQLiteCipherDriver.h"
 
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "db/CipherVfs.h"
 #include "db/VSQLiteCipherResult.h"
 
@@ -214,10 +216,26 @@ bool VSQLiteCipherDriver::open(const QString &databaseName, const QString &, con
         }
     }
 
+    sizePageCache(connection);
     m_connection = connection;
     setOpen(true);
     setOpenError(false);
     return true;
+}
+
+int VSQLiteCipherDriver::pageCacheMiB()
+{
+    bool isNumber = false;
+    const int mib = PublicData::readConfig(PublicIniData::instance()->dataPageCacheMiB).toInt(&isNumber);
+    return isNumber && mib > 0 ? mib : DefaultPageCacheMiB;
+}
+
+void VSQLiteCipherDriver::sizePageCache(sqlite3 *connection)
+{
+    // A negative size counts KiB. The pragma reads the schema, so with a wrong key it fails here and
+    // the first statement reports the key as before.
+    const QByteArray pragma = "PRAGMA cache_size=-" + QByteArray::number(qint64(pageCacheMiB()) * 1024);
+    sqlite3_exec(connection, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
 QVariant::Type VSQLiteCipherDriver::fieldType(const QString &declaredType)

@@ -57,6 +57,12 @@ public:
 
     // Field type of a declared SQL type name, shared by table and result records.
     static QVariant::Type fieldType(const QString &declaredType);
+    // The engine's page cache for each connection, in MiB: [Data] PageCacheMiB of Config.ini, else
+    // DefaultPageCacheMiB. Large enough for a whole large bank, so pages are decrypted once; the
+    // engine takes the memory only as it reads pages, so a small bank costs no more.
+    static int pageCacheMiB();
+    static void sizePageCache(sqlite3 *connection);
+    static const int DefaultPageCacheMiB = 128;
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

@@ -157,6 +157,8 @@ void TestCategoryRows::failedCountKeepsEarlierRows()
     QCOMPARE(sqlite->getChildCategoriesWithStats(rows, 0), -1);
     QVERIFY(rows.isEmpty());
     QVERIFY2(sqlite->lastError().contains(QStringLiteral("tQue")), qPrintable(sqlite->lastError()));
+    // The read transaction ended with the failure.
+    QVERIFY(SmallBankCopy::exec({"BEGIN", "ROLLBACK"}));
 
     SqliteData row;
     QCOMPARE(sqlite->getNextCategorySummary(32, &row), -1);

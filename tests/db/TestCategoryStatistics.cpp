@@ -1,6 +1,8 @@
 #include "db/SqliteClass.h"
+#include "support/LargeBankCopy.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
+#include "support/UntypedBankCopy.h"
 
 #include <QtTest>
 
@@ -14,6 +16,8 @@ private slots:
     void cleanup();
     void categoryCounts_data();
     void categoryCounts();
+    void childTotalsAsPerCategoryCounts_data();
+    void childTotalsAsPerCategoryCounts();
     void bankCounts_data();
     void bankCounts();
     void childCategoryCount_data();
@@ -24,6 +28,9 @@ private slots:
     void failedStatementReturnsMinusOne();
 
 private:
+    static QStringList perCategoryRows();
+    static QStringList childRowsWithStats();
+
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
 };
@@ -89,6 +96,113 @@ void TestCategoryStatistics::categoryCounts()
     QCOMPARE(sqlite->getCategoryLastAnswerTime(time, cateId), 0);
     QCOMPARE(time, QDateTime::fromString(lastTime, QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     QCOMPARE(time.isNull(), lastTime.isEmpty());
+}
+
+void TestCategoryStatistics::childTotalsAsPerCategoryCounts_data()
+{
+    QTest::addColumn<QString>("bank");
+    QTest::addColumn<QStringList>("setup");
+
+    // Deleted and answered, status '2', NULL status, NULL IsDel, a section without questions.
+    const QStringList smallEdges{
+        "update tQue set userStatus = 1, userTime = '2024-06-01 10:00:00' where queId = 116",
+        "update tQue set userStatus = 2, userTime = '2024-06-02 08:00:00' where queId = 113",
+        "update tQue set userStatus = NULL, userTime = '2024-06-03 08:00:00' where queId = 107",
+        "update tQue set userStatus = 1, userTime = '2024-06-04 08:00:00' where queId = 124",
+        "insert into tCate (cateId, cateName, faId, ord) values (313, '空节', 31, 3)"};
+    QTest::newRow("small bank as shipped") << "small" << QStringList();
+    QTest::newRow("small bank, edge rows") << "small" << smallEdges;
+    QTest::newRow("large bank after a long study") << "large" << QStringList();
+    QTest::newRow("large bank, NULL states and deleted questions")
+        << "large"
+        << QStringList{"update tQue set userStatus = NULL where queId % 7 = 0",
+                       "update tQue set IsDel = '1' where queId % 11 = 0",
+                       "update tQue set IsDel = NULL, userTime = '2025-01-01 00:00:00' where queId % 13 = 0"};
+    QTest::newRow("untyped bank as shipped") << "untyped" << QStringList();
+    QTest::newRow("untyped bank, texts and NULLs")
+        << "untyped"
+        << QStringList{"update tQue set userStatus = '2', userTime = '2024-07-01 08:00:00' where queId = '104'",
+                       "update tQue set userStatus = NULL where queId = '101'",
+                       "update tQue set userStatus = '1', IsDel = NULL where queId = '118'",
+                       // Without a key a question id may stand twice; it counts once as answered.
+                       "insert into tQue (queId, cateListId, IsDel, userStatus) values ('103', '3', '0', '2')"};
+}
+
+void TestCategoryStatistics::childTotalsAsPerCategoryCounts()
+{
+    QFETCH(QString, bank);
+    QFETCH(QStringList, setup);
+    QScopedPointer<LargeBankCopy> large;
+    QScopedPointer<UntypedBankCopy> untyped;
+    if (bank != QLatin1String("small")) {
+        m_bank.reset();
+        if (bank == QLatin1String("large")) {
+            large.reset(new LargeBankCopy);
+            QVERIFY2(large->isOpen(), qPrintable(SqliteClass::instance()->lastError()));
+        } else {
+            untyped.reset(new UntypedBankCopy);
+            QVERIFY2(untyped->isOpen(), qPrintable(untyped->errorText()));
+        }
+    }
+    QVERIFY(SmallBankCopy::exec(setup));
+
+    const QStringList expected = perCategoryRows();
+    QVERIFY(expected.size() > 3);
+    QCOMPARE(childRowsWithStats(), expected);
+}
+
+// Every child of every parent as "faId|cateId|questions|right|answered|latest answer", counted
+// one category at a time with the statements that served the chapter trees before.
+QStringList TestCategoryStatistics::perCategoryRows()
+{
+    QStringList rows;
+    const QList<int> parents = SmallBankCopy::column("select 0 union select faId from tCate order by 1");
+    for (int faId : parents) {
+        const QList<int> children =
+            SmallBankCopy::column(QStringLiteral("select cateId from tCate where faId = '%1' order by ord").arg(faId));
+        for (int cateId : children) {
+            const auto count = [cateId](const char *sql) {
+                return SmallBankCopy::scalar(QString::fromLatin1(sql).arg(cateId)).toString();
+            };
+            const QDateTime latest = SqliteClass::parseStoredTime(SmallBankCopy::scalar(
+                QStringLiteral("select max(c.userTime) from tCate a, tCateList b, tQue c where a.cateId = b.cateId "
+                               "and b.cateListId = c.cateListId and  a.cateId = '%1' and c.userStatus != '0' and "
+                               "c.IsDel != '1'")
+                    .arg(cateId)));
+            rows.append(QStringList{
+                QString::number(faId), QString::number(cateId),
+                count("select count(a.queId) from tQue a, tCateList b, tCate c where a.cateListId = b.cateListId "
+                      "and b.cateId = c.cateId and c.cateId = '%1' and a.IsDel != '1' "),
+                count("select count(distinct(a.queId)) from tQue a, tCateList b, tCate c, tQue d where a.queId = "
+                      "d.queId and d.cateListId = b.cateListId and b.cateId = c.cateId and c.cateId = '%1' and "
+                      "a.userStatus = '1' and a.IsDel != '1' "),
+                count("select count(distinct(a.queId)) from tQue a, tCateList b, tCate c, tQue d where a.queId = "
+                      "d.queId and d.cateListId = b.cateListId and b.cateId = c.cateId and c.cateId = '%1' and "
+                      "a.userStatus !='0' and a.IsDel != '1'"),
+                latest.toString(Qt::ISODate)}
+                            .join(QLatin1Char('|')));
+        }
+    }
+    return rows;
+}
+
+// The same rows from getChildCategoriesWithStats.
+QStringList TestCategoryStatistics::childRowsWithStats()
+{
+    QStringList rows;
+    const QList<int> parents = SmallBankCopy::column("select 0 union select faId from tCate order by 1");
+    for (int faId : parents) {
+        QList<SqliteData *> records;
+        const int result = SqliteClass::instance()->getChildCategoriesWithStats(records, faId);
+        if (result != 0)
+            rows.append(SqliteClass::instance()->lastError());
+        for (const SqliteData *record : qAsConst(records))
+            rows.append(QStringList{QString::number(faId), record->value1, record->value3, record->value4,
+                                    record->value5, record->time.toString(Qt::ISODate)}
+                            .join(QLatin1Char('|')));
+        qDeleteAll(records);
+    }
+    return rows;
 }
 
 void TestCategoryStatistics::bankCounts_data()

@@ -1,5 +1,9 @@
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "db/BankConnection.h"
 #include "db/VSQLiteCipherDriver.h"
 #include "support/CipherTestDatabase.h"
+#include "support/TempWorkDir.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -34,8 +38,11 @@ private slots:
     void closeWithLiveQueries();
     void queryOutlivesConnection();
     void closeWithForeignStatement();
+    void pageCacheSetting_data();
+    void pageCacheSetting();
 
 private:
+    static QString cacheSize(const QSqlDatabase &db);
     QString path(const QString &name) const { return m_dir->filePath(name); }
     static QByteArray fileStart(const QString &path);
 
@@ -48,6 +55,13 @@ void TestCipherDriverOpen::init()
 {
     m_dir.reset(new QTemporaryDir);
     QVERIFY(m_dir->isValid());
+}
+
+QString TestCipherDriverOpen::cacheSize(const QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("PRAGMA cache_size")) && query.next() ? query.value(0).toString()
+                                                                           : query.lastError().text();
 }
 
 QByteArray TestCipherDriverOpen::fileStart(const QString &path)
@@ -332,6 +346,48 @@ void TestCipherDriverOpen::closeWithForeignStatement()
     QCOMPARE(connection.db().lastError().type(), QSqlError::ConnectionError);
     QVERIFY(connection.driver()->handle().value<sqlite3 *>() == nullptr);
     QCOMPARE(sqlite3_finalize(foreign), SQLITE_OK);
+}
+
+void TestCipherDriverOpen::pageCacheSetting_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("kib");
+    QTest::newRow("unset, keyed") << QString() << "right horse battery"
+                                  << "-131072";
+    QTest::newRow("unset, plain") << QString() << QString() << "-131072";
+    QTest::newRow("32 MiB") << "32"
+                            << "right horse battery"
+                            << "-32768";
+    QTest::newRow("zero keeps the default") << "0"
+                                            << "right horse battery"
+                                            << "-131072";
+    QTest::newRow("negative keeps the default") << "-5" << QString() << "-131072";
+    QTest::newRow("not a number keeps the default") << "lots"
+                                                    << "right horse battery"
+                                                    << "-131072";
+}
+
+// Every connection the driver opens, the upgrade's own included, gets the page cache of the setting.
+void TestCipherDriverOpen::pageCacheSetting()
+{
+    QFETCH(QString, setting);
+    QFETCH(QString, password);
+    QFETCH(QString, kib);
+    TempWorkDir work;
+    if (!setting.isNull())
+        PublicData::writeConfig(PublicIniData::instance()->dataPageCacheMiB, setting);
+    {
+        CipherTestDatabase bank(path("bank.db"), password);
+        QVERIFY(bank.db().open());
+        QVERIFY(bank.run({"CREATE TABLE t (n)"}));
+        QCOMPARE(cacheSize(bank.db()), kib);
+    }
+    if (!password.isEmpty()) {
+        BankConnection upgrade(QStringLiteral("cache"));
+        QVERIFY2(upgrade.open(path("copy.db"), false, true), qPrintable(upgrade.errorText()));
+        QCOMPARE(cacheSize(upgrade.database()), kib);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestCipherDriverOpen)

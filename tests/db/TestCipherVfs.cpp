@@ -126,6 +126,8 @@ private slots:
     void vacuumKeepsFileEncrypted();
     void wrongKeyFailsAndLeavesFileUnchanged();
     void twoConnectionsSeeEachOthersCommits();
+    void otherProcessCommitSeenAtNextRead_data();
+    void otherProcessCommitSeenAtNextRead();
     void keyingArguments_data();
     void keyingArguments();
     void unknownNameKeysMain_data();
@@ -365,6 +367,49 @@ void TestCipherVfs::twoConnectionsSeeEachOthersCommits()
     QCOMPARE(second.query("SELECT stem FROM question WHERE id = 11"), QStringLiteral("新题"));
     QCOMPARE(second.exec("DELETE FROM question WHERE id <= 5"), SQLITE_OK);
     QCOMPARE(first.query("SELECT count(*) FROM question"), QStringLiteral("6"));
+}
+
+void TestCipherVfs::otherProcessCommitSeenAtNextRead_data()
+{
+    QTest::addColumn<QByteArray>("change");
+    QTest::addColumn<QByteArray>("check");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("insert") << QByteArray("INSERT INTO question(categoryId, stem) VALUES (1, '新题')")
+                            << QByteArray("SELECT count(*) FROM question") << QStringLiteral("11");
+    QTest::newRow("update in place") << QByteArray("UPDATE question SET categoryId = 99 WHERE id = 4")
+                                     << QByteArray("SELECT categoryId FROM question WHERE id = 4")
+                                     << QStringLiteral("99");
+    QTest::newRow("delete") << QByteArray("DELETE FROM question WHERE id > 2")
+                            << QByteArray("SELECT count(*) FROM question") << QStringLiteral("2");
+}
+
+// Every statement starts by reading page 1's change counter; another process's commit must show
+// at the next read of a connection that has the old pages in its cache.
+void TestCipherVfs::otherProcessCommitSeenAtNextRead()
+{
+    QFETCH(QByteArray, change);
+    QFETCH(QByteArray, check);
+    QFETCH(QString, expected);
+    createKeyedBank(path("bank.db"), 4096, 10);
+    Connection first;
+    QCOMPARE(first.openKeyed(path("bank.db"), kPassphrase), SQLITE_OK);
+    const QString before = first.query(check);
+    QCOMPARE(first.query(check), before);
+    QVERIFY(before != expected);
+
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        Connection other;
+        const bool ok = other.openKeyed(path("bank.db"), kPassphrase) == SQLITE_OK && other.exec(change) == SQLITE_OK;
+        other.close();
+        _exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    QCOMPARE(first.query(check), expected);
+    QCOMPARE(first.query("PRAGMA integrity_check"), QStringLiteral("ok"));
 }
 
 void TestCipherVfs::keyingArguments_data()

@@ -84,6 +84,8 @@ private slots:
     void progressTexts_data();
     void progressTexts();
     void valuesTravelAsStored();
+    void valueKeepsItsStorageClass_data();
+    void valueKeepsItsStorageClass();
     void learnerColumnsKeptWhereverTheyStand();
     void secondUpgradeChangesNothing();
     void failureLeavesBankAsItWas_data();
@@ -357,6 +359,59 @@ void TestDatabaseUpgrade::valuesTravelAsStored()
     QCOMPARE(query.value(0).toString(), QStringLiteral("null"));
     QVERIFY(query.exec("select typeof(cateListId) from tQue where queId=125") && query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("integer"));
+}
+
+void TestDatabaseUpgrade::valueKeepsItsStorageClass_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<QString>("literal");
+    QTest::addColumn<QString>("storageClass");
+    const struct
+    {
+        const char *name;
+        const char *literal;
+        const char *storageClass;
+    } values[] = {{"NULL", "NULL", "null"},     {"empty text", "''", "text"},
+                  {"integer", "42", "integer"}, {"text that looks like a number", "'007'", "text"},
+                  {"real", "2.5", "real"},      {"blob", "x'00ff10'", "blob"}};
+    const struct
+    {
+        const char *name;
+        const char *table;
+        const char *row;
+    } places[] = {{"replaced table", "tCate", "cateId=3"},
+                  {"updated question", "tQue", "queId=102"},
+                  {"new question", "tQue", "queId=125"}};
+    for (const auto &place : places) {
+        for (const auto &value : values)
+            QTest::addRow("%s, %s", place.name, value.name)
+                << place.table << place.row << value.literal << value.storageClass;
+    }
+}
+
+void TestDatabaseUpgrade::valueKeepsItsStorageClass()
+{
+    // A column without a declared type has no affinity: what arrives there is exactly what
+    // the copy bound.
+    QFETCH(QString, table);
+    QFETCH(QString, row);
+    QFETCH(QString, literal);
+    QFETCH(QString, storageClass);
+    const QString reference = referenceCopy();
+    QVERIFY(execAll(reference, {QStringLiteral("alter table %1 add column extra").arg(table),
+                                QStringLiteral("update %1 set extra=%2 where %3").arg(table, literal, row)}));
+    QCOMPARE(upgrade(m_bank, reference), 0);
+
+    BankConnection connection(QStringLiteral("check"));
+    QVERIFY(connection.open(m_bank, true));
+    QSqlQuery query(connection.database());
+    QVERIFY2(query.exec(QStringLiteral("select typeof(extra), quote(extra), quote(%1) from %2 where %3")
+                            .arg(literal, table, row)) &&
+                 query.next(),
+             qPrintable(query.lastError().text()));
+    QCOMPARE(query.value(0).toString(), storageClass);
+    QCOMPARE(query.value(1).toString(), query.value(2).toString());
 }
 
 void TestDatabaseUpgrade::learnerColumnsKeptWhereverTheyStand()

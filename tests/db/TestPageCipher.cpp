@@ -22,8 +22,13 @@ private slots:
     void decryptsAnyPrefixOfAPage_data();
     void decryptsAnyPrefixOfAPage();
     void refusesPartialBlocks();
+    void keptPageSecretsMatchFreshOnes_data();
+    void keptPageSecretsMatchFreshOnes();
+    void headFollowsChangedCiphertext_data();
+    void headFollowsChangedCiphertext();
 
 private:
+    static QByteArray transformed(PageCipher &cipher, quint32 page, QByteArray data, bool encrypting);
     static QByteArray bytes(const unsigned char *data, std::size_t size);
     static PageCipher::Key keyFromHex(const char *hex);
     static QByteArray pattern(int size);
@@ -199,6 +204,79 @@ void TestPageCipher::refusesPartialBlocks()
     QByteArray data = pattern(100);
     QVERIFY(!cipher.encrypt(1, reinterpret_cast<unsigned char *>(data.data()), data.size()));
     QCOMPARE(data, pattern(100));
+}
+
+QByteArray TestPageCipher::transformed(PageCipher &cipher, quint32 page, QByteArray data, bool encrypting)
+{
+    unsigned char *bytes = reinterpret_cast<unsigned char *>(data.data());
+    const bool ok = encrypting ? cipher.encrypt(page, bytes, data.size()) : cipher.decrypt(page, bytes, data.size());
+    return ok ? data : QByteArray();
+}
+
+void TestPageCipher::keptPageSecretsMatchFreshOnes_data()
+{
+    QTest::addColumn<quint32>("page");
+    const quint32 bound = PageCipher::kCachedPages;
+    for (quint32 page : {1u, 2u, bound - 1, bound, bound + 1, 1000000u})
+        QTest::addRow("%u", page) << page;
+}
+
+// One long-lived cipher goes through the page, a page sharing its place among the kept secrets and the
+// page again; each answer must be what a cipher that never saw another page gives.
+void TestPageCipher::keptPageSecretsMatchFreshOnes()
+{
+    QFETCH(quint32, page);
+    PageCipher::Key key{};
+    QVERIFY(PageCipher::deriveKey("abc", 3, key));
+    PageCipher longLived(key, kSalt);
+    const QByteArray plain = pattern(1024);
+    const quint32 rival = page + PageCipher::kCachedPages;
+    for (quint32 visited :
+         {page, rival, page, page > PageCipher::kCachedPages ? page - PageCipher::kCachedPages : 1u, page}) {
+        PageCipher fresh(key, kSalt);
+        const QByteArray expected = transformed(fresh, visited, plain, true);
+        QVERIFY(!expected.isEmpty());
+        QCOMPARE(transformed(longLived, visited, plain, true).toHex(), expected.toHex());
+        QCOMPARE(transformed(longLived, visited, expected, false), plain);
+    }
+}
+
+void TestPageCipher::headFollowsChangedCiphertext_data()
+{
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("changedByte");
+    QTest::newRow("change counter, counter block changed") << 48 << 24;
+    QTest::newRow("change counter, first block changed") << 48 << 0;
+    QTest::newRow("change counter, last block changed") << 48 << 47;
+    QTest::newRow("header, byte beyond the first read changed") << 112 << 100;
+    QTest::newRow("largest head, last byte changed") << 512 << 511;
+}
+
+// Page 1's head is decrypted, then read again with one ciphertext byte changed, as after a commit of
+// another connection; the answer must be the fresh decryption, never the remembered one.
+void TestPageCipher::headFollowsChangedCiphertext()
+{
+    QFETCH(int, length);
+    QFETCH(int, changedByte);
+    PageCipher::Key key{};
+    QVERIFY(PageCipher::deriveKey("abc", 3, key));
+    PageCipher cipher(key, kSalt);
+    QByteArray page = transformed(cipher, 1, pattern(4096), true);
+
+    QByteArray head = page.left(length);
+    QVERIFY(cipher.decryptHead(reinterpret_cast<unsigned char *>(head.data()), head.size()));
+    QCOMPARE(head, pattern(length));
+    QByteArray shorter = page.left(32);
+    QVERIFY(cipher.decryptHead(reinterpret_cast<unsigned char *>(shorter.data()), shorter.size()));
+    QCOMPARE(shorter, pattern(32));
+
+    page[changedByte] = static_cast<char>(page[changedByte] ^ 0x5a);
+    PageCipher fresh(key, kSalt);
+    const QByteArray expected = transformed(fresh, 1, page.left(length), false);
+    head = page.left(length);
+    QVERIFY(cipher.decryptHead(reinterpret_cast<unsigned char *>(head.data()), head.size()));
+    QCOMPARE(head.toHex(), expected.toHex());
+    QVERIFY(head != pattern(length));
 }
 
 QTEST_APPLESS_MAIN(TestPageCipher)

@@ -333,9 +333,14 @@ void TestQuestionGroups::failedOptionReadEndsTheRead()
     QVERIFY(groups.isEmpty());
     QVERIFY2(sqlite->lastError().contains(QStringLiteral("from tQueOpt")), qPrintable(sqlite->lastError()));
 
+    // Each load reads in a transaction of its own, which the failure must end: a transaction
+    // left open would swallow every later write and refuse the next BEGIN.
+    QVERIFY(SmallBankCopy::exec({"BEGIN", "ROLLBACK"}));
+
     QSignalSpy spy(sqlite, &SqliteClass::sendQuestionTest);
     QCOMPARE(sqlite->loadQuestionTest(112), -1);
     QCOMPARE(spy.count(), 0);
+    QVERIFY(SmallBankCopy::exec({"BEGIN", "ROLLBACK"}));
 
     // The state read hands out no half-built record the caller would not know to delete.
     SubQuestion *state = nullptr;

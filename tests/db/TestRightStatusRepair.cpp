@@ -1,7 +1,9 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/DemoBankFixture.h"
+#include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
+#include "support/UntypedBankCopy.h"
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -71,35 +73,67 @@ void TestRightStatusRepair::cleanup()
 
 void TestRightStatusRepair::oneQuestion_data()
 {
-    QTest::addColumn<QString>("answer");
-    QTest::addColumn<QVariant>("userAnswer");
-    QTest::addColumn<QVariant>("isDel");
-    QTest::addColumn<int>("before");
-    QTest::addColumn<int>("after");
-    const QVariant live(0);
-    QTest::newRow("\"A B\" against \"AB\"") << "A B" << QVariant("AB") << live << 2 << 1;
-    QTest::newRow("\"AB\" against \"A B\"") << "AB" << QVariant("A B") << live << 2 << 1;
-    QTest::newRow("spaces around") << " A C " << QVariant("AC") << live << 0 << 1;
-    QTest::newRow("free text") << "20" << QVariant("20") << live << 2 << 1;
-    QTest::newRow("different letters") << "AB" << QVariant("AC") << live << 2 << 2;
-    QTest::newRow("a tab is no space") << "A\tB" << QVariant("AB") << live << 2 << 2;
-    QTest::newRow("deleted question") << "A" << QVariant("A") << QVariant(1) << 2 << 2;
-    QTest::newRow("NULL IsDel") << "A" << QVariant("A") << QVariant() << 2 << 2;
-    QTest::newRow("no answer given") << "" << QVariant("") << live << 0 << 0;
-    QTest::newRow("already right") << "B" << QVariant("B") << live << 1 << 1;
+    QTest::addColumn<bool>("untyped");
+    QTest::addColumn<QString>("question");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("written");
+
+    const auto typed = [](const char *name, const char *question, const char *status, bool written) {
+        QTest::newRow(name) << false << question << status << written;
+    };
+    typed("\"A B\" against \"AB\"", "answer = 'A B', userAnswer = 'AB', userStatus = 2", "1", true);
+    typed("\"AB\" against \"A B\"", "answer = 'AB', userAnswer = 'A B', userStatus = 2", "1", true);
+    typed("spaces around", "answer = ' A C ', userAnswer = 'AC', userStatus = 0", "1", true);
+    typed("free text", "answer = '20', userAnswer = '20', userStatus = 2", "1", true);
+    typed("NULL status", "answer = 'B', userAnswer = 'B', userStatus = NULL", "1", true);
+    typed("different letters", "answer = 'AB', userAnswer = 'AC', userStatus = 2", "2", false);
+    typed("a tab is no space", "answer = 'A\tB', userAnswer = 'AB', userStatus = 2", "2", false);
+    typed("deleted question", "answer = 'A', userAnswer = 'A', userStatus = 2, IsDel = 1", "2", false);
+    typed("NULL IsDel", "answer = 'A', userAnswer = 'A', userStatus = 2, IsDel = NULL", "2", false);
+    typed("no answer given", "answer = '', userAnswer = '', userStatus = 0", "0", false);
+    typed("NULL answer given", "answer = 'A', userAnswer = NULL, userStatus = 0", "0", false);
+    typed("NULL stored answer", "answer = NULL, userAnswer = 'A', userStatus = 2", "2", false);
+    // Spaces alone are no answer once removed, and a NULL stored answer reads as empty.
+    typed("NULL stored answer, blank answer", "answer = NULL, userAnswer = ' ', userStatus = 2", "1", true);
+    typed("already right", "answer = 'B', userAnswer = 'B', userStatus = 1", "1", false);
+
+    const auto untyped = [](const char *name, const char *question, const char *status, bool written) {
+        QTest::newRow(name) << true << question << status << written;
+    };
+    untyped("untyped: \"A B\" against \"AB\"", "answer = 'A B', userAnswer = 'AB', userStatus = '2'", "'1'", true);
+    untyped("untyped: already right as a text", "answer = 'B', userAnswer = 'B', userStatus = '1'", "'1'", false);
+    untyped("untyped: already right as a number", "answer = 'B', userAnswer = 'B', userStatus = 1", "1", false);
+    untyped("untyped: different letters", "answer = 'A', userAnswer = 'B', userStatus = '2'", "'2'", false);
+    untyped("untyped: deleted as a number", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = 1", "'2'",
+            false);
+    // IsDel!=1 compares with a number, which a text '1' in an untyped column never equals.
+    untyped("untyped: deleted as a text", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = '1'", "'1'", true);
 }
 
 void TestRightStatusRepair::oneQuestion()
 {
-    QFETCH(QString, answer);
-    QFETCH(QVariant, userAnswer);
-    QFETCH(QVariant, isDel);
-    QFETCH(int, before);
-    QFETCH(int, after);
-    QVERIFY(setQuestion(104, answer, userAnswer, isDel, before));
+    QFETCH(bool, untyped);
+    QFETCH(QString, question);
+    QFETCH(QString, status);
+    QFETCH(bool, written);
+    QScopedPointer<UntypedBankCopy> untypedBank;
+    if (untyped) {
+        SqliteClass::instance()->closeDatabase();
+        untypedBank.reset(new UntypedBankCopy);
+        QVERIFY2(untypedBank->isOpen(), qPrintable(untypedBank->errorText()));
+    }
+    // Every status write is logged, so a rewrite of a right row with the same value shows too.
+    QVERIFY(SmallBankCopy::exec({"create table written (queId)",
+                                 "create trigger logWrite after update of userStatus on tQue begin insert into "
+                                 "written values (new.queId); end",
+                                 QStringLiteral("update tQue set %1 where queId = '104'").arg(question)}));
+    QVERIFY(SmallBankCopy::exec({"delete from written"}));
 
     QCOMPARE(SqliteClass::instance()->rebuildRightStatus(), 0);
-    QCOMPARE(status(104), after);
+    QCOMPARE(SmallBankCopy::scalar("select quote(userStatus) from tQue where queId = '104'").toString(), status);
+    // The log column has no type: it keeps 104 as the bank stores it, a number or a text.
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from written where queId in (104, '104')").toInt(),
+             written ? 1 : 0);
 }
 
 void TestRightStatusRepair::repairsEveryRowInOneCall()
@@ -118,14 +152,14 @@ void TestRightStatusRepair::repairsEveryRowInOneCall()
 void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 {
     QVERIFY(setQuestion(102, "B", "B", 0, 2));
-    // q102 is repaired first (rows come in queId order), then q103 fails.
+    // q102 is repaired first (rows come in queId order), then q103 fails and takes q102 back.
     QSqlQuery trigger(connection());
     QVERIFY(trigger.exec("CREATE TRIGGER refuse BEFORE UPDATE ON tQue WHEN new.queId = 103 "
                          "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->rebuildRightStatus(), -1);
-    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where queId = ? :"),
+    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where IsDel!=1 and "),
              qPrintable(sqlite->lastError()));
     QVERIFY(sqlite->lastError().contains("refused"));
     QCOMPARE(status(102), 2);
