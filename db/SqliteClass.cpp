@@ -127,10 +127,10 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         code = hasContent ? OpenFailedWithContent : OpenFailedEmpty;
     } else if (!hasContent) {
         code = CreatedEmpty;
-    } else if (!checkKey()) {
+    } else if (const int schemaCode = readSchemaCode(); schemaCode != SQLITE_OK) {
         // The first page decrypted into a valid header but the rest does not hold
         // together: the key is right, the file is cut short or broken.
-        code = lastKeyCheckEngineCode == SQLITE_CORRUPT ? Damaged : WrongKey;
+        code = schemaCode == SQLITE_CORRUPT ? Damaged : WrongKey;
         db.close();
     } else {
         createMissingIndexes();
@@ -162,11 +162,16 @@ int SqliteClass::classifyBankFile(const QString &path, qint64 size)
 
 bool SqliteClass::checkKey()
 {
+    return readSchemaCode() == SQLITE_OK;
+}
+
+int SqliteClass::readSchemaCode()
+{
     QSqlQuery query(db);
-    const bool readable = query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'"));
+    if (query.exec(QStringLiteral("select name,sql from sqlite_master where type = 'table'")))
+        return SQLITE_OK;
     // Extended result codes carry the primary code in their low byte.
-    lastKeyCheckEngineCode = readable ? SQLITE_OK : query.lastError().nativeErrorCode().toInt() & 0xff;
-    return readable;
+    return query.lastError().nativeErrorCode().toInt() & 0xff;
 }
 
 void SqliteClass::closeDatabase()

@@ -315,6 +315,9 @@ private:
     // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
     // (not whole pages), or Opened when it may be an encrypted bank.
     static int classifyBankFile(const QString &path, qint64 size);
+    // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
+    // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
+    int readSchemaCode();
     // Adds the indexes of BankSchema::indexedColumns() that an opened bank lacks
     // (SqliteClassIndexes.cpp); without them listing a chapter scans whole tables.
     void createMissingIndexes();
@@ -403,8 +406,6 @@ private:
     std::atomic_int imageHeight{0};
     // GUI thread only.
     bool examWindowOpen = false;
-    // The engine's primary result code of the last checkKey (0 when the schema was read).
-    int lastKeyCheckEngineCode = 0;
 };
 
 #endif // SQLITECLASS_H
