@@ -13,6 +13,7 @@ BLANKCellForm::BLANKCellForm(QWidget *parent)
     setUpCell(ui);
     ui->label_rigthanswer->setWordWrap(true);
     answersByShowing = true;
+    takeTypedAnswers(ui->textEdit_answer);
 }
 
 BLANKCellForm::~BLANKCellForm()
@@ -37,8 +38,10 @@ void BLANKCellForm::chooseOption(int)
 {
     showAnswer();
     const QString text = ui->textEdit_answer->toPlainText();
+    userAnswer = text;
+    answerState = AnswerJudge::Wrong;
     // A search hit is only looked at, as in the other cells: it must not change the learner's records.
-    if (viewMode == NormalView)
-        actions->storeAnswer(text, AnswerJudge::Wrong);
-    emit sendAnswerState(index, AnswerJudge::Wrong, text);
+    if (mode == PracticeMode)
+        actions->storeAnswer(text, answerState);
+    emit sendAnswerState(index, answerState, text);
 }

@@ -16,6 +16,7 @@ SIMPLE_CASE_EXPLAINECellForm::SIMPLE_CASE_EXPLAINECellForm(QWidget *parent)
     ui->label_rigthanswer->setWordWrap(true);
     ui->pushButton_error->hide();
     answersByShowing = true;
+    takeTypedAnswers(ui->textEdit_answer);
 }
 
 SIMPLE_CASE_EXPLAINECellForm::~SIMPLE_CASE_EXPLAINECellForm()
@@ -45,13 +46,15 @@ void SIMPLE_CASE_EXPLAINECellForm::setQuestion(int number, MainQuestion *questio
 void SIMPLE_CASE_EXPLAINECellForm::showAnswer()
 {
     SingleQuestionCell::showAnswer();
-    if (viewMode != NormalView)
+    if (mode != PracticeMode)
         return;
     const QString text = ui->textEdit_answer->toPlainText();
     if (text.isEmpty())
         return;
-    actions->storeAnswer(text, AnswerJudge::Wrong);
-    emit sendAnswerState(index, AnswerJudge::Wrong, QString());
+    userAnswer = text;
+    answerState = AnswerJudge::Wrong;
+    actions->storeAnswer(text, answerState);
+    emit sendAnswerState(index, answerState, QString());
 }
 
 void SIMPLE_CASE_EXPLAINECellForm::chooseOption(int)

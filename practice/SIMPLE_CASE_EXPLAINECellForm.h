@@ -10,8 +10,9 @@ class SIMPLE_CASE_EXPLAINECellForm;
 
 // The answer widget of a free-text question (case analysis, short answer):
 // the learner writes an answer that is never judged. Showing the reference
-// answer stores the written text as a wrong answer (except for search hits),
-// since only the learner can compare the two.
+// answer stores the written text as a wrong answer (in practice only), since
+// only the learner can compare the two. In an exam each change of the text is
+// reported instead, as state 2, or 0 once the box is empty again.
 class SIMPLE_CASE_EXPLAINECellForm : public SingleQuestionCell
 {
     Q_OBJECT
@@ -20,9 +21,9 @@ public:
     ~SIMPLE_CASE_EXPLAINECellForm() override;
 
     void setSkinColor(const QString &colour) override;
-    // Mode 1 shows a search hit: the keyword is highlighted and nothing is stored.
-    void setQuestion(int number, MainQuestion *question, int mode);
-    // Reveals the reference answer; in normal mode stores a non-empty text and reports it.
+    // A search hit has the keyword highlighted; the question's own answer is put in the box.
+    void setQuestion(int number, MainQuestion *question, int mode) override;
+    // Reveals the reference answer; in practice stores a non-empty text and reports it.
     void showAnswer() override;
     // The same as showAnswer: showing the reference answer is how the learner answers.
     void chooseOption(int row) override;

@@ -11,6 +11,7 @@
 #include "practice/QuestionCellForm.h"
 #include "practice/QuestionCells.h"
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "practice/SingleQuestionCell.h"
 #include "practice/YNCellForm.h"
 
 namespace
@@ -29,24 +30,6 @@ const int kSearchPage = 1;
 const int kMatchingSearchMode = 2;
 const int kMatchingExamMode = 1;
 
-template <typename Cell>
-bool fillIf(QWidget *widget, const QString &keyword, int shown, MainQuestion *question, int mode)
-{
-    auto *cell = qobject_cast<Cell *>(widget);
-    if (cell) {
-        cell->setKeyword(keyword);
-        cell->setQuestion(shown, question, mode);
-    }
-    return cell;
-}
-
-// The blank, yes/no and free-text cells share one way of being filled.
-void fillAnswerCell(QWidget *cell, const QString &keyword, int shown, MainQuestion *question, int mode)
-{
-    fillIf<BLANKCellForm>(cell, keyword, shown, question, mode) ||
-        fillIf<YNCellForm>(cell, keyword, shown, question, mode) ||
-        fillIf<SIMPLE_CASE_EXPLAINECellForm>(cell, keyword, shown, question, mode);
-}
 } // namespace
 
 ScrollAreaCellForm::ScrollAreaCellForm(QWidget *parent)
@@ -116,8 +99,9 @@ void ScrollAreaCellForm::addQuestion(MainQuestion *question, int index, int mode
         matching->setKeyword(findText);
         matching->setQuestion(paperType, QString::number(shown), shown, question,
                               mode == kSearchPage ? kMatchingSearchMode : 0);
-    } else {
-        fillAnswerCell(cell, findText, shown, question, mode);
+    } else if (auto *single = qobject_cast<SingleQuestionCell *>(cell)) {
+        single->setKeyword(findText);
+        single->setQuestion(shown, question, mode);
     }
 }
 
@@ -127,16 +111,15 @@ void ScrollAreaCellForm::addTalkExamQuestion(MainQuestion *question, int index, 
     const int shown = index + 1;
     QWidget *cell = replaceCell(question, index);
     if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
-        if (answerShown)
-            choice->showAnswer();
         choice->setTalkExamQuestion(paperType, label, shown, question, QuestionCells::firstQuestion(question),
                                     QuestionCells::firstOptions(question));
     } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
         matching->setQuestion(paperType, label, shown, question, kMatchingExamMode);
-    } else {
-        fillAnswerCell(cell, QString(), shown, question, 0);
+    } else if (auto *single = qobject_cast<SingleQuestionCell *>(cell)) {
+        single->setTalkExamQuestion(label, shown, question);
     }
-    if (showAnswerNow)
+    // After the hand-in every question shown again shows its answer.
+    if (showAnswerNow || answerShown)
         showAnswer();
 }
 
@@ -151,8 +134,8 @@ void ScrollAreaCellForm::addExamQuestion(MainQuestion *question, int index)
                                 QuestionCells::firstOptions(question));
     } else if (auto *matching = qobject_cast<B1CellForm *>(cell)) {
         matching->setQuestion(paperType, QString::number(shown), shown, question, kMatchingExamMode);
-    } else {
-        fillAnswerCell(cell, QString(), shown, question, 0);
+    } else if (auto *single = qobject_cast<SingleQuestionCell *>(cell)) {
+        single->setQuestion(shown, question, SingleQuestionCell::PracticeMode);
     }
 }
 
@@ -164,6 +147,8 @@ void ScrollAreaCellForm::showAnswer()
         choice->showAnswer();
     else if (auto *matching = qobject_cast<B1CellForm *>(cell))
         matching->showAnswer();
+    else if (auto *single = qobject_cast<SingleQuestionCell *>(cell))
+        single->showAnswer();
 }
 
 int ScrollAreaCellForm::getAnswerState() const
@@ -173,6 +158,8 @@ int ScrollAreaCellForm::getAnswerState() const
         return choice->getAnswerState();
     if (auto *matching = qobject_cast<B1CellForm *>(cell))
         return matching->getAnswerState();
+    if (auto *single = qobject_cast<SingleQuestionCell *>(cell))
+        return single->getAnswerState();
     return 0;
 }
 

@@ -30,12 +30,17 @@ public:
 
     // Mode 0 from the records lists, 1 from the search page (keyword highlighted, nothing stored).
     void addQuestion(MainQuestion *question, int index, int mode);
+    // The exam window's question, headed by the answer card's label: every cell takes the
+    // learner's answer from the group's first question, judges and reports answers and
+    // stores nothing. With showAnswerNow, or after showAnswer, the answer shows at once.
     void addTalkExamQuestion(MainQuestion *question, int index, const QString &label, bool showAnswerNow);
     void addExamQuestion(MainQuestion *question, int index);
 
-    // From now on choice cells show their answer as soon as they are made.
+    // The shown cell shows its answer, and from now on the exam's cells show theirs as soon
+    // as they are made.
     void showAnswer();
-    // 0 unanswered, 1 right, 2 wrong; 0 unless a choice or matching cell is shown.
+    // Of the shown cell: 0 unanswered, 1 right, 2 wrong (a written answer is 2); 0 when no
+    // cell is shown.
     int getAnswerState() const;
     int getNumber() const { return number; }
     void clearCells();

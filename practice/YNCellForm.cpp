@@ -77,13 +77,17 @@ void YNCellForm::chooseOption(int row)
 void YNCellForm::choose(const QString &letter)
 {
     userAnswer = letter;
-    // Every choice counts as an answer, so a letter that matches nothing is wrong rather than unanswered.
-    const int state =
-        AnswerJudge::judge(letter, rightAnswer, false) == AnswerJudge::Right ? AnswerJudge::Right : AnswerJudge::Wrong;
-    if (viewMode == NormalView) {
+    // Every choice counts as an answer, so even an option without a letter is wrong rather than unanswered.
+    answerState = letter.isEmpty() ? AnswerJudge::Wrong : stateOf(letter);
+    if (mode == PracticeMode) {
         if (autoShowAnswer)
             showAnswer();
-        actions->storeAnswer(userAnswer, state);
+        actions->storeAnswer(userAnswer, answerState);
     }
-    emit sendAnswerState(index, state, userAnswer);
+    emit sendAnswerState(index, answerState, userAnswer);
+}
+
+int YNCellForm::stateOf(const QString &answer) const
+{
+    return AnswerJudge::judge(answer, rightAnswer, false);
 }

@@ -9,8 +9,8 @@ class YNCellForm;
 }
 
 // The answer widget of a yes/no question: two radio choices, judged against
-// the stored answer, stored (except for search hits) and reported by
-// sendAnswerState. Only the group's first question is shown.
+// the stored answer, stored in practice (not for search hits or in an exam)
+// and reported by sendAnswerState. Only the group's first question is shown.
 class YNCellForm : public SingleQuestionCell
 {
     Q_OBJECT
@@ -18,8 +18,9 @@ public:
     explicit YNCellForm(QWidget *parent = nullptr);
     ~YNCellForm() override;
 
-    // Mode 1 shows a search hit: the keyword is highlighted and choices are not stored.
-    void setQuestion(int number, MainQuestion *question, int mode);
+    // A search hit and an exam question are judged without storing; only practice shows the
+    // answer at once.
+    void setQuestion(int number, MainQuestion *question, int mode) override;
     void setAutoShowAnswer(bool on) { autoShowAnswer = on; }
     // Row 0 is option A, row 1 option B; other rows choose nothing.
     void chooseOption(int row) override;
@@ -27,6 +28,11 @@ public:
 private slots:
     void on_radioButton_clicked(bool checked);
     void on_radioButton_2_clicked(bool checked);
+
+protected:
+    // Unanswered when empty, else right or wrong against the stored answer; a letter of
+    // neither option is wrong.
+    int stateOf(const QString &answer) const override;
 
 private:
     // The radio buttons show the answer taken last, none before the first.

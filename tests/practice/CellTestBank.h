@@ -9,7 +9,6 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QVariant>
 #include <QWidget>
@@ -17,7 +16,6 @@
 #include <memory>
 
 #include "core/QuestionRecords.h"
-#include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"
@@ -25,12 +23,13 @@
 #include "practice/QuestionCellForm.h"
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 #include "practice/YNCellForm.h"
-#include "support/DemoBankFixture.h"
+#include "support/SmallBankCopy.h"
 
-// A private copy of the small demo bank, opened as the program's bank for the
-// lifetime of the object, with what the cell tests need around it: the groups
-// as the database layer loads them (so the cells are filled from what is stored)
-// and the learner's columns and answer log read back after a cell wrote.
+// A private copy of the small demo bank (SmallBankCopy), opened as the
+// program's bank for the lifetime of the object, with what the cell tests need
+// around it: the groups as the database layer loads them (so the cells are
+// filled from what is stored) and the learner's columns and answer log read
+// back after a cell wrote.
 // Header only: it is shared by the cell tests of this folder alone.
 class CellTestBank
 {
@@ -56,22 +55,13 @@ public:
         QString time;
     };
 
-    CellTestBank()
-    {
-        opened = m_dir.isValid() && DemoBankFixture::copySmallBankTo(m_dir.path()) &&
-                 SqliteClass::instance()->openDatabase(m_dir.path(), SecretSettings::databasePassphrase(), 0) ==
-                     SqliteClass::Opened;
-    }
-    ~CellTestBank()
-    {
-        qDeleteAll(m_groups);
-        SqliteClass::instance()->closeDatabase();
-    }
+    CellTestBank() = default;
+    ~CellTestBank() { qDeleteAll(m_groups); }
     CellTestBank(const CellTestBank &) = delete;
     CellTestBank &operator=(const CellTestBank &) = delete;
 
-    bool isOpen() const { return opened; }
-    QString folder() const { return m_dir.path(); }
+    bool isOpen() const { return m_copy.isOpen(); }
+    QString folder() const { return m_copy.folder(); }
 
     // The group as the database layer loads it for practice (its category's groups
     // with their live questions and options), read now. The bank object keeps ownership.
@@ -141,6 +131,30 @@ public:
             result.time = query.value(3).toString();
         }
         return result;
+    }
+
+    // Every row of the table, each value as SQLite quotes it (so its storage class shows too),
+    // in rowid order: equal lists mean nothing in the table was written.
+    static QStringList tableRows(const QString &table)
+    {
+        QStringList quoted;
+        QSqlQuery query(SmallBankCopy::connection());
+        if (!query.exec(QStringLiteral("select name from pragma_table_info('%1')").arg(table)))
+            return {QStringLiteral("cannot read the columns of ") + table};
+        while (query.next())
+            quoted.append(QStringLiteral("quote(\"%1\")").arg(query.value(0).toString()));
+        if (quoted.isEmpty() ||
+            !query.exec(
+                QStringLiteral("select %1 from \"%2\" order by rowid").arg(quoted.join(QLatin1Char(',')), table)))
+            return {QStringLiteral("cannot read ") + table};
+        QStringList rows;
+        while (query.next()) {
+            QStringList values;
+            for (int i = 0; i < quoted.size(); ++i)
+                values.append(query.value(i).toString());
+            rows.append(values.join(QLatin1Char('|')));
+        }
+        return rows;
     }
 
     // Checks the cell's reports while it was answered, one (number, state, answer)
@@ -227,8 +241,7 @@ private:
         return cell;
     }
 
-    QTemporaryDir m_dir;
-    bool opened = false;
+    SmallBankCopy m_copy;
     QList<MainQuestion *> m_groups;
 };
 

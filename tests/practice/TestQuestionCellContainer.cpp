@@ -209,8 +209,7 @@ void TestQuestionCellContainer::relaysState()
     QCOMPARE(spy.first().at(0).toInt(), index);
     QCOMPARE(spy.first().at(1).toInt(), right ? 1 : 2);
     QCOMPARE(spy.first().at(2).toString(), letter);
-    // Only choice and matching cells tell their state to the container.
-    QCOMPARE(container.getAnswerState(), qobject_cast<QuestionCellForm *>(cell) ? (right ? 1 : 2) : 0);
+    QCOMPARE(container.getAnswerState(), right ? 1 : 2);
     QCOMPARE(bank.row(question->queId).status, right ? 1 : 2);
 }
 
@@ -244,8 +243,9 @@ void TestQuestionCellContainer::answerShownForLaterExamCells()
     container.addTalkExamQuestion(bank.group(5), 0, QStringLiteral("1"), false);
     auto *yesNo = shownCell(container);
     QVERIFY(qobject_cast<YNCellForm *>(yesNo));
-    container.showAnswer();
     QVERIFY(yesNo->findChild<QLabel *>(QStringLiteral("label_rigthanswer"))->isHidden());
+    container.showAnswer();
+    QVERIFY(!yesNo->findChild<QLabel *>(QStringLiteral("label_rigthanswer"))->isHidden());
 
     container.addTalkExamQuestion(bank.group(2), 1, QStringLiteral("2"), false);
     QWidget *choice = shownCell(container);

@@ -1,0 +1,111 @@
+#ifndef NEWTALKEXAMFORM_H
+#define NEWTALKEXAMFORM_H
+
+#include <QList>
+#include <QScopedPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+#include "core/QuestionRecords.h"
+#include "exam/ExamNumbering.h"
+
+class DataToUiThreadClass;
+class MyMessageBox;
+class NewTalkExamCell;
+class WaitingForm;
+
+namespace Ui
+{
+class NewTalkExamForm;
+}
+
+// The timed exam window of every exam kind (dialogue exam, simulated exam, predicted
+// and secret papers). A set-up composes the paper as one part per question type, gives
+// each part a section of the answer card and lets its own background thread draw the
+// questions; when they have arrived the first question and the paper description show.
+// The learner then moves through the paper part by part: a part once left cannot be
+// entered again, a multiple-choice question cannot be left with exactly one option
+// chosen, and a case-analysis part is answered strictly forwards.
+//
+// Top-level, deleted on close, one at a time (the database singleton's exam-window flag,
+// set while it exists). It owns its parts and every question record delivered to it;
+// the answers live in those records only: nothing of an exam is written to the bank.
+// GUI thread only.
+class NewTalkExamForm : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit NewTalkExamForm(QWidget *parent = nullptr);
+    ~NewTalkExamForm() override;
+
+    void setSkinColor(const QString &colour);
+    // Layout 0, 1 or 2 (the paper of 正高级, 副高级, or of an edition without a title
+    // choice); source 0, or 4 to draw from the video-lesson bank.
+    void setTalkExam(int kind, int source);
+    // The chosen types with their counts; the caller keeps its records.
+    void setSimulatedExam(const QList<ExamPartData *> &chosen);
+    void setYaTiExam(int cateId, int paperType);
+    void setMiJuanExam(int cateId, int paperType);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private slots:
+    void receiveTalkQuestion(int type, QList<MainQuestion *> list);
+    void receiveTalkError(int ret);
+    void receiveNewTalkExam(int part, int id, QString number);
+    void receiveNextSignal(int index);
+    void receiveState(int id, int state, QString answer);
+    void on_btn_last_clicked();
+    void on_btn_next_clicked();
+
+private:
+    // What every set-up does before its parts are composed.
+    void beginSetUp(int paperSource);
+    // Gives every part of allParts its answer-card section and starts loading.
+    void addSections();
+    void startWorker(const std::function<void(DataToUiThreadClass *)> &giveTask);
+    void showPaperParts(const QString &title, int paperType, int cateId, int task, bool secret);
+    void showWaitingForm();
+    void prepareClock();
+    void showAnswerCount();
+    void showNoQuestions();
+
+    // Puts question `id` of part `part` on screen and moves the orange mark to it.
+    void showQuestion(int part, int id, const QString &number);
+    void requestPartChange(int part);
+    void showNotice(const QString &text);
+    SubQuestion *questionOnScreen() const;
+    QString currentAnswer() const;
+    int currentType() const;
+    NewTalkExamCell *currentSection() const;
+
+    const QScopedPointer<Ui::NewTalkExamForm> ui;
+
+    QList<NewTalkExamCell *> sections;
+    QList<NewTalkExamCell *> activeSections;
+    QList<ExamPartData *> allParts;
+    QList<ExamPartData *> parts;
+    DataToUiThreadClass *worker = nullptr;
+    ExamNumbering numbering;
+    int lastLoadedType = -1;
+    int indexInPart = 0;
+    int partInProgress = 0;
+    int currentPart = 0;
+    int currentIndex = 0;
+    QString currentNumber;
+    int shownPart = 0;
+    int shownIndex = -1;
+    int answeredCount = 0;
+    int totalCount = 0;
+    bool handedIn = false;
+    int source = 0;
+    int talkKind = 0;
+    WaitingForm *waitingForm = nullptr;
+    MyMessageBox *messageBox = nullptr;
+};
+
+#endif // NEWTALKEXAMFORM_H

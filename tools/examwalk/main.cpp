@@ -1,0 +1,352 @@
+// Opens the exam window on the subject in the given program folder, as the exam
+// entries open it, and walks it the way a learner would: a dialogue exam of the
+// layout without a title choice (the loading veil, the paper description turning
+// into the first part's description, the first number orange, an answer turning
+// it blue), then predicted paper 1 (a part end with a gap refused, the part change
+// asked and confirmed, Left refused in the new part, one option of a
+// multiple-choice question refused). Buttons and options are clicked with mouse
+// events, the arrow keys pressed on the X server's keyboard (xdotool). Each step's
+// window is saved as a picture in the output folder, and on a real X display the
+// whole screen where a dialog belongs to the step. The walk fails when a step does
+// not show what it must: the titles, the notices, the colours of the numbers.
+
+#include <QApplication>
+#include <QDir>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtTest>
+
+#include <functional>
+
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "exam/LabelForm.h"
+#include "exam/NewTalkExamCell.h"
+#include "exam/NewTalkExamForm.h"
+#include "exam/QuestionTypeTipDialog.h"
+#include "exam/QuestionTypeTipDialog2.h"
+#include "exam/QuestionTypeTipDialog5.h"
+#include "exam/WaitingForm.h"
+#include "practice/QuestionAnswerCellForm.h"
+#include "practice/QuestionCellForm.h"
+#include "widgets/AnswerCell_QLabel.h"
+
+namespace
+{
+const QColor kOrange(255, 96, 0);
+const QColor kBlue(41, 157, 216);
+
+class Walk
+{
+public:
+    explicit Walk(const QString &outputFolder)
+        : m_output(outputFolder)
+    {
+    }
+
+    int run();
+
+private:
+    bool fail(const QString &why)
+    {
+        QTextStream(stderr) << "examwalk: " << why << "\n";
+        return false;
+    }
+    void say(const QString &text) { QTextStream(stdout) << text << "\n"; }
+    void save(QWidget *widget, const QString &name)
+    {
+        QApplication::processEvents();
+        const QString path = QDir(m_output).filePath(name);
+        widget->grab().save(path);
+        say(QStringLiteral("saved %1").arg(path));
+    }
+    void saveScreen(const QString &name)
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        QTest::qWait(300);
+        const QString path = QDir(m_output).filePath(name);
+        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0)
+            say(QStringLiteral("saved %1 (screen)").arg(path));
+    }
+    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+    // An arrow key on the X server's keyboard, as the learner presses it.
+    bool pressKey(const QString &key)
+    {
+        m_window->activateWindow();
+        QTest::qWait(200);
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) != 0)
+            return fail(QStringLiteral("xdotool key %1 failed").arg(key));
+        QTest::qWait(300);
+        return true;
+    }
+
+    template <typename Dialog> static Dialog *shown()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *dialog = qobject_cast<Dialog *>(widget);
+            if (dialog && dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+    static QString textOf(QWidget *dialog, const char *label)
+    {
+        return dialog->findChild<QLabel *>(QLatin1String(label))->text();
+    }
+    static void press(QWidget *dialog, const char *button)
+    {
+        QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+
+    bool open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture);
+    bool readDescription(const QString &picture);
+    bool chooseOption(int row);
+    bool expectNotice(const QString &text, const QString &picture);
+    bool expectColour(int part, int index, const QColor &colour, const QString &what);
+    LabelForm *button(int part, int index) const;
+    NewTalkExamCell *section(int part) const;
+    bool closeWindow();
+
+    bool dialogueExam();
+    bool predictedPaper();
+
+    QString m_output;
+    QPointer<NewTalkExamForm> m_window;
+};
+
+bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
+{
+    m_window = new NewTalkExamForm(nullptr);
+    m_window->setSkinColor(PublicData::getPublicData()->skinColor);
+    m_window->show();
+    setUp(m_window);
+    auto *veil = m_window->findChild<WaitingForm *>();
+    if (!veil || !veil->isVisible())
+        return fail(QStringLiteral("no loading veil over the window"));
+    save(m_window, picture);
+    if (!waitFor([veil] { return !veil->isVisible(); }))
+        return fail(QStringLiteral("the paper did not finish loading"));
+    QTest::qWait(300);
+    return true;
+}
+
+bool Walk::readDescription(const QString &picture)
+{
+    if (!waitFor([] { return shown<QuestionTypeTipDialog>() != nullptr; }))
+        return fail(QStringLiteral("no paper description after loading"));
+    QuestionTypeTipDialog *description = shown<QuestionTypeTipDialog>();
+    if (textOf(description, "title") != QStringLiteral("试卷描述"))
+        return fail(QStringLiteral("the description opens as %1").arg(textOf(description, "title")));
+    say(QStringLiteral("paper description: %1").arg(textOf(description, "content")));
+    save(description, picture + QStringLiteral("-paper.png"));
+    saveScreen(picture + QStringLiteral("-paper-screen.png"));
+    press(description, "btn_confirm");
+    if (textOf(description, "title") != QStringLiteral("题型描述"))
+        return fail(QStringLiteral("确定 did not turn to the part's description"));
+    save(description, picture + QStringLiteral("-type.png"));
+    press(description, "btn_confirm");
+    return waitFor([] { return shown<QuestionTypeTipDialog>() == nullptr; }) ||
+           fail(QStringLiteral("the description did not close at the second 确定"));
+}
+
+NewTalkExamCell *Walk::section(int part) const
+{
+    QList<NewTalkExamCell *> sections = m_window->findChildren<NewTalkExamCell *>();
+    std::sort(sections.begin(), sections.end(), [](NewTalkExamCell *a, NewTalkExamCell *b) { return a->y() < b->y(); });
+    return sections.value(part);
+}
+
+LabelForm *Walk::button(int part, int index) const
+{
+    NewTalkExamCell *cell = section(part);
+    auto *grid = cell ? cell->findChild<QGridLayout *>(QStringLiteral("gridLayout")) : nullptr;
+    QLayoutItem *item = grid ? grid->itemAtPosition(index / 5, index % 5) : nullptr;
+    return item ? qobject_cast<LabelForm *>(item->widget()) : nullptr;
+}
+
+bool Walk::expectColour(int part, int index, const QColor &colour, const QString &what)
+{
+    LabelForm *number = button(part, index);
+    if (!number)
+        return fail(QStringLiteral("no number %1 in part %2").arg(index + 1).arg(part + 1));
+    QApplication::processEvents();
+    // Inside the grey border, left of the number text.
+    const QColor seen = number->grab().toImage().pixelColor(4, number->height() / 2);
+    if (seen != colour)
+        return fail(
+            QStringLiteral("%1: number %2 shows %3, not %4").arg(what, number->getText(), seen.name(), colour.name()));
+    return true;
+}
+
+bool Walk::chooseOption(int row)
+{
+    QTest::qWait(100);
+    auto *cell = m_window->findChild<QuestionCellForm *>();
+    QList<QuestionAnswerCellForm *> options =
+        cell ? cell->findChildren<QuestionAnswerCellForm *>() : QList<QuestionAnswerCellForm *>();
+    std::sort(options.begin(), options.end(), [](QuestionAnswerCellForm *a, QuestionAnswerCellForm *b) {
+        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
+    });
+    auto *text = row < options.size() ? options.at(row)->findChild<AnswerCell_QLabel *>() : nullptr;
+    if (!text)
+        return fail(QStringLiteral("the question on screen has no option %1").arg(row + 1));
+    QTest::mouseClick(text, Qt::LeftButton);
+    QTest::qWait(200);
+    return true;
+}
+
+bool Walk::expectNotice(const QString &text, const QString &picture)
+{
+    if (!waitFor([] { return shown<QuestionTypeTipDialog5>() != nullptr; }))
+        return fail(QStringLiteral("no notice; expected \"%1\"").arg(text));
+    QuestionTypeTipDialog5 *notice = shown<QuestionTypeTipDialog5>();
+    if (textOf(notice, "content") != text)
+        return fail(QStringLiteral("the notice says \"%1\", expected \"%2\"").arg(textOf(notice, "content"), text));
+    save(notice, picture + QStringLiteral(".png"));
+    saveScreen(picture + QStringLiteral("-screen.png"));
+    say(QStringLiteral("notice: %1").arg(text));
+    press(notice, "btn_confirm");
+    return waitFor([] { return shown<QuestionTypeTipDialog5>() == nullptr; });
+}
+
+bool Walk::closeWindow()
+{
+    m_window->close();
+    return waitFor([this] { return !m_window && !SqliteClass::instance()->isExamWindowOpen(); }) ||
+           fail(QStringLiteral("the exam window did not go, or left its flag set"));
+}
+
+bool Walk::dialogueExam()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setTalkExam(2, 0); }, QStringLiteral("01-dialogue-loading.png")) ||
+        !readDescription(QStringLiteral("02-dialogue-description")))
+        return false;
+    if (!button(0, 5))
+        return fail(QStringLiteral("the first part has fewer than six numbers, no second row to look at"));
+    if (button(0, 5)->y() <= button(0, 0)->y() || button(0, 5)->x() != button(0, 0)->x())
+        return fail(QStringLiteral("the sixth number does not start the second row"));
+    if (!expectColour(0, 0, kOrange, QStringLiteral("first question on screen")))
+        return false;
+    save(m_window, QStringLiteral("03-dialogue-first-question.png"));
+
+    if (!chooseOption(0))
+        return false;
+    const QString counter = m_window->findChild<QLabel *>(QStringLiteral("label_question_count"))->text();
+    if (!counter.endsWith(QStringLiteral("已答：1题")))
+        return fail(QStringLiteral("after one answer the counter shows %1").arg(counter));
+    if (!pressKey(QStringLiteral("Right")) || !expectColour(0, 0, kBlue, QStringLiteral("answered question left")) ||
+        !expectColour(0, 1, kOrange, QStringLiteral("second question on screen")))
+        return false;
+    save(m_window, QStringLiteral("04-dialogue-answered.png"));
+    return closeWindow();
+}
+
+bool Walk::predictedPaper()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setYaTiExam(1, 2); }, QStringLiteral("05-paper-loading.png")) ||
+        !readDescription(QStringLiteral("06-paper-description")))
+        return false;
+    save(m_window, QStringLiteral("07-paper-first-question.png"));
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !pressKey(QStringLiteral("Right")) ||
+        !expectNotice(QStringLiteral("当前题型[A1型题]还有未答完的题，不能进入[X型题]！"),
+                      QStringLiteral("08-part-end-with-gap")))
+        return false;
+
+    if (!chooseOption(1) || !pressKey(QStringLiteral("Right")))
+        return false;
+    if (!waitFor([] { return shown<QuestionTypeTipDialog2>() != nullptr; }))
+        return fail(QStringLiteral("a complete part did not ask for the part change"));
+    QuestionTypeTipDialog2 *ask = shown<QuestionTypeTipDialog2>();
+    say(QStringLiteral("part change: %1").arg(textOf(ask, "content")));
+    save(ask, QStringLiteral("09-part-change.png"));
+    saveScreen(QStringLiteral("09-part-change-screen.png"));
+    press(ask, "btn_confirm");
+    if (!expectColour(1, 0, kOrange, QStringLiteral("first question of the second part")))
+        return false;
+    save(m_window, QStringLiteral("10-second-part.png"));
+
+    if (!pressKey(QStringLiteral("Left")) ||
+        !expectNotice(QStringLiteral("不可返回上一题型。"), QStringLiteral("11-no-way-back")))
+        return false;
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) ||
+        !expectNotice(QStringLiteral("当前题型为多选题，必须选择两个及以上或者不选才能进入下一题。"),
+                      QStringLiteral("12-one-option-of-many")))
+        return false;
+    save(m_window, QStringLiteral("13-one-option-chosen.png"));
+    return closeWindow();
+}
+
+// Predicted paper 1 of the demo subject has one multiple-choice question; a second
+// one gives the rule about leaving it with one option room to show itself.
+bool widenPredictedPaper()
+{
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    QStringList statements = {
+        "insert into ytCateList(cateListId, cateId, queTypeId, publicQueText, ord) values (208, 1, 6, '', 5)",
+        "insert into ytQue(queId, cateListId, queText, answer, prompt, ord, IsDel) values "
+        "(2010, 208, '下列属于牙体硬组织的是', 'ABC', '牙体硬组织包括釉质、牙本质和牙骨质。', 1, 0)",
+    };
+    const QStringList options = {"釉质", "牙本质", "牙骨质", "牙髓", "牙周膜"};
+    for (int i = 0; i < options.size(); ++i)
+        statements << QStringLiteral(
+                          "insert into ytQueOpt(optId, queId, optName, optText) values (%1, 2010, '%2', '%3')")
+                          .arg(90001 + i)
+                          .arg(QChar('A' + i))
+                          .arg(options.at(i));
+    for (const QString &statement : statements) {
+        QSqlQuery query(db);
+        if (!query.exec(statement))
+            return false;
+    }
+    return true;
+}
+
+int Walk::run()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened ||
+        sqlite->loadQuestionTypes() != 0) {
+        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+        return 1;
+    }
+    if (!widenPredictedPaper()) {
+        fail(QStringLiteral("cannot add the second multiple-choice question to predicted paper 1"));
+        return 1;
+    }
+    const bool walked = dialogueExam() && predictedPaper();
+    delete m_window.data();
+    sqlite->closeDatabase();
+    return walked ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: examwalk <program folder> <output folder>\n";
+        return 2;
+    }
+    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(outputFolder);
+    applyChineseInterface();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        QTextStream(stderr) << "examwalk: cannot enter the program folder " << argv[1] << "\n";
+        return 2;
+    }
+    qInstallMessageHandler(logMessageHandler);
+    PublicData::getPublicData()->applySkin(QString());
+
+    Walk walk(outputFolder);
+    return walk.run();
+}
