@@ -2,9 +2,10 @@
 
 #include <QDateTime>
 #include <QFile>
-#include <QLocale>
 #include <QMutex>
 #include <QMutexLocker>
+
+#include "core/ChineseTime.h"
 
 namespace
 {
@@ -38,9 +39,7 @@ QString formatLogRecord(QtMsgType type, const QMessageLogContext &context, const
     const QString position = QStringLiteral("File:(%1) Line:(%2)")
                                  .arg(context.file ? QString::fromUtf8(context.file) : QString())
                                  .arg(context.line);
-    // The weekday is written in Chinese whatever the machine's locale is.
-    const QString stamp =
-        QLocale(QLocale::Chinese, QLocale::China).toString(QDateTime::currentDateTime(), "yyyy-MM-dd hh:mm:ss ddd");
+    const QString stamp = chineseTimeText(QDateTime::currentDateTime());
     return QStringLiteral("%1 %2 %3 %4").arg(labelFor(type), position, message, QStringLiteral("(%1)").arg(stamp));
 }
 

@@ -89,6 +89,19 @@ QString PublicData::getElidedText(const QFont &font, const QString &text, int wi
     return metrics.elidedText(text, Qt::ElideRight, textWidth == width ? width - 1 : width);
 }
 
+QString PublicData::getComboBoxStyle(const QString &color)
+{
+    return QStringLiteral(
+               "QComboBox {border: 1px solid gray; border-radius: 3px; padding: 1px 18px 1px 3px; font: 75 12pt "
+               "\"微软雅黑\";}QComboBox:editable {background: white;} QComboBox::drop-down { subcontrol-origin: "
+               "padding; subcontrol-position: top right; width: 15px; border-left-width: 1px;  border-left-color: "
+               "darkgray; border-left-style: solid; /* just a single line */ border-top-right-radius: 3px; /* same "
+               "radius as the QComboBox */  border-bottom-right-radius: 3px;background-color: "
+               "rgb(%1);}QComboBox::down-arrow {  image: url(:/icon/images/icon/sewlectoff.png);}  QComboBox "
+               "QAbstractItemView { border: 1px solid darkgray;selection-background-color: lightgray;}")
+        .arg(color);
+}
+
 QString PublicData::getHoverColor(const QString &rgba)
 {
     const QString fallback = QStringLiteral("0,0,0,255");

@@ -31,6 +31,8 @@ public:
 
     static QString getElidedText(const QFont &font, const QString &text, int width);
     static QString getHoverColor(const QString &rgba);
+    // An editable combo box with its drop-down button in an "r,g,b,a" colour.
+    static QString getComboBoxStyle(const QString &color);
     // Days from the second "yyyy-MM-dd" date to the first; 0 when either is not a valid date.
     static int getDaysBetween(const QString &first, const QString &second);
     // A "yyyy-MM-dd" text as a date; invalid for anything else.

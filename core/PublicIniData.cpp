@@ -39,5 +39,6 @@ PublicIniData::PublicIniData(QObject *parent)
     , securityScramblerKey("Security/ScramblerKey")
     , securityRequestSigningKey("Security/RequestSigningKey")
     , webServiceApiHost("WebService/ApiHost")
+    , examCalculatorProgram("Exam/CalculatorProgram")
 {
 }

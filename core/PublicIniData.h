@@ -42,6 +42,8 @@ public:
     const QString securityScramblerKey;
     const QString securityRequestSigningKey;
     const QString webServiceApiHost;
+    // The program the exam's calculator button starts (default xcalc).
+    const QString examCalculatorProgram;
 
 private:
     explicit PublicIniData(QObject *parent = nullptr);

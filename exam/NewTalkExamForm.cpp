@@ -3,15 +3,23 @@
 
 #include <QCloseEvent>
 #include <QDebug>
+#include <QProcess>
+#include <QTimer>
 
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "exam/ExamPaperParts.h"
+#include "exam/HelpDialog.h"
 #include "exam/NewTalkExamCell.h"
 #include "exam/QuestionTypeTipDialog.h"
 #include "exam/QuestionTypeTipDialog2.h"
+#include "exam/QuestionTypeTipDialog3.h"
+#include "exam/QuestionTypeTipDialog4.h"
 #include "exam/QuestionTypeTipDialog5.h"
+#include "exam/ViewReport.h"
 #include "exam/WaitingForm.h"
 
 namespace
@@ -25,6 +33,16 @@ const int kSimulatedTask = 18;
 const int kLessonBankSource = 4;
 const int kSimulatedSource = 1;
 const int kShortLayout = 2;
+const int kShortPaperSeconds = 5400;
+const int kPaperSeconds = 7200;
+const int kLastReportKind = 4;
+const char kDefaultCalculator[] = "xcalc";
+
+// Two digits, as a clock shows them.
+QString clockPart(int value)
+{
+    return QStringLiteral("%1").arg(value, 2, 10, QLatin1Char('0'));
+}
 
 bool isCaseAnalysis(int type)
 {
@@ -49,6 +67,11 @@ NewTalkExamForm::~NewTalkExamForm()
     // Stops a paper still loading and drops what it drew before anything below goes.
     delete worker;
     delete messageBox;
+    // A calculator still open goes with the exam.
+    if (calculator)
+        calculator->close();
+    delete helpDialog;
+    delete reportWindow;
     // The question view's cell points into the records deleted below.
     ui->widget_cellform->clearCells();
     // Also when the window goes without being closed, so another exam can open.
@@ -226,6 +249,8 @@ void NewTalkExamForm::receiveTalkError(int ret)
         auto *description = new QuestionTypeTipDialog(nullptr);
         description->setPartNames(titles);
         description->setPartDescriptions(descriptions);
+        // The exam has begun: the clock runs while the learner reads the description.
+        timer->start(1000);
         description->show();
     } else {
         showNoQuestions();
@@ -234,11 +259,48 @@ void NewTalkExamForm::receiveTalkError(int ret)
 
 void NewTalkExamForm::prepareClock()
 {
-    const bool shortPaper = talkKind == kShortLayout;
-    ui->label_time->setText(QStringLiteral("考试时间：%1      已用时间：00:00:00")
-                                .arg(shortPaper ? QStringLiteral("01:30:00") : QStringLiteral("02:00:00")));
-    ui->progress_time->setRange(0, shortPaper ? 5400 : 7200);
+    remainingSeconds = talkKind == kShortLayout ? kShortPaperSeconds : kPaperSeconds;
+    ui->progress_time->setRange(0, remainingSeconds);
     ui->progress_time->setValue(0);
+    showClock();
+    if (!timer) {
+        timer = new QTimer(this);
+        timer->setObjectName(QStringLiteral("countdown"));
+        connect(timer, &QTimer::timeout, this, &NewTalkExamForm::receiveTimeOut);
+    }
+}
+
+void NewTalkExamForm::showClock()
+{
+    const QString total = talkKind == kShortLayout ? QStringLiteral("01:30:00") : QStringLiteral("02:00:00");
+    ui->label_time->setText(QStringLiteral("考试时间：%1      已用时间：%2:%3:%4")
+                                .arg(total, clockPart(clockHours), clockPart(clockMinutes), clockPart(clockSeconds)));
+}
+
+void NewTalkExamForm::receiveTimeOut()
+{
+    ++clockSeconds;
+    ++elapsedSeconds;
+    --remainingSeconds;
+    if (remainingSeconds == 0) {
+        // Not deleted inside its own signal: it goes once this tick is over.
+        timer->stop();
+        timer->deleteLater();
+        timer = nullptr;
+        if (!handedIn)
+            on_btn_submit_clicked();
+    }
+    if (clockSeconds > 59) {
+        clockSeconds = 0;
+        if (clockMinutes + 1 < 60) {
+            ++clockMinutes;
+        } else {
+            ++clockHours;
+            clockMinutes = 0;
+        }
+    }
+    showClock();
+    ui->progress_time->setValue(elapsedSeconds);
 }
 
 void NewTalkExamForm::showAnswerCount()
@@ -381,7 +443,10 @@ void NewTalkExamForm::on_btn_next_clicked()
             currentIndex = 0;
             receiveNewTalkExam(currentPart + 1, 0, activeSections.at(currentPart + 1)->getFirstNumber());
         }
+        return;
     }
+    if (!handedIn)
+        on_btn_submit_clicked();
 }
 
 void NewTalkExamForm::requestPartChange(int part)
@@ -460,4 +525,108 @@ int NewTalkExamForm::currentType() const
 NewTalkExamCell *NewTalkExamForm::currentSection() const
 {
     return activeSections.at(currentPart);
+}
+
+// --- Handing in ---
+
+void NewTalkExamForm::on_btn_submit_clicked()
+{
+    if (activeSections.isEmpty())
+        return;
+    if (handedIn) {
+        if (!messageBox)
+            messageBox = new MyMessageBox(nullptr);
+        messageBox->setTitle(QStringLiteral("提示"));
+        messageBox->setMessage(QStringLiteral("您已经提交过了。"));
+        messageBox->exec();
+        return;
+    }
+    QString unanswered;
+    for (const NewTalkExamCell *section : qAsConst(activeSections)) {
+        for (const QString &number : section->getUnansweredNumbers())
+            unanswered += number + QStringLiteral(", ");
+    }
+    auto *confirm = new QuestionTypeTipDialog3(nullptr);
+    connect(confirm, &QuestionTypeTipDialog3::sendSignal, this, &NewTalkExamForm::receiveDialog3);
+    confirm->setContent(unanswered.isEmpty()
+                            ? QStringLiteral("您确定要提交试卷吗?")
+                            : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
+    confirm->show();
+}
+
+void NewTalkExamForm::receiveDialog3(int)
+{
+    // A second confirmation (two dialogs were open) finds the paper handed in already.
+    if (handedIn)
+        return;
+    handedIn = true;
+    ui->widget_cellform->showAnswer();
+    showScore();
+    if (source >= 0 && source <= kLastReportKind) {
+        if (!reportWindow)
+            reportWindow = new ViewReport(nullptr);
+        reportWindow->setTalkExamReport(parts, source);
+    }
+}
+
+void NewTalkExamForm::showScore()
+{
+    int right = 0;
+    int wrong = 0;
+    int unanswered = 0;
+    for (int i = 0; i < parts.size() && i < activeSections.size(); ++i) {
+        const QList<MainQuestion *> &questions = parts.at(i)->questions;
+        for (int j = 0; j < questions.size(); ++j) {
+            const int status = questions.at(j)->queList.isEmpty() ? 0 : questions.at(j)->queList.first()->userStatus;
+            if (status == 1) {
+                ++right;
+                activeSections.at(i)->setLabelState(j, 2);
+            } else if (status == 2) {
+                ++wrong;
+                activeSections.at(i)->setLabelState(j, 1);
+            } else {
+                ++unanswered;
+                activeSections.at(i)->setLabelState(j, 0);
+            }
+        }
+    }
+    ui->label->setStyleSheet(QStringLiteral("border-image: url(:/machine/images/machine/ic_card_status2.png);"));
+    auto *score = new QuestionTypeTipDialog4(nullptr);
+    score->setContent(QStringLiteral("本次共[%1]题\n正确: %2题  错误: %3题  未答: %4题")
+                          .arg(right + wrong + unanswered)
+                          .arg(right)
+                          .arg(wrong)
+                          .arg(unanswered));
+    score->show();
+}
+
+// --- The calculator and help ---
+
+void NewTalkExamForm::on_pushButton_clicked()
+{
+    if (calculator) {
+        calculator->close();
+        delete calculator;
+    }
+    QString program = PublicData::readConfig(PublicIniData::instance()->examCalculatorProgram);
+    if (program.isEmpty())
+        program = QString::fromLatin1(kDefaultCalculator);
+    calculator = new QProcess(this);
+    calculator->setObjectName(QStringLiteral("calculator"));
+    connect(calculator, &QProcess::errorOccurred, this, [program](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart)
+            qDebug() << "the calculator" << program << "did not start";
+    });
+    // Started directly, no shell: the setting names a program, never a command line.
+    calculator->start(program, QStringList());
+}
+
+void NewTalkExamForm::on_pushButton_2_clicked()
+{
+    if (parts.isEmpty())
+        return;
+    delete helpDialog;
+    helpDialog = new HelpDialog(nullptr);
+    helpDialog->setTypeDescription(parts.at(qBound(0, currentPart, parts.size() - 1))->memo);
+    helpDialog->show();
 }

@@ -12,8 +12,12 @@
 #include "exam/ExamNumbering.h"
 
 class DataToUiThreadClass;
+class HelpDialog;
 class MyMessageBox;
 class NewTalkExamCell;
+class QProcess;
+class QTimer;
+class ViewReport;
 class WaitingForm;
 
 namespace Ui
@@ -27,7 +31,10 @@ class NewTalkExamForm;
 // questions; when they have arrived the first question and the paper description show.
 // The learner then moves through the paper part by part: a part once left cannot be
 // entered again, a multiple-choice question cannot be left with exactly one option
-// chosen, and a case-analysis part is answered strictly forwards.
+// chosen, and a case-analysis part is answered strictly forwards. A countdown runs from
+// the description on; at hand-in (asked for, or at zero) the paper is scored on the
+// card, every question shows its answer, moves are free, and a hidden report window
+// writes the report into the bank.
 //
 // Top-level, deleted on close, one at a time (the database singleton's exam-window flag,
 // set while it exists). It owns its parts and every question record delivered to it;
@@ -61,6 +68,11 @@ private slots:
     void receiveState(int id, int state, QString answer);
     void on_btn_last_clicked();
     void on_btn_next_clicked();
+    void receiveTimeOut();
+    void on_btn_submit_clicked();
+    void receiveDialog3(int);
+    void on_pushButton_clicked();
+    void on_pushButton_2_clicked();
 
 private:
     // What every set-up does before its parts are composed.
@@ -71,6 +83,8 @@ private:
     void showPaperParts(const QString &title, int paperType, int cateId, int task, bool secret);
     void showWaitingForm();
     void prepareClock();
+    void showClock();
+    void showScore();
     void showAnswerCount();
     void showNoQuestions();
 
@@ -106,6 +120,17 @@ private:
     int talkKind = 0;
     WaitingForm *waitingForm = nullptr;
     MyMessageBox *messageBox = nullptr;
+
+    int remainingSeconds = 0;
+    // Runs from the paper description to zero, then goes.
+    QTimer *timer = nullptr;
+    int elapsedSeconds = 0;
+    int clockHours = 0;
+    int clockMinutes = 0;
+    int clockSeconds = 0;
+    ViewReport *reportWindow = nullptr;
+    HelpDialog *helpDialog = nullptr;
+    QProcess *calculator = nullptr;
 };
 
 #endif // NEWTALKEXAMFORM_H

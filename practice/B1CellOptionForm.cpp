@@ -4,6 +4,7 @@
 
 #include <QDebug>
 
+#include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "practice/AnswerJudge.h"
 #include "practice/NoteDialog.h"
@@ -41,16 +42,7 @@ void B1CellOptionForm::setSkinColor(const QString &colour)
 {
     actions->setSkinColor(colour,
                           {ui->pushButton_mark, ui->pushButton_note, ui->pushButton_showanswer, ui->pushButton_error});
-    ui->comboBox_answer->setStyleSheet(
-        QStringLiteral(
-            "QComboBox {border: 1px solid gray; border-radius: 3px; padding: 1px 18px 1px 3px; font: 75 12pt "
-            "\"微软雅黑\";}QComboBox:editable {background: white;} QComboBox::drop-down { subcontrol-origin: "
-            "padding; subcontrol-position: top right; width: 15px; border-left-width: 1px;  border-left-color: "
-            "darkgray; border-left-style: solid; /* just a single line */ border-top-right-radius: 3px; /* same "
-            "radius as the QComboBox */  border-bottom-right-radius: 3px;background-color: "
-            "rgb(%1);}QComboBox::down-arrow {  image: url(:/icon/images/icon/sewlectoff.png);}  QComboBox "
-            "QAbstractItemView { border: 1px solid darkgray;selection-background-color: lightgray;}")
-            .arg(colour));
+    ui->comboBox_answer->setStyleSheet(PublicData::getComboBoxStyle(colour));
 }
 
 QString B1CellOptionForm::buttonStyle(bool filled, const QString &colour) const

@@ -1,8 +1,8 @@
 #include "QuestionCellDelegate.h"
 
-#include <QLocale>
 #include <QPainter>
 
+#include "core/ChineseTime.h"
 #include "core/PublicData.h"
 #include "core/QuestionRecords.h"
 #include "widgets/DelegateRoundProcessBar.h"
@@ -51,9 +51,7 @@ void QuestionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->setPen(kTextColour);
 
     painter->setFont(QFont(kFontFamily, 9));
-    const QString time = record->time.isNull() ? QString()
-                                               : QLocale(QLocale::Chinese, QLocale::China)
-                                                     .toString(record->time, QStringLiteral("yyyy-MM-dd hh:mm:ss ddd"));
+    const QString time = record->time.isNull() ? QString() : chineseTimeText(record->time);
     painter->drawText(QRect(QPoint(x + 15, y + 35), QPoint(x2 - 15, y2)), Qt::AlignLeft | Qt::AlignVCenter, time);
 
     const QFont nameFont(kFontFamily, 12);

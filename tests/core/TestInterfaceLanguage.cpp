@@ -4,8 +4,8 @@
 #include <QFont>
 #include <QtTest>
 
-// What the program applies at start: the "微软雅黑" font with a Chinese
-// stand-in of the system, and Qt's own texts in Chinese.
+// What the program applies at start: the "微软雅黑" font, a Chinese stand-in of
+// the system for it and for "宋体", and Qt's own texts in Chinese.
 class TestInterfaceLanguage : public QObject
 {
     Q_OBJECT
@@ -20,7 +20,9 @@ void TestInterfaceLanguage::fontAndTranslation()
 
     QCOMPARE(QApplication::font().family(), QStringLiteral("微软雅黑"));
     QCOMPARE(QApplication::font().pointSize(), 10);
-    QVERIFY(QFont::substitutes(QStringLiteral("微软雅黑")).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive));
+    for (const QString &family : {QStringLiteral("微软雅黑"), QStringLiteral("宋体")})
+        QVERIFY2(QFont::substitutes(family).contains(QStringLiteral("WenQuanYi Micro Hei"), Qt::CaseInsensitive),
+                 qPrintable(family));
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("取消"));
 }
 

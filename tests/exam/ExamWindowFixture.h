@@ -25,6 +25,10 @@
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
+// A set-up of an exam window, as a test table's column.
+using SetUp = std::function<void(NewTalkExamForm *)>;
+Q_DECLARE_METATYPE(SetUp)
+
 // What the exam window tests share: a program folder and a private copy of the small
 // demo bank with its type map loaded, an exam window opened the way the exam entries
 // open it, and readings of its answer card and of the tip dialogs it shows over itself.
@@ -79,6 +83,8 @@ public:
     }
 
     NewTalkExamForm *window() const { return m_window; }
+    // The program folder, where Config.ini is read.
+    QString folder() const { return m_folder.path(); }
 
     template <typename Dialog> static QList<Dialog *> shown()
     {

@@ -118,9 +118,6 @@ void TestExamPartRules::moves_data()
     QTest::newRow("a part entered from a question with one option")
         << intoX + ";next;pick AB;click 1.0;pick A;click 2.0;confirm"
         << "2.0" << QStringList();
-    QTest::newRow("the last question of the last part hands nothing in yet")
-        << intoCase + ";pick A;next;pick A;next;pick A;next;pick A;next"
-        << "2.3" << QStringList();
 }
 
 void TestExamPartRules::moves()

@@ -20,9 +20,6 @@ private slots:
     void listOfAnUnknownTypeIsFreed();
 };
 
-using SetUp = std::function<void(NewTalkExamForm *)>;
-Q_DECLARE_METATYPE(SetUp)
-
 namespace
 {
 

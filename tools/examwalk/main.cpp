@@ -11,6 +11,7 @@
 // not show what it must: the titles, the notices, the colours of the numbers.
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QGridLayout>
 #include <QLabel>
@@ -19,7 +20,10 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTableWidget>
+#include <QTextEdit>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 
 #include <functional>
@@ -29,11 +33,18 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
+#include "exam/HelpDialog.h"
 #include "exam/LabelForm.h"
+#include "exam/LearnReportCell.h"
+#include "exam/LearnReportWidget.h"
 #include "exam/NewTalkExamCell.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/QuestionTypeTipDialog.h"
 #include "exam/QuestionTypeTipDialog2.h"
+#include "exam/QuestionTypeTipDialog3.h"
+#include "exam/QuestionTypeTipDialog4.h"
 #include "exam/QuestionTypeTipDialog5.h"
 #include "exam/WaitingForm.h"
 #include "practice/QuestionAnswerCellForm.h"
@@ -119,6 +130,8 @@ private:
 
     bool dialogueExam();
     bool predictedPaper();
+    bool handIn();
+    bool reportList();
 
     QString m_output;
     QPointer<NewTalkExamForm> m_window;
@@ -286,6 +299,120 @@ bool Walk::predictedPaper()
     return closeWindow();
 }
 
+// Predicted paper 1 again, handed in with key 4: the unanswered numbers listed, the
+// score, the card recoloured, a second key 4 told off; the calculator (key 2) and help
+// (key 3) over the reviewed paper.
+bool Walk::handIn()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setYaTiExam(1, 2); }, QStringLiteral("14-hand-in-loading.png")) ||
+        !readDescription(QStringLiteral("15-hand-in-description")))
+        return false;
+    // The first question right, the second wrong.
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !chooseOption(0) || !pressKey(QStringLiteral("4")))
+        return false;
+    if (!waitFor([] { return shown<QuestionTypeTipDialog3>() != nullptr; }))
+        return fail(QStringLiteral("key 4 did not ask to hand in"));
+    QuestionTypeTipDialog3 *ask = shown<QuestionTypeTipDialog3>();
+    const QString asked = textOf(ask, "content");
+    if (asked != QStringLiteral("您有[3, 4, 5.1, 5.2, 项]没有选择答案.确定要提交试卷吗?"))
+        return fail(QStringLiteral("the hand-in asks \"%1\"").arg(asked));
+    save(ask, QStringLiteral("16-hand-in-asked.png"));
+    saveScreen(QStringLiteral("16-hand-in-asked-screen.png"));
+    press(ask, "btn_confirm");
+    if (!waitFor([] { return shown<QuestionTypeTipDialog4>() != nullptr; }))
+        return fail(QStringLiteral("no score after handing in"));
+    QuestionTypeTipDialog4 *score = shown<QuestionTypeTipDialog4>();
+    say(QStringLiteral("score: %1").arg(textOf(score, "content")));
+    if (textOf(score, "content") != QStringLiteral("本次共[6]题\n正确: 1题  错误: 1题  未答: 4题"))
+        return fail(QStringLiteral("the score says \"%1\"").arg(textOf(score, "content")));
+    saveScreen(QStringLiteral("17-score-screen.png"));
+    press(score, "btn_confirm");
+    if (!expectColour(0, 0, kBlue, QStringLiteral("right answer after hand-in")) ||
+        !expectColour(0, 1, kOrange, QStringLiteral("wrong answer after hand-in")))
+        return false;
+    save(m_window, QStringLiteral("18-handed-in.png"));
+
+    // Told off by the program's own message box, closed as soon as it shows.
+    QString told;
+    QTimer::singleShot(800, [this, &told] {
+        if (MyMessageBox *box = shown<MyMessageBox>()) {
+            told = textOf(box, "label_message");
+            save(box, QStringLiteral("19-handed-in-already.png"));
+            box->close();
+        }
+    });
+    if (!pressKey(QStringLiteral("4")) || !waitFor([&told] { return !told.isEmpty(); }))
+        return fail(QStringLiteral("a second key 4 told nothing"));
+    if (told != QStringLiteral("您已经提交过了。"))
+        return fail(QStringLiteral("a second key 4 says \"%1\"").arg(told));
+
+    if (!pressKey(QStringLiteral("2")))
+        return false;
+    QTest::qWait(1500);
+    saveScreen(QStringLiteral("20-calculator-screen.png"));
+    auto *calculator = m_window->findChild<QProcess *>(QStringLiteral("calculator"));
+    if (!calculator || calculator->state() != QProcess::Running)
+        return fail(QStringLiteral("key 2 started no calculator"));
+    if (!pressKey(QStringLiteral("3")) || !waitFor([] { return shown<HelpDialog>() != nullptr; }))
+        return fail(QStringLiteral("key 3 showed no help"));
+    save(shown<HelpDialog>(), QStringLiteral("21-help.png"));
+    saveScreen(QStringLiteral("21-help-screen.png"));
+    press(shown<HelpDialog>(), "btn_confirm");
+    return closeWindow();
+}
+
+// The predicted papers' saved reports in a window of their own: the report just handed
+// in listed first, its counts those of the score, the text at size 30, the default
+// colours restored, the report deleted after the confirmation.
+bool Walk::reportList()
+{
+    LearnReportWidget page;
+    page.setSkinColor(PublicData::getPublicData()->skinColor);
+    page.resize(1024, 700);
+    page.show();
+    page.setReportType(2);
+    auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    if (!waitFor([table] { return table->rowCount() > 0; }))
+        return fail(QStringLiteral("the list shows no saved report"));
+    const int rows = table->rowCount();
+    auto *newest = qobject_cast<LearnReportCell *>(table->cellWidget(0, 0));
+    if (!newest)
+        return fail(QStringLiteral("the list's first row is not a report row"));
+    QTest::mouseClick(newest->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+    auto *counts = page.findChild<QLabel *>(QStringLiteral("label_question"));
+    const QString expected = QStringLiteral("总题：6  正确：1  错误：<font color=\"#FF0000\">1</font> 未做:<font "
+                                            "color=\"#FF0000\">4</font>");
+    if (!waitFor([counts, &expected] { return counts->text() == expected; }))
+        return fail(QStringLiteral("the newest report shows \"%1\"").arg(counts->text()));
+    auto *text = page.findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    if (!waitFor([text] { return text->toPlainText().contains(QStringLiteral("牙周膜中数量最多的细胞是")); }))
+        return fail(QStringLiteral("the report's text did not show: %1").arg(text->toPlainText().left(200)));
+    QTest::qWait(300);
+    save(&page, QStringLiteral("22-report-list.png"));
+
+    auto *size = page.findChild<QComboBox *>(QStringLiteral("fontsizecomboBox"));
+    size->setCurrentIndex(size->findText(QStringLiteral("30")));
+    QTest::qWait(300);
+    save(&page, QStringLiteral("23-report-size-30.png"));
+    QTest::mouseClick(page.findChild<QPushButton *>(QStringLiteral("pushButton_reductionDefault")), Qt::LeftButton);
+    QTest::qWait(300);
+    save(&page, QStringLiteral("24-report-defaults.png"));
+
+    QTest::mouseClick(newest->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    if (!waitFor([] { return shown<ChoiceDialog>() != nullptr; }))
+        return fail(QStringLiteral("delete asked nothing"));
+    ChoiceDialog *ask = shown<ChoiceDialog>();
+    if (textOf(ask, "label_message") != QStringLiteral("您确定要删除该学习记录吗？"))
+        return fail(QStringLiteral("delete asks \"%1\"").arg(textOf(ask, "label_message")));
+    saveScreen(QStringLiteral("25-report-delete-screen.png"));
+    press(ask, "pushButton_save");
+    if (!waitFor([table, rows] { return table->rowCount() == rows - 1; }))
+        return fail(QStringLiteral("the confirmed delete left the row"));
+    QTest::qWait(300);
+    save(&page, QStringLiteral("26-report-deleted.png"));
+    return true;
+}
+
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
 // one gives the rule about leaving it with one option room to show itself.
 bool widenPredictedPaper()
@@ -323,7 +450,7 @@ int Walk::run()
         fail(QStringLiteral("cannot add the second multiple-choice question to predicted paper 1"));
         return 1;
     }
-    const bool walked = dialogueExam() && predictedPaper();
+    const bool walked = dialogueExam() && predictedPaper() && handIn() && reportList();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

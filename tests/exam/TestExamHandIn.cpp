@@ -1,0 +1,364 @@
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <csignal>
+
+#include "ExamWindowFixture.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "exam/HelpDialog.h"
+#include "exam/QuestionTypeTipDialog3.h"
+#include "exam/QuestionTypeTipDialog4.h"
+#include "practice/QuestionCellForm.h"
+#include "practice/ScrollAreaCellForm.h"
+
+// The exam's clock and its end: the countdown with the elapsed time, the hand-in asked
+// for and confirmed (also at zero), the score on the card and in its dialog, free
+// review afterwards, the report stored, and the calculator and help buttons.
+class TestExamHandIn : public QObject
+{
+    Q_OBJECT
+private slots:
+    void countdown_data();
+    void countdown();
+    void zeroWithThePaperOpenAsksToHandIn();
+    void zeroAfterHandInShowsNothing();
+    void handInAsks_data();
+    void handInAsks();
+    void scoreReviewAndReport();
+    void calculatorRunsOneAtATime();
+    void missingCalculatorLeavesTheExamGoing();
+    void helpShowsThePartOnScreen();
+};
+
+namespace
+{
+
+void tick(NewTalkExamForm *window, int times)
+{
+    for (int i = 0; i < times; ++i)
+        QMetaObject::invokeMethod(window, "receiveTimeOut", Qt::DirectConnection);
+}
+
+QString clockText(NewTalkExamForm *window)
+{
+    return window->findChild<QLabel *>(QStringLiteral("label_time"))->text();
+}
+
+void click(NewTalkExamForm *window, const char *button)
+{
+    QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+// The exam's own clock would tick on its own while a test counts: it is stopped, the
+// test ticks instead.
+void holdClock(NewTalkExamForm *window)
+{
+    window->findChild<QTimer *>(QStringLiteral("countdown"))->stop();
+}
+
+void pick(NewTalkExamForm *window, int row)
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    window->findChild<QuestionCellForm *>()->chooseOption(row);
+}
+
+// The answer card's legend above its sections.
+QLabel *legend(NewTalkExamForm *window)
+{
+    return window->findChild<QWidget *>(QStringLiteral("cardWidget"))->findChild<QLabel *>(QStringLiteral("label"));
+}
+
+bool processAlive(qint64 pid)
+{
+    return pid > 0 && ::kill(pid_t(pid), 0) == 0;
+}
+
+QList<qint64> recordedPids(const QString &file)
+{
+    QList<qint64> pids;
+    QFile list(file);
+    if (list.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : list.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                pids << line.trimmed().toLongLong();
+        }
+    }
+    return pids;
+}
+} // namespace
+
+void TestExamHandIn::countdown_data()
+{
+    QTest::addColumn<SetUp>("setUp");
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<int>("seconds");
+
+    QTest::newRow("dialogue exam without a title choice")
+        << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 0); }) << "01:30:00" << 5400;
+    QTest::newRow("dialogue exam of 副高级")
+        << SetUp([](NewTalkExamForm *w) { w->setTalkExam(1, 0); }) << "02:00:00" << 7200;
+    QTest::newRow("predicted paper") << SetUp([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); }) << "02:00:00" << 7200;
+}
+
+void TestExamHandIn::countdown()
+{
+    QFETCH(SetUp, setUp);
+    QFETCH(QString, total);
+    QFETCH(int, seconds);
+
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open(setUp);
+    QVERIFY(window);
+    QVERIFY(window->findChild<QTimer *>(QStringLiteral("countdown"))->isActive());
+    holdClock(window);
+    const QString head = QStringLiteral("考试时间：%1      已用时间：").arg(total);
+    QCOMPARE(clockText(window), head + "00:00:00");
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progress_time"));
+    QCOMPARE(bar->maximum(), seconds);
+
+    const QList<QPair<int, QString>> readings = {
+        {59, "00:00:59"}, {1, "00:01:00"}, {3539, "00:59:59"}, {1, "01:00:00"}, {61, "01:01:01"}};
+    int elapsed = 0;
+    for (const auto &reading : readings) {
+        tick(window, reading.first);
+        elapsed += reading.first;
+        QCOMPARE(clockText(window), head + reading.second);
+        QCOMPARE(bar->value(), elapsed);
+    }
+}
+
+void TestExamHandIn::zeroWithThePaperOpenAsksToHandIn()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    holdClock(window);
+
+    tick(window, 5399);
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+    tick(window, 1);
+    QCOMPARE(clockText(window), QStringLiteral("考试时间：01:30:00      已用时间：01:30:00"));
+    const QList<QuestionTypeTipDialog3 *> asks = ExamWindowFixture::shown<QuestionTypeTipDialog3>();
+    QCOMPARE(asks.size(), 1);
+    // The question on screen (number 1) is not listed.
+    QVERIFY(ExamWindowFixture::contentOf(asks.first()).startsWith(QStringLiteral("您有[2, 3, ")));
+
+    // The clock went once its last tick was over.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!window->findChild<QTimer *>(QStringLiteral("countdown")));
+    ExamWindowFixture::press(asks.first(), "btn_cancel");
+    // Cancelled: the paper stays open, without a clock.
+    QCOMPARE(fixture.button(0, 0)->getState(), 1);
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog4>().isEmpty());
+}
+
+void TestExamHandIn::zeroAfterHandInShowsNothing()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    holdClock(window);
+    click(window, "btn_submit");
+    ExamWindowFixture::press(ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0), "btn_confirm");
+    ExamWindowFixture::closeDialogs();
+
+    tick(window, 7200);
+    QCOMPARE(clockText(window), QStringLiteral("考试时间：02:00:00      已用时间：02:00:00"));
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+    QVERIFY(ExamWindowFixture::shown<MyMessageBox>().isEmpty());
+}
+
+void TestExamHandIn::handInAsks_data()
+{
+    QTest::addColumn<QString>("script");
+    QTest::addColumn<QString>("question");
+
+    // Predicted paper 1: numbers 1, 2 | 3 | 4.1, 4.2.
+    const QString toLast = "pick 0;next;pick 1;next;confirm;pick 0;pick 1;next;confirm;pick 0;next";
+    QTest::newRow("nothing answered, the button") << "submit"
+                                                  << "您有[2, 3, 4.1, 4.2, 项]没有选择答案.确定要提交试卷吗?";
+    QTest::newRow("one answered, key 4") << "pick 0;next;key4"
+                                         << "您有[3, 4.1, 4.2, 项]没有选择答案.确定要提交试卷吗?";
+    QTest::newRow("Next on the last question, the one on screen unanswered") << toLast + ";next"
+                                                                             << "您确定要提交试卷吗?";
+    QTest::newRow("everything answered") << toLast + ";pick 1;submit"
+                                         << "您确定要提交试卷吗?";
+}
+
+void TestExamHandIn::handInAsks()
+{
+    QFETCH(QString, script);
+    QFETCH(QString, question);
+
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    for (const QString &step : script.split(QLatin1Char(';'))) {
+        if (step.startsWith(QLatin1String("pick"))) {
+            pick(window, step.mid(5).toInt());
+        } else if (step == QLatin1String("next")) {
+            click(window, "btn_next");
+        } else if (step == QLatin1String("submit")) {
+            click(window, "btn_submit");
+        } else if (step == QLatin1String("key4")) {
+            QApplication::setActiveWindow(window);
+            QTest::keyClick(window, Qt::Key_4);
+        } else {
+            QuestionTypeTipDialog2 *ask = ExamWindowFixture::shown<QuestionTypeTipDialog2>().value(0);
+            QVERIFY2(ask, qPrintable(step + ": " + ExamWindowFixture::takeNotices()));
+            ExamWindowFixture::press(ask, "btn_confirm");
+        }
+    }
+    // A button's shortcut clicks it a moment later, as its press shows.
+    QTRY_VERIFY(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+    const QList<QuestionTypeTipDialog3 *> asks = ExamWindowFixture::shown<QuestionTypeTipDialog3>();
+    QCOMPARE(asks.size(), 1);
+    QCOMPARE(ExamWindowFixture::contentOf(asks.first()), question);
+    ExamWindowFixture::press(asks.first(), "btn_cancel");
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog4>().isEmpty());
+    QCOMPARE(legend(window)->styleSheet(),
+             QStringLiteral("border-image: url(:/machine/images/machine/ic_card_status.png);"));
+}
+
+void TestExamHandIn::scoreReviewAndReport()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const int reportsBefore = SmallBankCopy::scalar("select count(*) from ConfigTable where V2 = '2'").toInt();
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    // 2001 is A (right), 2002 is B (answered A, wrong); the rest is left.
+    pick(window, 0);
+    click(window, "btn_next");
+    pick(window, 0);
+    click(window, "btn_submit");
+    QuestionTypeTipDialog3 *ask = ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0);
+    QVERIFY(ask);
+    QCOMPARE(ExamWindowFixture::contentOf(ask), QStringLiteral("您有[3, 4.1, 4.2, 项]没有选择答案.确定要提交试卷吗?"));
+    ExamWindowFixture::press(ask, "btn_confirm");
+
+    QuestionTypeTipDialog4 *score = ExamWindowFixture::shown<QuestionTypeTipDialog4>().value(0);
+    QVERIFY(score);
+    QCOMPARE(ExamWindowFixture::contentOf(score), QStringLiteral("本次共[5]题\n正确: 1题  错误: 1题  未答: 3题"));
+    ExamWindowFixture::press(score, "btn_confirm");
+    // Right blue, wrong orange, unanswered grey; no orange mark for the question on screen.
+    QCOMPARE(fixture.cardStates(), QStringLiteral("21|0|00"));
+    QCOMPARE(legend(window)->styleSheet(),
+             QStringLiteral("border-image: url(:/machine/images/machine/ic_card_status2.png);"));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from ConfigTable where V2 = '2'").toInt(), reportsBefore + 1);
+
+    // Review: every number is taken, Next and Last cross the parts, the answer shows.
+    QTest::mouseClick(fixture.button(2, 1)->findChild<QPushButton *>(), Qt::LeftButton);
+    QCOMPARE(window->findChild<ScrollAreaCellForm *>()->getNumber(), 1);
+    click(window, "btn_last");
+    click(window, "btn_last");
+    click(window, "btn_last");
+    QCOMPARE(window->findChild<ScrollAreaCellForm *>()->getNumber(), 1);
+    click(window, "btn_next");
+    click(window, "btn_next");
+    QCOMPARE(window->findChild<ScrollAreaCellForm *>()->getNumber(), 0);
+    QCOMPARE(fixture.cardStates(), QStringLiteral("21|0|00"));
+
+    // A second hand-in is told it happened already.
+    QString told;
+    QTimer::singleShot(0, [&told] {
+        for (MyMessageBox *box : ExamWindowFixture::shown<MyMessageBox>()) {
+            told = box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+            box->close();
+        }
+    });
+    click(window, "btn_submit");
+    QCOMPARE(told, QStringLiteral("您已经提交过了。"));
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+}
+
+void TestExamHandIn::calculatorRunsOneAtATime()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString pidFile = fixture.folder() + "/pids";
+    const QString stub = fixture.folder() + "/calculator";
+    QFile script(stub);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write(QStringLiteral("#!/bin/sh\necho $$ >> '%1'\nexec sleep 60\n").arg(pidFile).toUtf8());
+    script.close();
+    script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
+    PublicData::writeConfig(PublicIniData::instance()->examCalculatorProgram, stub);
+
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_2);
+    QTRY_COMPARE(recordedPids(pidFile).size(), 1);
+    click(window, "pushButton");
+    QTRY_COMPARE(recordedPids(pidFile).size(), 2);
+    const QList<qint64> pids = recordedPids(pidFile);
+    QTRY_VERIFY(!processAlive(pids.at(0)));
+    QVERIFY(processAlive(pids.at(1)));
+
+    window->close();
+    QTRY_VERIFY(!fixture.window());
+    QTRY_VERIFY(!processAlive(pids.at(1)));
+}
+
+void TestExamHandIn::missingCalculatorLeavesTheExamGoing()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    PublicData::writeConfig(PublicIniData::instance()->examCalculatorProgram, fixture.folder() + "/no-such-program");
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("did not start"));
+    click(window, "pushButton");
+    QTRY_VERIFY(window->findChild<QProcess *>()->state() == QProcess::NotRunning);
+    QVERIFY(ExamWindowFixture::shown<QDialog>().isEmpty());
+    pick(window, 0);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_question_count"))->text(),
+             QStringLiteral("试题总数：5题      已答：1题"));
+}
+
+void TestExamHandIn::helpShowsThePartOnScreen()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    click(window, "pushButton_2");
+    QPointer<HelpDialog> first;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<HelpDialog *>(widget))
+            first = qobject_cast<HelpDialog *>(widget);
+    }
+    QVERIFY(first);
+    // Its 确定 hides it; the exam window keeps it until the next help.
+    ExamWindowFixture::press(first, "btn_confirm");
+    QVERIFY(first);
+    QApplication::setActiveWindow(window);
+    QTest::keyClick(window, Qt::Key_3);
+    // The key's click comes a moment later and replaces the dialog.
+    QTRY_VERIFY(!first);
+    QList<HelpDialog *> helps;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *help = qobject_cast<HelpDialog *>(widget))
+            helps << help;
+    }
+    QCOMPARE(helps.size(), 1);
+    QCOMPARE(helps.first()->findChild<QLabel *>(QStringLiteral("label_text"))->text(),
+             QStringLiteral("单句型最佳选择题：每道题有A、B、C、D、E五个备选答案，请选出一个最佳答案。"));
+}
+
+QTEST_MAIN(TestExamHandIn)
+#include "TestExamHandIn.moc"
