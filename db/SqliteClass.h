@@ -340,6 +340,12 @@ private:
 
     // Question groups: a group of a category from a "select * from tCateList" row.
     MainQuestion *newGroupRecord(const QSqlQuery &query, int cateId) const;
+    // The category's groups in ord order, without their questions.
+    bool readCategoryGroups(QList<MainQuestion *> &groups, int cateId);
+    struct GroupQuestions;
+    // The live questions, with their options, of the groups that `groups` (a FROM and WHERE
+    // clause over tQue a with one placeholder for `id`) selects, by group in ord order.
+    bool readGroupQuestions(GroupQuestions &questions, const char *groups, int id);
     int readOptions(QList<QuestionOption *> &list, int queId, const QString &sql);
     // Question type code to its record; written at start-up, read by every thread. The
     // records live as long as the singleton, as the groups that point to them may.

@@ -8,11 +8,15 @@
 
 namespace
 {
-// Columns of the question reads: queId, queText, answer, IsDel, userNote, userStatus,
-// userAnswer, userTime, userFav, prompt.
-const char kGroupQuestions[] = "select tQue.queId,tQue.queText,tQue.answer,tQue.IsDel,tQue.userNote,tQue.userStatus,"
-                               "tQue.userAnswer,tQue.userTime,tQue.userFav,tQue.prompt from tQue where "
-                               "tQue.cateListId = ? and tQue.IsDel != '1' order by ord";
+// The questions and options of one load come from two statements over the same groups: the
+// live questions of the groups that kGroupsOf* selects (tQue a, possibly joined to tCateList b),
+// and the options of those questions. Columns of the question read: cateListId, queId, queText,
+// answer, IsDel, userNote, userStatus, userAnswer, userTime, userFav, prompt.
+const char kQuestionColumns[] = "select a.cateListId,a.queId,a.queText,a.answer,a.IsDel,a.userNote,a.userStatus,"
+                                "a.userAnswer,a.userTime,a.userFav,a.prompt";
+const char kGroupsOfCategory[] =
+    " from tCateList b, tQue a where b.cateId = ? and a.cateListId = b.cateListId and a.IsDel != '1'";
+const char kGroupsOfGroup[] = " from tQue a where a.cateListId = ? and a.IsDel != '1'";
 const char kCategoryGroups[] = "select * from tCateList where cateId = ? order by ord";
 
 QString withoutSpaces(const QVariant &value)
@@ -20,24 +24,61 @@ QString withoutSpaces(const QVariant &value)
     return value.toString().remove(QLatin1Char(' '));
 }
 
-// A question of the group from a row of kGroupQuestions.
-SubQuestion *newQuestionRecord(const QSqlQuery &query, int cateListId)
+// A question from a row of the question read.
+SubQuestion *newQuestionRecord(const QSqlQuery &query)
 {
     auto *question = new SubQuestion;
-    question->queId = query.value(0).toInt();
-    question->cateListId = cateListId;
-    question->queText = query.value(1).toString();
-    question->answer = withoutSpaces(query.value(2));
-    question->IsDel = query.value(3).toInt() != 0;
-    question->userNote = query.value(4).toString();
-    question->userStatus = query.value(5).toInt();
-    question->userAnswer = query.value(6).toString();
-    question->userTime = SqliteClass::parseStoredTime(query.value(7));
-    question->userFav = query.value(8).toInt() != 0;
-    question->prompt = query.value(9).toString();
+    question->cateListId = query.value(0).toInt();
+    question->queId = query.value(1).toInt();
+    question->queText = query.value(2).toString();
+    question->answer = withoutSpaces(query.value(3));
+    question->IsDel = query.value(4).toInt() != 0;
+    question->userNote = query.value(5).toString();
+    question->userStatus = query.value(6).toInt();
+    question->userAnswer = query.value(7).toString();
+    question->userTime = SqliteClass::parseStoredTime(query.value(8));
+    question->userFav = query.value(9).toInt() != 0;
+    question->prompt = query.value(10).toString();
     return question;
 }
+
+// One record per question of the group, each carrying the group's header: questions with an
+// analysis lead the test, the last one read first. The records take over the questions.
+void appendTestRecords(const MainQuestion &group, const QList<SubQuestion *> &questions, QList<MainQuestion *> &list)
+{
+    for (SubQuestion *question : questions) {
+        auto *record = new MainQuestion;
+        record->cateListId = group.cateListId;
+        record->cateId = group.cateId;
+        record->queTypeId = group.queTypeId;
+        record->queType = group.queType;
+        record->publicQueText = group.publicQueText;
+        record->queList.append(question);
+        if (question->prompt.isEmpty())
+            list.append(record);
+        else
+            list.prepend(record);
+    }
+}
 } // namespace
+
+// Owns the questions read until a group takes them.
+struct SqliteClass::GroupQuestions
+{
+    GroupQuestions() = default;
+    ~GroupQuestions()
+    {
+        for (const QList<SubQuestion *> &questions : qAsConst(byGroup))
+            qDeleteAll(questions);
+    }
+    GroupQuestions(const GroupQuestions &) = delete;
+    GroupQuestions &operator=(const GroupQuestions &) = delete;
+
+    // The group's questions in ord order; the caller owns them from now on.
+    QList<SubQuestion *> take(int cateListId) { return byGroup.take(cateListId); }
+
+    QHash<int, QList<SubQuestion *>> byGroup;
+};
 
 MainQuestion *SqliteClass::newGroupRecord(const QSqlQuery &query, int cateId) const
 {
@@ -125,89 +166,109 @@ int SqliteClass::getVtOptions(QList<QuestionOption *> &list, int queId)
     return readOptions(list, queId, QStringLiteral("select optId,optName,optText from vtQueOpt where queId = ?"));
 }
 
-int SqliteClass::getSubQuestions(QList<SubQuestion *> &list, int cateListId)
+bool SqliteClass::readGroupQuestions(GroupQuestions &questions, const char *groups, int id)
+{
+    // Two statements for all the groups instead of one per group and one per question: on a
+    // large chapter the per-statement cost, not the rows, was most of the time.
+    QSqlQuery query(db);
+    if (!runStatement(query, QLatin1String(kQuestionColumns) + QLatin1String(groups) + QLatin1String(" order by a.ord"),
+                      {id}))
+        return false;
+    QHash<int, SubQuestion *> byId;
+    while (query.next()) {
+        SubQuestion *question = newQuestionRecord(query);
+        questions.byGroup[question->cateListId].append(question);
+        byId.insert(question->queId, question);
+    }
+    // No ordering: each question's options come in storage order, as the bank lists them.
+    if (!runStatement(query,
+                      QStringLiteral("select queId,optId,optName,optText from tQueOpt where queId in (select a.queId") +
+                          QLatin1String(groups) + QLatin1Char(')'),
+                      {id}))
+        return false;
+    while (query.next()) {
+        SubQuestion *question = byId.value(query.value(0).toInt());
+        if (!question)
+            continue;
+        auto *option = new QuestionOption;
+        option->queId = question->queId;
+        option->optId = query.value(1).toInt();
+        option->optName = query.value(2).toString();
+        option->optText = query.value(3).toString();
+        question->options.append(option);
+    }
+    return true;
+}
+
+bool SqliteClass::readCategoryGroups(QList<MainQuestion *> &groups, int cateId)
 {
     QSqlQuery query(db);
-    if (!runStatement(query, QLatin1String(kGroupQuestions), {cateListId}))
+    if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
+        return false;
+    while (query.next())
+        groups.append(newGroupRecord(query, cateId));
+    return true;
+}
+
+int SqliteClass::getSubQuestions(QList<SubQuestion *> &list, int cateListId)
+{
+    GroupQuestions questions;
+    if (!readGroupQuestions(questions, kGroupsOfGroup, cateListId))
         return -1;
-    while (query.next()) {
-        SubQuestion *question = newQuestionRecord(query, cateListId);
-        if (getOptions(question->options, question->queId) != 0) {
-            delete question;
-            return -1;
-        }
-        list.append(question);
-    }
+    list.append(questions.take(cateListId));
     return 0;
 }
 
 int SqliteClass::getQuestionGroupsByCategory(QList<MainQuestion *> &list, int cateId)
 {
-    // One read transaction for the chapter's many statements: the bank is locked and its
-    // change counter checked once instead of once per statement, and no write comes between.
-    const bool ok = runTransaction([&] {
-        QSqlQuery query(db);
-        if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
-            return false;
-        while (query.next()) {
-            MainQuestion *group = newGroupRecord(query, cateId);
-            if (getSubQuestions(group->queList, group->cateListId) != 0) {
-                delete group;
-                return false;
-            }
-            list.append(group);
-        }
-        return true;
-    });
-    return ok ? 0 : -1;
+    QList<MainQuestion *> groups;
+    GroupQuestions questions;
+    // One read transaction for the chapter's statements: the bank is locked and its change
+    // counter checked once, and no write comes between the groups and their questions.
+    if (!runTransaction([&] {
+            return readCategoryGroups(groups, cateId) && readGroupQuestions(questions, kGroupsOfCategory, cateId);
+        })) {
+        qDeleteAll(groups);
+        return -1;
+    }
+    // A group whose questions are all deleted stays, empty.
+    for (MainQuestion *group : qAsConst(groups))
+        group->queList = questions.take(group->cateListId);
+    list.append(groups);
+    return 0;
 }
 
 int SqliteClass::splitGroupForTest(MainQuestion *group, int cateListId, QList<MainQuestion *> &list)
 {
-    QSqlQuery query(db);
-    if (!runStatement(query, QLatin1String(kGroupQuestions), {cateListId}))
+    GroupQuestions questions;
+    if (!readGroupQuestions(questions, kGroupsOfGroup, cateListId))
         return -1;
-    while (query.next()) {
-        auto *record = new MainQuestion;
-        record->cateListId = cateListId;
-        record->cateId = group->cateId;
-        record->queTypeId = group->queTypeId;
-        record->queType = group->queType;
-        record->publicQueText = group->publicQueText;
-        SubQuestion *question = newQuestionRecord(query, cateListId);
-        record->queList.append(question);
-        if (getOptions(question->options, question->queId) != 0) {
-            delete record;
-            return -1;
-        }
-        // Questions with an analysis lead the test, the last one read first.
-        if (question->prompt.isEmpty())
-            list.append(record);
-        else
-            list.prepend(record);
-    }
+    MainQuestion header;
+    header.cateListId = cateListId;
+    header.cateId = group->cateId;
+    header.queTypeId = group->queTypeId;
+    header.queType = group->queType;
+    header.publicQueText = group->publicQueText;
+    appendTestRecords(header, questions.take(cateListId), list);
     return 0;
 }
 
 int SqliteClass::loadQuestionTest(int cateId)
 {
-    QList<MainQuestion *> test;
+    QList<MainQuestion *> groups;
+    GroupQuestions questions;
     // As getQuestionGroupsByCategory: the whole test is read in one transaction.
-    const bool ok = runTransaction([&] {
-        QSqlQuery query(db);
-        if (!runStatement(query, QLatin1String(kCategoryGroups), {cateId}))
-            return false;
-        while (query.next()) {
-            const QScopedPointer<MainQuestion> group(newGroupRecord(query, cateId));
-            if (splitGroupForTest(group.data(), group->cateListId, test) != 0)
-                return false;
-        }
-        return true;
-    });
-    if (!ok) {
-        qDeleteAll(test);
-        return -1;
+    const bool ok = runTransaction(
+        [&] { return readCategoryGroups(groups, cateId) && readGroupQuestions(questions, kGroupsOfCategory, cateId); });
+    QList<MainQuestion *> test;
+    if (ok) {
+        // Groups in ord order, each group's questions in theirs: the test's reading order.
+        for (const MainQuestion *group : qAsConst(groups))
+            appendTestRecords(*group, questions.take(group->cateListId), test);
     }
+    qDeleteAll(groups);
+    if (!ok)
+        return -1;
     emit sendQuestionTest(test);
     return 0;
 }

@@ -44,7 +44,14 @@ enum PageColumn {
 
 QDateTime SqliteClass::parseStoredTime(const QVariant &value)
 {
-    return QDateTime::fromString(value.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // Lists parse one time per question, and Qt's format parser costs a time-zone look-up
+    // (a file status call) even for an empty text: most questions were never answered. A
+    // stored time goes to the parser, which alone knows how it reads a time that a clock
+    // change skips or repeats.
+    const QString text = value.toString();
+    if (text.isEmpty())
+        return QDateTime();
+    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
 }
 
 int SqliteClass::loadLearnerList(LearnerList which)

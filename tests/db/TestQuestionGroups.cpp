@@ -16,6 +16,8 @@ private slots:
     void groupsOfCategory_data();
     void groupsOfCategory();
     void questionFields();
+    void chapterReadsEqualQuestionReads_data();
+    void chapterReadsEqualQuestionReads();
     void answerSpaces_data();
     void answerSpaces();
     void categoryTest_data();
@@ -33,6 +35,8 @@ private slots:
 private:
     // "group:question,question;group:..." for a list of groups.
     static QString layout(const QList<MainQuestion *> &groups);
+    // Every field a page shows of the question, its options included, one line.
+    static QString questionText(const SubQuestion *question);
 
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
@@ -60,6 +64,22 @@ QString TestQuestionGroups::layout(const QList<MainQuestion *> &groups)
         parts.append(QStringLiteral("%1:%2").arg(group->cateListId).arg(ids.join(QLatin1Char(','))));
     }
     return parts.join(QLatin1Char(';'));
+}
+
+QString TestQuestionGroups::questionText(const SubQuestion *question)
+{
+    QStringList options;
+    for (const QuestionOption *option : question->options)
+        options.append(
+            QStringLiteral("%1/%2/%3/%4").arg(option->optId).arg(option->queId).arg(option->optName, option->optText));
+    return QStringLiteral("%1 %2 [%3] [%4] [%5] %6 %7 %8 [%9] [%10] {%11}")
+        .arg(question->queId)
+        .arg(question->cateListId)
+        .arg(question->queText, question->answer, question->userAnswer)
+        .arg(question->userStatus)
+        .arg(question->userFav)
+        .arg(question->userTime.toString(Qt::ISODate), question->userNote, question->prompt,
+             options.join(QLatin1Char(' ')));
 }
 
 void TestQuestionGroups::groupsOfCategory_data()
@@ -118,6 +138,68 @@ void TestQuestionGroups::questionFields()
     QCOMPARE(groups.at(0)->queList.first()->userNote, QStringLiteral("下颌第一磨牙是近中、远中两个根"));
     QVERIFY(groups.at(2)->queList.first()->userTime.isValid());
     qDeleteAll(groups);
+}
+
+void TestQuestionGroups::chapterReadsEqualQuestionReads_data()
+{
+    QTest::addColumn<QStringList>("setup");
+    QTest::addColumn<int>("cateId");
+    QTest::newRow("single and multiple choice") << QStringList() << 112;
+    QTest::newRow("shared stems") << QStringList() << 321;
+    QTest::newRow("deleted questions") << QStringList() << 311;
+    QTest::newRow("a deleted question's options stay unread")
+        << QStringList{"update tQue set IsDel = '1' where queId = 121"} << 321;
+    QTest::newRow("options of a question of another chapter")
+        << QStringList{"update tQueOpt set queId = 120 where queId = 111"} << 321;
+    QTest::newRow("a question without options") << QStringList{"delete from tQueOpt where queId = 110"} << 121;
+    QTest::newRow("a question moved between groups")
+        << QStringList{"update tQue set cateListId = 7, ord = 0 where queId = 109"} << 121;
+    QTest::newRow("a group of another chapter joins")
+        << QStringList{"update tCateList set cateId = 112 where cateListId = 17"} << 112;
+}
+
+// The chapter's reads take every question and option in one statement each; each group and
+// each question must still get exactly what reading it alone gives.
+void TestQuestionGroups::chapterReadsEqualQuestionReads()
+{
+    QFETCH(QStringList, setup);
+    QFETCH(int, cateId);
+    QVERIFY(SmallBankCopy::exec(setup));
+    SqliteClass *sqlite = SqliteClass::instance();
+
+    QList<MainQuestion *> groups;
+    QCOMPARE(sqlite->getQuestionGroupsByCategory(groups, cateId), 0);
+    QStringList chapter;
+    QStringList oneByOne;
+    for (const MainQuestion *group : qAsConst(groups)) {
+        for (const SubQuestion *question : group->queList)
+            chapter.append(questionText(question));
+        QList<SubQuestion *> questions;
+        QCOMPARE(sqlite->getSubQuestions(questions, group->cateListId), 0);
+        for (SubQuestion *question : qAsConst(questions)) {
+            qDeleteAll(question->options);
+            question->options.clear();
+            QCOMPARE(sqlite->getOptions(question->options, question->queId), 0);
+            oneByOne.append(questionText(question));
+        }
+        qDeleteAll(questions);
+    }
+    qDeleteAll(groups);
+    QVERIFY(!chapter.isEmpty());
+    QCOMPARE(chapter, oneByOne);
+
+    // The category test reads the same way: the same questions, each with its own options.
+    QSignalSpy spy(sqlite, &SqliteClass::sendQuestionTest);
+    QCOMPARE(sqlite->loadQuestionTest(cateId), 0);
+    QCOMPARE(spy.count(), 1);
+    const auto records = spy.first().first().value<QList<MainQuestion *>>();
+    QStringList test;
+    for (const MainQuestion *record : records)
+        test.append(questionText(record->queList.first()));
+    qDeleteAll(records);
+    test.sort();
+    chapter.sort();
+    QCOMPARE(test, chapter);
 }
 
 void TestQuestionGroups::answerSpaces_data()

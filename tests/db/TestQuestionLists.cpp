@@ -20,6 +20,8 @@ private slots:
     void page_data();
     void page();
     void quickReview();
+    void storedTime_data();
+    void storedTime();
 
 private:
     enum List { Wrong, Answered, Favourites, Notes };
@@ -241,6 +243,53 @@ void TestQuestionLists::quickReview()
     }
     QCOMPARE(groups, (QList<int>{12, 14, 13}));
     QCOMPARE(sizes, (QList<int>{1, 0, 1}));
+}
+
+void TestQuestionLists::storedTime_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("as the program stores it")
+        << QVariant("2024-05-06 09:10:00") << QByteArray("UTC") << "2024-05-06T09:10:00";
+    QTest::newRow("last second of the year")
+        << QVariant("2023-12-31 23:59:59") << QByteArray("Asia/Shanghai") << "2023-12-31T23:59:59";
+    QTest::newRow("never answered: NULL") << QVariant(QVariant::String) << QByteArray("UTC") << "";
+    QTest::newRow("never answered: empty") << QVariant("") << QByteArray("UTC") << "";
+    QTest::newRow("no such day") << QVariant("2023-02-29 10:00:00") << QByteArray("UTC") << "";
+    QTest::newRow("no such hour") << QVariant("2024-05-06 24:00:00") << QByteArray("UTC") << "";
+    QTest::newRow("a letter among the digits") << QVariant("2024-05-0a 09:10:00") << QByteArray("UTC") << "";
+    QTest::newRow("full-width digits") << QVariant("２０２４-05-06 09:10:00") << QByteArray("UTC") << "";
+    QTest::newRow("ISO separator") << QVariant("2024-05-06T09:10:00") << QByteArray("UTC") << "";
+    QTest::newRow("with milliseconds") << QVariant("2024-05-06 09:10:00.250") << QByteArray("UTC") << "";
+    QTest::newRow("skipped by the clock change")
+        << QVariant("2024-03-31 02:30:00") << QByteArray("Europe/Berlin") << "";
+    QTest::newRow("repeated by the clock change")
+        << QVariant("2024-10-27 02:30:00") << QByteArray("Europe/Berlin") << "2024-10-27T02:30:00";
+}
+
+// Every stored text reads as Qt's parser of the stored form reads it, only faster.
+void TestQuestionLists::storedTime()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(QByteArray, zone);
+    QFETCH(QString, read);
+    const QByteArray previousZone = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    const QDateTime parsed = SqliteClass::parseStoredTime(stored);
+    const QDateTime byQt = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const qint64 parsedSeconds = parsed.toSecsSinceEpoch();
+    const qint64 byQtSeconds = byQt.toSecsSinceEpoch();
+    if (hadZone)
+        qputenv("TZ", previousZone);
+    else
+        qunsetenv("TZ");
+    QCOMPARE(parsed.isValid(), byQt.isValid());
+    QCOMPARE(parsed.toString(Qt::ISODate), read);
+    QCOMPARE(byQt.toString(Qt::ISODate), read);
+    QCOMPARE(parsed.timeSpec(), byQt.timeSpec());
+    QCOMPARE(parsedSeconds, byQtSeconds);
 }
 
 QTEST_GUILESS_MAIN(TestQuestionLists)

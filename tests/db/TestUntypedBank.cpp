@@ -248,6 +248,27 @@ QList<QPair<QString, Case>> questionGroupCases()
                                          return questionIds(result, groups, true);
                                      },
                                      kGroupStatement.arg(112), cells({0}))},
+        {"options of a category's questions",
+         read(
+             [] {
+                 QList<MainQuestion *> groups;
+                 const int result = sqlite()->getQuestionGroupsByCategory(groups, 112);
+                 Rows rows;
+                 for (const MainQuestion *group : qAsConst(groups)) {
+                     for (const SubQuestion *question : group->queList) {
+                         for (const QuestionOption *option : question->options)
+                             rows.append(QStringLiteral("%1|%2|%3")
+                                             .arg(question->queId)
+                                             .arg(option->optId)
+                                             .arg(option->optName));
+                     }
+                 }
+                 qDeleteAll(groups);
+                 return result == 0 ? rows : failed();
+             },
+             "select a.queId,o.optId,o.optName from tCateList b, tQue a, tQueOpt o where b.cateId = '112' and "
+             "a.cateListId = b.cateListId and a.IsDel != '1' and o.queId = a.queId order by b.ord, a.ord, o.rowid",
+             cells({0, 1, 2}))},
         {"questions of a group",
          read(
              [] {

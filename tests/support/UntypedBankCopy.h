@@ -103,6 +103,8 @@ public:
         row("tQueOpt", {"4", "103", "C", "第二前磨牙"});
         row("tQueOpt", {"5", "117", "D", "深龋"});
         row("tQueOpt", {"6", "118", "B", "垫底充填"});
+        // Stored after the question's other options although its id is lower: options come in storage order.
+        row("tQueOpt", {"0", "103", "E", "乳磨牙"});
         // The predicted papers: cateId, cateName, faId, ord, H_type.
         row("ytCate", {"1", "押题卷（一）", "0", "2", "1"});
         row("ytCate", {"2", "押题卷（二）", "0", "1", "2"});
