@@ -326,17 +326,6 @@ private:
     int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);
     // The text in the first column of the first row into `out`; unchanged without a row.
     int readFirstText(QString &out, const QString &sql, const QVariantList &values);
-    // A category's live questions, those answered right and answered, and its latest answer.
-    struct CategoryTotals
-    {
-        int questions = 0;
-        int right = 0;
-        int answered = 0;
-        QDateTime lastAnswer;
-    };
-    // The totals of every child of faId that has live questions, keyed by the cateId text;
-    // the others have none. False when the statement fails.
-    bool readChildCategoryTotals(QHash<QString, CategoryTotals> &totals, int faId);
 
     // Question groups: a group of a category from a "select * from tCateList" row.
     MainQuestion *newGroupRecord(const QSqlQuery &query, int cateId) const;

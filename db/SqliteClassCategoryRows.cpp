@@ -108,37 +108,38 @@ int SqliteClass::getChildCategoriesWithChoose(QList<SqliteData *> &list, int faI
 
 int SqliteClass::getChildCategoriesWithStats(QList<SqliteData *> &list, int faId)
 {
-    QList<SqliteData *> read;
-    // One read transaction: the children and their totals come from the same state of the bank.
-    const bool ok = runTransaction([&] {
-        QSqlQuery query(db);
-        if (!runStatement(query,
-                          QStringLiteral("select cateId, cateName ,choose from tCate where faId = ? order by ord"),
-                          {faId}))
-            return false;
-        QHash<QString, CategoryTotals> totals;
-        if (!readChildCategoryTotals(totals, faId))
-            return false;
-        while (query.next()) {
-            const CategoryTotals category = totals.value(query.value(0).toString());
-            auto *record = new SqliteData;
-            record->value1 = query.value(0).toString();
-            record->value2 = query.value(1).toString();
-            record->value3 = QString::number(category.questions);
-            record->value4 = QString::number(category.right);
-            record->value5 = QString::number(category.answered);
-            record->value6 = QStringLiteral("0");
-            record->value8 = query.value(2).toString();
-            record->time = category.lastAnswer;
-            read.append(record);
-        }
-        return true;
-    });
-    if (!ok) {
-        qDeleteAll(read);
+    // One statement for the children and their totals instead of four per child (so one state
+    // of the bank, without a transaction). The totals take one pass over the parent's groups.
+    // Counting each question id once keeps the answered and right counts those of the
+    // per-category counts, which count distinct ids; the question count counts rows, as they
+    // do. Grouped by the child's own id, the children come out of the parent index already in
+    // group order (where the id is the row id), so the engine needs no sort. The left join
+    // keeps the children in the order of the plain list and those without questions in it.
+    QSqlQuery query(db);
+    if (!runStatement(
+            query,
+            QStringLiteral(
+                "select c.cateId, c.cateName, c.choose, t.questions, t.rightCount, t.answered, t.lastAnswer from "
+                "tCate c left join (select c.cateId, count(a.queId) questions, count(distinct case when "
+                "a.userStatus = '1' then a.queId end) rightCount, count(distinct case when a.userStatus != '0' then "
+                "a.queId end) answered, max(case when a.userStatus != '0' then a.userTime end) lastAnswer from "
+                "tCate c, tCateList b, tQue a where c.faId = ? and b.cateId = c.cateId and a.cateListId = "
+                "b.cateListId and a.IsDel != '1' group by c.cateId) t on t.cateId = c.cateId where c.faId = ? "
+                "order by c.ord"),
+            {faId, faId}))
         return -1;
+    while (query.next()) {
+        auto *record = new SqliteData;
+        record->value1 = query.value(0).toString();
+        record->value2 = query.value(1).toString();
+        record->value3 = QString::number(query.value(3).toInt());
+        record->value4 = QString::number(query.value(4).toInt());
+        record->value5 = QString::number(query.value(5).toInt());
+        record->value6 = QStringLiteral("0");
+        record->value8 = query.value(2).toString();
+        record->time = parseStoredTime(query.value(6));
+        list.append(record);
     }
-    list.append(read);
     return 0;
 }
 

@@ -57,30 +57,6 @@ int SqliteClass::getCategoryRightCount(int cateId)
                    {cateId});
 }
 
-bool SqliteClass::readChildCategoryTotals(QHash<QString, CategoryTotals> &totals, int faId)
-{
-    // One pass over the parent's groups instead of four statements per child. Counting each
-    // question id once keeps the answered and right counts those of the per-category counts,
-    // which count distinct ids; the question count counts rows, as they do.
-    QSqlQuery query(db);
-    if (!runStatement(query,
-                      QStringLiteral("select b.cateId, count(a.queId), count(distinct case when a.userStatus = '1' "
-                                     "then a.queId end), count(distinct case when a.userStatus != '0' then a.queId "
-                                     "end), max(case when a.userStatus != '0' then a.userTime end) from tCate c, "
-                                     "tCateList b, tQue a where c.faId = ? and b.cateId = c.cateId and a.cateListId "
-                                     "= b.cateListId and a.IsDel != '1' group by b.cateId"),
-                      {faId}))
-        return false;
-    while (query.next()) {
-        CategoryTotals &category = totals[query.value(0).toString()];
-        category.questions = query.value(1).toInt();
-        category.right = query.value(2).toInt();
-        category.answered = query.value(3).toInt();
-        category.lastAnswer = parseStoredTime(query.value(4));
-    }
-    return true;
-}
-
 int SqliteClass::getChildCategoryCount(const QString &faId)
 {
     return countOf(QStringLiteral("select count(cateId) from tCate where faId =? ORDER BY ord"), {faId}, 0);
