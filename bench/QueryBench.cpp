@@ -5,7 +5,11 @@
 //   - the statistics of the whole category tree (SqliteClass::getChildCategoriesWithStats
 //     for every category that has children, as the chapter trees read it).
 // Both run once with the bank's indexes and once after dropping them, and the program's
-// first open of an index-less bank is timed, which is when it creates them. Last, with every
+// first open of an index-less bank is timed, which is when it creates them. The start-up
+// figure follows the program from opening the bank to the first page's data (types,
+// subject settings, the right-status repair, the chapter tree with its child counts, the
+// first sub-chapter's sections with their statistics) beside bare SQLite doing the same
+// reads on a plain, page-for-page copy of the bank, each on a fresh connection. Last, with every
 // question answered, the answered list runs on a background query thread as a screen runs
 // it: how soon its first rows reach this (the GUI) thread and how long this thread's event
 // loop stalls at most while they arrive, each also as a share of the whole task, in batches
@@ -18,6 +22,7 @@
 #include "core/SecretSettings.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
 #include <QCommandLineParser>
@@ -27,6 +32,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -36,6 +42,7 @@
 #include <climits>
 #include <cstdio>
 #include <functional>
+#include <sqlite3.h>
 
 namespace
 {
@@ -234,6 +241,135 @@ bool measureListStream()
            streamAnsweredList("in one batch at the end", INT_MAX, INT_MAX);
 }
 
+// The program's start, from opening the bank to the data of the first page it shows.
+bool startAsTheProgram(const QString &folder)
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->openDatabase(folder, SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened ||
+        sqlite->loadQuestionTypes() != 0)
+        return false;
+    QString value;
+    QString memo;
+    bool ok = sqlite->getSysConfig(QStringLiteral("sysTypeISN"), value, memo) == 0 &&
+              sqlite->getSysConfig(QStringLiteral("sysTypeGoods"), value, memo) == 0 &&
+              sqlite->rebuildRightStatus() == 0;
+    // The chapter tree: every chapter with its sub-chapters; the first one's sub-chapter opens.
+    QList<SqliteData *> chapters;
+    ok = ok && sqlite->getChildCategoriesWithChoose(chapters, 0) == 0;
+    int firstSubChapter = -1;
+    for (const SqliteData *chapter : qAsConst(chapters)) {
+        QList<SqliteData *> children;
+        ok = ok && sqlite->getChildCategoriesWithChoose(children, chapter->value1.toInt()) == 0;
+        if (firstSubChapter < 0 && !children.isEmpty())
+            firstSubChapter = children.first()->value1.toInt();
+        qDeleteAll(children);
+    }
+    qDeleteAll(chapters);
+    QList<SqliteData *> sections;
+    ok = ok && firstSubChapter >= 0 && sqlite->getChildCategoriesWithStats(sections, firstSubChapter) == 0;
+    qDeleteAll(sections);
+    sqlite->closeDatabase();
+    return ok;
+}
+
+// Steps through the statement's rows reading every column as text; false on a failure.
+bool readBare(sqlite3 *db, const char *sql, const QByteArray &value, QList<QByteArray> *firstColumn = nullptr)
+{
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v2(db, sql, -1, &statement, nullptr) != SQLITE_OK)
+        return false;
+    if (!value.isNull())
+        sqlite3_bind_text(statement, 1, value.constData(), value.size(), SQLITE_TRANSIENT);
+    int result = SQLITE_ROW;
+    while ((result = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int column = 0; column < sqlite3_column_count(statement); ++column)
+            sqlite3_column_text(statement, column);
+        if (firstColumn)
+            firstColumn->append(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+    }
+    sqlite3_finalize(statement);
+    return result == SQLITE_DONE;
+}
+
+// The same reads in bare SQLite on the plain copy, with the statements the program runs.
+bool startBare(const QString &plainPath)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(plainPath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return false;
+    }
+    const auto children = [db](const QByteArray &faId, QList<QByteArray> &ids) {
+        QList<QByteArray> read;
+        if (!readBare(db, "select cateId,cateName,choose from tCate where faId =? ORDER BY ord", faId, &read))
+            return false;
+        for (const QByteArray &id : qAsConst(read)) {
+            if (!readBare(db, "select count(cateId) from tCate where faId =? ORDER BY ord", id))
+                return false;
+        }
+        ids = read;
+        return true;
+    };
+    QList<QByteArray> chapters;
+    bool ok = readBare(db, "select name,sql from sqlite_master where type = 'table'", QByteArray()) &&
+              readBare(db, "select * from tQueType", QByteArray()) &&
+              readBare(db, "select value,memo from sysConfig  where key=?", "sysTypeISN") &&
+              readBare(db, "select value,memo from sysConfig  where key=?", "sysTypeGoods") &&
+              readBare(db,
+                       "update tQue set userStatus = '1' where IsDel!=1 and userAnswer!='' and "
+                       "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') and "
+                       "ifnull(cast(userStatus as integer), 0) != 1",
+                       QByteArray()) &&
+              children("0", chapters);
+    QByteArray firstSubChapter;
+    for (const QByteArray &chapter : qAsConst(chapters)) {
+        QList<QByteArray> subChapters;
+        ok = ok && children(chapter, subChapters);
+        if (firstSubChapter.isNull() && !subChapters.isEmpty())
+            firstSubChapter = subChapters.first();
+    }
+    ok = ok && !firstSubChapter.isNull() &&
+         readBare(db,
+                  "select c.cateId, c.cateName, c.choose, t.questions, t.rightCount, t.answered, t.lastAnswer from "
+                  "tCate c left join (select c.cateId, count(a.queId) questions, count(distinct case when "
+                  "a.userStatus = '1' then a.queId end) rightCount, count(distinct case when a.userStatus != '0' "
+                  "then a.queId end) answered, max(case when a.userStatus != '0' then a.userTime end) lastAnswer "
+                  "from tCate c, tCateList b, tQue a where c.faId = ?1 and b.cateId = c.cateId and a.cateListId = "
+                  "b.cateListId and a.IsDel != '1' group by c.cateId) t on t.cateId = c.cateId where c.faId = ?1 "
+                  "order by c.ord",
+                  firstSubChapter);
+    return sqlite3_close(db) == SQLITE_OK && ok;
+}
+
+// A plain copy of the open bank, page for page as the bank stores them.
+bool writePlainCopy(const QString &plainPath)
+{
+    sqlite3 *plain = nullptr;
+    QFile::remove(plainPath);
+    const int opened = sqlite3_open_v2(QFile::encodeName(plainPath).constData(), &plain,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    auto *bank = qvariant_cast<sqlite3 *>(connection().driver()->handle());
+    sqlite3_backup *backup = opened == SQLITE_OK ? sqlite3_backup_init(plain, "main", bank, "main") : nullptr;
+    const bool copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    sqlite3_backup_finish(backup);
+    return sqlite3_close(plain) == SQLITE_OK && copied;
+}
+
+bool measureStartUp(const QString &folder, int rounds)
+{
+    const QString plainPath = folder + QStringLiteral("/plain.db");
+    if (!writePlainCopy(plainPath))
+        return false;
+    SqliteClass::instance()->closeDatabase();
+    const double programMs = medianMs(rounds, [&] { return startAsTheProgram(folder); });
+    const double bareMs = medianMs(rounds, [&] { return startBare(plainPath); });
+    std::printf("start-up to the first page's data, fresh connection each round:\n"
+                "  the program on the bank %9.1f ms   bare SQLite on a plain copy %8.1f ms   ratio %6.1f\n",
+                programMs, bareMs, bareMs > 0 ? programMs / bareMs : 0.0);
+    QFile::remove(plainPath);
+    return programMs >= 0 && bareMs >= 0;
+}
+
 bool openBank(const QString &folder, double &openMs)
 {
     QElapsedTimer timer;
@@ -287,6 +423,10 @@ int main(int argc, char *argv[])
     std::printf("with the indexes (%s), open %.1f ms:\n", qPrintable(indexes.join(QStringLiteral(", "))), openMs);
     if (!measureQueries(rounds))
         return 1;
+    if (!measureStartUp(work, rounds) || !openBank(work, openMs)) {
+        std::fprintf(stderr, "the start-up failed: %s\n", qPrintable(sqlite->lastError()));
+        return 1;
+    }
 
     QSqlQuery drop(connection());
     for (const QString &index : indexes)
