@@ -316,7 +316,7 @@ bool startBare(const QString &plainPath)
               readBare(db, "select value,memo from sysConfig  where key=?", "sysTypeISN") &&
               readBare(db, "select value,memo from sysConfig  where key=?", "sysTypeGoods") &&
               readBare(db,
-                       "update tQue set userStatus = '1' where IsDel!=1 and userAnswer!='' and "
+                       "update tQue set userStatus = '1' where cast(IsDel as integer) != 1 and userAnswer!='' and "
                        "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') and "
                        "ifnull(cast(userStatus as integer), 0) != 1",
                        QByteArray()) &&

@@ -1,8 +1,8 @@
 #include "SqliteClass.h"
 
+#include "core/LoginBaseClass.h"
 #include "core/SecretSettings.h"
 #include "db/VSQLiteCipherDriver.h"
-#include "core/LoginBaseClass.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -306,13 +306,17 @@ QString SqliteClass::scrambleText(const QString &text)
 int SqliteClass::rebuildRightStatus()
 {
     // One statement: the engine checks every question without handing it to the program, and
-    // writes all repairs or none. A live (IsDel!=1) question with an answer given qualifies when
-    // both answers match with every space removed (a NULL stored answer reads as empty); one whose
-    // status already reads as 1 keeps its stored value (NULL reads as 0).
+    // writes all repairs or none. A live question with an answer given qualifies when both
+    // answers match with every space removed (a NULL stored answer reads as empty); one whose
+    // status already reads as 1 keeps its stored value (NULL reads as 0). Deleted is IsDel read
+    // as a number, so that a shipped bank without column types, which stores the flag as the
+    // text '1', keeps its deleted questions as untouched as a typed bank does; a NULL flag
+    // counts as deleted in both.
     QSqlQuery query(db);
-    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where IsDel!=1 and userAnswer!='' and "
-                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') "
-                                              "and ifnull(cast(userStatus as integer), 0) != 1"))
+    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where cast(IsDel as integer) != 1 and "
+                                              "userAnswer!='' and replace(ifnull(answer, ''), ' ', '') = "
+                                              "replace(userAnswer, ' ', '') and ifnull(cast(userStatus as integer), "
+                                              "0) != 1"))
                ? 0
                : -1;
 }

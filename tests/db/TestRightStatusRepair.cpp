@@ -106,8 +106,11 @@ void TestRightStatusRepair::oneQuestion_data()
     untyped("untyped: different letters", "answer = 'A', userAnswer = 'B', userStatus = '2'", "'2'", false);
     untyped("untyped: deleted as a number", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = 1", "'2'",
             false);
-    // IsDel!=1 compares with a number, which a text '1' in an untyped column never equals.
-    untyped("untyped: deleted as a text", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = '1'", "'1'", true);
+    // A shipped bank stores the flag as a text; deleted is deleted whichever way it is stored.
+    untyped("untyped: deleted as a text", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = '1'", "'2'",
+            false);
+    untyped("untyped: NULL IsDel", "answer = 'A', userAnswer = 'A', userStatus = '2', IsDel = NULL", "'2'", false);
+    untyped("untyped: live as a text", "answer = 'A B', userAnswer = 'AB', userStatus = '2', IsDel = '0'", "'1'", true);
 }
 
 void TestRightStatusRepair::oneQuestion()
@@ -159,7 +162,8 @@ void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->rebuildRightStatus(), -1);
-    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where IsDel!=1 and "),
+    QVERIFY2(sqlite->lastError().startsWith(
+                 "[Error:]update tQue set userStatus = '1' where cast(IsDel as integer) != 1 and "),
              qPrintable(sqlite->lastError()));
     QVERIFY(sqlite->lastError().contains("refused"));
     QCOMPARE(status(102), 2);
