@@ -46,6 +46,7 @@
 #include "practice/QuestionsForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
+#include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
 #include "widgets/DelegateCellModel.h"
 #include "widgets/Inherit_QLabel.h"
@@ -68,43 +69,17 @@ const struct
              {"label_YaTi", MainWidget::YaTiPage},     {"label_Video", MainWidget::VideoPage},
              {"label_MiJuan", MainWidget::MiJuanPage}, {"label_movefuntions", MainWidget::MorePage}};
 
-class Walk
+class Walk : private WalkLog
 {
 public:
     explicit Walk(const QString &outputFolder)
-        : m_output(outputFolder)
+        : WalkLog(QStringLiteral("chapterwalk"), outputFolder)
     {
     }
 
     int run();
 
 private:
-    bool fail(const QString &why)
-    {
-        QTextStream(stderr) << "chapterwalk: " << why << "\n";
-        return false;
-    }
-    void say(const QString &text) { QTextStream(stdout) << text << "\n"; }
-    void save(QWidget *widget, const QString &name)
-    {
-        QApplication::processEvents();
-        const QString path = QDir(m_output).filePath(name);
-        widget->grab().save(path);
-        say(QStringLiteral("saved %1").arg(path));
-    }
-    // The whole screen as the X server shows it, windows and dialogs together.
-    void saveScreen(const QString &name)
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        QTest::qWait(300);
-        const QString path = QDir(m_output).filePath(name);
-        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0)
-            say(QStringLiteral("saved %1 (screen)").arg(path));
-        else
-            say(QStringLiteral("import could not save %1").arg(path));
-    }
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
     // Drives the X server's pointer and buttons, as a learner's mouse does.
     bool xdotool(const QStringList &arguments)
     {
@@ -136,7 +111,6 @@ private:
     QString figures() const;
     void clickSectionButton(int button);
 
-    QString m_output;
     MainWidget m_window;
     ChapterPracticePage *m_page = nullptr;
     NavView *m_tree = nullptr;

@@ -49,6 +49,7 @@
 #include "exam/WaitingForm.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
+#include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
 
 namespace
@@ -56,40 +57,17 @@ namespace
 const QColor kOrange(255, 96, 0);
 const QColor kBlue(41, 157, 216);
 
-class Walk
+class Walk : private WalkLog
 {
 public:
     explicit Walk(const QString &outputFolder)
-        : m_output(outputFolder)
+        : WalkLog(QStringLiteral("examwalk"), outputFolder)
     {
     }
 
     int run();
 
 private:
-    bool fail(const QString &why)
-    {
-        QTextStream(stderr) << "examwalk: " << why << "\n";
-        return false;
-    }
-    void say(const QString &text) { QTextStream(stdout) << text << "\n"; }
-    void save(QWidget *widget, const QString &name)
-    {
-        QApplication::processEvents();
-        const QString path = QDir(m_output).filePath(name);
-        widget->grab().save(path);
-        say(QStringLiteral("saved %1").arg(path));
-    }
-    void saveScreen(const QString &name)
-    {
-        if (QGuiApplication::platformName() != QLatin1String("xcb"))
-            return;
-        QTest::qWait(300);
-        const QString path = QDir(m_output).filePath(name);
-        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0)
-            say(QStringLiteral("saved %1 (screen)").arg(path));
-    }
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
     // An arrow key on the X server's keyboard, as the learner presses it.
     bool pressKey(const QString &key)
     {
@@ -133,7 +111,6 @@ private:
     bool handIn();
     bool reportList();
 
-    QString m_output;
     QPointer<NewTalkExamForm> m_window;
 };
 

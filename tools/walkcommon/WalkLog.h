@@ -1,0 +1,59 @@
+#ifndef WALKLOG_H
+#define WALKLOG_H
+
+#include <QApplication>
+#include <QDir>
+#include <QProcess>
+#include <QString>
+#include <QTest>
+#include <QTextStream>
+#include <QWidget>
+
+#include <functional>
+
+// What every walk harness does with what it sees: says each step, saves a widget or
+// (on a real X display) the whole screen as a picture in the output folder, waits for
+// a condition and reports a step that does not show what it must. Header only: it
+// serves the walk harnesses of tools/ alone.
+class WalkLog
+{
+public:
+    WalkLog(const QString &walkName, const QString &outputFolder)
+        : m_walkName(walkName)
+        , m_output(outputFolder)
+    {
+    }
+
+    bool fail(const QString &why) const
+    {
+        QTextStream(stderr) << m_walkName << ": " << why << "\n";
+        return false;
+    }
+    void say(const QString &text) const { QTextStream(stdout) << text << "\n"; }
+    void save(QWidget *widget, const QString &name) const
+    {
+        QApplication::processEvents();
+        const QString path = QDir(m_output).filePath(name);
+        widget->grab().save(path);
+        say(QStringLiteral("saved %1").arg(path));
+    }
+    // The whole screen as the X server shows it, windows and dialogs together.
+    void saveScreen(const QString &name) const
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            return;
+        QTest::qWait(300);
+        const QString path = QDir(m_output).filePath(name);
+        if (QProcess::execute(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path}) == 0)
+            say(QStringLiteral("saved %1 (screen)").arg(path));
+        else
+            say(QStringLiteral("import could not save %1").arg(path));
+    }
+    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+
+private:
+    QString m_walkName;
+    QString m_output;
+};
+
+#endif // WALKLOG_H
