@@ -19,13 +19,12 @@
 //
 // The bank is generated unless the folder from an earlier run is given again.
 
+#include "bench/LargeBankRun.h"
 #include "core/SecretSettings.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
-#include "tools/demobank/DemoBankGenerator.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -35,7 +34,6 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include <algorithm>
@@ -383,25 +381,13 @@ bool openBank(const QString &folder, double &openMs)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {"questions", "Questions of the bank.", "N", QString::number(DemoBankGenerator::kLargeQuestionCount)});
-    parser.addOption({"dir", "Folder holding bank/ from an earlier run.", "FOLDER"});
-    parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", "3"});
-    parser.process(app);
-    const int rounds = qMax(1, parser.value("rounds").toInt());
-
-    QTemporaryDir temporary;
-    const QString dir = parser.isSet("dir") ? parser.value("dir") : temporary.path();
-    const QString generated = dir + QStringLiteral("/bank");
-    if (!QFileInfo::exists(generated + QStringLiteral("/MedicalDB.db"))) {
-        DemoBankGenerator generator;
-        if (!generator.writeLargeBank(generated, parser.value("questions").toInt())) {
-            std::fprintf(stderr, "cannot write the bank: %s\n", qPrintable(generator.errorText()));
-            return 1;
-        }
-    }
+    LargeBankRun run;
+    run.process(app);
+    const int rounds = run.rounds();
+    const QString dir = run.dir();
+    const QString generated = run.bankFolder();
+    if (generated.isEmpty())
+        return 1;
     // Every run works on a copy, so that dropped indexes never reach the generated bank.
     const QString work = dir + QStringLiteral("/run");
     QDir(work).removeRecursively();

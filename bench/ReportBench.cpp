@@ -12,18 +12,15 @@
 //
 // The bank is generated unless the folder from an earlier run is given again.
 
+#include "bench/LargeBankRun.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "exam/ViewReport.h"
 #include "exam/ViewReportWriter.h"
-#include "tools/demobank/DemoBankGenerator.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -109,25 +106,12 @@ double writeInReportWindow(int cateId, int rounds, QString &finished)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QCommandLineParser parser;
-    parser.addHelpOption();
-    parser.addOption(
-        {"questions", "Questions of the bank.", "N", QString::number(DemoBankGenerator::kLargeQuestionCount)});
-    parser.addOption({"dir", "Folder holding bank/ from an earlier run.", "FOLDER"});
-    parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", "3"});
-    parser.process(app);
-    const int rounds = qMax(1, parser.value("rounds").toInt());
-
-    QTemporaryDir temporary;
-    const QString dir = parser.isSet("dir") ? parser.value("dir") : temporary.path();
-    const QString bank = dir + QStringLiteral("/bank");
-    if (!QFileInfo::exists(bank + QStringLiteral("/MedicalDB.db"))) {
-        DemoBankGenerator generator;
-        if (!generator.writeLargeBank(bank, parser.value("questions").toInt())) {
-            std::fprintf(stderr, "cannot write the bank: %s\n", qPrintable(generator.errorText()));
-            return 1;
-        }
-    }
+    LargeBankRun run;
+    run.process(app);
+    const int rounds = run.rounds();
+    const QString bank = run.bankFolder();
+    if (bank.isEmpty())
+        return 1;
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->openDatabase(bank, SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened ||
         sqlite->loadQuestionTypes() != 0) {
