@@ -8,6 +8,8 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "exam/MiJuanUi.h"
+#include "exam/YaTiWidget.h"
 #include "practice/ChapterPracticePage.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -170,6 +172,17 @@ MainWidget::Page MainWidget::createPage(int id)
         auto *page = new ChapterPracticePage;
         return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
                 [page] { page->pageShown(); }, nullptr};
+    }
+    case YaTiPage: {
+        auto *page = new YaTiWidget;
+        page->initNavigation(m_skinColor);
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr};
+    }
+    case MiJuanPage: {
+        // Its paper list is read once the page is seen, and again at each showing while it is empty.
+        auto *page = new MiJuanUi;
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
+                [page] { page->initData(); }, nullptr};
     }
     default:
         return {};

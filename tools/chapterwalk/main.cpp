@@ -97,6 +97,7 @@ private:
     }
 
     bool openChapterList();
+    bool clickTab(const char *name, int id, QString &expected);
     bool clickEveryTab();
     bool openAndLeaveSettingsMenu();
     bool pickSubChapter();
@@ -166,30 +167,42 @@ bool Walk::openChapterList()
     return true;
 }
 
-// Only the question bank has a page in this build: whatever tab is clicked, its tab stays the selected one.
+// A tab whose page exists shows it and alone is selected; a tab without a page yet leaves
+// the page and the selection as they were. The walk ends back on the question bank.
+bool Walk::clickTab(const char *name, int id, QString &expected)
+{
+    auto *label = m_window.findChild<Inherit_QLabel *>(QLatin1String(name));
+    QTest::mouseMove(label);
+    QTest::mouseClick(label, Qt::LeftButton);
+    // Past the enter animation, which ends on the picture the selection calls for.
+    QTest::qWait(600);
+    save(&m_window, QStringLiteral("03-tab-%1-%2.png").arg(id).arg(QLatin1String(name)));
+    if (m_window.currentPage() == id)
+        expected = QLatin1String(name);
+    QStringList selected;
+    for (const auto &other : kTabs) {
+        if (m_window.findChild<Inherit_QLabel *>(QLatin1String(other.name))->isSelected())
+            selected << QLatin1String(other.name);
+    }
+    say(QStringLiteral("clicked %1: page %2, selected %3")
+            .arg(QLatin1String(name))
+            .arg(m_window.currentPage())
+            .arg(selected.join(QLatin1Char(' '))));
+    if (selected != QStringList{expected})
+        return fail(QStringLiteral("after a click on %1 the selected tabs are: %2, not %3")
+                        .arg(QLatin1String(name), selected.join(QLatin1Char(' ')), expected));
+    return true;
+}
+
 bool Walk::clickEveryTab()
 {
+    QString expected = QStringLiteral("label_Questions");
     for (const auto &tab : kTabs) {
-        auto *label = m_window.findChild<Inherit_QLabel *>(QLatin1String(tab.name));
-        QTest::mouseMove(label);
-        QTest::mouseClick(label, Qt::LeftButton);
-        // Past the enter animation, which ends on the picture the selection calls for.
-        QTest::qWait(600);
-        save(&m_window, QStringLiteral("03-tab-%1-%2.png").arg(tab.id).arg(QLatin1String(tab.name)));
-        QStringList selected;
-        for (const auto &other : kTabs) {
-            if (m_window.findChild<Inherit_QLabel *>(QLatin1String(other.name))->isSelected())
-                selected << QLatin1String(other.name);
-        }
-        say(QStringLiteral("clicked %1: page %2, selected %3")
-                .arg(QLatin1String(tab.name))
-                .arg(m_window.currentPage())
-                .arg(selected.join(QLatin1Char(' '))));
-        if (selected != QStringList{QStringLiteral("label_Questions")})
-            return fail(QStringLiteral("after a click on %1 the selected tabs are: %2")
-                            .arg(QLatin1String(tab.name), selected.join(QLatin1Char(' '))));
+        if (!clickTab(tab.name, tab.id, expected))
+            return false;
     }
-    return true;
+    return clickTab("label_Questions", MainWidget::QuestionsPage, expected) &&
+           (m_page->isVisible() || fail(QStringLiteral("the question bank tab did not bring the chapter list back")));
 }
 
 // The gear opens its menu and an entry is chosen, with the X server's own pointer and button: only then

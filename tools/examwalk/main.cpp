@@ -49,7 +49,7 @@
 #include "exam/WaitingForm.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
-#include "tools/walkcommon/WalkLog.h"
+#include "tools/walkcommon/ExamWindowWalk.h"
 #include "widgets/AnswerCell_QLabel.h"
 
 namespace
@@ -57,61 +57,27 @@ namespace
 const QColor kOrange(255, 96, 0);
 const QColor kBlue(41, 157, 216);
 
-class Walk : private WalkLog
+class Walk : private ExamWindowWalk
 {
 public:
     explicit Walk(const QString &outputFolder)
-        : WalkLog(QStringLiteral("examwalk"), outputFolder)
+        : ExamWindowWalk(QStringLiteral("examwalk"), outputFolder)
     {
     }
 
     int run();
 
 private:
-    // An arrow key on the X server's keyboard, as the learner presses it.
-    bool pressKey(const QString &key)
-    {
-        m_window->activateWindow();
-        QTest::qWait(200);
-        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) != 0)
-            return fail(QStringLiteral("xdotool key %1 failed").arg(key));
-        QTest::qWait(300);
-        return true;
-    }
-
-    template <typename Dialog> static Dialog *shown()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *dialog = qobject_cast<Dialog *>(widget);
-            if (dialog && dialog->isVisible())
-                return dialog;
-        }
-        return nullptr;
-    }
-    static QString textOf(QWidget *dialog, const char *label)
-    {
-        return dialog->findChild<QLabel *>(QLatin1String(label))->text();
-    }
-    static void press(QWidget *dialog, const char *button)
-    {
-        QTest::mouseClick(dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-    }
-
     bool open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture);
-    bool readDescription(const QString &picture);
-    bool chooseOption(int row);
     bool expectNotice(const QString &text, const QString &picture);
     bool expectColour(int part, int index, const QColor &colour, const QString &what);
     LabelForm *button(int part, int index) const;
     NewTalkExamCell *section(int part) const;
-    bool closeWindow();
 
     bool dialogueExam();
     bool predictedPaper();
-    bool handIn();
+    bool handInPaper();
     bool reportList();
-
-    QPointer<NewTalkExamForm> m_window;
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -128,25 +94,6 @@ bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QStri
         return fail(QStringLiteral("the paper did not finish loading"));
     QTest::qWait(300);
     return true;
-}
-
-bool Walk::readDescription(const QString &picture)
-{
-    if (!waitFor([] { return shown<QuestionTypeTipDialog>() != nullptr; }))
-        return fail(QStringLiteral("no paper description after loading"));
-    QuestionTypeTipDialog *description = shown<QuestionTypeTipDialog>();
-    if (textOf(description, "title") != QStringLiteral("试卷描述"))
-        return fail(QStringLiteral("the description opens as %1").arg(textOf(description, "title")));
-    say(QStringLiteral("paper description: %1").arg(textOf(description, "content")));
-    save(description, picture + QStringLiteral("-paper.png"));
-    saveScreen(picture + QStringLiteral("-paper-screen.png"));
-    press(description, "btn_confirm");
-    if (textOf(description, "title") != QStringLiteral("题型描述"))
-        return fail(QStringLiteral("确定 did not turn to the part's description"));
-    save(description, picture + QStringLiteral("-type.png"));
-    press(description, "btn_confirm");
-    return waitFor([] { return shown<QuestionTypeTipDialog>() == nullptr; }) ||
-           fail(QStringLiteral("the description did not close at the second 确定"));
 }
 
 NewTalkExamCell *Walk::section(int part) const
@@ -178,23 +125,6 @@ bool Walk::expectColour(int part, int index, const QColor &colour, const QString
     return true;
 }
 
-bool Walk::chooseOption(int row)
-{
-    QTest::qWait(100);
-    auto *cell = m_window->findChild<QuestionCellForm *>();
-    QList<QuestionAnswerCellForm *> options =
-        cell ? cell->findChildren<QuestionAnswerCellForm *>() : QList<QuestionAnswerCellForm *>();
-    std::sort(options.begin(), options.end(), [](QuestionAnswerCellForm *a, QuestionAnswerCellForm *b) {
-        return a->mapToGlobal(QPoint()).y() < b->mapToGlobal(QPoint()).y();
-    });
-    auto *text = row < options.size() ? options.at(row)->findChild<AnswerCell_QLabel *>() : nullptr;
-    if (!text)
-        return fail(QStringLiteral("the question on screen has no option %1").arg(row + 1));
-    QTest::mouseClick(text, Qt::LeftButton);
-    QTest::qWait(200);
-    return true;
-}
-
 bool Walk::expectNotice(const QString &text, const QString &picture)
 {
     if (!waitFor([] { return shown<QuestionTypeTipDialog5>() != nullptr; }))
@@ -207,13 +137,6 @@ bool Walk::expectNotice(const QString &text, const QString &picture)
     say(QStringLiteral("notice: %1").arg(text));
     press(notice, "btn_confirm");
     return waitFor([] { return shown<QuestionTypeTipDialog5>() == nullptr; });
-}
-
-bool Walk::closeWindow()
-{
-    m_window->close();
-    return waitFor([this] { return !m_window && !SqliteClass::instance()->isExamWindowOpen(); }) ||
-           fail(QStringLiteral("the exam window did not go, or left its flag set"));
 }
 
 bool Walk::dialogueExam()
@@ -279,31 +202,19 @@ bool Walk::predictedPaper()
 // Predicted paper 1 again, handed in with key 4: the unanswered numbers listed, the
 // score, the card recoloured, a second key 4 told off; the calculator (key 2) and help
 // (key 3) over the reviewed paper.
-bool Walk::handIn()
+bool Walk::handInPaper()
 {
     if (!open([](NewTalkExamForm *exam) { exam->setYaTiExam(1, 2); }, QStringLiteral("14-hand-in-loading.png")) ||
         !readDescription(QStringLiteral("15-hand-in-description")))
         return false;
     // The first question right, the second wrong.
-    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !chooseOption(0) || !pressKey(QStringLiteral("4")))
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !chooseOption(0))
         return false;
-    if (!waitFor([] { return shown<QuestionTypeTipDialog3>() != nullptr; }))
-        return fail(QStringLiteral("key 4 did not ask to hand in"));
-    QuestionTypeTipDialog3 *ask = shown<QuestionTypeTipDialog3>();
-    const QString asked = textOf(ask, "content");
-    if (asked != QStringLiteral("您有[3, 4, 5.1, 5.2, 项]没有选择答案.确定要提交试卷吗?"))
-        return fail(QStringLiteral("the hand-in asks \"%1\"").arg(asked));
-    save(ask, QStringLiteral("16-hand-in-asked.png"));
-    saveScreen(QStringLiteral("16-hand-in-asked-screen.png"));
-    press(ask, "btn_confirm");
-    if (!waitFor([] { return shown<QuestionTypeTipDialog4>() != nullptr; }))
-        return fail(QStringLiteral("no score after handing in"));
-    QuestionTypeTipDialog4 *score = shown<QuestionTypeTipDialog4>();
-    say(QStringLiteral("score: %1").arg(textOf(score, "content")));
-    if (textOf(score, "content") != QStringLiteral("本次共[6]题\n正确: 1题  错误: 1题  未答: 4题"))
-        return fail(QStringLiteral("the score says \"%1\"").arg(textOf(score, "content")));
-    saveScreen(QStringLiteral("17-score-screen.png"));
-    press(score, "btn_confirm");
+    const HandIn handedIn = handIn(QStringLiteral("16-hand-in"));
+    if (handedIn.asked != QStringLiteral("您有[3, 4, 5.1, 5.2, 项]没有选择答案.确定要提交试卷吗?"))
+        return fail(QStringLiteral("the hand-in asks \"%1\"").arg(handedIn.asked));
+    if (handedIn.score != QStringLiteral("本次共[6]题\n正确: 1题  错误: 1题  未答: 4题"))
+        return fail(QStringLiteral("the score says \"%1\"").arg(handedIn.score));
     if (!expectColour(0, 0, kBlue, QStringLiteral("right answer after hand-in")) ||
         !expectColour(0, 1, kOrange, QStringLiteral("wrong answer after hand-in")))
         return false;
@@ -427,7 +338,7 @@ int Walk::run()
         fail(QStringLiteral("cannot add the second multiple-choice question to predicted paper 1"));
         return 1;
     }
-    const bool walked = dialogueExam() && predictedPaper() && handIn() && reportList();
+    const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

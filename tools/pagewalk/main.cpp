@@ -1,0 +1,237 @@
+// Shows the question-bank page's sub-pages in the page host's window, on the subject
+// in the given program folder, and works them the way a learner would:
+// - simulated: two chapters ticked, 2 questions of the first type asked for, the
+//   others 0, "开始考试"; the "模拟考场" window's first question answered, handed in
+//   with key 4 and closed;
+// - reports: "模拟考场" lists that hand-in first, with the score's counts;
+// - talk, edition "H": welcome, a candidate number typed, 登录, 开始考试, the title
+//   chooser's first title, the dialogue exam's descriptions read and the window closed;
+// - talk, edition "M": the red hint, then welcome → log-in → straight into the exam.
+// Clicks are mouse events on the widgets, typing and the exam window's keys go through
+// the X server's keyboard (xdotool). Each step is saved as a picture in the output
+// folder; the walk fails when a step does not show what it must.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "exam/LearnReportCell.h"
+#include "exam/RadioExamForm.h"
+#include "exam/TalkLoginDialog.h"
+#include "exam/TalkWelcomeDialog.h"
+#include "tools/pagehost/PageHost.h"
+#include "tools/walkcommon/ExamWindowWalk.h"
+
+namespace
+{
+// Chapters of the small demo subject that hold questions of the first type.
+const QStringList kChapters = {QStringLiteral("恒牙的外形"), QStringLiteral("牙髓炎")};
+
+class Walk : private ExamWindowWalk
+{
+public:
+    explicit Walk(const QString &outputFolder)
+        : ExamWindowWalk(QStringLiteral("pagewalk"), outputFolder)
+    {
+    }
+
+    int run();
+
+private:
+    bool showPage(const QString &name, const QString &picture);
+    bool typeKeys(QWidget *target, const QString &text);
+    bool tick(QTreeWidget *tree, const QString &chapter);
+    bool simulatedExam();
+    bool simulatedReport();
+    bool talkEntry(const QString &edition, bool choosesTitle, const QString &pictures);
+
+    PageHost *m_host = nullptr;
+    QString m_score;
+};
+
+bool Walk::showPage(const QString &name, const QString &picture)
+{
+    if (!m_host->switchTo(name))
+        return fail(QStringLiteral("the host has no page %1").arg(name));
+    if (!waitFor([this] { return m_host->shownPageLoaded(); }))
+        return fail(QStringLiteral("the %1 page did not finish loading").arg(name));
+    QTest::qWait(300);
+    save(m_host, picture);
+    return true;
+}
+
+// Focuses the widget with a click and types on the X server's keyboard.
+bool Walk::typeKeys(QWidget *target, const QString &text)
+{
+    target->window()->activateWindow();
+    QTest::mouseClick(target, Qt::LeftButton);
+    QTest::qWait(200);
+    if (QProcess::execute(QStringLiteral("xdotool"),
+                          {QStringLiteral("key"), QStringLiteral("ctrl+a"), QStringLiteral("BackSpace")}) != 0 ||
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("type"), text}) != 0)
+        return fail(QStringLiteral("xdotool could not type %1").arg(text));
+    QTest::qWait(300);
+    return true;
+}
+
+bool Walk::tick(QTreeWidget *tree, const QString &chapter)
+{
+    const QList<QTreeWidgetItem *> found = tree->findItems(chapter, Qt::MatchExactly | Qt::MatchRecursive);
+    if (found.isEmpty())
+        return fail(QStringLiteral("the chapter tree has no %1").arg(chapter));
+    tree->scrollToItem(found.first());
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(found.first()).center());
+    QTest::qWait(200);
+    return true;
+}
+
+bool Walk::simulatedExam()
+{
+    if (!showPage(QStringLiteral("simulated"), QStringLiteral("01-simulated.png")))
+        return false;
+    QWidget *page = m_host->shownPage();
+    auto *tree = page->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    auto *counts = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    for (const QString &chapter : kChapters) {
+        if (!tick(tree, chapter))
+            return false;
+    }
+    for (int row = 0; row < counts->rowCount(); ++row) {
+        auto *box = qobject_cast<QLineEdit *>(counts->cellWidget(row, 1));
+        const QString count = row == 0 ? QStringLiteral("2") : QStringLiteral("0");
+        if (!box || !typeKeys(box, count) || box->text() != count)
+            return fail(QStringLiteral("count box %1 does not take %2").arg(row + 1).arg(count));
+    }
+    save(m_host, QStringLiteral("02-simulated-set-up.png"));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButton_startExam")), Qt::LeftButton);
+    if (!takeOpenedWindow())
+        return false;
+    if (m_window->windowTitle() != QStringLiteral("模拟考场"))
+        return fail(QStringLiteral("开始考试 opened \"%1\"").arg(m_window->windowTitle()));
+    if (!readDescription(QStringLiteral("03-simulated-description")) || !chooseOption(0))
+        return false;
+    save(m_window, QStringLiteral("04-simulated-answered.png"));
+    m_score = handIn(QStringLiteral("05-simulated-hand-in")).score;
+    if (!m_score.startsWith(QStringLiteral("本次共[2]题")))
+        return fail(QStringLiteral("the score of two questions says \"%1\"").arg(m_score));
+    return closeWindow();
+}
+
+bool Walk::simulatedReport()
+{
+    if (!showPage(QStringLiteral("reports"), QStringLiteral("06-reports.png")))
+        return false;
+    QWidget *page = m_host->shownPage();
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButton_noni")), Qt::LeftButton);
+    auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    if (!waitFor([table] { return table->rowCount() > 0; }))
+        return fail(QStringLiteral("模拟考场 lists no report after the hand-in"));
+    auto *newest = qobject_cast<LearnReportCell *>(table->cellWidget(0, 0));
+    if (!newest)
+        return fail(QStringLiteral("the first report row is not a report"));
+    QTest::mouseClick(newest->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+    auto *counts = page->findChild<QLabel *>(QStringLiteral("label_question"));
+    const QRegularExpressionMatch score =
+        QRegularExpression(QStringLiteral("正确: (\\d+)题  错误: (\\d+)题  未答: (\\d+)题")).match(m_score);
+    const QString expected = QStringLiteral("总题：2  正确：%1  错误：<font color=\"#FF0000\">%2</font> 未做:<font "
+                                            "color=\"#FF0000\">%3</font>")
+                                 .arg(score.captured(1), score.captured(2), score.captured(3));
+    if (!waitFor([counts, &expected] { return counts->text() == expected; }))
+        return fail(QStringLiteral("the newest 模拟考场 report shows \"%1\"").arg(counts->text()));
+    QTest::qWait(300);
+    save(m_host, QStringLiteral("07-simulated-report.png"));
+    return true;
+}
+
+bool Walk::talkEntry(const QString &edition, bool choosesTitle, const QString &pictures)
+{
+    say(QStringLiteral("--- talk, edition %1").arg(edition));
+    if (SqliteClass::instance()->setSysConfig(QStringLiteral("sysTypeGoods"), edition) != 0)
+        return fail(QStringLiteral("cannot set the edition %1").arg(edition));
+    if (!showPage(QStringLiteral("talk"), pictures + QStringLiteral("-1-page.png")))
+        return false;
+    QTest::mouseClick(m_host->shownPage()->findChild<QPushButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
+    if (!waitFor([] { return shown<TalkWelcomeDialog>() != nullptr; }))
+        return fail(QStringLiteral("the entry button showed no welcome"));
+    TalkWelcomeDialog *welcome = shown<TalkWelcomeDialog>();
+    if (!typeKeys(welcome->findChild<QLineEdit *>(QStringLiteral("lineEdit")), QStringLiteral("1001")))
+        return false;
+    save(welcome, pictures + QStringLiteral("-2-welcome.png"));
+    saveScreen(pictures + QStringLiteral("-2-welcome-screen.png"));
+    press(welcome, "btn_login");
+    if (!waitFor([] { return shown<TalkLoginDialog>() != nullptr; }))
+        return fail(QStringLiteral("登录 showed no log-in screen"));
+    save(shown<TalkLoginDialog>(), pictures + QStringLiteral("-3-login.png"));
+    saveScreen(pictures + QStringLiteral("-3-login-screen.png"));
+    press(shown<TalkLoginDialog>(), "btn_beginmachine");
+    if (choosesTitle) {
+        if (!waitFor([] { return shown<RadioExamForm>() != nullptr; }))
+            return fail(QStringLiteral("edition %1 offered no title choice").arg(edition));
+        RadioExamForm *chooser = shown<RadioExamForm>();
+        QTest::mouseClick(chooser->findChild<QRadioButton *>(QStringLiteral("radioButton_1")), Qt::LeftButton);
+        saveScreen(pictures + QStringLiteral("-4-chooser-screen.png"));
+        press(chooser, "pushButton_ok");
+    } else if (shown<RadioExamForm>()) {
+        return fail(QStringLiteral("edition %1 offered a title choice").arg(edition));
+    }
+    if (!takeOpenedWindow() || !readDescription(pictures + QStringLiteral("-5-exam")))
+        return false;
+    say(QStringLiteral("dialogue exam window: %1").arg(m_window->windowTitle()));
+    save(m_window, pictures + QStringLiteral("-6-exam.png"));
+    return closeWindow();
+}
+
+int Walk::run()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened ||
+        sqlite->loadQuestionTypes() != 0) {
+        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+        return 1;
+    }
+    bool walked = false;
+    {
+        PageHost host(hostedPages(), PublicData::getPublicData()->skinColor);
+        m_host = &host;
+        host.resize(1200, 760);
+        host.show();
+        walked = simulatedExam() && simulatedReport() &&
+                 talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
+                 talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M"));
+    }
+    sqlite->closeDatabase();
+    return walked ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: pagewalk <program folder> <output folder>\n";
+        return 2;
+    }
+    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(outputFolder);
+    applyChineseInterface();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        QTextStream(stderr) << "pagewalk: cannot enter the program folder " << argv[1] << "\n";
+        return 2;
+    }
+    qInstallMessageHandler(logMessageHandler);
+    PublicData::getPublicData()->applySkin(QString());
+
+    Walk walk(outputFolder);
+    return walk.run();
+}

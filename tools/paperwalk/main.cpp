@@ -1,0 +1,227 @@
+// Starts the main window on the subject in the given program folder, as the program
+// does, and sits a paper of each ready-made kind the way a learner would: the
+// "押题" tab, its papers section, "试卷入口" on the first paper, the descriptions
+// read, the first question answered, key 4 to hand in, the score confirmed and the
+// exam window closed; then the kind's reports section lists the new report first with
+// the score's counts, and "返回押题首页" leads back to the kind's home section. The
+// same for "密卷". Tabs, buttons and options are clicked with mouse events, the exam
+// window's keys pressed on the X server's keyboard (xdotool). Each step is saved as a
+// picture in the output folder; the walk fails when a step does not show what it must.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLayout>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QStackedWidget>
+#include <QTableWidget>
+#include <QTextStream>
+#include <QtTest>
+
+#include "app/MainWidget.h"
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
+#include "exam/LearnReportCell.h"
+#include "exam/LearnReportWidget.h"
+#include "exam/MiJuanUi.h"
+#include "exam/YaTiCell.h"
+#include "exam/YaTiWidget.h"
+#include "tools/walkcommon/ExamWindowWalk.h"
+#include "widgets/Inherit_QLabel.h"
+
+namespace
+{
+struct PaperKind
+{
+    const char *tab;
+    const char *pageClass;
+    QString name;
+    QString returnText;
+    // Prefix of the pictures of this kind's steps.
+    QString pictures;
+};
+
+const PaperKind kKinds[] = {
+    {"label_YaTi", "YaTiWidget", QStringLiteral("押题"), QStringLiteral("返回押题首页"), QStringLiteral("1")},
+    {"label_MiJuan", "MiJuanUi", QStringLiteral("密卷"), QStringLiteral("返回密卷首页"), QStringLiteral("2")},
+};
+
+// The score's counts as the report list shows them.
+QString reportCounts(const QString &score)
+{
+    const QRegularExpressionMatch match =
+        QRegularExpression(QStringLiteral("本次共\\[(\\d+)\\]题\\n正确: (\\d+)题  错误: (\\d+)题  未答: (\\d+)题"))
+            .match(score);
+    if (!match.hasMatch())
+        return QString();
+    return QStringLiteral("总题：%1  正确：%2  错误：<font color=\"#FF0000\">%3</font> 未做:<font "
+                          "color=\"#FF0000\">%4</font>")
+        .arg(match.captured(1), match.captured(2), match.captured(3), match.captured(4));
+}
+
+class Walk : private ExamWindowWalk
+{
+public:
+    explicit Walk(const QString &outputFolder)
+        : ExamWindowWalk(QStringLiteral("paperwalk"), outputFolder)
+    {
+    }
+
+    int run();
+
+private:
+    QString picture(const QString &step) const { return m_kind->pictures + QLatin1Char('-') + step; }
+    QPushButton *navButton(int id) const
+    {
+        return m_page->findChild<QPushButton *>(QStringLiteral("pushButton_%1").arg(id));
+    }
+    QStackedWidget *sections() const { return m_page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget")); }
+
+    bool openTab();
+    bool startFirstPaper();
+    bool sitPaper();
+    bool findReport();
+    bool returnHome();
+    bool walk(const PaperKind &kind);
+
+    MainWidget m_mainWindow;
+    const PaperKind *m_kind = nullptr;
+    QWidget *m_page = nullptr;
+    QString m_score;
+};
+
+bool Walk::openTab()
+{
+    auto *tab = m_mainWindow.findChild<Inherit_QLabel *>(QLatin1String(m_kind->tab));
+    QTest::mouseMove(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    const char *pageClass = m_kind->pageClass;
+    if (!waitFor([this, pageClass] {
+            for (QWidget *page : m_mainWindow.findChildren<QWidget *>()) {
+                if (page->inherits(pageClass) && page->isVisible()) {
+                    m_page = page;
+                    return true;
+                }
+            }
+            return false;
+        }))
+        return fail(QStringLiteral("the %1 tab shows no %2 page").arg(m_kind->name, QLatin1String(pageClass)));
+    save(&m_mainWindow, picture(QStringLiteral("01-home.png")));
+    return true;
+}
+
+bool Walk::startFirstPaper()
+{
+    QTest::mouseClick(navButton(2), Qt::LeftButton);
+    QLayout *rows = m_page->findChild<QLayout *>(QStringLiteral("verticalLayout_cell"));
+    YaTiCell *first = nullptr;
+    if (!waitFor([rows, &first] {
+            for (int i = 0; i < rows->count() && !first; ++i)
+                first = qobject_cast<YaTiCell *>(rows->itemAt(i)->widget());
+            return first != nullptr;
+        }))
+        return fail(QStringLiteral("the %1 papers section lists no paper").arg(m_kind->name));
+    QTest::qWait(300);
+    save(&m_mainWindow, picture(QStringLiteral("02-papers.png")));
+    QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("pushButton_startquestion")), Qt::LeftButton);
+    return takeOpenedWindow();
+}
+
+bool Walk::sitPaper()
+{
+    if (!readDescription(picture(QStringLiteral("03-description"))) || !chooseOption(0))
+        return false;
+    save(m_window, picture(QStringLiteral("04-answered.png")));
+    m_score = handIn(picture(QStringLiteral("05-hand-in"))).score;
+    if (reportCounts(m_score).isEmpty())
+        return fail(QStringLiteral("the score says \"%1\"").arg(m_score));
+    save(m_window, picture(QStringLiteral("06-handed-in.png")));
+    return closeWindow();
+}
+
+bool Walk::findReport()
+{
+    QTest::mouseClick(navButton(3), Qt::LeftButton);
+    auto *reports = m_page->findChild<LearnReportWidget *>();
+    auto *table = reports->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    if (!waitFor([reports, table] { return reports->isVisible() && table->rowCount() > 0; }))
+        return fail(QStringLiteral("the %1 reports list nothing after the hand-in").arg(m_kind->name));
+    auto *newest = qobject_cast<LearnReportCell *>(table->cellWidget(0, 0));
+    if (!newest)
+        return fail(QStringLiteral("the first report row is not a report"));
+    QTest::mouseClick(newest->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+    auto *counts = reports->findChild<QLabel *>(QStringLiteral("label_question"));
+    const QString expected = reportCounts(m_score);
+    if (!waitFor([counts, &expected] { return counts->text() == expected; }))
+        return fail(
+            QStringLiteral("the newest report shows \"%1\", the score was \"%2\"").arg(counts->text(), m_score));
+    say(QStringLiteral("%1 report: %2").arg(m_kind->name, counts->text()));
+    QTest::qWait(300);
+    save(&m_mainWindow, picture(QStringLiteral("07-report.png")));
+    return true;
+}
+
+bool Walk::returnHome()
+{
+    QPushButton *back = nullptr;
+    for (QPushButton *button : m_page->findChild<LearnReportWidget *>()->findChildren<QPushButton *>()) {
+        if (button->isVisible() && button->text().trimmed() == m_kind->returnText)
+            back = button;
+    }
+    if (!back)
+        return fail(QStringLiteral("no visible \"%1\" in the reports").arg(m_kind->returnText));
+    QTest::mouseClick(back, Qt::LeftButton);
+    if (!waitFor([this] { return sections()->isVisible() && sections()->currentIndex() == 0; }))
+        return fail(QStringLiteral("\"%1\" did not lead to the home section").arg(m_kind->returnText));
+    QTest::qWait(300);
+    save(&m_mainWindow, picture(QStringLiteral("08-back-home.png")));
+    return true;
+}
+
+bool Walk::walk(const PaperKind &kind)
+{
+    m_kind = &kind;
+    say(QStringLiteral("--- %1").arg(kind.name));
+    return openTab() && startFirstPaper() && sitPaper() && findReport() && returnHome();
+}
+
+int Walk::run()
+{
+    if (m_mainWindow.start() == -1) {
+        fail(QStringLiteral("the program ended at start-up; see logs.txt"));
+        return 1;
+    }
+    if (!waitFor([this] { return m_mainWindow.isVisible(); })) {
+        fail(QStringLiteral("the main window did not come up"));
+        return 1;
+    }
+    QTest::qWait(1000);
+    for (const PaperKind &kind : kKinds) {
+        if (!walk(kind))
+            return 1;
+    }
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: paperwalk <program folder> <output folder>\n";
+        return 2;
+    }
+    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(outputFolder);
+    applyChineseInterface();
+    // Anywhere else the walk would write Config.ini and logs.txt into whatever folder it was started in.
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        QTextStream(stderr) << "paperwalk: cannot enter the program folder " << argv[1] << "\n";
+        return 2;
+    }
+    qInstallMessageHandler(logMessageHandler);
+
+    Walk walk(outputFolder);
+    return walk.run();
+}
