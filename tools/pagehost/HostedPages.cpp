@@ -3,6 +3,11 @@
 #include "exam/LearnReportWidget.h"
 #include "exam/SimulatedExaminatinWidget.h"
 #include "exam/TalkWidget.h"
+#include "records/CollectionWidget.h"
+#include "records/ErrorQuestionWidget.h"
+#include "records/FindQuestionWidget.h"
+#include "records/NewKnowWidget.h"
+#include "records/UserTextWidget.h"
 
 namespace
 {
@@ -34,9 +39,35 @@ HostedPage reportsPage()
             [](QWidget *page, const QString &colour) { static_cast<LearnReportWidget *>(page)->setSkinColor(colour); },
             [](QWidget *page) { static_cast<LearnReportWidget *>(page)->setReportType(0); }};
 }
+
+// A page of the learner's records, emptied and reloaded at every switch to it.
+template <typename Page> HostedPage recordsPage(const QString &name)
+{
+    return {name, [] { return new Page(nullptr); },
+            [](QWidget *page, const QString &colour) { static_cast<Page *>(page)->setSkinColor(colour); },
+            [](QWidget *page) {
+                static_cast<Page *>(page)->clearData();
+                static_cast<Page *>(page)->initData();
+            }};
+}
+
+// Emptied at every switch and then only shown: the learner starts a search.
+HostedPage searchPage()
+{
+    return {QStringLiteral("search"), [] { return new FindQuestionWidget(nullptr); },
+            [](QWidget *page, const QString &colour) { static_cast<FindQuestionWidget *>(page)->setSkinColor(colour); },
+            [](QWidget *page) { static_cast<FindQuestionWidget *>(page)->clearData(); }};
+}
 } // namespace
 
 QList<HostedPage> hostedPages()
 {
-    return {talkPage(), simulatedPage(), reportsPage()};
+    return {talkPage(),
+            simulatedPage(),
+            reportsPage(),
+            recordsPage<ErrorQuestionWidget>(QStringLiteral("wrong")),
+            recordsPage<CollectionWidget>(QStringLiteral("favourites")),
+            recordsPage<UserTextWidget>(QStringLiteral("notes")),
+            searchPage(),
+            recordsPage<NewKnowWidget>(QStringLiteral("review"))};
 }

@@ -7,6 +7,10 @@
 // - talk, edition "H": welcome, a candidate number typed, 登录, 开始考试, the title
 //   chooser's first title, the dialogue exam's descriptions read and the window closed;
 // - talk, edition "M": the red hint, then welcome → log-in → straight into the exam.
+// - favourites: the first question answered (stored); search: "25" typed with Return,
+//   the hit clicked and answered (not stored), the keyword offered again in the
+//   history pop-up; once the host has gone, "FindTextTagList" holds the keyword and
+//   the program's log holds no error.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
@@ -15,8 +19,12 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTextStream>
 #include <QTreeWidget>
@@ -30,6 +38,8 @@
 #include "exam/RadioExamForm.h"
 #include "exam/TalkLoginDialog.h"
 #include "exam/TalkWelcomeDialog.h"
+#include "records/FindQuestionWidget.h"
+#include "records/RecordListPage.h"
 #include "tools/pagehost/PageHost.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
 
@@ -55,6 +65,10 @@ private:
     bool simulatedExam();
     bool simulatedReport();
     bool talkEntry(const QString &edition, bool choosesTitle, const QString &pictures);
+    bool answerFavourite();
+    bool searchAndAnswer();
+    bool afterQuit();
+    static QString answersStored();
 
     PageHost *m_host = nullptr;
     QString m_score;
@@ -192,6 +206,86 @@ bool Walk::talkEntry(const QString &edition, bool choosesTitle, const QString &p
     return closeWindow();
 }
 
+// Every question's stored answer and answer time, to tell whether a step stored one.
+QString Walk::answersStored()
+{
+    QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    query.exec(QStringLiteral("select group_concat(queId || '=' || ifnull(userAnswer, '') || '@' || "
+                              "ifnull(userTime, ''), ' ') from tQue"));
+    return query.next() ? query.value(0).toString() : QString();
+}
+
+bool Walk::answerFavourite()
+{
+    if (!showPage(QStringLiteral("favourites"), QStringLiteral("10-favourites.png")))
+        return false;
+    auto *page = qobject_cast<RecordListPage *>(m_host->shownPage());
+    if (!waitFor([page] { return !page->isLoading(); }))
+        return fail(QStringLiteral("the favourites did not finish loading"));
+    const QString before = answersStored();
+    if (!chooseOption(0, page))
+        return false;
+    save(m_host, QStringLiteral("11-favourite-answered.png"));
+    return answersStored() != before || fail(QStringLiteral("the favourite's answer was not stored"));
+}
+
+bool Walk::searchAndAnswer()
+{
+    if (!showPage(QStringLiteral("search"), QStringLiteral("12-search.png")))
+        return false;
+    auto *page = qobject_cast<FindQuestionWidget *>(m_host->shownPage());
+    auto *box = page->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    auto *hits = page->findChild<QTableView *>(QStringLiteral("tableView"));
+    if (!typeKeys(box, QStringLiteral("25")) ||
+        QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}) != 0)
+        return fail(QStringLiteral("could not type the keyword"));
+    if (!waitFor([page, hits] { return !page->isSearching() && hits->model() && hits->model()->rowCount() > 0; }))
+        return fail(QStringLiteral("searching 25 found nothing"));
+    QTest::qWait(300);
+    save(m_host, QStringLiteral("13-search-hits.png"));
+    QTest::mouseClick(hits->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      hits->visualRect(hits->model()->index(0, 0)).center());
+    if (!waitFor([page] { return page->findChild<QuestionCellForm *>() != nullptr; }))
+        return fail(QStringLiteral("the hit showed no question"));
+    const QString before = answersStored();
+    if (!chooseOption(0, page))
+        return false;
+    save(m_host, QStringLiteral("14-search-answered.png"));
+    if (answersStored() != before)
+        return fail(QStringLiteral("an answer given in the search was stored"));
+
+    // The keyword comes back in the history as soon as its start is typed again.
+    if (!typeKeys(box, QStringLiteral("2")))
+        return false;
+    QListView *history = nullptr;
+    if (!waitFor([box, &history] {
+            for (QListView *view : box->parentWidget()->findChildren<QListView *>()) {
+                if (view->isVisible() && view->model() && view->model()->rowCount() > 0)
+                    history = view;
+            }
+            return history != nullptr;
+        }))
+        return fail(QStringLiteral("typing 2 offered no keyword history"));
+    say(QStringLiteral("history offers: %1").arg(history->model()->index(0, 0).data().toString()));
+    saveScreen(QStringLiteral("15-search-history-screen.png"));
+    page->hideSearchPopup();
+    return true;
+}
+
+// Once the host and its pages have gone, as at an orderly quit.
+bool Walk::afterQuit()
+{
+    QString history;
+    QString memo;
+    if (SqliteClass::instance()->getSysConfig(QStringLiteral("FindTextTagList"), history, memo) != 0 ||
+        !history.split(QLatin1Char('@')).contains(QStringLiteral("25")))
+        return fail(QStringLiteral("FindTextTagList holds \"%1\", not the keyword searched").arg(history));
+    QFile log(QStringLiteral("logs.txt"));
+    if (log.open(QIODevice::ReadOnly) && log.readAll().contains("[Error:]"))
+        return fail(QStringLiteral("the program's log holds an error"));
+    return true;
+}
+
 int Walk::run()
 {
     SqliteClass *sqlite = SqliteClass::instance();
@@ -208,8 +302,10 @@ int Walk::run()
         host.show();
         walked = simulatedExam() && simulatedReport() &&
                  talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
-                 talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M"));
+                 talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
+                 searchAndAnswer();
     }
+    walked = walked && afterQuit();
     sqlite->closeDatabase();
     return walked ? 0 : 1;
 }

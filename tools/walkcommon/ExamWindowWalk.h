@@ -21,7 +21,7 @@
 #include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
 
-// What the walks do in an exam window, however it was opened: read past the paper's
+// What the walks do in an exam window, however it was opened, and with a question on a page: read past the paper's
 // descriptions, choose an option of the question on screen, press the window's keys on
 // the X server's keyboard, hand in with key 4 and close the window. Header only: it
 // serves the walk harnesses of tools/ alone.
@@ -101,11 +101,12 @@ protected:
                fail(QStringLiteral("the description did not close at the second 确定"));
     }
 
-    // Clicks the text of option `row` (0 = A) of the choice question on screen.
-    bool chooseOption(int row)
+    // Clicks the text of option `row` (0 = A) of the choice question on screen, in the
+    // exam window or in the given page.
+    bool chooseOption(int row, QWidget *page = nullptr)
     {
         QTest::qWait(100);
-        auto *cell = m_window->findChild<QuestionCellForm *>();
+        auto *cell = (page ? page : m_window.data())->findChild<QuestionCellForm *>();
         QList<QuestionAnswerCellForm *> options =
             cell ? cell->findChildren<QuestionAnswerCellForm *>() : QList<QuestionAnswerCellForm *>();
         std::sort(options.begin(), options.end(), [](QuestionAnswerCellForm *a, QuestionAnswerCellForm *b) {

@@ -1,0 +1,212 @@
+#include "FindQuestionWidget.h"
+#include "ui_FindQuestionWidget.h"
+
+#include <QDebug>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QStandardItemModel>
+
+#include "core/PublicData.h"
+#include "db/DataToUiThreadClass.h"
+#include "db/SqliteClass.h"
+#include "dialogs/MyMessageBox.h"
+#include "records/FindTextHistory.h"
+#include "records/RecordDisposal.h"
+#include "widgets/TagDelegate.h"
+
+namespace
+{
+const char kHistoryKey[] = "FindTextTagList";
+const int kHitRowHeight = 40;
+const int kChapterColumnWidth = 200;
+} // namespace
+
+FindQuestionWidget::FindQuestionWidget(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::FindQuestionWidget)
+    , m_thread(new DataToUiThreadClass)
+    , m_model(new QStandardItemModel(0, 2, this))
+{
+    ui->setupUi(this);
+    connect(m_thread, &DataToUiThreadClass::sendFindQuestions, this, &FindQuestionWidget::receiveFindQuestions);
+    connect(m_thread, &DataToUiThreadClass::sendFindQuestion, this, &FindQuestionWidget::recieveFindQuestion);
+    ui->widget_cell->hide();
+
+    QString stored;
+    QString memo;
+    if (SqliteClass::instance()->getSysConfig(QLatin1String(kHistoryKey), stored, memo) != 0)
+        qDebug().noquote() << SqliteClass::instance()->lastError();
+    m_history = FindTextHistory::fromStored(stored);
+    if (!m_history.isEmpty())
+        ui->lineEdit->setWordList(m_history);
+    ui->lineEdit->setFilterMode(Search_QLineEdit::AllWords);
+    connect(ui->lineEdit, &Search_QLineEdit::sendSearch, this, &FindQuestionWidget::on_btnSearch_clicked);
+
+    ui->tableView->setModel(m_model);
+    ui->tableView->setItemDelegate(new TagDelegate(this));
+    ui->tableView->horizontalHeader()->setStretchLastSection(true);
+}
+
+FindQuestionWidget::~FindQuestionWidget()
+{
+    if (!m_history.isEmpty())
+        storeHistory();
+    m_thread->cancel();
+    delete m_thread;
+    // The view goes first with the cell that shows the record.
+    delete ui->widget_cell;
+    delete m_shownQuestion;
+    qDeleteAll(m_hits);
+}
+
+void FindQuestionWidget::storeHistory()
+{
+    if (SqliteClass::instance()->setSysConfig(QLatin1String(kHistoryKey), FindTextHistory::toStored(m_history)) != 0)
+        qDebug().noquote() << SqliteClass::instance()->lastError();
+}
+
+void FindQuestionWidget::setSkinColor(const QString &colour)
+{
+    m_skinColour = colour;
+    ui->btnSearch->setStyleSheet(QStringLiteral("QPushButton{background-color: rgb(%1);border-top-right-radius:5px;"
+                                                "border-bottom-right-radius:5px;}QPushButton:hover{ background-color: "
+                                                "rgb(%2);};")
+                                     .arg(colour, PublicData::getHoverColor(colour)));
+    ui->label->setStyleSheet(QStringLiteral("font: 75 12pt \"微软雅黑\";color: rgb(%1);").arg(colour));
+    ui->widget_cell->setSkinColor(colour, 1);
+}
+
+void FindQuestionWidget::hideSearchPopup()
+{
+    ui->lineEdit->hidePopup();
+}
+
+void FindQuestionWidget::keyPressEvent(QKeyEvent *event)
+{
+    ui->lineEdit->handleKeyPress(event);
+    if (ui->lineEdit->isCompleted() && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter))
+        on_btnSearch_clicked();
+}
+
+void FindQuestionWidget::on_btnSearch_clicked()
+{
+    ui->lineEdit->hidePopup();
+    const QString typed = ui->lineEdit->text();
+    const QString keyword = typed.simplified();
+    if (keyword.isEmpty()) {
+        if (!m_messageBox)
+            m_messageBox.reset(new MyMessageBox(nullptr));
+        m_messageBox->setSkinColor(m_skinColour);
+        m_messageBox->setMessage(QStringLiteral("查找的关健字不能为空."));
+        m_messageBox->show();
+        return;
+    }
+    if (m_searching)
+        return;
+
+    m_nextRow = 0;
+    ui->widget_cell->hide();
+    m_model->clear();
+    qDeleteAll(m_hits);
+    m_hits.clear();
+    m_model->setColumnCount(2);
+    m_model->setHorizontalHeaderLabels({QString(), QStringLiteral("正在查找...")});
+    m_model->setRowCount(0);
+
+    m_searchedText = typed;
+    m_keyword = keyword;
+    m_searching = true;
+    m_thread->setSearchTask(m_task, keyword);
+    ui->lineEdit->setWordList(m_history);
+    m_thread->start(QThread::InheritPriority);
+}
+
+void FindQuestionWidget::recieveFindQuestion(SqliteData *data)
+{
+    if (!data) {
+        m_thread->wait();
+        return;
+    }
+    m_hits.append(data);
+    SqliteClass *sqlite = SqliteClass::instance();
+    const QString text = sqlite->highlightKeyword(sqlite->removeImageTags(data->value2).simplified(), m_keyword);
+    const int row = m_nextRow++;
+    m_model->insertRow(row);
+    m_model->setData(m_model->index(row, 0), QStringLiteral("【%1】").arg(data->value1), Qt::EditRole);
+    m_model->setData(m_model->index(row, 1), text, Qt::EditRole);
+    ui->tableView->setRowHeight(row, kHitRowHeight);
+    ui->tableView->setColumnWidth(0, kChapterColumnWidth);
+}
+
+void FindQuestionWidget::receiveFindQuestions(int ret)
+{
+    m_thread->wait();
+    m_searching = false;
+    if (ret == -1)
+        qDebug().noquote() << m_thread->lastError();
+    const int found = m_model->rowCount();
+    if (m_model->columnCount() > 1) {
+        m_model->setHeaderData(1, Qt::Horizontal,
+                               QStringLiteral("关键字【%1】:搜索到[%2]个相关项").arg(m_searchedText).arg(found));
+        m_model->setHeaderData(1, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
+    }
+    if (found > 0 && FindTextHistory::add(m_history, m_searchedText)) {
+        storeHistory();
+        // Offered from the next keystroke on, not only after the next search.
+        ui->lineEdit->setWordList(m_history);
+    }
+}
+
+void FindQuestionWidget::on_tableView_clicked(const QModelIndex &index)
+{
+    receiveClicked(index.row());
+}
+
+void FindQuestionWidget::receiveClicked(int row)
+{
+    if (m_busy || row < 0 || row >= m_hits.size())
+        return;
+    m_busy = true;
+    const SqliteData *hit = m_hits.at(row);
+    SqliteClass *sqlite = SqliteClass::instance();
+    SubQuestion *question = nullptr;
+    if (sqlite->getQuestionState(question, hit->value6.toInt()) != 0 || !question) {
+        qDebug().noquote() << sqlite->lastError();
+        m_busy = false;
+        return;
+    }
+    auto *record = new MainQuestion;
+    record->publicQueText = hit->value5;
+    question->queText = hit->value2;
+    question->prompt = hit->value8;
+    sqlite->getQuestionType(record->queType, hit->value7.toInt());
+    // Without its type record the question gets no cell: nothing may read a missing type.
+    record->queTypeId = record->queType ? record->queType->queTypeId : 0;
+    record->setTypeKind(record->queTypeId);
+    record->queList.append(question);
+
+    ui->widget_cell->setFindText(m_keyword);
+    ui->widget_cell->addQuestion(record, row, 1);
+    ui->widget_cell->show();
+    // The cell that showed the previous record is down now.
+    if (m_shownQuestion)
+        RecordDisposal::disposeLater(this, {m_shownQuestion});
+    m_shownQuestion = record;
+    m_busy = false;
+}
+
+void FindQuestionWidget::clearData()
+{
+    // No hit or end report of the search given up can reach the emptied model.
+    m_thread->cancel();
+    m_searching = false;
+    ui->widget_cell->clearCells();
+    qDeleteAll(m_hits);
+    m_hits.clear();
+    if (m_shownQuestion)
+        RecordDisposal::disposeLater(this, {m_shownQuestion});
+    m_shownQuestion = nullptr;
+    ui->widget_cell->hide();
+    m_model->clear();
+    m_nextRow = 0;
+}
