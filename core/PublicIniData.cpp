@@ -38,6 +38,7 @@ PublicIniData::PublicIniData(QObject *parent)
     , securityPageKeySalt("Security/PageKeySalt")
     , securityScramblerKey("Security/ScramblerKey")
     , securityRequestSigningKey("Security/RequestSigningKey")
+    , securityLessonScrambleAmount("Security/LessonScrambleAmount")
     , webServiceApiHost("WebService/ApiHost")
     , examCalculatorProgram("Exam/CalculatorProgram")
 {

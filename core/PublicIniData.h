@@ -41,6 +41,7 @@ public:
     const QString securityPageKeySalt;
     const QString securityScramblerKey;
     const QString securityRequestSigningKey;
+    const QString securityLessonScrambleAmount;
     const QString webServiceApiHost;
     // The program the exam's calculator button starts (default xcalc).
     const QString examCalculatorProgram;

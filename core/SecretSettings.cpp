@@ -9,6 +9,7 @@ const char kDefaultPassphrase[] = "Vq3#Lm8!cT2@rZ6$kP9&wN4*hB7";
 const char kDefaultPageKeySaltHex[] = "5a1ce347";
 const char kDefaultScramblerKey[] = "KQMZRTBWHNXDPLVC";
 const char kDefaultSigningKey[] = "s1gnRq7kM4x9Qz2e";
+const quint8 kDefaultLessonScrambleAmount = 83;
 } // namespace
 
 QString SecretSettings::readSetting(const QString &key, const QString &fallback)
@@ -38,4 +39,12 @@ QString SecretSettings::scramblerKey()
 QString SecretSettings::requestSigningKey()
 {
     return readSetting(PublicIniData::instance()->securityRequestSigningKey, QString::fromLatin1(kDefaultSigningKey));
+}
+
+quint8 SecretSettings::lessonScrambleAmount()
+{
+    const QString text = readSetting(PublicIniData::instance()->securityLessonScrambleAmount, QString());
+    bool ok = false;
+    const int amount = text.toInt(&ok);
+    return ok && amount >= 1 && amount <= 128 ? quint8(amount) : kDefaultLessonScrambleAmount;
 }

@@ -5,7 +5,8 @@
 #include <QString>
 
 // The installation's secrets: the question-bank passphrase, the page-key salt,
-// the key of the text scrambler and the key that signs web-service requests.
+// the key of the text scrambler, the key that signs web-service requests and
+// the amount by which lesson files' packets are scrambled.
 // Each can be overridden in the [Security] group of Config.ini; the built-in
 // values are only defaults. Nothing here is ever logged or shown.
 class SecretSettings
@@ -16,6 +17,10 @@ public:
     static QByteArray pageKeySalt();
     static QString scramblerKey();
     static QString requestSigningKey();
+    // 1 to 128, the range in which a raised byte stays a byte; a malformed or
+    // out-of-range setting falls back to the default. Lesson files made with
+    // one amount play only with that amount.
+    static quint8 lessonScrambleAmount();
 
 private:
     static QString readSetting(const QString &key, const QString &fallback);

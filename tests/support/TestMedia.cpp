@@ -1,0 +1,149 @@
+#include "TestMedia.h"
+
+#include <QFile>
+#include <QProcess>
+
+namespace
+{
+const QString kTestSource = QStringLiteral("testsrc=size=160x120:rate=25:duration=%1");
+const QString kSine = QStringLiteral("sine=frequency=440:sample_rate=44100:duration=%1");
+
+QStringList lavfi(const QString &graph)
+{
+    return {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"), graph};
+}
+
+QStringList videoCodec()
+{
+    return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
+}
+
+QStringList audioCodec(int channels)
+{
+    return {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"), QString::number(channels)};
+}
+
+QStringList recipeArguments(TestMedia::Recipe recipe)
+{
+    const QString threeSeconds = QStringLiteral("3");
+    switch (recipe) {
+    case TestMedia::StandardClip:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(2);
+    case TestMedia::AudioOnly:
+        return lavfi(kSine.arg(threeSeconds)) + audioCodec(2);
+    case TestMedia::VideoOnly:
+        return lavfi(kTestSource.arg(threeSeconds)) + videoCodec();
+    case TestMedia::HalfSecond:
+        return lavfi(kTestSource.arg(QStringLiteral("0.5"))) + lavfi(kSine.arg(QStringLiteral("0.5"))) + videoCodec() +
+               audioCodec(2);
+    case TestMedia::SolidRed:
+        return lavfi(QStringLiteral("color=c=red:size=320x180:rate=25:duration=3")) + lavfi(kSine.arg(threeSeconds)) +
+               videoCodec() + audioCodec(2);
+    case TestMedia::SixChannels:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(6);
+    case TestMedia::TwoAudioFirst:
+        return lavfi(kSine.arg(threeSeconds)) +
+               lavfi(QStringLiteral("sine=frequency=880:sample_rate=44100:duration=3")) +
+               lavfi(kTestSource.arg(threeSeconds)) +
+               QStringList{QStringLiteral("-map"), QStringLiteral("0:a"),  QStringLiteral("-map"),
+                           QStringLiteral("1:a"),  QStringLiteral("-map"), QStringLiteral("2:v")} +
+               videoCodec() + audioCodec(2);
+    case TestMedia::Truncated:
+        break;
+    case TestMedia::AudioFirst:
+        return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
+               QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),
+                           QStringLiteral("1:v")} +
+               videoCodec() + audioCodec(2);
+    }
+    return {};
+}
+
+// Standard output of a finished tool, or a null array when it failed.
+QByteArray runTool(const QString &program, const QStringList &arguments, QString *error = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        if (error != nullptr)
+            *error = program + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError()) +
+                     process.errorString();
+        return QByteArray();
+    }
+    const QByteArray output = process.readAllStandardOutput();
+    return output.isNull() ? QByteArray("") : output;
+}
+} // namespace
+
+QString TestMedia::clip(Recipe recipe)
+{
+    if (m_made.contains(recipe))
+        return m_made.value(recipe);
+    const QString path = m_dir.filePath(QStringLiteral("clip%1.mp4").arg(int(recipe)));
+    QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                             QStringLiteral("-y")};
+    if (recipe == Truncated) {
+        const QString whole = clip(StandardClip);
+        if (whole.isEmpty())
+            return QString();
+        arguments << QStringLiteral("-i") << whole << QStringLiteral("-c") << QStringLiteral("copy")
+                  << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+    } else {
+        arguments << recipeArguments(recipe);
+    }
+    arguments << QStringLiteral("-fflags") << QStringLiteral("+bitexact") << path;
+    if (runTool(QStringLiteral("ffmpeg"), arguments, &m_error).isNull())
+        return QString();
+    if (recipe == Truncated) {
+        QFile file(path);
+        if (!file.resize(file.size() * 6 / 10)) {
+            m_error = file.errorString();
+            return QString();
+        }
+    }
+    m_made.insert(recipe, path);
+    return path;
+}
+
+QStringList TestMedia::frameMd5Lines(const QString &file)
+{
+    const QByteArray output =
+        runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                           QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                           QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+    QStringList lines;
+    for (const QByteArray &line : output.split('\n')) {
+        if (!line.isEmpty() && !line.startsWith('#'))
+            lines << QString::fromLatin1(line);
+    }
+    return lines;
+}
+
+QStringList TestMedia::frameMd5Digests(const QString &file)
+{
+    QStringList digests;
+    for (const QString &line : frameMd5Lines(file))
+        digests << line.section(QLatin1Char(','), -1).trimmed();
+    return digests;
+}
+
+QStringList TestMedia::streamTypes(const QString &file)
+{
+    const QByteArray output =
+        runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-show_entries"),
+                 QStringLiteral("stream=codec_type"), QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    return QString::fromLatin1(output).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+qint64 TestMedia::declaredFrames(const QString &file, int index)
+{
+    const QByteArray output =
+        runTool(QStringLiteral("ffprobe"),
+                {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"),
+                 QString::number(index), QStringLiteral("-show_entries"), QStringLiteral("stream=nb_frames"),
+                 QStringLiteral("-of"), QStringLiteral("csv=p=0"), file});
+    bool ok = false;
+    const qint64 frames = output.trimmed().toLongLong(&ok);
+    return ok ? frames : -1;
+}

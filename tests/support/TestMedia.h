@@ -1,0 +1,62 @@
+#ifndef TESTMEDIA_H
+#define TESTMEDIA_H
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Small media clips made at test time with Debian's ffmpeg, in a temporary
+// folder that goes with the object, and the reference answers of Debian's
+// ffmpeg and ffprobe about any file. Every clip is H.264 (yuv420p) and/or
+// AAC in MP4, made with -fflags +bitexact.
+class TestMedia
+{
+public:
+    enum Recipe {
+        // 160x120 testsrc and a 440 Hz sine in stereo, 3 seconds.
+        StandardClip,
+        AudioOnly,
+        VideoOnly,
+        HalfSecond,
+        // A solid red 320x180 picture.
+        SolidRed,
+        SixChannels,
+        // The standard clip with the audio as stream 0 and the video as 1.
+        AudioFirst,
+        // The standard clip behind two audio streams (a second sine at 880 Hz):
+        // audio, audio, video.
+        TwoAudioFirst,
+        // The standard clip with its index at the front, cut after 60% of
+        // its bytes, as an interrupted download leaves it.
+        Truncated
+    };
+
+    TestMedia() = default;
+    TestMedia(const TestMedia &) = delete;
+    TestMedia &operator=(const TestMedia &) = delete;
+
+    // The clip made by the recipe (made on first call); empty when ffmpeg
+    // failed, with its message in error().
+    QString clip(Recipe recipe);
+    QString error() const { return m_error; }
+    // A path in the temporary folder, for outputs.
+    QString filePath(const QString &name) const { return m_dir.filePath(name); }
+
+    // The lines of `ffmpeg -i file -map 0:v -f framemd5 -` (comments left out).
+    static QStringList frameMd5Lines(const QString &file);
+    // Their last column: one MD5 per decoded picture.
+    static QStringList frameMd5Digests(const QString &file);
+    // The codec type of every stream in order ("video", "audio"), as ffprobe
+    // reads them; empty when ffprobe cannot read the file.
+    static QStringList streamTypes(const QString &file);
+    // The frame count the container declares for stream `index`, as ffprobe reads it.
+    static qint64 declaredFrames(const QString &file, int index);
+
+private:
+    QTemporaryDir m_dir;
+    QHash<int, QString> m_made;
+    QString m_error;
+};
+
+#endif // TESTMEDIA_H

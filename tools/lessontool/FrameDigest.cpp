@@ -1,0 +1,100 @@
+#include "FrameDigest.h"
+
+#include <QByteArray>
+
+#include "video/LessonPacketScramble.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/imgutils.h>
+#include <libavutil/md5.h>
+}
+
+namespace
+{
+// Owns what one digest run opens.
+struct DecodeSession
+{
+    AVFormatContext *input = nullptr;
+    AVCodecContext *decoder = nullptr;
+    AVPacket *packet = av_packet_alloc();
+    AVFrame *frame = av_frame_alloc();
+    QByteArray pixels;
+
+    ~DecodeSession()
+    {
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&decoder);
+        avformat_close_input(&input);
+    }
+};
+
+QString digestOf(const AVFrame *frame, QByteArray *pixels)
+{
+    const AVPixelFormat format = AVPixelFormat(frame->format);
+    const int size = av_image_get_buffer_size(format, frame->width, frame->height, 1);
+    if (size < 0)
+        return QString();
+    pixels->resize(size);
+    av_image_copy_to_buffer(reinterpret_cast<quint8 *>(pixels->data()), size, frame->data, frame->linesize, format,
+                            frame->width, frame->height, 1);
+    quint8 md5[16];
+    av_md5_sum(md5, reinterpret_cast<const quint8 *>(pixels->constData()), size);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(md5), sizeof md5).toHex());
+}
+
+// Sends one packet (null: drain) and collects the pictures that come out.
+void decodeInto(DecodeSession &session, const AVPacket *packet, QStringList *digests)
+{
+    if (avcodec_send_packet(session.decoder, packet) < 0)
+        return;
+    while (avcodec_receive_frame(session.decoder, session.frame) == 0) {
+        *digests << digestOf(session.frame, &session.pixels);
+        av_frame_unref(session.frame);
+    }
+}
+} // namespace
+
+bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
+{
+    DecodeSession session;
+    const QByteArray path = file.toUtf8();
+    if (session.packet == nullptr || session.frame == nullptr ||
+        avformat_open_input(&session.input, path.constData(), nullptr, nullptr) < 0 ||
+        avformat_find_stream_info(session.input, nullptr) < 0) {
+        *error = QStringLiteral("%1 is not a media file").arg(file);
+        return false;
+    }
+    // The first video stream, as ffmpeg's -map 0:v takes it.
+    int first = -1;
+    for (unsigned i = 0; i < session.input->nb_streams && first < 0; ++i) {
+        if (session.input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            first = int(i);
+    }
+    if (first < 0) {
+        *error = QStringLiteral("%1 has no video stream").arg(file);
+        return false;
+    }
+    const AVCodecParameters *parameters = session.input->streams[first]->codecpar;
+    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
+    session.decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    if (session.decoder == nullptr || avcodec_parameters_to_context(session.decoder, parameters) < 0 ||
+        avcodec_open2(session.decoder, codec, nullptr) < 0) {
+        *error = QStringLiteral("%1: its video cannot be decoded").arg(file);
+        return false;
+    }
+
+    digests->clear();
+    while (av_read_frame(session.input, session.packet) >= 0) {
+        if (session.packet->stream_index == first) {
+            if (restore)
+                restoreLessonPacket(session.packet, amount);
+            decodeInto(session, session.packet, digests);
+        }
+        av_packet_unref(session.packet);
+    }
+    decodeInto(session, nullptr, digests);
+    return true;
+}

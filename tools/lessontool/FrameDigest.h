@@ -1,0 +1,14 @@
+#ifndef FRAMEDIGEST_H
+#define FRAMEDIGEST_H
+
+#include <QString>
+#include <QStringList>
+
+// Decodes the first video stream of a file and gives one MD5 (32 hex digits)
+// per picture, taken over its planes packed without padding: the value that
+// ffmpeg's framemd5 prints last on each line. With `restore` every packet is
+// restored with the amount before it is decoded, as the lesson player does.
+// False with a message naming the file when it has no decodable video.
+bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error);
+
+#endif // FRAMEDIGEST_H

@@ -1,0 +1,90 @@
+// Makes and checks lesson files without a window.
+//   lessontool scramble <in> <out> [--plain]   copies <in> to <out> as the
+//       scrambling tool does, scrambled unless --plain; exit 0 only when the
+//       worker reports that every packet was written and the file closed.
+//   lessontool framemd5 <file> [--restore]     one MD5 per picture of the
+//       first video stream, as the last column of ffmpeg's framemd5;
+//       --restore first restores every packet as the lesson player does.
+// The scramble amount is the installation's (Config.ini in the current folder).
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTextStream>
+
+#include "FrameDigest.h"
+#include "core/SecretSettings.h"
+#include "video/QFFmpeg.h"
+
+namespace
+{
+QTextStream &err()
+{
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+int usage()
+{
+    err() << "usage: lessontool scramble <in> <out> [--plain]\n"
+             "       lessontool framemd5 <file> [--restore]\n";
+    return 2;
+}
+
+int scramble(const QString &input, const QString &output, bool plain)
+{
+    if (!QFileInfo(input).isFile()) {
+        err() << "lessontool: no such file: " << input << "\n";
+        return 1;
+    }
+    QFFmpeg worker(false);
+    int over = -1;
+    QObject::connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
+    worker.setInputPath(input);
+    worker.setRecord(output, !plain);
+    if (worker.openInput() != 0) {
+        err() << "lessontool: " << input << " is not a media file with a video stream\n";
+        return 1;
+    }
+    worker.start();
+    worker.wait();
+    const int closed = worker.close();
+    if (over != 0 || closed != 0) {
+        err() << "lessontool: could not write " << output << " from " << input << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+int frameMd5(const QString &file, bool restore)
+{
+    QStringList digests;
+    QString error;
+    if (!frameDigests(file, restore, SecretSettings::lessonScrambleAmount(), &digests, &error)) {
+        err() << "lessontool: " << error << "\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    for (const QString &digest : digests)
+        out << digest << "\n";
+    return 0;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments().mid(1);
+    const QString command = arguments.value(0);
+    if (command == QLatin1String("scramble") && arguments.size() >= 3 && arguments.size() <= 4) {
+        const bool plain = arguments.size() == 4;
+        if (plain && arguments.at(3) != QLatin1String("--plain"))
+            return usage();
+        return scramble(arguments.at(1), arguments.at(2), plain);
+    }
+    if (command == QLatin1String("framemd5") && arguments.size() >= 2 && arguments.size() <= 3) {
+        const bool restore = arguments.size() == 3;
+        if (restore && arguments.at(2) != QLatin1String("--restore"))
+            return usage();
+        return frameMd5(arguments.at(1), restore);
+    }
+    return usage();
+}

@@ -1,0 +1,314 @@
+#include "QFFmpeg.h"
+
+#include <QDebug>
+#include <QFile>
+
+#include <cstdio>
+
+#include "core/SecretSettings.h"
+#include "video/LessonPacketScramble.h"
+#include "video/SDLsound.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libswscale/swscale.h>
+}
+
+QFFmpeg::QFFmpeg(bool sound, QObject *parent)
+    : QThread(parent)
+    , m_sound(sound)
+{
+    avformat_network_init();
+}
+
+QFFmpeg::~QFFmpeg()
+{
+    setOpened(false);
+    wait();
+    close();
+    avformat_network_deinit();
+}
+
+void QFFmpeg::setInputPath(const QString &path)
+{
+    m_inputPath = path;
+}
+
+int QFFmpeg::setRecord(const QString &outputPath, bool scramble)
+{
+    m_outputPath = outputPath;
+    m_recordState = RecordRequested;
+    m_scramble = scramble;
+    m_scrambleAmount = SecretSettings::lessonScrambleAmount();
+    return 0;
+}
+
+void QFFmpeg::setOpened(bool opened)
+{
+    m_opened = opened;
+}
+
+bool QFFmpeg::isOpened() const
+{
+    return m_opened;
+}
+
+int QFFmpeg::openInput()
+{
+    m_connectionState = 0;
+    m_opened = false;
+    releaseInput();
+
+    const QByteArray path = m_inputPath.toUtf8();
+    AVDictionary *options = nullptr;
+    av_dict_set(&options, "rtsp_transport", "tcp", 0);
+    const int opened = avformat_open_input(&m_input, path.constData(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return -1;
+    if (avformat_find_stream_info(m_input, nullptr) < 0) {
+        releaseInput();
+        return -1;
+    }
+    av_dump_format(m_input, 0, path.constData(), 0);
+
+    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
+        const AVCodecParameters *parameters = m_input->streams[i]->codecpar;
+        AVCodecParameters **copy = nullptr;
+        if (parameters->codec_type == AVMEDIA_TYPE_VIDEO && m_videoStreamIndex < 0) {
+            m_videoStreamIndex = int(i);
+            copy = &m_videoParameters;
+        } else if (parameters->codec_type == AVMEDIA_TYPE_AUDIO && m_audioStreamIndex < 0) {
+            m_audioStreamIndex = int(i);
+            copy = &m_audioParameters;
+        }
+        if (copy == nullptr)
+            continue;
+        *copy = avcodec_parameters_alloc();
+        if (*copy == nullptr || avcodec_parameters_copy(*copy, parameters) < 0) {
+            avcodec_parameters_free(copy);
+            qDebug() << "Failed to copy context from input to output stream codec context";
+        }
+    }
+    if (m_videoStreamIndex < 0) {
+        releaseInput();
+        return -1;
+    }
+    // Only the video is decoded (for the preview), but an audio stream that
+    // could not be decoded fails the input all the same.
+    if (m_audioStreamIndex >= 0 &&
+        avcodec_find_decoder(m_input->streams[m_audioStreamIndex]->codecpar->codec_id) == nullptr) {
+        fputs("Unsupported codec!\n", stderr);
+        releaseInput();
+        return -1;
+    }
+    const AVCodecParameters *video = m_input->streams[m_videoStreamIndex]->codecpar;
+    const AVCodec *videoCodec = avcodec_find_decoder(video->codec_id);
+    if (videoCodec == nullptr) {
+        fputs("Unsupported codec!\n", stderr);
+        releaseInput();
+        return -1;
+    }
+    m_videoDecoder = avcodec_alloc_context3(videoCodec);
+    if (m_videoDecoder == nullptr || avcodec_parameters_to_context(m_videoDecoder, video) < 0 ||
+        avcodec_open2(m_videoDecoder, videoCodec, nullptr) < 0) {
+        releaseInput();
+        return -1;
+    }
+
+    m_outputStreamOf.assign(m_input->nb_streams, -1);
+    m_totalFrameCount = m_input->streams[m_videoStreamIndex]->nb_frames;
+    if (m_audioStreamIndex >= 0)
+        m_totalFrameCount += m_input->streams[m_audioStreamIndex]->nb_frames;
+    m_opened = true;
+    return 0;
+}
+
+void QFFmpeg::run()
+{
+    emit sendOver(m_opened ? copyPackets() : -1);
+}
+
+int QFFmpeg::copyPackets()
+{
+    m_previewFrame = av_frame_alloc();
+    AVPacket *packet = av_packet_alloc();
+    bool everyPacketWritten = packet != nullptr;
+    int readResult = 0;
+    int packetCount = 0;
+    while (packet != nullptr && m_opened) {
+        readResult = av_read_frame(m_input, packet);
+        if (readResult < 0)
+            break;
+        ++packetCount;
+        const int stream = packet->stream_index;
+        if (stream == m_videoStreamIndex)
+            previewPacket(packet, packetCount);
+        if (stream == m_videoStreamIndex || stream == m_audioStreamIndex) {
+            // The packet during which the output opens is written too: for
+            // video it is the first key frame.
+            if (m_recordState == RecordRequested)
+                openOutput();
+            if (m_recordState == RecordWriting && writePacket(packet) < 0)
+                everyPacketWritten = false;
+        }
+        av_packet_unref(packet);
+    }
+    av_packet_free(&packet);
+    av_frame_free(&m_previewFrame);
+    sws_freeContext(m_scaler);
+    m_scaler = nullptr;
+
+    const bool readToEnd = readResult >= 0 || readResult == AVERROR_EOF;
+    return m_recordState == RecordWriting && everyPacketWritten && readToEnd ? 0 : -1;
+}
+
+void QFFmpeg::previewPacket(const AVPacket *packet, int packetCount)
+{
+    // The decoder keeps a reference of its own to the packet's buffer; the
+    // scramble makes the written packet writable first, so the decoder never
+    // sees scrambled bytes.
+    if (m_previewFrame == nullptr || avcodec_send_packet(m_videoDecoder, packet) < 0)
+        return;
+    const int total = int(quint32(quint64(m_totalFrameCount)));
+    while (avcodec_receive_frame(m_videoDecoder, m_previewFrame) == 0) {
+        const int width = m_previewFrame->width;
+        const int height = m_previewFrame->height;
+        m_scaler = sws_getCachedContext(m_scaler, width, height, AVPixelFormat(m_previewFrame->format), width, height,
+                                        AV_PIX_FMT_RGB24, SWS_BILINEAR, nullptr, nullptr, nullptr);
+        // Each picture is scaled into an image of its own: the receiver
+        // keeps it while the next one is made.
+        QImage image(width, height, QImage::Format_RGB888);
+        if (m_scaler != nullptr && !image.isNull()) {
+            quint8 *const planes[] = {image.bits()};
+            const int strides[] = {int(image.bytesPerLine())};
+            sws_scale(m_scaler, m_previewFrame->data, m_previewFrame->linesize, 0, height, planes, strides);
+            emit getImage(image, packetCount, total);
+        }
+        av_frame_unref(m_previewFrame);
+    }
+}
+
+int QFFmpeg::openOutput()
+{
+    if (m_recordState != RecordRequested)
+        return -1;
+    const QByteArray path = m_outputPath.toUtf8();
+    if (avformat_alloc_output_context2(&m_output, nullptr, nullptr, path.constData()) < 0) {
+        qDebug() << "avformat_alloc_output_context2 Failed";
+        return failOutput(false);
+    }
+    if (m_output == nullptr) {
+        qDebug() << "Could not create output context";
+        return failOutput(false);
+    }
+    // Output streams follow the input's order; packets are sent to the one
+    // made from their own input stream, whatever else the input holds.
+    for (unsigned i = 0; i < m_input->nb_streams; ++i) {
+        const bool video = int(i) == m_videoStreamIndex;
+        if (!video && int(i) != m_audioStreamIndex)
+            continue;
+        AVStream *stream = avformat_new_stream(m_output, nullptr);
+        if (stream == nullptr) {
+            qDebug() << "Failed allocating output stream";
+            return failOutput(false);
+        }
+        const AVCodecParameters *parameters = video ? m_videoParameters : m_audioParameters;
+        if (parameters == nullptr || avcodec_parameters_copy(stream->codecpar, parameters) < 0) {
+            qDebug() << "Failed to copy context from input to output stream codec context";
+            return failOutput(false);
+        }
+        stream->codecpar->codec_tag = 0;
+        m_outputStreamOf[i] = stream->index;
+    }
+    av_dump_format(m_output, 0, path.constData(), 1);
+
+    const bool needsFile = !(m_output->oformat->flags & AVFMT_NOFILE);
+    if (needsFile && avio_open(&m_output->pb, path.constData(), AVIO_FLAG_WRITE) < 0) {
+        qDebug().noquote() << "Could not open output file '" + m_outputPath + "'";
+        return failOutput(false);
+    }
+    const int header = avformat_write_header(m_output, nullptr);
+    if (header < 0) {
+        qDebug() << "Error occurred when opening output file : " << header;
+        return failOutput(needsFile);
+    }
+    m_recordState = RecordWriting;
+    return 0;
+}
+
+int QFFmpeg::failOutput(bool fileOpened)
+{
+    m_recordState = RecordIdle;
+    if (fileOpened) {
+        avio_closep(&m_output->pb);
+        // Nothing of this file is written: no header-only stub stays behind.
+        QFile::remove(m_outputPath);
+    }
+    avformat_free_context(m_output);
+    m_output = nullptr;
+    std::fill(m_outputStreamOf.begin(), m_outputStreamOf.end(), -1);
+    return -1;
+}
+
+int QFFmpeg::writePacket(AVPacket *packet)
+{
+    const int output = m_outputStreamOf[packet->stream_index];
+    av_packet_rescale_ts(packet, m_input->streams[packet->stream_index]->time_base,
+                         m_output->streams[output]->time_base);
+    packet->pos = -1;
+    packet->stream_index = output;
+    if ((m_scramble && scrambleLessonPacket(packet, m_scrambleAmount) < 0) ||
+        av_interleaved_write_frame(m_output, packet) < 0) {
+        printf("Error muxing packet\n");
+        return -1;
+    }
+    return 0;
+}
+
+int QFFmpeg::close()
+{
+    if (m_sound)
+        SDLsound::instance()->stopAudio(this);
+    if (m_recordState == RecordWriting)
+        m_recordState = RecordClosing;
+    const int result = m_recordState == RecordClosing ? writeTrailer() : 0;
+    releaseInput();
+    m_opened = false;
+    return result;
+}
+
+int QFFmpeg::writeTrailer()
+{
+    const int trailer = av_write_trailer(m_output);
+    qDebug() << "ret:" << trailer;
+    int closed = 0;
+    if (!(m_output->oformat->flags & AVFMT_NOFILE))
+        closed = avio_closep(&m_output->pb);
+    avformat_free_context(m_output);
+    m_output = nullptr;
+    m_recordState = RecordIdle;
+    qDebug() << "写文件尾（Write file trailer）";
+    return trailer < 0 || closed < 0 ? -1 : 0;
+}
+
+void QFFmpeg::releaseInput()
+{
+    avcodec_free_context(&m_videoDecoder);
+    avcodec_parameters_free(&m_videoParameters);
+    avcodec_parameters_free(&m_audioParameters);
+    avformat_close_input(&m_input);
+    m_videoStreamIndex = -1;
+    m_audioStreamIndex = -1;
+    m_outputStreamOf.clear();
+}
+
+void QFFmpeg::connectTimeoutSlot()
+{
+    if (m_connectionState != 2) {
+        m_connectionState = 2;
+        emit connectAbortSignal(2);
+    }
+}

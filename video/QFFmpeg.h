@@ -1,0 +1,102 @@
+#ifndef QFFMPEG_H
+#define QFFMPEG_H
+
+#include <QImage>
+#include <QString>
+#include <QThread>
+
+#include <atomic>
+#include <vector>
+
+struct AVCodecContext;
+struct AVCodecParameters;
+struct AVFormatContext;
+struct AVFrame;
+struct AVPacket;
+struct SwsContext;
+
+// Copies the first video and the first audio stream of one input file at a
+// time, packet by packet and without re-encoding, into an output file whose
+// container follows its extension, scrambling every written packet when
+// asked (see LessonPacketScramble.h). While it copies it decodes the video
+// for a preview picture.
+//
+// Use per file, on the owner's thread: setInputPath, setRecord, openInput,
+// start; getImage arrives for every decoded picture and sendOver once; after
+// sendOver wait() and close(). setOpened(false) is the stop request and may
+// come at any time; every other call only while the thread is not running.
+// One worker serves file after file; the destructor stops and closes.
+class QFFmpeg : public QThread
+{
+    Q_OBJECT
+public:
+    // `sound`: close() stops the sound singleton's output owned by this worker.
+    explicit QFFmpeg(bool sound, QObject *parent = nullptr);
+    ~QFFmpeg() override;
+
+    void setInputPath(const QString &path);
+    // Always 0. The output opens with the first video or audio packet read.
+    int setRecord(const QString &outputPath, bool scramble);
+    // 0 when the input opened with a video stream whose decoder is found,
+    // -1 otherwise (then run() only reports sendOver(-1)).
+    int openInput();
+    void setOpened(bool opened);
+    bool isOpened() const;
+    // Writes the trailer of an output in progress and releases the input.
+    // 0, or -1 when the trailer could not be written.
+    int close();
+
+signals:
+    // A preview picture (its own copy), the packets read so far and the
+    // frame count the input declares for its two streams (low 32 bits).
+    void getImage(QImage image, int, int);
+    void connectAbortSignal(int error);
+    // Part of the worker's interface for the tool window; progress travels
+    // with getImage.
+    void sendProgress(int, int);
+    // Once at the end of every run: 0 when the output opened and every
+    // packet read was written up to the end of the input or a stop request,
+    // -1 otherwise.
+    void sendOver(int);
+
+public slots:
+    void connectTimeoutSlot();
+
+protected:
+    void run() override;
+
+private:
+    enum RecordState { RecordIdle = 0, RecordRequested = 1, RecordWriting = 2, RecordClosing = 3 };
+
+    int copyPackets();
+    void previewPacket(const AVPacket *packet, int packetCount);
+    int openOutput();
+    int failOutput(bool fileOpened);
+    int writePacket(AVPacket *packet);
+    int writeTrailer();
+    void releaseInput();
+
+    std::atomic<bool> m_opened{false};
+    const bool m_sound;
+    QString m_inputPath;
+    AVFormatContext *m_input = nullptr;
+    int m_videoStreamIndex = -1;
+    int m_audioStreamIndex = -1;
+    AVCodecContext *m_videoDecoder = nullptr;
+    QString m_outputPath;
+    AVFormatContext *m_output = nullptr;
+    int m_recordState = RecordIdle;
+    AVCodecParameters *m_videoParameters = nullptr;
+    AVCodecParameters *m_audioParameters = nullptr;
+    // Output stream of each input stream, -1 for the streams not copied.
+    std::vector<int> m_outputStreamOf;
+    int m_connectionState = 0;
+    bool m_scramble = false;
+    quint8 m_scrambleAmount = 0;
+    qint64 m_totalFrameCount = 0;
+    // The preview's picture and scaler, alive during run().
+    AVFrame *m_previewFrame = nullptr;
+    SwsContext *m_scaler = nullptr;
+};
+
+#endif // QFFMPEG_H
