@@ -11,6 +11,7 @@
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
 #include "practice/ChapterPracticePage.h"
+#include "records/SetExamTime.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QAction>
@@ -189,9 +190,18 @@ MainWidget::Page MainWidget::createPage(int id)
     }
 }
 
-MainWidget::Dialog MainWidget::createDialog(int)
+MainWidget::Dialog MainWidget::createDialog(int id)
 {
-    return {};
+    switch (id) {
+    case ExamDateDialog: {
+        auto *dialog = new SetExamTime(nullptr);
+        dialog->setSkinColor(m_skinColor);
+        connect(dialog, &SetExamTime::sendDateTime, this, &MainWidget::receiveDateTime);
+        return {dialog, nullptr, [dialog](const QDate &date) { dialog->setDate(date); }};
+    }
+    default:
+        return {};
+    }
 }
 
 MainWidget::HomeHalves MainWidget::createHomeHalves()

@@ -1,12 +1,16 @@
 #include "HostedPages.h"
 
+#include "core/PublicData.h"
 #include "exam/LearnReportWidget.h"
 #include "exam/SimulatedExaminatinWidget.h"
 #include "exam/TalkWidget.h"
 #include "records/CollectionWidget.h"
 #include "records/ErrorQuestionWidget.h"
+#include "records/ExamOutlineWidget.h"
 #include "records/FindQuestionWidget.h"
+#include "records/HomePageWidget.h"
 #include "records/NewKnowWidget.h"
+#include "records/QuickBackQuestions.h"
 #include "records/UserTextWidget.h"
 
 namespace
@@ -58,6 +62,34 @@ HostedPage searchPage()
             [](QWidget *page, const QString &colour) { static_cast<FindQuestionWidget *>(page)->setSkinColor(colour); },
             [](QWidget *page) { static_cast<FindQuestionWidget *>(page)->clearData(); }};
 }
+
+// The study home page: counts and recent categories are read again at every opening.
+HostedPage homePage()
+{
+    return {QStringLiteral("home"), [] { return new HomePageWidget(nullptr); },
+            [](QWidget *page, const QString &colour) { static_cast<HomePageWidget *>(page)->setSkinColor(colour); },
+            [](QWidget *page) { static_cast<HomePageWidget *>(page)->initData(); }};
+}
+
+// Quick review: the chapter list is built at the first opening and coloured right after.
+HostedPage quickReviewPage()
+{
+    return {QStringLiteral("quick"), [] { return new QuickBackQuestions(nullptr); },
+            [](QWidget *page, const QString &colour) { static_cast<QuickBackQuestions *>(page)->setSkinColor(colour); },
+            [](QWidget *page) {
+                auto *quick = static_cast<QuickBackQuestions *>(page);
+                if (quick->initData() == 1)
+                    quick->setSkinColor(PublicData::getPublicData()->skinColor);
+            }};
+}
+
+// The syllabus outline, read afresh at every opening.
+HostedPage outlinePage()
+{
+    return {QStringLiteral("outline"), [] { return new ExamOutlineWidget(nullptr); },
+            [](QWidget *page, const QString &colour) { static_cast<ExamOutlineWidget *>(page)->setSkinColor(colour); },
+            [](QWidget *page) { static_cast<ExamOutlineWidget *>(page)->initData(); }};
+}
 } // namespace
 
 QList<HostedPage> hostedPages()
@@ -69,5 +101,8 @@ QList<HostedPage> hostedPages()
             recordsPage<CollectionWidget>(QStringLiteral("favourites")),
             recordsPage<UserTextWidget>(QStringLiteral("notes")),
             searchPage(),
-            recordsPage<NewKnowWidget>(QStringLiteral("review"))};
+            recordsPage<NewKnowWidget>(QStringLiteral("review")),
+            homePage(),
+            quickReviewPage(),
+            outlinePage()};
 }

@@ -1,0 +1,111 @@
+#include "HomePageFixture.h"
+
+#include <QProgressBar>
+#include <QtTest>
+
+namespace
+{
+QStringList g_log;
+
+void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+    g_log << message;
+}
+} // namespace
+
+// The bank-wide counts of the study home page: the four labels, the two bars and their
+// percentages, and the start page when nothing has been studied.
+class TestHomePageCounts : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase() { QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty()); }
+    void counts_data();
+    void counts();
+    void failedCountsShowZero();
+};
+
+void TestHomePageCounts::counts_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("studyText");
+    QTest::addColumn<QString>("rightText");
+    QTest::addColumn<QStringList>("labels");
+    QTest::addColumn<int>("studyMaximum");
+    QTest::addColumn<int>("rateMaximum");
+    QTest::addColumn<int>("stackPage");
+
+    QTest::newRow("empty bank") << QStringList{"update tQue set IsDel = '1'"} << "%0.00"
+                                << "%0.00"
+                                << QStringList{"总题数：0", "已做题数：0", "正确题数：0",
+                                               "错误题数：<font color=\"#FF0000\">0</font>"}
+                                << 100 << 100 << 1;
+    // Eight live questions, three answered, one of them right.
+    QTest::newRow("3 of 8, 1 right")
+        << QStringList{"update tQue set IsDel = '1'",
+                       "update tQue set IsDel = '0', userStatus = '0' where queId between 101 and 108",
+                       "update tQue set userStatus = '1' where queId = 101",
+                       "update tQue set userStatus = '2' where queId in (102, 103)"}
+        << "%37.50"
+        << "%33.33"
+        << QStringList{"总题数：8", "已做题数：3", "正确题数：1", "错误题数：<font color=\"#FF0000\">2</font>"} << 8
+        << 3 << 0;
+    QTest::newRow("demo bank as shipped")
+        << QStringList{} << "%18.18"
+        << "%50.00"
+        << QStringList{"总题数：22", "已做题数：4", "正确题数：2", "错误题数：<font color=\"#FF0000\">2</font>"} << 22
+        << 4 << 0;
+}
+
+void TestHomePageCounts::counts()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, studyText);
+    QFETCH(QString, rightText);
+    QFETCH(QStringList, labels);
+    QFETCH(int, studyMaximum);
+    QFETCH(int, rateMaximum);
+    QFETCH(int, stackPage);
+
+    HomePageFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(SmallBankCopy::exec(statements));
+    HomePageWidget page;
+    QVERIFY(HomePageFixture::load(page));
+
+    QCOMPARE(HomePageFixture::text(page, "label_yizuoti"), studyText);
+    QCOMPARE(HomePageFixture::text(page, "label_righttext"), rightText);
+    const QStringList shown = {HomePageFixture::text(page, "label_total"), HomePageFixture::text(page, "label_yizuo"),
+                               HomePageFixture::text(page, "label_right"), HomePageFixture::text(page, "label_error")};
+    QCOMPARE(shown, labels);
+    auto *study = HomePageFixture::child<QProgressBar>(page, "progress_study_progress");
+    auto *rate = HomePageFixture::child<QProgressBar>(page, "progress_right_rate");
+    QCOMPARE(study->maximum(), studyMaximum);
+    QCOMPARE(rate->maximum(), rateMaximum);
+    QCOMPARE(HomePageFixture::shownStackPage(page), stackPage);
+    if (stackPage == 1)
+        QCOMPARE(HomePageFixture::text(page, "label_studystate"), QString("开启您的学习之旅吧!"));
+}
+
+void TestHomePageCounts::failedCountsShowZero()
+{
+    HomePageFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(SmallBankCopy::exec({"drop table tQue"}));
+    HomePageWidget page;
+    g_log.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(captureLog);
+    const bool loaded = HomePageFixture::load(page);
+    qInstallMessageHandler(previous);
+    QVERIFY(loaded);
+
+    QCOMPARE(HomePageFixture::text(page, "label_yizuoti"), QString("%0.00"));
+    QCOMPARE(HomePageFixture::text(page, "label_righttext"), QString("%0.00"));
+    QCOMPARE(HomePageFixture::text(page, "label_total"), QString("总题数：0"));
+    QCOMPARE(HomePageFixture::text(page, "label_error"), QString("错误题数：<font color=\"#FF0000\">0</font>"));
+    QVERIFY2(g_log.filter("getQuestionCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
+    QVERIFY2(g_log.filter("getRightCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
+}
+
+QTEST_MAIN(TestHomePageCounts)
+#include "TestHomePageCounts.moc"
