@@ -10,6 +10,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
+#include "online/ui/SelectSubjectsDialog.h"
 #include "practice/ChapterPracticePage.h"
 #include "records/SetExamTime.h"
 #include "widgets/Inherit_QLabel.h"
@@ -79,8 +80,7 @@ const char kExamDateFormat[] = "yyyy-MM-dd";
 const char kCountdown[] = "距离考试还有%1天";
 const char kExamDatePassed[] = "考试时间已过期,请重新设置.";
 // The hosts are ours to choose; the paths and the query are those of the sites.
-const char kWebSite[] = "http://www.questionbank.example/";
-const char kProductPage[] = "http://www.questionbank.example/chanpin";
+const char kProductPage[] = "chanpin";
 const char kPortal[] = "http://portal.questionbank.example/";
 const char kCourseSelection[] = "http://course.questionbank.example/selcourse/selectCourse.shtm?courseEduId=90168";
 // The edition whose links lead to its partner portal and course shop.
@@ -148,9 +148,13 @@ MainWidget::~MainWidget()
 {
     for (const Page &page : qAsConst(m_pages))
         delete page.widget;
-    // The about dialog is kept; a dialog still open at the end goes with the window.
-    for (const Dialog &dialog : qAsConst(m_dialogs))
+    // The about dialog is kept; a dialog still open at the end goes with the window,
+    // without telling it anything more.
+    for (const Dialog &dialog : qAsConst(m_dialogs)) {
+        if (dialog.widget)
+            dialog.widget->disconnect(this);
         delete dialog.widget;
+    }
     delete m_exitDialog;
     delete m_notice;
     delete m_welcome;
@@ -199,6 +203,11 @@ MainWidget::Dialog MainWidget::createDialog(int id)
         connect(dialog, &SetExamTime::sendDateTime, this, &MainWidget::receiveDateTime);
         return {dialog, nullptr, [dialog](const QDate &date) { dialog->setDate(date); }};
     }
+    case SubjectDialog: {
+        SelectSubjectsDialog *dialog = newSubjectDialog();
+        dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+        return {dialog, nullptr, nullptr};
+    }
     default:
         return {};
     }
@@ -246,11 +255,8 @@ int MainWidget::start()
     const PublicIniData *keys = PublicIniData::instance();
     if (!findQuestionBank()) {
         PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
-        if (openSubjectSelection())
-            return Started;
-        reportStartFailure(QStringLiteral("没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目.")
-                               .arg(QDir(m_dataFolder).absolutePath()));
-        return StartFailed;
+        openSubjectSelection();
+        return Started;
     }
     // Any value but "1" is an ordinary start by the learner: the updater goes first.
     if (PublicData::readConfig(keys->appModelModel).toInt() != 1 && startUpdater())
@@ -262,8 +268,10 @@ int MainWidget::start()
         m_swapTimer->start(kUpdaterSwapDelayMs);
     }
     PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
-    if (initUi() != 0)
-        return openSubjectSelection() ? Started : StartFailed;
+    if (initUi() != 0) {
+        openSubjectSelection();
+        return Started;
+    }
     show();
     receiveButtonSlot(QuestionsPage);
     showHomePage();
@@ -295,10 +303,31 @@ bool MainWidget::startUpdater()
     return false;
 }
 
-bool MainWidget::openSubjectSelection()
+void MainWidget::openSubjectSelection()
 {
-    qDebug() << "选择科目窗口尚未提供";
-    return false;
+    // The catalogue is the program's only window: closing it without a subject ends the
+    // run (main gives it a failure status), a subject chosen restarts the program on it.
+    SelectSubjectsDialog *dialog = newSubjectDialog();
+    connect(dialog, &QObject::destroyed, this, [this] {
+        if (!m_subjectChosen)
+            emit subjectSelectionClosed();
+    });
+    QGuiApplication::setQuitOnLastWindowClosed(false);
+    m_dialogs.insert(SubjectDialog, {dialog, nullptr, nullptr});
+    const QString packageUrl = PublicData::readConfigGb2312(PublicIniData::instance()->downLoadUrlUrl);
+    dialog->show();
+    qDebug() << "没有可用的题库,打开选择科目窗口";
+    dialog->start(packageUrl,
+                  packageUrl.isEmpty() ? SelectSubjectsDialog::CatalogueMode : SelectSubjectsDialog::PackageMode);
+}
+
+SelectSubjectsDialog *MainWidget::newSubjectDialog()
+{
+    auto *dialog = new SelectSubjectsDialog;
+    connect(dialog, &SelectSubjectsDialog::sendCurrentDBPath, this, &MainWidget::receiveCurrentDBPath);
+    if (!m_skinColor.isEmpty())
+        dialog->setSkinColor(m_skinColor);
+    return dialog;
 }
 
 int MainWidget::initUi()
@@ -574,7 +603,7 @@ void MainWidget::receiveButtonSlot(int id)
         hideHomePage(id);
         break;
     case WebSiteLink:
-        Platform::openUrl(QUrl(QString::fromLatin1(kWebSite)));
+        openSitePage(QString());
         break;
     default:
         break;
@@ -723,10 +752,20 @@ void MainWidget::showNotice(const QString &message)
 
 void MainWidget::openOnlineLink(OnlineLink which)
 {
-    const char *address = kProductPage;
     if (PublicData::getPublicData()->LogoType == kPortalLogoType)
-        address = which == OnlineLink::Information ? kPortal : kCourseSelection;
-    Platform::openUrl(QUrl(QString::fromLatin1(address)));
+        Platform::openUrl(QUrl(QString::fromLatin1(which == OnlineLink::Information ? kPortal : kCourseSelection)));
+    else
+        openSitePage(QString::fromLatin1(kProductPage));
+}
+
+void MainWidget::openSitePage(const QString &path)
+{
+    const QString site = PublicData::siteHost();
+    if (site.isEmpty()) {
+        qDebug() << "WebService/SiteHost不是http或https地址,不打开网页";
+        return;
+    }
+    Platform::openUrl(QUrl(site + path));
 }
 
 void MainWidget::on_pushButton_skin_clicked()
@@ -908,6 +947,7 @@ void MainWidget::receiveMainWidget()
 
 void MainWidget::receiveCurrentDBPath(QString dbpath)
 {
+    m_subjectChosen = true;
     if (QWidget *dialog = m_dialogs.value(SubjectDialog).widget)
         dialog->close();
     setDataFolder(dbpath);

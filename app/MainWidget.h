@@ -18,6 +18,7 @@ class MyMessageBox;
 class QMenu;
 class QParallelAnimationGroup;
 class QTimer;
+class SelectSubjectsDialog;
 class WelcomeWidget;
 
 namespace Ui
@@ -66,12 +67,12 @@ public:
 
     // Results of start().
     enum StartResult {
-        StartFailed = -2, // no bank could be opened; the learner was told why
-        EndAtOnce = -1,   // the updater took over
-        Started = 0,      // the event loop must run
+        EndAtOnce = -1, // the updater took over
+        Started = 0,    // the event loop must run
     };
     int start();
-    // 0 when the question bank is open and the window prepared, -2 when opening failed.
+    // 0 when the question bank is open and the window prepared, -2 when opening failed
+    // (the learner was told why).
     int initUi();
     // Logs the reason a start failed and shows it to the learner, modal.
     void reportStartFailure(const QString &message);
@@ -79,6 +80,10 @@ public:
     void restartProgram();
     // The id of the selected navigation entry; dialogs never change it.
     int currentPage() const { return m_currentPage; }
+
+signals:
+    // The subject catalogue of a start without a usable bank closed without a subject.
+    void subjectSelectionClosed();
 
 public slots:
     void receiveButtonSlot(int id);
@@ -163,10 +168,12 @@ private:
     void setDataFolder(const QString &folder);
     bool findQuestionBank();
     bool startUpdater();
-    // The subject dialog of a start without a usable bank, kept as m_dialogs[SubjectDialog]
-    // like the one of id 9 so that receiveCurrentDBPath closes it. False when this build
-    // cannot show the subject catalogue.
-    bool openSubjectSelection();
+    // The subject catalogue as the only window of a start without a usable bank, kept as
+    // m_dialogs[SubjectDialog] like the one of id 9 so that receiveCurrentDBPath closes it.
+    // Closing it without a subject emits subjectSelectionClosed.
+    void openSubjectSelection();
+    // A subject catalogue that switches this window over to the subject it installs or chooses.
+    SelectSubjectsDialog *newSubjectDialog();
     void showLogoArea();
     void initNavigation();
     // A click on a navigation label: the page switch, after which only the
@@ -185,6 +192,8 @@ private:
     void openDialog(int id);
     void openExamDateDialog();
     void openOnlineLink(OnlineLink which);
+    // A page of the maker's web site, by its path below the configured site host.
+    void openSitePage(const QString &path);
     void showNotice(const QString &message);
     void setExamCountdown(qint64 days);
     bool createHomeHalvesOnce();
@@ -210,6 +219,8 @@ private:
     QHash<int, Dialog> m_dialogs;
     QPointer<QWidget> m_skinChooser;
     bool m_switching = false;
+    // A subject was installed or chosen: the program restarts on it.
+    bool m_subjectChosen = false;
 
     HomeHalves m_home;
     bool m_homeHidden = true;

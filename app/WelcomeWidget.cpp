@@ -1,6 +1,7 @@
 #include "WelcomeWidget.h"
 #include "ui_WelcomeWidget.h"
 
+#include "core/LoginBaseClass.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
@@ -17,9 +18,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QSysInfo>
 #include <QUrl>
-#include <QUrlQuery>
 
 namespace
 {
@@ -85,7 +84,7 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     database->getSysConfig(QStringLiteral("sysTypeGoods"), shared->goodsType, goodsMemo);
     ui->label_title->setText(shared->subjectName);
 
-    installId = installationId();
+    installId = LoginBaseClass::installationId();
     m_bankOpen = true;
     return kBankOpened;
 }
@@ -123,15 +122,6 @@ QString WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
     return copyPath;
 }
 
-QString WelcomeWidget::installationId()
-{
-    // Hashed, so the machine's own identifier never leaves it; stable from run to run.
-    QByteArray machine = QSysInfo::machineUniqueId();
-    if (machine.isEmpty())
-        machine = QSysInfo::machineHostName().toUtf8();
-    return getMd5Key(QStringLiteral("questionbank-install:") + QString::fromLatin1(machine));
-}
-
 int WelcomeWidget::setFileNormal(const QString &path)
 {
     qDebug().noquote() << QStringLiteral("filePath:") + path;
@@ -146,7 +136,7 @@ int WelcomeWidget::setFileNormal(const QString &path)
 
 QString WelcomeWidget::getMd5Key(const QString &text)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(text.toLatin1(), QCryptographicHash::Md5).toHex());
+    return LoginBaseClass::getMd5(text);
 }
 
 void WelcomeWidget::sendInstallStats()
@@ -167,13 +157,14 @@ void WelcomeWidget::sendInstallStats()
         {QStringLiteral("sysTypeISN"), shared->subjectCode},
         {QStringLiteral("dlsId"), QString::number(shared->LogoType)},
     };
-    // Each value is percent-encoded in full before it joins the query: QUrlQuery alone
-    // would keep "+" (read as a blank by the service) and take "%41" as already encoded.
-    QUrlQuery query;
-    for (const auto &item : items)
-        query.addQueryItem(item.first, QString::fromLatin1(QUrl::toPercentEncoding(item.second)));
-    QUrl url(PublicData::apiHost() + QString::fromLatin1(kInstallStatsPath));
-    url.setQuery(query);
+    const QString host = PublicData::apiHost();
+    if (host.isEmpty()) {
+        qDebug() << "WebService/ApiHost不是http或https地址,不发送安装统计";
+        emit sendDeleteWelcomeWidget();
+        return;
+    }
+    QUrl url(host + QString::fromLatin1(kInstallStatsPath));
+    url.setQuery(LoginBaseClass::encodedQuery(items));
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));

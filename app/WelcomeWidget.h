@@ -51,7 +51,6 @@ private slots:
 private:
     // The path of the copy of the bank's bytes, made now or by an earlier start; empty on failure.
     static QString setAsideUnopenedBank(const QString &bankPath);
-    static QString installationId();
 
     Ui::WelcomeWidget *ui;
     QNetworkAccessManager *m_network = nullptr;

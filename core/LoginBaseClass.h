@@ -1,8 +1,11 @@
 #ifndef LOGINBASECLASS_H
 #define LOGINBASECLASS_H
 
+#include <QList>
 #include <QObject>
+#include <QPair>
 #include <QString>
+#include <QUrlQuery>
 
 // The maker's web-service client as its users see it: it starts one signed
 // request per report and announces the reply by signal. The database singleton
@@ -22,6 +25,15 @@ public:
     // Starts the question-error report request for question queId; conType is the kind
     // of question source. 0 when a request was started, -1 when none was.
     virtual int submitQuestionError(const QString &con, int conType, int queId, const QString &queText) = 0;
+
+    // Lower-case hexadecimal MD5 of the text's Latin-1 bytes: the one digest of every signed request.
+    static QString getMd5(const QString &text);
+    // This installation's identifier, the same from run to run: a digest of the machine's
+    // identifier, so the identifier itself never leaves the machine.
+    static QString installationId();
+    // The pairs as a query whose values are percent-encoded in full, so that "&", "#", "+"
+    // and "%41" inside a value arrive as typed.
+    static QUrlQuery encodedQuery(const QList<QPair<QString, QString>> &items);
 
 signals:
     // A reply with a body arrived: the service's status and message; type is always empty.

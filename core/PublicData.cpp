@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QFontMetrics>
 #include <QSettings>
+#include <QUrl>
 
 namespace
 {
@@ -12,6 +13,20 @@ const char kConfigFile[] = "Config.ini";
 const char kDefaultSkin[] = "blue";
 // A deployment names its own service in Config.ini; the default resolves nowhere.
 const char kDefaultApiHost[] = "http://api.questionbank.example/";
+const char kDefaultSiteHost[] = "http://www.questionbank.example/";
+const char kDefaultPackageHost[] = "http://download.questionbank.example/";
+
+// A host setting read afresh, ending in "/"; empty when it names anything but an http or https address,
+// so that no request built on it can reach a file or another scheme.
+QString hostSetting(const QString &key, const char *fallback)
+{
+    QString host = PublicData::readConfig(key).trimmed();
+    if (host.isEmpty())
+        host = QString::fromLatin1(fallback);
+    if (!host.endsWith('/'))
+        host += '/';
+    return PublicData::isWebAddress(QUrl(host)) ? host : QString();
+}
 const char kItemTextColor[] = "91,91,91,255";
 const char kStyleFont[] = "font: 75 12pt \"微软雅黑\";";
 
@@ -23,8 +38,8 @@ struct SkinEntry
 };
 
 const SkinEntry kSkins[] = {
-    {"blue", "95,182,2,255", "239,245,233,255"},     {"green", "39,153,250,255", "239,246,252,255"},
-    {"pink", "255,127,167,255", "254,242,245,255"},  {"back", "53,53,53,255", "244,244,244,255"},
+    {"blue", "95,182,2,255", "239,245,233,255"},      {"green", "39,153,250,255", "239,246,252,255"},
+    {"pink", "255,127,167,255", "254,242,245,255"},   {"back", "53,53,53,255", "244,244,244,255"},
     {"skin_5", "0, 159, 168,255", "236,245,246,255"}, {"skin_6", "251,65,65,255", "250,245,245,255"},
 };
 } // namespace
@@ -70,12 +85,24 @@ QString PublicData::readConfigGb2312(const QString &key)
 
 QString PublicData::apiHost()
 {
-    QString host = readConfig(PublicIniData::instance()->webServiceApiHost).trimmed();
-    if (host.isEmpty())
-        host = QString::fromLatin1(kDefaultApiHost);
-    if (!host.endsWith('/'))
-        host += '/';
-    return host;
+    return hostSetting(PublicIniData::instance()->webServiceApiHost, kDefaultApiHost);
+}
+
+QString PublicData::siteHost()
+{
+    return hostSetting(PublicIniData::instance()->webServiceSiteHost, kDefaultSiteHost);
+}
+
+QString PublicData::packageHost()
+{
+    return hostSetting(PublicIniData::instance()->webServicePackageHost, kDefaultPackageHost);
+}
+
+bool PublicData::isWebAddress(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return url.isValid() && !url.host().isEmpty() &&
+           (scheme == QLatin1String("http") || scheme == QLatin1String("https"));
 }
 
 QString PublicData::getElidedText(const QFont &font, const QString &text, int width)

@@ -6,6 +6,8 @@
 #include <QObject>
 #include <QString>
 
+class QUrl;
+
 // Main and light colour of one skin, each an "r,g,b,a" text.
 struct SkinColors
 {
@@ -26,8 +28,16 @@ public:
     static void writeConfig(const QString &key, const QString &value);
     static QString readConfig(const QString &key);
     static QString readConfigGb2312(const QString &key);
-    // Address of the maker's web service that request paths are appended to, ending in "/".
+    // Addresses read from Config.ini at every call, each ending in "/", or empty when the
+    // setting is not an http or https address (nothing may then be requested from it).
+    // The web service that request paths are appended to:
     static QString apiHost();
+    // The maker's web site:
+    static QString siteHost();
+    // The host of subject packages whose catalogue link names no host:
+    static QString packageHost();
+    // An http or https address with a host.
+    static bool isWebAddress(const QUrl &url);
 
     static QString getElidedText(const QFont &font, const QString &text, int width);
     static QString getHoverColor(const QString &rgba);

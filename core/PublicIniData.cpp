@@ -40,6 +40,9 @@ PublicIniData::PublicIniData(QObject *parent)
     , securityRequestSigningKey("Security/RequestSigningKey")
     , securityLessonScrambleAmount("Security/LessonScrambleAmount")
     , webServiceApiHost("WebService/ApiHost")
+    , webServiceSiteHost("WebService/SiteHost")
+    , webServicePackageHost("WebService/PackageHost")
+    , userTel("User/Tel")
     , examCalculatorProgram("Exam/CalculatorProgram")
 {
 }

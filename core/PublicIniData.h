@@ -43,6 +43,12 @@ public:
     const QString securityRequestSigningKey;
     const QString securityLessonScrambleAmount;
     const QString webServiceApiHost;
+    // The maker's web site, whose pages open in the browser.
+    const QString webServiceSiteHost;
+    // The host that catalogue links without a host of their own are resolved against.
+    const QString webServicePackageHost;
+    // The telephone number the learner gave with a feedback message; reports send it.
+    const QString userTel;
     // The program the exam's calculator button starts (default xcalc).
     const QString examCalculatorProgram;
 

@@ -19,8 +19,7 @@
 
 namespace
 {
-// The host is ours to choose, as for the main window's links; the paths are the site's.
-const char kMakerSite[] = "http://www.questionbank.example";
+// Paths on the maker's site, whose host is the setting the main window's links use too.
 const char kMobilePage[] = "/app";
 const char kProductsPage[] = "/chanpin";
 const char kGiftPage[] = "/gift.html";
@@ -37,9 +36,11 @@ const int kLastAnswerMode = 0;
 const int kTablePage = 0;
 const int kStartPage = 1;
 
+// Empty when the site setting is no web address, so the link is refused like any other.
 QString makerAddress(const char *path)
 {
-    return QString::fromLatin1(kMakerSite) + QString::fromLatin1(path);
+    const QString site = PublicData::siteHost();
+    return site.isEmpty() ? QString() : QUrl(site).resolved(QUrl(QString::fromLatin1(path))).toString();
 }
 
 // A count the page can show: a failed query (-1) is logged and shows as 0.

@@ -31,6 +31,8 @@ private slots:
     void normalSize();
     void tilesAndOutline_data();
     void tilesAndOutline();
+    void siteFromSettings_data();
+    void siteFromSettings();
     void gearLooksNormalAfterTheMenu_data();
     void gearLooksNormalAfterTheMenu();
     // Last: closing the window ends the event loop of the process.
@@ -172,6 +174,36 @@ void TestSettingsMenuAndTiles::tilesAndOutline()
     QCOMPARE(m_window->opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
+}
+
+void TestSettingsMenuAndTiles::siteFromSettings_data()
+{
+    QTest::addColumn<QString>("siteHost");
+    QTest::addColumn<QString>("productPage"); // empty: nothing opens
+    QTest::addColumn<QString>("webSite");
+    QTest::newRow("https site") << "https://site.test"
+                                << "https://site.test/chanpin"
+                                << "https://site.test/";
+    QTest::newRow("file address") << "file:///etc/"
+                                  << ""
+                                  << "";
+    QTest::newRow("no scheme") << "site.test"
+                               << ""
+                               << "";
+}
+
+void TestSettingsMenuAndTiles::siteFromSettings()
+{
+    QFETCH(QString, siteHost);
+    QFETCH(QString, productPage);
+    QFETCH(QString, webSite);
+    PublicData::writeConfig("WebService/SiteHost", siteHost);
+    m_window->receiveCellPress(0);
+    m_window->receiveButtonSlot(MainWidget::WebSiteLink);
+    QList<QUrl> expected;
+    if (!productPage.isEmpty())
+        expected << QUrl(productPage) << QUrl(webSite);
+    QCOMPARE(m_window->opened, expected);
 }
 
 void TestSettingsMenuAndTiles::gearLooksNormalAfterTheMenu_data()

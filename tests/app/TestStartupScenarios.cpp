@@ -17,6 +17,7 @@ private slots:
     void scenarios();
     void failedStarts_data();
     void failedStarts();
+    void withoutBankTheCatalogueOpens();
 
 private:
     static bool putBrokenBank(ProgramFolder &program, const QString &kind);
@@ -128,8 +129,6 @@ void TestStartupScenarios::scenarios()
 bool TestStartupScenarios::putBrokenBank(ProgramFolder &program, const QString &kind)
 {
     const QString bank = program.filePath("data/MedicalDB.db");
-    if (kind == "none")
-        return true;
     if (kind == "folder")
         return QDir().mkpath(bank);
     if (kind == "plain")
@@ -151,8 +150,6 @@ void TestStartupScenarios::failedStarts_data()
     QTest::addColumn<QString>("message"); // %1: the data folder's absolute path
     QTest::addColumn<bool>("setAside");   // a copy of the bytes is kept beside the bank
 
-    QTest::newRow("no bank") << "none"
-                             << "没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目." << false;
     QTest::newRow("a folder named like the bank")
         << "folder"
         << "[./data/MedicalDB.db]不是可读取的题库文件(可能是文件夹或无法读取的文件)." << false;
@@ -197,6 +194,20 @@ void TestStartupScenarios::failedStarts()
         QVERIFY2(program.log().contains(QStringLiteral("无法打开的题库已有副本")), qPrintable(program.log()));
         QVERIFY2(program.log().contains(copies.first() + "]."), "the notice names the copy");
     }
+}
+
+void TestStartupScenarios::withoutBankTheCatalogueOpens()
+{
+    ProgramFolder program;
+    QVERIFY(program.isValid());
+    program.setIni("AppModel/model", "1");
+    program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
+    QVERIFY(program.start());
+    QVERIFY2(program.waitForLog("没有可用的题库,打开选择科目窗口"), qPrintable(program.log()));
+    // The catalogue asks the service, which is not there.
+    QVERIFY2(program.waitForLog("SelectSubjectsDialog::receiveerror"), qPrintable(program.log()));
+    QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));
+    program.stop();
 }
 
 QTEST_GUILESS_MAIN(TestStartupScenarios)

@@ -1,24 +1,32 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
 #include "dialogs/MyMessageBox.h"
+#include "online/ui/SelectSubjectsDialog.h"
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
 
 // What the main window takes from the settings before it looks for the bank:
-// the data folder, which the shared state always follows, and the disc edition.
+// the data folder, which the shared state always follows, and the disc edition;
+// and the subject catalogue that stands in for a bank that is missing or does not open.
 class TestStartupSettings : public QObject
 {
     Q_OBJECT
 private slots:
     void dataFolder_data();
     void dataFolder();
-    void withoutAnyBankTheLearnerIsToldAndTheStartFails();
+    void withoutAnyBankTheCatalogueIsTheOnlyWindow();
+    void aPackageUrlStartsItsDownload();
+    void anUnopenableBankIsToldThenTheCatalogueShows();
+
+private:
+    static SelectSubjectsDialog *shownCatalogue();
 };
 
 void TestStartupSettings::dataFolder_data()
@@ -62,33 +70,79 @@ void TestStartupSettings::dataFolder()
     }
 }
 
-void TestStartupSettings::withoutAnyBankTheLearnerIsToldAndTheStartFails()
+SelectSubjectsDialog *TestStartupSettings::shownCatalogue()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<SelectSubjectsDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TestStartupSettings::withoutAnyBankTheCatalogueIsTheOnlyWindow()
 {
     TempWorkDir program;
     PublicData::writeConfig("Data/DBPath", "./gone");
     PublicData::writeConfig("AppModel/model", "1");
+    // Nothing of the test may reach a real web service.
+    PublicData::writeConfig("WebService/ApiHost", "http://127.0.0.1:9/");
     MainWidget window;
     QCOMPARE(PublicData::getPublicData()->dbPath, QString("./gone"));
 
+    QCOMPARE(window.start(), int(MainWidget::Started));
+
+    SelectSubjectsDialog *catalogue = shownCatalogue();
+    QVERIFY(catalogue);
+    QVERIFY(!window.isVisible());
+    QCOMPARE(catalogue->size(), QSize(820, 572));
+    QCOMPARE(PublicData::getPublicData()->dbPath, QString("./data"));
+    QCOMPARE(PublicData::readConfig("AppModel/model"), QString("0"));
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./gone"));
+
+    // Closing it without a subject ends the run (main gives that a failure status).
+    QSignalSpy closed(&window, &MainWidget::subjectSelectionClosed);
+    QTest::mouseClick(catalogue->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    QVERIFY(closed.wait(10000));
+    QCOMPARE(closed.count(), 1);
+}
+
+void TestStartupSettings::aPackageUrlStartsItsDownload()
+{
+    TempWorkDir program;
+    PublicData::writeConfig("AppModel/model", "1");
+    PublicData::writeConfig("DownLoadUrl/Url", "http://127.0.0.1:9/p/installnew_N11_x.zip");
+    MainWidget window;
+    QCOMPARE(window.start(), int(MainWidget::Started));
+    SelectSubjectsDialog *catalogue = shownCatalogue();
+    QVERIFY(catalogue);
+    QCOMPARE(catalogue->size(), QSize(740, 100));
+    QCOMPARE(catalogue->windowTitle(), QString("正在下载科目"));
+}
+
+void TestStartupSettings::anUnopenableBankIsToldThenTheCatalogueShows()
+{
+    TempWorkDir program;
+    PublicData::writeConfig("AppModel/model", "1");
+    PublicData::writeConfig("WebService/ApiHost", "http://127.0.0.1:9/");
+    QVERIFY(QDir().mkpath("data/MedicalDB.db"));
+    MainWidget window;
+
     // The notice is modal: read and close it from inside its own event loop.
-    QString title;
     QString message;
+    bool catalogueDuringNotice = true;
     QTimer::singleShot(0, [&] {
         auto *notice = qobject_cast<MyMessageBox *>(QApplication::activeModalWidget());
         if (!notice)
             return;
-        title = notice->findChild<QLabel *>("label_title")->text();
         message = notice->findChild<QLabel *>("label_message")->text();
+        catalogueDuringNotice = shownCatalogue() != nullptr;
         QTest::mouseClick(notice->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     });
-    QCOMPARE(window.start(), int(MainWidget::StartFailed));
+    QCOMPARE(window.start(), int(MainWidget::Started));
 
-    QCOMPARE(title, QString("提示"));
-    QCOMPARE(message,
-             QString("没有找到题库文件:文件夹[%1]中没有MedicalDB.db,请先安装科目.").arg(program.filePath("data")));
-    QCOMPARE(PublicData::getPublicData()->dbPath, QString("./data"));
-    QCOMPARE(PublicData::readConfig("AppModel/model"), QString("0"));
-    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./gone"));
+    QVERIFY2(message.contains("MedicalDB.db"), qPrintable(message));
+    QVERIFY(!catalogueDuringNotice);
+    QVERIFY(shownCatalogue());
     QVERIFY(!window.isVisible());
 }
 

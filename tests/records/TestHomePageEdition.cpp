@@ -52,6 +52,8 @@ private slots:
     void edition_data();
     void edition();
     void ownLinksAreKept();
+    void linksFollowTheSiteSetting_data();
+    void linksFollowTheSiteSetting();
     void resellerTexts_data();
     void resellerTexts();
 };
@@ -117,6 +119,30 @@ void TestHomePageEdition::ownLinksAreKept()
     HomePageFixture::setConfig("ContactUs/Physicianqualification", "https://reseller.example/products");
     HomePageWidget page;
     QCOMPARE(storedLinks(), QStringList({kApp, "https://reseller.example/products", ""}));
+}
+
+// The default links are on the maker's site as the installation names it; a site that is
+// no web address gives no links rather than a file or program address.
+void TestHomePageEdition::linksFollowTheSiteSetting_data()
+{
+    QTest::addColumn<QString>("site");
+    QTest::addColumn<QStringList>("links");
+    QTest::newRow("another site") << "https://site.example/"
+                                  << QStringList({"https://site.example/app", "https://site.example/chanpin",
+                                                  "https://site.example/gift.html"});
+    QTest::newRow("a folder") << "file:///etc/" << QStringList({"", "", ""});
+}
+
+void TestHomePageEdition::linksFollowTheSiteSetting()
+{
+    QFETCH(QString, site);
+    QFETCH(QStringList, links);
+
+    HomePageFixture fixture;
+    QVERIFY(fixture.isOpen());
+    HomePageFixture::setConfig("WebService/SiteHost", site);
+    HomePageWidget page;
+    QCOMPARE(storedLinks(), links);
 }
 
 void TestHomePageEdition::resellerTexts_data()

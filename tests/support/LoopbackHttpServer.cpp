@@ -1,7 +1,10 @@
 #include "LoopbackHttpServer.h"
 
+#include <QFile>
 #include <QHostAddress>
+#include <QPointer>
 #include <QTcpSocket>
+#include <QTimer>
 #include <QUrl>
 
 #include <memory>
@@ -31,6 +34,11 @@ void LoopbackHttpServer::setReply(int status, const QByteArray &body)
     m_body = body;
 }
 
+void LoopbackHttpServer::setRoute(const QByteArray &path, const Route &route)
+{
+    m_routes.insert(path, route);
+}
+
 void LoopbackHttpServer::serve(QTcpSocket *socket)
 {
     auto buffer = std::make_shared<QByteArray>();
@@ -41,18 +49,59 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         if (!takeRequest(*buffer, request))
             return;
         m_requests << request;
-        const QByteArray reason = m_status == 200 ? "OK" : m_status == 500 ? "Internal Server Error" : "Status";
-        socket->write("HTTP/1.1 " + QByteArray::number(m_status) + ' ' + reason +
-                      "\r\n"
-                      "Content-Type: text/plain\r\n"
-                      "Content-Length: " +
-                      QByteArray::number(m_body.size()) +
-                      "\r\n"
-                      "Connection: close\r\n\r\n" +
-                      m_body);
-        socket->disconnectFromHost();
+        Route route;
+        route.status = m_status;
+        route.body = m_body;
+        route = m_routes.value(request.path, route);
+        if (route.delayMs > 0) {
+            QPointer<QTcpSocket> guarded(socket);
+            QTimer::singleShot(route.delayMs, this, [guarded, route] {
+                if (guarded)
+                    answer(guarded, route);
+            });
+        } else {
+            answer(socket, route);
+        }
         emit requestReceived();
     });
+}
+
+void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route)
+{
+    QByteArray body = route.body;
+    if (!route.file.isEmpty()) {
+        QFile file(route.file);
+        if (file.open(QIODevice::ReadOnly))
+            body = file.readAll();
+    }
+    const QByteArray reason = route.status == 200 ? "OK" : route.status == 500 ? "Internal Server Error" : "Status";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason + "\r\n";
+    bool typed = false;
+    for (const auto &header : route.headers) {
+        head += header.first + ": " + header.second + "\r\n";
+        typed = typed || header.first.toLower() == "content-type";
+    }
+    if (!typed)
+        head += "Content-Type: text/plain\r\n";
+    head += route.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
+                          : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    head += "Connection: close\r\n\r\n";
+    const QByteArray sent = route.sendOnly >= 0 ? body.left(int(route.sendOnly)) : body;
+    QByteArray wire;
+    if (route.chunked) {
+        const int chunkBytes = 4096;
+        for (int at = 0; at < sent.size(); at += chunkBytes) {
+            const QByteArray chunk = sent.mid(at, chunkBytes);
+            wire += QByteArray::number(chunk.size(), 16) + "\r\n" + chunk + "\r\n";
+        }
+        if (route.sendOnly < 0)
+            wire += "0\r\n\r\n";
+    } else {
+        wire = sent;
+    }
+    socket->write(head + wire);
+    if (!route.holdOpen)
+        socket->disconnectFromHost();
 }
 
 bool LoopbackHttpServer::takeRequest(QByteArray &buffer, Request &request)

@@ -13,7 +13,8 @@ class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service clients. It
 // listens on a free port, records every request and answers each with the status
-// and body set beforehand, then closes the connection.
+// and body set beforehand, or with the route set for its path, then closes the
+// connection.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,24 @@ public:
         QByteArray body;
     };
 
+    // The answer to one path.
+    struct Route
+    {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        // When set, the body is this file's content.
+        QString file;
+        // The answer starts this long after the request.
+        int delayMs = 0;
+        // Only this many body bytes are sent (the length announced stays the whole body's);
+        // then the connection is closed, or kept open without another byte when holdOpen.
+        qint64 sendOnly = -1;
+        bool holdOpen = false;
+        // No Content-Length: the body goes in chunks of chunked transfer encoding.
+        bool chunked = false;
+    };
+
     explicit LoopbackHttpServer(QObject *parent = nullptr);
 
     // Listens on 127.0.0.1 with a port of the system's choosing.
@@ -34,6 +53,8 @@ public:
     // "http://127.0.0.1:<port>/", the address a client is pointed at.
     QString baseUrl() const;
     void setReply(int status, const QByteArray &body);
+    // The answer to requests of that path (as sent, without the query); others get setReply's.
+    void setRoute(const QByteArray &path, const Route &route);
     const QList<Request> &requests() const { return m_requests; }
 
     // The query's pairs in order, decoded as a form-encoded query is ("+" is a blank).
@@ -44,6 +65,7 @@ signals:
 
 private:
     void serve(QTcpSocket *socket);
+    static void answer(QTcpSocket *socket, const Route &route);
     // Takes one complete request off the front of the buffer; false while it is incomplete.
     static bool takeRequest(QByteArray &buffer, Request &request);
 
@@ -51,6 +73,7 @@ private:
     int m_status = 200;
     QByteArray m_body;
     QList<Request> m_requests;
+    QMap<QByteArray, Route> m_routes;
 };
 
 #endif // LOOPBACKHTTPSERVER_H

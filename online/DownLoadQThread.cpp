@@ -1,0 +1,332 @@
+#include "DownLoadQThread.h"
+
+#include "core/PublicData.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+
+namespace
+{
+const char kPartSuffix[] = ".part";
+
+bool isSuccessStatus(const QNetworkReply *reply)
+{
+    const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    return status >= 200 && status < 300;
+}
+
+// Removes a file or a link in its place, never what a link leads to.
+bool removeEntry(const QString &path)
+{
+    const QFileInfo entry(path);
+    return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
+}
+} // namespace
+
+DownLoadQThread::DownLoadQThread(QObject *parent)
+    : QObject(parent)
+{
+}
+
+DownLoadQThread::~DownLoadQThread()
+{
+    if (reply) {
+        reply->disconnect(this);
+        reply->abort();
+    }
+    discardPartialFile();
+}
+
+QString DownLoadQThread::fileNameOf(const QUrl &address)
+{
+    const QString encodedPath = address.path(QUrl::FullyEncoded);
+    const QString name = QUrl::fromPercentEncoding(encodedPath.mid(encodedPath.lastIndexOf('/') + 1).toLatin1());
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") || name.contains('/') ||
+        name.contains('\\') || name.contains(':') || name.contains(QChar(0)))
+        return QString();
+    return name;
+}
+
+bool DownLoadQThread::mayStart(const QUrl &address)
+{
+    if (reply) {
+        errorString = QStringLiteral("[Error]上一个请求还未完成.");
+        return false;
+    }
+    if (!PublicData::isWebAddress(address)) {
+        errorString = QStringLiteral("[Error]只能访问http或https地址.");
+        return false;
+    }
+    return true;
+}
+
+int DownLoadQThread::getJson(const QString &address)
+{
+    const QUrl parsed(address, QUrl::TolerantMode);
+    if (!mayStart(parsed))
+        return -1;
+    url = parsed;
+    startRequest(Kind::Json, url);
+    return 0;
+}
+
+int DownLoadQThread::submit(const QString &address)
+{
+    const QUrl parsed(address, QUrl::TolerantMode);
+    if (!mayStart(parsed))
+        return -1;
+    startRequest(Kind::Text, parsed);
+    return 0;
+}
+
+int DownLoadQThread::downloadFile(const QString &address, const QString &folder)
+{
+    const QUrl parsed(address, QUrl::TolerantMode);
+    if (!mayStart(parsed))
+        return -1;
+    const QString name = fileNameOf(parsed);
+    if (name.isEmpty()) {
+        errorString = QStringLiteral("[Error]下载地址中没有可用的文件名.");
+        return -1;
+    }
+    const QString target = QString(folder).replace('\\', '/');
+    if (!QDir().mkpath(target)) {
+        errorString = QStringLiteral("[Error]mkpath:[%1] fail.").arg(target);
+        return -1;
+    }
+    const QString path = target + '/' + name;
+    const QString partPath = path + QString::fromLatin1(kPartSuffix);
+    // A link left under the partial file's name is removed, so that nothing is written through it.
+    auto *output = new QFile(partPath, this);
+    if (!removeEntry(partPath) || !output->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+        delete output;
+        errorString = QStringLiteral("[Error]open:[%1] fail.").arg(partPath);
+        return -1;
+    }
+    url = parsed;
+    fileName = name;
+    finalPath = path;
+    file = output;
+    startRequest(Kind::File, url);
+    return 0;
+}
+
+void DownLoadQThread::startRequest(Kind requestKind, const QUrl &address)
+{
+    if (!manager)
+        manager = new QNetworkAccessManager(this);
+    kind = requestKind;
+    firstError = QNetworkReply::NoError;
+    QNetworkRequest request(address);
+    // Redirections are not followed: a package comes from the address the catalogue named.
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    reply = manager->get(request);
+    connect(reply, &QNetworkReply::errorOccurred, this, &DownLoadQThread::slotError);
+    connect(reply, &QNetworkReply::downloadProgress, this, &DownLoadQThread::updateDataReadProgress);
+    switch (kind) {
+    case Kind::Json:
+        connect(reply, &QNetworkReply::finished, this, &DownLoadQThread::receiveGetJsonFinish);
+        break;
+    case Kind::Text:
+        connect(reply, &QNetworkReply::finished, this, &DownLoadQThread::receivesubmitFinish);
+        break;
+    case Kind::File:
+        connect(reply, &QNetworkReply::readyRead, this, &DownLoadQThread::httpReadyRead);
+        connect(reply, &QNetworkReply::finished, this, &DownLoadQThread::httpFinished);
+        break;
+    }
+}
+
+QByteArray DownLoadQThread::takeBody()
+{
+    QNetworkReply *finished = reply;
+    reply = nullptr;
+    finished->disconnect(this);
+    finished->deleteLater();
+    return firstError == QNetworkReply::NoError ? finished->readAll() : QByteArray();
+}
+
+void DownLoadQThread::receiveGetJsonFinish()
+{
+    if (!reply)
+        return;
+    const QNetworkReply::NetworkError error = firstError;
+    emit sendGetJsonFinish(takeBody());
+    if (error != QNetworkReply::NoError)
+        emit sendNetworkError(error);
+}
+
+void DownLoadQThread::receivesubmitFinish()
+{
+    if (!reply)
+        return;
+    const QNetworkReply::NetworkError error = firstError;
+    const QByteArray body = takeBody();
+    emit sendSubmitFinish(QString::fromUtf8(body.constData(), int(qstrnlen(body.constData(), uint(body.size())))));
+    if (error != QNetworkReply::NoError)
+        emit sendNetworkError(error);
+}
+
+void DownLoadQThread::httpReadyRead()
+{
+    if (!reply || !file || firstError != QNetworkReply::NoError)
+        return;
+    const QByteArray chunk = reply->readAll();
+    if (file->write(chunk) != chunk.size())
+        failDownload(kLocalFailure,
+                     QStringLiteral("[Error]write:[%1] fail:%2").arg(file->fileName(), file->errorString()));
+}
+
+void DownLoadQThread::httpFinished()
+{
+    if (!reply)
+        return;
+    if (firstError == QNetworkReply::NoError) {
+        httpReadyRead();
+        if (firstError == QNetworkReply::NoError && !isSuccessStatus(reply))
+            failDownload(kLocalFailure, QStringLiteral("[Error]HTTP状态:%1")
+                                            .arg(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt()));
+    }
+    if (firstError == QNetworkReply::NoError && file) {
+        const bool written = file->flush();
+        file->close();
+        if (!written || file->error() != QFileDevice::NoError)
+            failDownload(kLocalFailure, QStringLiteral("[Error]write:[%1] fail.").arg(file->fileName()));
+        else if (!removeEntry(finalPath) || !file->rename(finalPath))
+            failDownload(kLocalFailure, QStringLiteral("[Error]rename:[%1] fail.").arg(finalPath));
+    }
+    const QNetworkReply::NetworkError error = firstError;
+    takeBody();
+    if (error != QNetworkReply::NoError) {
+        discardPartialFile();
+        emit sendNetworkError(error);
+        return;
+    }
+    delete file;
+    file = nullptr;
+    emit sendDownFileFinish(finalPath);
+}
+
+void DownLoadQThread::updateDataReadProgress(qint64 current, qint64 total)
+{
+    if (kind != Kind::File && (current > kMaxBodyBytes || total > kMaxBodyBytes) && reply &&
+        firstError == QNetworkReply::NoError) {
+        qDebug().noquote() << QStringLiteral("回复超过%1字节,已放弃").arg(kMaxBodyBytes);
+        firstError = QNetworkReply::UnknownContentError;
+        reply->abort();
+        return;
+    }
+    emit sendUpdateDataProgress(current, total);
+}
+
+void DownLoadQThread::slotError(QNetworkReply::NetworkError code)
+{
+    qDebug().noquote() << QStringLiteral("slotError:%1").arg(int(code));
+    if (firstError == QNetworkReply::NoError)
+        firstError = code;
+}
+
+void DownLoadQThread::failDownload(QNetworkReply::NetworkError code, const QString &reason)
+{
+    if (firstError != QNetworkReply::NoError)
+        return;
+    firstError = code;
+    errorString = reason;
+    qDebug().noquote() << reason;
+    // Aborting delivers finished, which removes the partial file; within finished it changes nothing.
+    if (reply && !reply->isFinished())
+        reply->abort();
+}
+
+void DownLoadQThread::discardPartialFile()
+{
+    if (!file)
+        return;
+    file->close();
+    file->remove();
+    delete file;
+    file = nullptr;
+}
+
+int DownLoadQThread::copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool coverFileIfExist)
+{
+    const QFileInfo target(toDir);
+    if (target.isSymLink() || (target.exists() && !target.isDir())) {
+        errorString = QStringLiteral("[error]:[%1]不是文件夹").arg(target.absoluteFilePath());
+        qDebug().noquote() << errorString;
+        return -1;
+    }
+    if (!target.exists() && !QDir().mkdir(target.absoluteFilePath())) {
+        errorString = QStringLiteral("[error]:创建%1失败").arg(target.absoluteFilePath());
+        qDebug().noquote() << errorString;
+        return -1;
+    }
+    const QFileInfoList entries = QDir(fromDir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System,
+                                                              QDir::Name | QDir::IgnoreCase);
+    for (const QFileInfo &entry : entries) {
+        const QString destination = toDir + '/' + entry.fileName();
+        if (entry.isSymLink()) {
+            qDebug().noquote() << QStringLiteral("跳过链接[%1]").arg(entry.filePath());
+            continue;
+        }
+        if (entry.isDir()) {
+            if (copyDirectoryFiles(entry.filePath(), destination, coverFileIfExist) != 0) {
+                errorString = QStringLiteral("[error]:copyDirectoryFiles:拷贝【%1】\n to【%2】失败.")
+                                  .arg(entry.filePath(), destination);
+                qDebug().noquote() << errorString;
+                return -1;
+            }
+            continue;
+        }
+        if (!entry.isFile())
+            continue;
+        const QFileInfo existing(destination);
+        if (coverFileIfExist && (existing.exists() || existing.isSymLink()) &&
+            (existing.isDir() || !QFile::remove(destination))) {
+            errorString =
+                QStringLiteral("[error]:当允许覆盖操作时，将旧文件进行删除[%1]操作失败.").arg(entry.fileName());
+            qDebug().noquote() << errorString;
+            return -1;
+        }
+        // A dangling link under the target name would take the copy elsewhere: it counts as taken.
+        if (QFileInfo(destination).isSymLink() || !QFile::copy(entry.filePath(), destination)) {
+            errorString = QStringLiteral("[error]:拷贝【%1】\n to【%2】失败.").arg(entry.filePath(), destination);
+            qDebug().noquote() << errorString;
+            return -1;
+        }
+    }
+    return 0;
+}
+
+int DownLoadQThread::removeDirWithContent(const QString &dirPath)
+{
+    const QFileInfo top(dirPath);
+    if (top.isSymLink())
+        return QFile::remove(dirPath) ? 0 : -1;
+    if (!top.exists())
+        return 0;
+    if (!top.isDir())
+        return -1;
+    // Breadth first; the folders are removed deepest first once they are empty.
+    QStringList folders{dirPath};
+    for (int i = 0; i < folders.size(); ++i) {
+        const QFileInfoList entries =
+            QDir(folders.at(i))
+                .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+        for (const QFileInfo &entry : entries) {
+            if (entry.isDir() && !entry.isSymLink())
+                folders.append(entry.filePath());
+            else if (!QFile::remove(entry.filePath()))
+                return -1;
+        }
+    }
+    for (int i = folders.size() - 1; i >= 0; --i) {
+        if (!QDir().rmdir(folders.at(i)))
+            return -1;
+    }
+    return 0;
+}

@@ -1,0 +1,100 @@
+#ifndef DOWNLOADQTHREAD_H
+#define DOWNLOADQTHREAD_H
+
+#include <QByteArray>
+#include <QNetworkReply>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+class QFile;
+class QNetworkAccessManager;
+
+// The network helper of the online screens: one HTTP GET at a time, for a JSON or
+// text body or for a file streamed to disk with progress, plus the folder copy and
+// removal that installing and repairing subjects need. Despite its name it owns no
+// thread: everything runs on the GUI thread and ends in a signal.
+//
+// A JSON or text request always ends in its finished signal: with the whole body, or,
+// when it failed, with an empty one followed by sendNetworkError. A download writes
+// "<name>.part", and only a complete 2xx body with every write done becomes "<name>"
+// and sendDownFileFinish; any failure removes the partial file and emits
+// sendNetworkError alone, once, with the first error. Only http and https addresses
+// are requested; links are never followed on disk.
+class DownLoadQThread : public QObject
+{
+    Q_OBJECT
+public:
+    // A JSON or text body larger than this is refused.
+    static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
+    // The code of a download that failed on our side: a status other than 2xx, a write or the rename.
+    static constexpr QNetworkReply::NetworkError kLocalFailure = QNetworkReply::UnknownContentError;
+
+    explicit DownLoadQThread(QObject *parent = nullptr);
+    // Ends a running request without signals and removes a partial download.
+    ~DownLoadQThread() override;
+
+    // 0 when the request was sent; -1 (reason in getErrorString) for an address that is not
+    // http or https, or while another request runs.
+    int getJson(const QString &url);
+    int submit(const QString &url);
+    // As getJson; also -1 when the address names no usable file (empty, ".", "..", or holding
+    // "/", "\" or ":" once decoded) or the partial file cannot be created.
+    int downloadFile(const QString &url, const QString &folder);
+    QString getErrorString() const { return errorString; }
+    bool isRunning() const { return reply != nullptr; }
+    // The error of the request that ended last (or runs now); NoError when there was none.
+    // A finished signal's receiver reads it to leave a failed request to sendNetworkError.
+    QNetworkReply::NetworkError requestError() const { return firstError; }
+
+    // The decoded last segment of the address's path when it can name a file of a folder
+    // (not empty, ".", "..", and without "/", "\" or ":"); empty otherwise.
+    static QString fileNameOf(const QUrl &address);
+
+    // Copies the folder's files and sub-folders into toDir, which is made when missing. Links
+    // are skipped, and a link in their place is never written through. 0, or -1 at the first failure.
+    int copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool coverFileIfExist);
+    // Removes the folder and everything in it; a link is removed, never what it leads to.
+    // 0 also when the folder does not exist.
+    static int removeDirWithContent(const QString &dirPath);
+
+signals:
+    void sendUpdateDataProgress(qlonglong current, qlonglong total);
+    void sendGetJsonFinish(QByteArray body);
+    // The path of the complete file: folder + "/" + its decoded name.
+    void sendDownFileFinish(QString path);
+    void sendNetworkError(QNetworkReply::NetworkError code);
+    void sendSubmitFinish(QString text);
+
+private slots:
+    void httpFinished();
+    void httpReadyRead();
+    void updateDataReadProgress(qint64 current, qint64 total);
+    void receiveGetJsonFinish();
+    void slotError(QNetworkReply::NetworkError code);
+    void receivesubmitFinish();
+
+private:
+    enum class Kind { Json, Text, File };
+
+    // Checks the address and that no request runs; false with the reason in errorString.
+    bool mayStart(const QUrl &address);
+    void startRequest(Kind kind, const QUrl &address);
+    // Ends the reply; what it still held, when it was a body request.
+    QByteArray takeBody();
+    void failDownload(QNetworkReply::NetworkError code, const QString &reason);
+    void discardPartialFile();
+
+    QUrl url;
+    QNetworkAccessManager *manager = nullptr;
+    QNetworkReply *reply = nullptr;
+    Kind kind = Kind::Json;
+    QString fileName;
+    QString finalPath;
+    QFile *file = nullptr;
+    QString errorString;
+    // The first error of the running request; NoError while there is none.
+    QNetworkReply::NetworkError firstError = QNetworkReply::NoError;
+};
+
+#endif // DOWNLOADQTHREAD_H

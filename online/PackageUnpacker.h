@@ -1,0 +1,62 @@
+#ifndef PACKAGEUNPACKER_H
+#define PACKAGEUNPACKER_H
+
+#include <QString>
+
+class QuaZip;
+
+// Installs a subject package (a zip holding "MedicalDB.db" at its top, optionally an
+// "images.zip" of pictures and other entries) into a subject folder, so that a hostile
+// or broken package changes nothing outside a staging folder of its own.
+//
+// Entries are written one by one, never through a link: names that are absolute, carry
+// a drive or a backslash, or hold "..", "." or empty parts are refused, as are link and
+// other non-regular entries. Names without the UTF-8 flag are read as GBK. The count of
+// entries, the bytes actually written per entry and in all, and each entry's ratio of
+// written to stored bytes are capped, and every entry's CRC is checked. "images.zip" is
+// unpacked by the same rules and then removed.
+//
+// Everything lands in a staging folder beside the target first. Only when its top holds
+// a regular "MedicalDB.db" that opens with the database passphrase on a connection of
+// its own does it become the target: by renaming the staging folder when the target does
+// not exist, or else by moving each staged top-level entry into the target, none of them
+// replacing an entry already there. Any failure removes the staging folder and leaves the
+// target as it was. Synchronous; GUI thread.
+class PackageUnpacker
+{
+public:
+    struct Limits
+    {
+        int maxEntries = 50000;
+        qint64 maxEntryBytes = qint64(2) * 1024 * 1024 * 1024;
+        qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024;
+        // Written bytes per stored byte, checked once an entry has written more than ratioFloorBytes.
+        qint64 maxRatio = 200;
+        qint64 ratioFloorBytes = 1024 * 1024;
+    };
+
+    PackageUnpacker() = default;
+    explicit PackageUnpacker(const Limits &limits);
+
+    // True when the package now stands in targetFolder; false with the reason in errorText().
+    bool install(const QString &packagePath, const QString &targetFolder);
+    QString errorText() const { return m_errorText; }
+
+    // The folder name of a package file: its name up to the first ".", when that is one plain
+    // name (not empty, no "/", "\" or ":", not starting with "."); empty otherwise.
+    static QString packageStem(const QString &fileName);
+
+private:
+    bool unpackArchive(const QString &archivePath, const QString &stagingFolder);
+    bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder);
+    bool checkBank(const QString &stagingFolder);
+    bool moveIntoPlace(const QString &stagingFolder, const QString &targetFolder);
+    bool fail(const QString &reason);
+
+    Limits m_limits;
+    int m_entries = 0;
+    qint64 m_totalBytes = 0;
+    QString m_errorText;
+};
+
+#endif // PACKAGEUNPACKER_H

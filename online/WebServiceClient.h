@@ -1,0 +1,51 @@
+#ifndef WEBSERVICECLIENT_H
+#define WEBSERVICECLIENT_H
+
+#include "core/LoginBaseClass.h"
+
+#include <QNetworkReply>
+#include <QPointer>
+#include <QUrlQuery>
+
+class QNetworkAccessManager;
+
+// The maker's web-service client: sends the signed feedback and question-error
+// reports and turns each reply into signals. One request at a time: a second
+// submit abandons the first, which then ends with sendRequestEnded(-1).
+//
+// Replies are read as JSON data, never run: an object gives the status ("status",
+// a number truncated or a numeric text, anything else 0) and the message ("msg")
+// by sendUserFinish; anything else (an empty or unreadable body, an HTTP error,
+// a network error) ends in sendoffline. Report addresses carry the learner's
+// telephone number and are never logged. GUI thread only.
+class WebServiceClient : public LoginBaseClass
+{
+    Q_OBJECT
+public:
+    explicit WebServiceClient(QObject *parent = nullptr);
+    ~WebServiceClient() override;
+
+    // -1 when the web service's host is not an http or https address.
+    int submitFeedback(const QString &con, const QString &addTime) override;
+    // -1 also when the bank's product identifiers cannot be read.
+    int submitQuestionError(const QString &con, int conType, int queId, const QString &queText) override;
+
+public slots:
+    void UserFeedBackFinish(QNetworkReply *reply);
+
+private slots:
+    void slotError(QNetworkReply::NetworkError code);
+
+private:
+    // The signed fields that open both reports: the key, the source, then the learner.
+    QList<QPair<QString, QString>> signedItems() const;
+    int send(const QString &path, const QList<QPair<QString, QString>> &items);
+
+    const QString m_signingKey;
+    const QString m_source;
+    QNetworkAccessManager *m_manager = nullptr;
+    QPointer<QNetworkReply> m_reply;
+    bool m_failed = false;
+};
+
+#endif // WEBSERVICECLIENT_H

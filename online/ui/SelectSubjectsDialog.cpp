@@ -1,0 +1,431 @@
+#include "SelectSubjectsDialog.h"
+#include "ui_SelectSubjectsDialog.h"
+
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
+#include "online/DownLoadQThread.h"
+#include "online/PackageUnpacker.h"
+#include "online/ui/SelectSubjectCell.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTreeWidgetItem>
+#include <QUrl>
+
+namespace
+{
+const char kWorkFolder[] = "IniFilePath";
+const char kDataFolder[] = "data";
+const char kBankFile[] = "/MedicalDB.db";
+const char kCataloguePath[] = "mobi/verData.php?type=android";
+const char kPartnerCataloguePath[] = "mobi/verData_Soru.php";
+const int kPartnerLogoType = 1125;
+const char kOldPackagePrefix[] = "install_";
+const char kNewPackagePrefix[] = "installnew_";
+// The package name that would unpack over the bank's own file name.
+const char kBankFolder[] = "data/MedicalDB";
+const char kBusy[] = "操作还未完成,请等待.";
+const char kOffline[] = "网络已断开，请检查网络.";
+const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
+const char kInstallFailed[] = "科目安装失败:%1";
+const char kDownloading[] = "正在下载";
+const int kProgressSteps = 1000;
+
+QString rewrittenLink(QString link)
+{
+    return link.replace(QLatin1String(kOldPackagePrefix), QLatin1String(kNewPackagePrefix), Qt::CaseSensitive);
+}
+
+QString text(const QJsonObject &object, const char *key)
+{
+    return object.value(QLatin1String(key)).toVariant().toString();
+}
+} // namespace
+
+SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::SelectSubjectsDialog)
+{
+    ui->setupUi(this);
+    QDir().mkpath(QString::fromLatin1(kWorkFolder));
+    setWindowFlags(Qt::FramelessWindowHint);
+    setWindowModality(Qt::ApplicationModal);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    resize(820, 572);
+    ui->treeWidget->setHeaderHidden(true);
+    ui->treeWidget->setFocusPolicy(Qt::NoFocus);
+    ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    ui->tableWidget->horizontalHeader()->hide();
+    ui->tableWidget->verticalHeader()->hide();
+    connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
+            &SelectSubjectsDialog::on_pushButton_searchsubject_clicked);
+}
+
+SelectSubjectsDialog::~SelectSubjectsDialog()
+{
+    // The helper ends a running transfer and removes its partial file without signals.
+    delete m_network;
+    ui->treeWidget->clear();
+    ui->tableWidget->clear();
+    delete m_exitDialog;
+    delete m_notice;
+    delete ui;
+}
+
+DownLoadQThread *SelectSubjectsDialog::network()
+{
+    if (!m_network) {
+        m_network = new DownLoadQThread;
+        connect(m_network, &DownLoadQThread::sendGetJsonFinish, this, &SelectSubjectsDialog::httpJsonFinished);
+        connect(m_network, &DownLoadQThread::sendDownFileFinish, this, &SelectSubjectsDialog::receiveDownFileFinish);
+        connect(m_network, &DownLoadQThread::sendUpdateDataProgress, this,
+                &SelectSubjectsDialog::updateDataReadProgress);
+        connect(m_network, &DownLoadQThread::sendNetworkError, this, &SelectSubjectsDialog::receiveerror);
+    }
+    return m_network;
+}
+
+void SelectSubjectsDialog::setSkinColor(const QString &color)
+{
+    m_skinColor = color;
+    ui->pushButton_searchsubject->setStyleSheet(
+        QStringLiteral("QPushButton{  background-color: rgb(%1);  border-top-right-radius:5px;   "
+                       "border-bottom-right-radius:5px;  }QPushButton:hover{ background-color: rgb(%2);};")
+            .arg(color, PublicData::getHoverColor(color)));
+    ui->progressBar->setStyleSheet(QStringLiteral("QProgressBar{ border:none; background-color: rgb(230, 230, 230); "
+                                                  "text-align:center;} QProgressBar::chunk { background-color: "
+                                                  "rgb(%1);}")
+                                       .arg(color));
+    ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color));
+}
+
+void SelectSubjectsDialog::start(const QString &url, int mode)
+{
+    m_mode = mode;
+    // What an earlier, interrupted download left behind.
+    DownLoadQThread::removeDirWithContent(QString::fromLatin1(kWorkFolder));
+    QDir().mkpath(QString::fromLatin1(kWorkFolder));
+    const int logoType = PublicData::getPublicData()->LogoType;
+    qDebug().noquote() << QStringLiteral("PublicData::getPublicData()->LogoType%1").arg(logoType);
+    if (mode == CatalogueMode) {
+        const QString path = QString::fromLatin1(logoType == kPartnerLogoType ? kPartnerCataloguePath : kCataloguePath);
+        if (network()->getJson(PublicData::apiHost() + path) != 0) {
+            qDebug().noquote() << QStringLiteral("科目目录请求未发出:%1").arg(m_network->getErrorString());
+            showNotice(QString::fromUtf8(kCatalogueUnreadable));
+        }
+    } else if (mode == PackageMode) {
+        ui->label_title->setText(QStringLiteral("正在下载科目请稍候..."));
+        ui->widget_4->hide();
+        setWindowTitle(QStringLiteral("正在下载科目"));
+        // The minimum size still counts the hidden tabs until the layout is redone.
+        layout()->activate();
+        resize(740, 100);
+        downloadFile(url);
+    }
+}
+
+QString SelectSubjectsDialog::subjectFolderOf(const QString &link)
+{
+    const QString stem = PackageUnpacker::packageStem(DownLoadQThread::fileNameOf(QUrl(link, QUrl::TolerantMode)));
+    return stem.isEmpty() ? QString() : QString::fromLatin1(kDataFolder) + '/' + stem;
+}
+
+int SelectSubjectsDialog::localStateOf(const QString &folder)
+{
+    if (!QFileInfo::exists(folder + QString::fromLatin1(kBankFile)))
+        return SelectSubjectCell::NotInstalled;
+    const QString current = PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath);
+    return QDir::cleanPath(folder) == QDir::cleanPath(current) ? SelectSubjectCell::Current
+                                                               : SelectSubjectCell::Installed;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::makeRow()
+{
+    auto *row = new SelectSubjectCell;
+    connect(row, &SelectSubjectCell::sendDeleteSubject, this, &SelectSubjectsDialog::receiveDeleteSubject);
+    connect(row, &SelectSubjectCell::sendLocalSubject, this, &SelectSubjectsDialog::receiveLocalSubject);
+    row->setSkinColor(m_skinColor);
+    return row;
+}
+
+void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
+{
+    // A failed request is reported by receiveerror, which follows.
+    if (m_networkError || m_network->requestError() != QNetworkReply::NoError)
+        return;
+    buildTree(body);
+}
+
+void SelectSubjectsDialog::buildTree(const QByteArray &body)
+{
+    QJsonParseError parseError{};
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (!document.isArray()) {
+        qDebug().noquote() << QStringLiteral("科目目录不是JSON数组:%1").arg(parseError.errorString());
+        ui->lineEdit_subject->setWordList({});
+        showNotice(QString::fromUtf8(kCatalogueUnreadable));
+        return;
+    }
+    QStringList words;
+    const QJsonArray groups = document.array();
+    for (const QJsonValue &groupValue : groups) {
+        const QJsonObject group = groupValue.toObject();
+        auto *groupItem = new QTreeWidgetItem(ui->treeWidget, {text(group, "name")});
+        const QJsonArray areas = group.value(QLatin1String("address")).toArray();
+        for (const QJsonValue &areaValue : areas) {
+            const QJsonObject area = areaValue.toObject();
+            auto *areaItem = new QTreeWidgetItem(groupItem, {text(area, "DQname")});
+            const QJsonArray subjects = area.value(QLatin1String("subject")).toArray();
+            for (const QJsonValue &subjectValue : subjects) {
+                const QJsonObject subject = subjectValue.toObject();
+                const QString name = text(subject, "Subname");
+                words << name;
+                const QString link = rewrittenLink(text(subject, "downlink"));
+                const QString folder = subjectFolderOf(link);
+                if (folder.isEmpty() || folder == QLatin1String(kBankFolder))
+                    continue;
+                SelectSubjectCell *row = makeRow();
+                row->areaName = areaItem->text(0);
+                row->groupName = groupItem->text(0);
+                row->setCellData(m_rows.size(), folder, name, link, localStateOf(folder));
+                m_rows << row;
+                auto *item = new QTreeWidgetItem(areaItem);
+                ui->treeWidget->setItemWidget(item, 0, row);
+            }
+        }
+    }
+    ui->lineEdit_subject->setWordList(words);
+}
+
+void SelectSubjectsDialog::on_pushButton_searchsubject_clicked()
+{
+    m_searchRows.clear();
+    ui->tableWidget->clear();
+    ui->tableWidget->setColumnCount(1);
+    ui->tableWidget->setRowCount(0);
+    ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    const QString term = ui->lineEdit_subject->text().simplified();
+    for (const SelectSubjectCell *found : qAsConst(m_rows)) {
+        if (!found->subjectName().contains(term, Qt::CaseSensitive))
+            continue;
+        SelectSubjectCell *row = makeRow();
+        row->areaName = found->areaName;
+        row->groupName = found->groupName;
+        row->setCellData(found->cellId(), found->subjectFolder(), found->subjectName(), found->packageLink(),
+                         found->localStatus());
+        row->setSubjectText(found->groupName + "->" + found->areaName + "->" + found->subjectName());
+        const int index = ui->tableWidget->rowCount();
+        ui->tableWidget->insertRow(index);
+        ui->tableWidget->setCellWidget(index, 0, row);
+        m_searchRows << row;
+    }
+}
+
+void SelectSubjectsDialog::setRowButtonText(int cellid, const QString &buttonText)
+{
+    if (cellid >= 0 && cellid < m_rows.size())
+        m_rows.at(cellid)->setButtonText(buttonText);
+    for (SelectSubjectCell *row : qAsConst(m_searchRows)) {
+        if (row->cellId() == cellid) {
+            row->setButtonText(buttonText);
+            break;
+        }
+    }
+}
+
+void SelectSubjectsDialog::receiveLocalSubject(int cellid, int LocalStatus, QString str)
+{
+    if (m_downloading) {
+        showNotice(QString::fromUtf8(kBusy));
+        return;
+    }
+    if (LocalStatus == SelectSubjectCell::NotInstalled) {
+        if (cellid < 0 || cellid >= m_rows.size())
+            return;
+        ui->progressBar->setValue(0);
+        m_downloadingCell = cellid;
+        setRowButtonText(cellid, QString::fromUtf8(kDownloading));
+        downloadFile(str);
+    } else if (LocalStatus == SelectSubjectCell::Installed) {
+        emit sendCurrentDBPath(str);
+    }
+}
+
+void SelectSubjectsDialog::downloadFile(QString urlpath)
+{
+    m_downloading = true;
+    // A link without a host of its own comes from the package host.
+    const QUrl link(rewrittenLink(urlpath), QUrl::TolerantMode);
+    const QString url = link.isRelative() ? PublicData::packageHost() + link.toString() : link.toString();
+    qDebug().noquote() << QStringLiteral("downloadFile:%1").arg(DownLoadQThread::fileNameOf(QUrl(url)));
+    if (network()->downloadFile(url, QString::fromLatin1(kWorkFolder)) != 0) {
+        qDebug().noquote() << m_network->getErrorString();
+        showNotice(QString::fromUtf8(kInstallFailed).arg(m_network->getErrorString()));
+        endDownload();
+    }
+}
+
+void SelectSubjectsDialog::updateDataReadProgress(qlonglong current, qlonglong total)
+{
+    if (total > 0) {
+        ui->progressBar->setRange(0, kProgressSteps);
+        ui->progressBar->setValue(int(qBound<qlonglong>(0, current * kProgressSteps / total, kProgressSteps)));
+    } else {
+        ui->progressBar->setRange(0, 0);
+    }
+    if (m_mode == PackageMode)
+        ui->label_title->setText(QStringLiteral("正在下载科目请稍候:%1...").arg(ui->progressBar->text()));
+}
+
+void SelectSubjectsDialog::receiveDownFileFinish(QString path)
+{
+    if (m_networkError)
+        return;
+    install(path);
+}
+
+void SelectSubjectsDialog::install(const QString &packagePath)
+{
+    const QString stem = PackageUnpacker::packageStem(QFileInfo(packagePath).fileName());
+    const QString folder =
+        m_mode == PackageMode ? QString::fromLatin1(kDataFolder) : QString::fromLatin1(kDataFolder) + '/' + stem;
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(10);
+    PackageUnpacker unpacker;
+    const bool installed = (m_mode == PackageMode || !stem.isEmpty()) && unpacker.install(packagePath, folder);
+    QFile::remove(packagePath);
+    if (!installed) {
+        const QString reason =
+            unpacker.errorText().isEmpty() ? QStringLiteral("科目包的文件名不可用") : unpacker.errorText();
+        showNotice(QString::fromUtf8(kInstallFailed).arg(reason));
+        endDownload();
+        return;
+    }
+    PublicData::writeConfig(PublicIniData::instance()->dataDBPath, folder);
+    ui->progressBar->setValue(100);
+    m_downloading = false;
+    qDebug().noquote() << QStringLiteral("科目已安装到[%1]").arg(folder);
+    emit sendCurrentDBPath(folder);
+}
+
+void SelectSubjectsDialog::endDownload()
+{
+    m_downloading = false;
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(0);
+    if (m_downloadingCell < 0)
+        return;
+    const SelectSubjectCell *row = m_rows.at(m_downloadingCell);
+    m_rows.at(m_downloadingCell)
+        ->setCellData(row->cellId(), row->subjectFolder(), row->subjectName(), row->packageLink(), row->localStatus());
+    for (SelectSubjectCell *searchRow : qAsConst(m_searchRows)) {
+        if (searchRow->cellId() == m_downloadingCell)
+            searchRow->setCellData(searchRow->cellId(), searchRow->subjectFolder(), searchRow->subjectName(),
+                                   searchRow->packageLink(), searchRow->localStatus());
+    }
+    m_downloadingCell = -1;
+}
+
+void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
+{
+    m_networkError = true;
+    qDebug().noquote()
+        << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
+    ui->pushButton_searchsubject->setEnabled(false);
+    if (m_downloading)
+        endDownload();
+    showNotice(QString::fromUtf8(kOffline));
+}
+
+void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)
+{
+    const QFileInfo folder(datapaht);
+    const QString data = QDir(QString::fromLatin1(kDataFolder)).canonicalPath();
+    // Only a subject folder directly below "data", and never the one whose bank is open.
+    const QString parent = QFileInfo(folder.absolutePath()).canonicalFilePath();
+    const QString open = QDir(SqliteClass::instance()->getDatabaseDir()).canonicalPath();
+    const QString name = folder.fileName();
+    if (data.isEmpty() || parent != data || name.isEmpty() || name.startsWith('.') ||
+        (!folder.isSymLink() && folder.canonicalFilePath() == open) ||
+        QDir::cleanPath(datapaht) ==
+            QDir::cleanPath(PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath))) {
+        qDebug().noquote() << QStringLiteral("不删除[%1]:不是可删除的科目文件夹").arg(datapaht);
+        return;
+    }
+    if (DownLoadQThread::removeDirWithContent(datapaht) != 0)
+        qDebug().noquote() << QStringLiteral("删除科目[%1]未完成").arg(datapaht);
+}
+
+void SelectSubjectsDialog::on_pushButton_exit_clicked()
+{
+    if (!m_downloading) {
+        close();
+        return;
+    }
+    if (!m_exitDialog) {
+        m_exitDialog = new ChoiceDialog;
+        m_exitDialog->setObjectName(QStringLiteral("exitConfirmation"));
+        connect(m_exitDialog, &ChoiceDialog::sendOk, this, &SelectSubjectsDialog::receiveChoiceDialogExitOk);
+    }
+    m_exitDialog->setMessage(QStringLiteral("正在下载科目...您确定退出吗？"));
+    m_exitDialog->setSkinColor(m_skinColor);
+    m_exitDialog->show();
+}
+
+void SelectSubjectsDialog::receiveChoiceDialogExitOk()
+{
+    close();
+}
+
+void SelectSubjectsDialog::on_treeWidget_clicked(QModelIndex index)
+{
+    if (index.isValid())
+        ui->treeWidget->setExpanded(index, !ui->treeWidget->isExpanded(index));
+}
+
+void SelectSubjectsDialog::showNotice(const QString &message)
+{
+    if (!m_notice) {
+        m_notice = new MyMessageBox;
+        m_notice->setObjectName(QStringLiteral("subjectNotice"));
+    }
+    m_notice->setTitle(QStringLiteral("提示"));
+    m_notice->setSkinColor(m_skinColor);
+    m_notice->setMessage(message);
+    m_notice->show();
+    m_notice->raise();
+}
+
+void SelectSubjectsDialog::keyPressEvent(QKeyEvent *event)
+{
+    ui->lineEdit_subject->handleKeyPress(event);
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ui->lineEdit_subject->isCompleted())
+        on_pushButton_searchsubject_clicked();
+}
+
+void SelectSubjectsDialog::mousePressEvent(QMouseEvent *event)
+{
+    m_drag.press(this, event);
+}
+
+void SelectSubjectsDialog::mouseMoveEvent(QMouseEvent *event)
+{
+    m_drag.move(this, event);
+    ui->lineEdit_subject->movePopup();
+}
+
+void SelectSubjectsDialog::mouseReleaseEvent(QMouseEvent *event)
+{
+    m_drag.release(event);
+}

@@ -1,0 +1,369 @@
+#include "online/DownLoadQThread.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempWorkDir.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <csignal>
+#include <sys/resource.h>
+
+// The network helper: a download becomes its file only when it arrived whole; every
+// failure leaves no file and one error; JSON replies come whole or not at all; the
+// folder copy and removal never follow a link.
+class TestDownloadHelper : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void downloadIntoNewNestedFolder();
+    void decodedChineseFileName();
+    void chunkedBodyWithoutLength();
+    void failedDownloadsLeaveNoFile_data();
+    void failedDownloadsLeaveNoFile();
+    void deletedWhileDownloading();
+    void refusedRequests_data();
+    void refusedRequests();
+    void secondRequestWhileOneRuns();
+    void writeFailure();
+    void jsonUnreachable();
+    void jsonBodyArrivesWithItsQuery();
+    void jsonOverTheCap();
+    void copyWithAndWithoutOverwrite();
+    void copySkipsLinks();
+    void removeLeavesWhatLinksLeadTo();
+
+private:
+    static QByteArray readFile(const QString &path);
+    static bool writeFile(const QString &path, const QByteArray &bytes);
+
+    QScopedPointer<TempWorkDir> m_program;
+    QScopedPointer<LoopbackHttpServer> m_server;
+};
+
+Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
+
+namespace
+{
+QByteArray packageBytes()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 300000; ++i)
+        bytes.append(char('a' + i % 26));
+    return bytes;
+}
+} // namespace
+
+void TestDownloadHelper::init()
+{
+    qRegisterMetaType<QNetworkReply::NetworkError>();
+    m_program.reset(new TempWorkDir);
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+}
+
+void TestDownloadHelper::cleanup()
+{
+    m_server.reset();
+    m_program.reset();
+}
+
+QByteArray TestDownloadHelper::readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool TestDownloadHelper::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+void TestDownloadHelper::downloadIntoNewNestedFolder()
+{
+    LoopbackHttpServer::Route route;
+    route.body = packageBytes();
+    m_server->setRoute("/p/installnew_a.zip", route);
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QSignalSpy progress(&helper, &DownLoadQThread::sendUpdateDataProgress);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "p/installnew_a.zip", "one\\two/three"), 0);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.first().first().toString(), QString("one/two/three/installnew_a.zip"));
+    QCOMPARE(readFile("one/two/three/installnew_a.zip"), route.body);
+    QVERIFY(!QFileInfo::exists("one/two/three/installnew_a.zip.part"));
+    QCOMPARE(failed.count(), 0);
+    QVERIFY(!progress.isEmpty());
+    QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(route.body.size()));
+}
+
+void TestDownloadHelper::decodedChineseFileName()
+{
+    LoopbackHttpServer::Route route;
+    route.body = "zip";
+    const QByteArray encoded = QUrl::toPercentEncoding("installnew_N11_全国_口腔执业医师.zip");
+    m_server->setRoute("/" + encoded, route);
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + QString::fromLatin1(encoded), "IniFilePath"), 0);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(done.first().first().toString(), QString("IniFilePath/installnew_N11_全国_口腔执业医师.zip"));
+    QCOMPARE(readFile("IniFilePath/installnew_N11_全国_口腔执业医师.zip"), QByteArray("zip"));
+}
+
+void TestDownloadHelper::chunkedBodyWithoutLength()
+{
+    LoopbackHttpServer::Route route;
+    route.body = packageBytes();
+    route.chunked = true;
+    m_server->setRoute("/c.zip", route);
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "c.zip", "IniFilePath"), 0);
+    QVERIFY(done.wait(10000));
+    QCOMPARE(readFile("IniFilePath/c.zip"), route.body);
+}
+
+void TestDownloadHelper::failedDownloadsLeaveNoFile_data()
+{
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::addColumn<bool>("unreachable");
+
+    LoopbackHttpServer::Route dropped;
+    dropped.body = packageBytes();
+    dropped.sendOnly = 100000;
+    QTest::newRow("connection dropped midway") << dropped << false;
+    LoopbackHttpServer::Route chunkedDropped = dropped;
+    chunkedDropped.chunked = true;
+    QTest::newRow("chunked body dropped midway") << chunkedDropped << false;
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>not found</html>";
+    QTest::newRow("404") << missing << false;
+    LoopbackHttpServer::Route moved;
+    moved.status = 302;
+    moved.headers = {{"Location", "http://127.0.0.1:9/elsewhere.zip"}};
+    moved.body = "moved";
+    QTest::newRow("302") << moved << false;
+    LoopbackHttpServer::Route failing;
+    failing.status = 500;
+    failing.body = "error page";
+    QTest::newRow("500") << failing << false;
+    QTest::newRow("unreachable") << LoopbackHttpServer::Route() << true;
+}
+
+void TestDownloadHelper::failedDownloadsLeaveNoFile()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(bool, unreachable);
+
+    m_server->setRoute("/x.zip", route);
+    const QString address = m_server->baseUrl() + "x.zip";
+    if (unreachable)
+        m_server.reset();
+    QVERIFY(writeFile("IniFilePath/x.zip", "an older download"));
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QCOMPARE(helper.downloadFile(address, "IniFilePath"), 0);
+    QVERIFY(failed.wait(10000));
+    QTest::qWait(50);
+    QCOMPARE(failed.count(), 1);
+    QVERIFY(failed.first().first().value<QNetworkReply::NetworkError>() != QNetworkReply::NoError);
+    QCOMPARE(done.count(), 0);
+    QVERIFY(!QFileInfo::exists("IniFilePath/x.zip.part"));
+    // What stood there before is not replaced by a failed download.
+    QCOMPARE(readFile("IniFilePath/x.zip"), QByteArray("an older download"));
+    QVERIFY(!helper.isRunning());
+}
+
+void TestDownloadHelper::deletedWhileDownloading()
+{
+    LoopbackHttpServer::Route held;
+    held.body = packageBytes();
+    held.sendOnly = 50000;
+    held.holdOpen = true;
+    m_server->setRoute("/held.zip", held);
+    auto *helper = new DownLoadQThread;
+    QSignalSpy done(helper, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy failed(helper, &DownLoadQThread::sendNetworkError);
+    QCOMPARE(helper->downloadFile(m_server->baseUrl() + "held.zip", "IniFilePath"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo("IniFilePath/held.zip.part").size(), qint64(50000), 10000);
+    delete helper;
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestDownloadHelper::refusedRequests_data()
+{
+    QTest::addColumn<QString>("path"); // after the server's address, or a whole address
+    QTest::newRow("no file name") << "dir/";
+    QTest::newRow("dot") << "dir/.";
+    QTest::newRow("dot dot, encoded") << "dir/%2E%2E";
+    QTest::newRow("encoded slash") << "dir/..%2Fx.zip";
+    QTest::newRow("encoded backslash") << "dir/..%5Cx.zip";
+    QTest::newRow("colon") << "dir/c%3Ax.zip";
+    QTest::newRow("file scheme") << "file:///etc/passwd";
+    QTest::newRow("ftp scheme") << "ftp://127.0.0.1/x.zip";
+    QTest::newRow("empty") << "";
+}
+
+void TestDownloadHelper::refusedRequests()
+{
+    QFETCH(QString, path);
+    const QString address = path.contains("://") || path.isEmpty() ? path : m_server->baseUrl() + path;
+    DownLoadQThread helper;
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QCOMPARE(helper.downloadFile(address, "IniFilePath"), -1);
+    QVERIFY(!helper.getErrorString().isEmpty());
+    QVERIFY(!helper.isRunning());
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), 0);
+    QCOMPARE(QDir(m_program->path()).entryList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden).filter(".zip"),
+             QStringList());
+    QCOMPARE(failed.count(), 0);
+}
+
+void TestDownloadHelper::secondRequestWhileOneRuns()
+{
+    LoopbackHttpServer::Route held;
+    held.body = packageBytes();
+    held.sendOnly = 10;
+    held.holdOpen = true;
+    m_server->setRoute("/held.zip", held);
+    DownLoadQThread helper;
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "held.zip", "IniFilePath"), 0);
+    QCOMPARE(helper.getJson(m_server->baseUrl() + "list.php"), -1);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "other.zip", "IniFilePath"), -1);
+    QVERIFY(helper.isRunning());
+    QVERIFY(!QFileInfo::exists("IniFilePath/other.zip.part"));
+}
+
+void TestDownloadHelper::writeFailure()
+{
+    LoopbackHttpServer::Route route;
+    route.body = packageBytes();
+    m_server->setRoute("/big.zip", route);
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+
+    // A file-size limit below the body: the write past it fails (its signal ignored)
+    // while the rest of the test process writes nothing.
+    rlimit before{};
+    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = before;
+    limited.rlim_cur = 64 * 1024;
+    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
+    const bool ended = failed.wait(10000);
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(ended);
+    QCOMPARE(failed.count(), 1);
+    QCOMPARE(failed.first().first().value<QNetworkReply::NetworkError>(), DownLoadQThread::kLocalFailure);
+    QVERIFY2(helper.getErrorString().contains("write"), qPrintable(helper.getErrorString()));
+    QCOMPARE(done.count(), 0);
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestDownloadHelper::jsonUnreachable()
+{
+    const QString address = m_server->baseUrl() + "list.php";
+    m_server.reset();
+    DownLoadQThread helper;
+    QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QList<int> order;
+    connect(&helper, &DownLoadQThread::sendGetJsonFinish, this, [&order] { order << 1; });
+    connect(&helper, &DownLoadQThread::sendNetworkError, this, [&order] { order << 2; });
+    QCOMPARE(helper.getJson(address), 0);
+    QVERIFY(failed.wait(10000));
+    QCOMPARE(order, (QList<int>{1, 2}));
+    QCOMPARE(finished.first().first().toByteArray(), QByteArray());
+    QCOMPARE(helper.requestError(), QNetworkReply::ConnectionRefusedError);
+}
+
+void TestDownloadHelper::jsonBodyArrivesWithItsQuery()
+{
+    m_server->setReply(200, R"([{"name":"a"}])");
+    DownLoadQThread helper;
+    QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
+    QCOMPARE(helper.getJson(m_server->baseUrl() + "mobi/verData.php?type=android"), 0);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.first().first().toByteArray(), QByteArray(R"([{"name":"a"}])"));
+    QCOMPARE(helper.requestError(), QNetworkReply::NoError);
+    QCOMPARE(m_server->requests().last().query, QByteArray("type=android"));
+}
+
+void TestDownloadHelper::jsonOverTheCap()
+{
+    m_server->setReply(200, QByteArray(DownLoadQThread::kMaxBodyBytes + 1, '['));
+    DownLoadQThread helper;
+    QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QCOMPARE(helper.getJson(m_server->baseUrl() + "list.php"), 0);
+    QVERIFY(failed.wait(20000));
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(finished.first().first().toByteArray(), QByteArray());
+}
+
+void TestDownloadHelper::copyWithAndWithoutOverwrite()
+{
+    QVERIFY(writeFile("from/a.txt", "new a"));
+    QVERIFY(writeFile("from/sub/b.txt", "new b"));
+    QVERIFY(writeFile("to/a.txt", "old a"));
+    DownLoadQThread helper;
+    QCOMPARE(helper.copyDirectoryFiles("from", "to", false), -1);
+    QVERIFY2(helper.getErrorString().contains("a.txt"), qPrintable(helper.getErrorString()));
+    QCOMPARE(readFile("to/a.txt"), QByteArray("old a"));
+
+    QCOMPARE(helper.copyDirectoryFiles("from", "to", true), 0);
+    QCOMPARE(readFile("to/a.txt"), QByteArray("new a"));
+    QCOMPARE(readFile("to/sub/b.txt"), QByteArray("new b"));
+}
+
+void TestDownloadHelper::copySkipsLinks()
+{
+    QVERIFY(writeFile("outside/secret.txt", "secret"));
+    QVERIFY(writeFile("from/a.txt", "a"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "from/linkdir"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside/secret.txt"), "from/linkfile"));
+    QVERIFY(QDir().mkpath("to"));
+    // A dangling link where a file would go: the copy must not write through it.
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside/planted.txt"), "to/a.txt"));
+    DownLoadQThread helper;
+    QCOMPARE(helper.copyDirectoryFiles("from", "to", false), -1);
+    QVERIFY(!QFileInfo::exists("outside/planted.txt"));
+    QVERIFY(QFile::remove("to/a.txt"));
+    QCOMPARE(helper.copyDirectoryFiles("from", "to", false), 0);
+    QCOMPARE(QDir("to").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System), QStringList{"a.txt"});
+}
+
+void TestDownloadHelper::removeLeavesWhatLinksLeadTo()
+{
+    QVERIFY(writeFile("outside/secret.txt", "secret"));
+    QVERIFY(writeFile("victim/a.txt", "a"));
+    QVERIFY(writeFile("victim/sub/.hidden", "h"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "victim/sub/linkdir"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside/secret.txt"), "victim/linkfile"));
+    QCOMPARE(DownLoadQThread::removeDirWithContent("victim"), 0);
+    QVERIFY(!QFileInfo::exists("victim"));
+    QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
+    QCOMPARE(DownLoadQThread::removeDirWithContent("victim"), 0);
+
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "linked"));
+    QCOMPARE(DownLoadQThread::removeDirWithContent("linked"), 0);
+    QVERIFY(!QFileInfo("linked").isSymLink());
+    QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
+}
+
+QTEST_MAIN(TestDownloadHelper)
+#include "TestDownloadHelper.moc"

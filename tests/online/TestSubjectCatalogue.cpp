@@ -1,0 +1,449 @@
+#include "core/PublicData.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
+#include "online/ui/SelectSubjectCell.h"
+#include "online/ui/SelectSubjectsDialog.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SubjectPackage.h"
+#include "support/TempWorkDir.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTableWidget>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <algorithm>
+
+// The subject catalogue: the tree and the row states it shows, the search, and the
+// road from a row's button through the download to an installed subject, with every
+// failure told to the learner and nothing installed.
+class TestSubjectCatalogue : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void treeShowsGroupsAndStates();
+    void search_data();
+    void search();
+    void installFromTheCatalogue();
+    void installOfAPackageUrl();
+    void badPackageInstallsNothing();
+    void busyWhileDownloading();
+    void unopenablePackageFileResetsTheRow();
+    void unreadableCatalogue_data();
+    void unreadableCatalogue();
+    void networkErrorDisablesSearch();
+    void deleteStaysInsideData_data();
+    void deleteStaysInsideData();
+
+private:
+    SelectSubjectsDialog *openCatalogue();
+    static QList<SelectSubjectCell *> treeRows(SelectSubjectsDialog *dialog);
+    static SelectSubjectCell *rowNamed(SelectSubjectsDialog *dialog, const QString &name);
+    static QString buttonText(const QWidget *row);
+    // The text of the visible notice, empty when none shows.
+    static QString notice();
+    static QByteArray packagePath(const char *name);
+    static void putBank(const QString &folder);
+
+    QString m_package;
+    QScopedPointer<TempWorkDir> m_program;
+    QScopedPointer<LoopbackHttpServer> m_server;
+};
+
+namespace
+{
+const char kChineseName[] = "installnew_N11_全国_口腔执业医师.zip";
+const char kUnreadableLogLine[] = "科目目录不是JSON数组";
+
+// The log lines of the catalogue while a test watches them.
+QStringList g_logLines;
+QtMessageHandler g_previousHandler = nullptr;
+
+void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    g_logLines << message;
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
+void TestSubjectCatalogue::initTestCase()
+{
+    m_package = QDir::temp().filePath("subject-catalogue-package.zip");
+    QVERIFY2(SubjectPackage::write(m_package), "the demo bank and the zip tool are needed");
+}
+
+QByteArray TestSubjectCatalogue::packagePath(const char *name)
+{
+    return "/p/" + QUrl::toPercentEncoding(QString::fromUtf8(name));
+}
+
+void TestSubjectCatalogue::putBank(const QString &folder)
+{
+    QDir().mkpath(folder);
+    QFile bank(folder + "/MedicalDB.db");
+    QVERIFY(bank.open(QIODevice::WriteOnly));
+    bank.write("bank");
+}
+
+void TestSubjectCatalogue::init()
+{
+    m_program.reset(new TempWorkDir);
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+    PublicData::writeConfig("WebService/ApiHost", m_server->baseUrl());
+    const QString base = m_server->baseUrl() + "p/";
+    const QString catalogue =
+        QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
+                       R"({"Subname":"口腔执业医师","downlink":"%1install_N11_全国_口腔执业医师.zip"},)"
+                       R"({"Subname":"口腔助理医师","downlink":"%1installnew_N12_x.zip"},)"
+                       R"({"Subname":"Pathology AB","downlink":"%1installnew_N13_current.zip"},)"
+                       R"({"Subname":"题库文件","downlink":"%1MedicalDB.zip"},)"
+                       R"({"Subname":"逃逸","downlink":"%1..%2F..%2Fescape.zip"},)"
+                       R"({"Subname":"隐藏","downlink":"%1.hidden.zip"},)"
+                       R"({"Subname":"大写","downlink":"%1INSTALL_N14.zip"}]}]},)"
+                       R"({"name":"药学","address":[]}])")
+            .arg(base);
+    LoopbackHttpServer::Route route;
+    route.body = catalogue.toUtf8();
+    m_server->setRoute("/mobi/verData.php", route);
+    LoopbackHttpServer::Route package;
+    package.file = m_package;
+    m_server->setRoute(packagePath(kChineseName), package);
+    m_server->setRoute("/p/package.zip", package);
+    putBank("data/installnew_N12_x");
+    putBank("data/installnew_N13_current");
+    PublicData::writeConfig("Data/DBPath", "./data/installnew_N13_current");
+}
+
+void TestSubjectCatalogue::cleanup()
+{
+    // A dialog takes its notice and confirmation with it, so the list is read first.
+    QList<SelectSubjectsDialog *> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<SelectSubjectsDialog *>(widget))
+            dialogs << dialog;
+    }
+    qDeleteAll(dialogs);
+    m_server.reset();
+    m_program.reset();
+}
+
+SelectSubjectsDialog *TestSubjectCatalogue::openCatalogue()
+{
+    auto *dialog = new SelectSubjectsDialog;
+    dialog->setSkinColor("95,182,2,255");
+    dialog->show();
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    // Each test checks what came: the tree or a notice.
+    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0 || !notice().isEmpty(); }, 10000))
+        qWarning("the catalogue brought neither a tree nor a notice");
+    // The learner opens the groups; a row's buttons take clicks once they are laid out.
+    tree->expandAll();
+    const QList<SelectSubjectCell *> rows = treeRows(dialog);
+    const bool laidOut = QTest::qWaitFor(
+        [rows] {
+            return std::all_of(rows.begin(), rows.end(), [](const SelectSubjectCell *row) {
+                return row->isVisible() && row->findChild<QPushButton *>("pushButton_save")->width() > 0;
+            });
+        },
+        10000);
+    if (!laidOut)
+        qWarning("the catalogue's rows were not laid out");
+    return dialog;
+}
+
+QList<SelectSubjectCell *> TestSubjectCatalogue::treeRows(SelectSubjectsDialog *dialog)
+{
+    QList<SelectSubjectCell *> rows;
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (auto *row = qobject_cast<SelectSubjectCell *>(tree->itemWidget(*it, 0)))
+            rows << row;
+    }
+    return rows;
+}
+
+SelectSubjectCell *TestSubjectCatalogue::rowNamed(SelectSubjectsDialog *dialog, const QString &name)
+{
+    for (SelectSubjectCell *row : treeRows(dialog)) {
+        if (row->subjectName() == name)
+            return row;
+    }
+    return nullptr;
+}
+
+QString TestSubjectCatalogue::buttonText(const QWidget *row)
+{
+    return row->findChild<QPushButton *>("pushButton_save")->text();
+}
+
+QString TestSubjectCatalogue::notice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible())
+            return box->findChild<QLabel *>("label_message")->text();
+    }
+    return QString();
+}
+
+void TestSubjectCatalogue::treeShowsGroupsAndStates()
+{
+    SelectSubjectsDialog *dialog = openCatalogue();
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QCOMPARE(tree->topLevelItemCount(), 2);
+    QCOMPARE(tree->topLevelItem(0)->text(0), QString("医学"));
+    QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QString("全国"));
+    QCOMPARE(tree->topLevelItem(1)->text(0), QString("药学"));
+
+    QStringList seen;
+    for (const SelectSubjectCell *row : treeRows(dialog))
+        seen << QStringLiteral("%1|%2|%3|%4")
+                    .arg(row->subjectName(), row->subjectFolder(), buttonText(row),
+                         row->findChild<QPushButton *>("pushButton_deletesubject")->isVisibleTo(row) ? "delete" : "");
+    const QStringList expected{
+        "口腔执业医师|data/installnew_N11_全国_口腔执业医师|下载|",
+        "口腔助理医师|data/installnew_N12_x|学习|delete",
+        "Pathology AB|data/installnew_N13_current|当前科目|",
+        "大写|data/INSTALL_N14|下载|",
+    };
+    QCOMPARE(seen, expected);
+    QVERIFY(rowNamed(dialog, "口腔执业医师")->packageLink().endsWith("installnew_N11_全国_口腔执业医师.zip"));
+    QVERIFY(rowNamed(dialog, "大写")->packageLink().endsWith("/INSTALL_N14.zip"));
+    QCOMPARE(notice(), QString());
+}
+
+void TestSubjectCatalogue::search_data()
+{
+    QTest::addColumn<QString>("term");
+    QTest::addColumn<QStringList>("labels");
+    QTest::newRow("everything") << "  "
+                                << QStringList{"医学->全国->口腔执业医师", "医学->全国->口腔助理医师",
+                                               "医学->全国->Pathology AB", "医学->全国->大写"};
+    QTest::newRow("case-sensitive miss") << "ab" << QStringList{};
+    QTest::newRow("case-sensitive hit") << " Pathology   AB " << QStringList{"医学->全国->Pathology AB"};
+    QTest::newRow("Chinese") << "口腔" << QStringList{"医学->全国->口腔执业医师", "医学->全国->口腔助理医师"};
+    QTest::newRow("offered by the box but without a row") << "题库文件" << QStringList{};
+}
+
+void TestSubjectCatalogue::search()
+{
+    QFETCH(QString, term);
+    QFETCH(QStringList, labels);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    edit->setText(term);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QStringList seen;
+    for (int row = 0; row < table->rowCount(); ++row)
+        seen << table->cellWidget(row, 0)->findChild<QLabel *>("label_text")->text();
+    QCOMPARE(seen, labels);
+    // A second search replaces the rows of the first.
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), labels.size());
+}
+
+void TestSubjectCatalogue::installFromTheCatalogue()
+{
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(buttonText(row), QString("正在下载"));
+    QVERIFY(switched.wait(20000));
+    const QString folder = "data/installnew_N11_全国_口腔执业医师";
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.first().first().toString(), folder);
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), folder);
+    QVERIFY(QFileInfo(folder + "/MedicalDB.db").isFile());
+    QVERIFY(!QFileInfo::exists(folder + "/images.zip"));
+    for (const QString &picture : SubjectPackage::pictureNames())
+        QVERIFY2(QFileInfo::exists(folder + "/images/" + picture), qPrintable(picture));
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    // The request went to the rewritten link.
+    QCOMPARE(m_server->requests().last().path, packagePath(kChineseName));
+}
+
+void TestSubjectCatalogue::installOfAPackageUrl()
+{
+    QDir("data").removeRecursively();
+    auto *dialog = new SelectSubjectsDialog;
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    dialog->show();
+    dialog->start(m_server->baseUrl() + "p/package.zip", SelectSubjectsDialog::PackageMode);
+    QCOMPARE(dialog->size(), QSize(740, 100));
+    QVERIFY(switched.wait(20000));
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.first().first().toString(), QString("data"));
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data"));
+    QVERIFY(QFileInfo("data/MedicalDB.db").isFile());
+    QVERIFY(dialog->findChild<QLabel *>("label_title")->text().startsWith("正在下载科目请稍候:"));
+}
+
+void TestSubjectCatalogue::badPackageInstallsNothing()
+{
+    LoopbackHttpServer::Route junk;
+    junk.body = "<html>this is no zip</html>";
+    m_server->setRoute(packagePath(kChineseName), junk);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(notice().startsWith("科目安装失败:"), 20000);
+    QCOMPARE(switched.count(), 0);
+    QCOMPARE(buttonText(row), QString("下载"));
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"installnew_N12_x", "installnew_N13_current"}));
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
+    // The dialog is idle again: closing it asks nothing.
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+}
+
+void TestSubjectCatalogue::busyWhileDownloading()
+{
+    LoopbackHttpServer::Route held;
+    held.file = m_package;
+    held.sendOnly = 100;
+    held.holdOpen = true;
+    m_server->setRoute(packagePath(kChineseName), held);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    SelectSubjectCell *other = rowNamed(dialog, "口腔助理医师");
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(other->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(notice(), QString("操作还未完成,请等待."));
+    QCOMPARE(switched.count(), 0);
+    QCOMPARE(buttonText(other), QString("学习"));
+
+    // Closing asks first; cancelling keeps the download running.
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    auto *confirm = qobject_cast<ChoiceDialog *>([] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == "exitConfirmation" && widget->isVisible())
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    }());
+    QVERIFY(confirm);
+    QCOMPARE(confirm->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+    QVERIFY(dialog->isVisible());
+}
+
+void TestSubjectCatalogue::unopenablePackageFileResetsTheRow()
+{
+    SelectSubjectsDialog *dialog = openCatalogue();
+    // A folder stands where the partial download would go.
+    QVERIFY(QDir().mkpath(QStringLiteral("IniFilePath/%1.part").arg(QString::fromUtf8(kChineseName))));
+    SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QVERIFY2(notice().startsWith("科目安装失败:"), qPrintable(notice()));
+    QCOMPARE(buttonText(row), QString("下载"));
+    // Idle again: another row acts at once.
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(rowNamed(dialog, "口腔助理医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.first().first().toString(), QString("data/installnew_N12_x"));
+}
+
+void TestSubjectCatalogue::unreadableCatalogue_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("HTML") << QByteArray("<html>维护中</html>");
+    QTest::newRow("object") << QByteArray(R"({"name":"医学"})");
+    QTest::newRow("truncated") << QByteArray(R"([{"name":"医学","address":[)");
+    QTest::newRow("empty") << QByteArray();
+}
+
+void TestSubjectCatalogue::unreadableCatalogue()
+{
+    QFETCH(QByteArray, body);
+    LoopbackHttpServer::Route route;
+    route.body = body;
+    m_server->setRoute("/mobi/verData.php", route);
+    g_logLines.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    qInstallMessageHandler(g_previousHandler);
+    QCOMPARE(g_logLines.filter(kUnreadableLogLine).size(), 1);
+    QCOMPARE(notice(), QString("科目目录读取失败,请稍后重试."));
+    QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
+    QVERIFY(dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
+}
+
+void TestSubjectCatalogue::networkErrorDisablesSearch()
+{
+    const QString address = m_server->baseUrl();
+    m_server.reset();
+    PublicData::writeConfig("WebService/ApiHost", address);
+    g_logLines.clear();
+    g_previousHandler = qInstallMessageHandler(captureMessage);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    qInstallMessageHandler(g_previousHandler);
+    // The failed request is told as one failure: the network's, not the catalogue's.
+    QCOMPARE(g_logLines.filter(kUnreadableLogLine), QStringList());
+    QCOMPARE(notice(), QString("网络已断开，请检查网络."));
+    QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
+    QVERIFY(!dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
+}
+
+void TestSubjectCatalogue::deleteStaysInsideData_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("victim"); // the folder that must survive, or the one removed
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("installed subject") << "data/installnew_N12_x"
+                                       << "data/installnew_N12_x" << true;
+    QTest::newRow("the current subject") << "data/installnew_N13_current"
+                                         << "data/installnew_N13_current" << false;
+    QTest::newRow("data itself") << "data"
+                                 << "data" << false;
+    QTest::newRow("beside data") << "outside"
+                                 << "outside" << false;
+    QTest::newRow("climbing out") << "data/../outside"
+                                  << "outside" << false;
+    QTest::newRow("below a subject") << "data/installnew_N12_x/images"
+                                     << "data/installnew_N12_x/images" << false;
+}
+
+void TestSubjectCatalogue::deleteStaysInsideData()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, victim);
+    QFETCH(bool, removed);
+    putBank("outside");
+    QVERIFY(QDir().mkpath("data/installnew_N12_x/images"));
+    SelectSubjectsDialog *dialog = openCatalogue();
+    SelectSubjectCell *row = rowNamed(dialog, "口腔助理医师");
+    // The row's own confirmation leads to the dialog's removal with the row's folder;
+    // other folders are handed in as a row would.
+    if (path == row->subjectFolder()) {
+        QTest::mouseClick(row->findChild<QPushButton *>("pushButton_deletesubject"), Qt::LeftButton);
+        ChoiceDialog *confirm = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (qobject_cast<ChoiceDialog *>(widget) && widget->isVisible())
+                confirm = qobject_cast<ChoiceDialog *>(widget);
+        }
+        QVERIFY(confirm);
+        QCOMPARE(confirm->findChild<QLabel *>("label_message")->text(), QString("您确定要删除该科目吗？"));
+        QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+        QCOMPARE(buttonText(row), QString("下载"));
+    } else {
+        QVERIFY(QMetaObject::invokeMethod(dialog, "receiveDeleteSubject", Q_ARG(QString, path)));
+    }
+    QCOMPARE(!QFileInfo::exists(victim), removed);
+    QVERIFY(QFileInfo::exists("data/installnew_N13_current/MedicalDB.db"));
+    QVERIFY(QFileInfo::exists("outside/MedicalDB.db"));
+}
+
+QTEST_MAIN(TestSubjectCatalogue)
+#include "TestSubjectCatalogue.moc"

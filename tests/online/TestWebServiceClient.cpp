@@ -1,0 +1,241 @@
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "online/WebServiceClient.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QCryptographicHash>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The web-service client: what a report carries on the wire, and how every kind of
+// reply ends in exactly one outcome and one sendRequestEnded.
+class TestWebServiceClient : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void questionErrorQuery_data();
+    void questionErrorQuery();
+    void feedbackQuery();
+    void titleWithoutSubjectRow();
+    void replies_data();
+    void replies();
+    void secondSubmitAbandonsTheFirst();
+    void hostThatIsNoWebAddressSendsNothing_data();
+    void hostThatIsNoWebAddressSendsNothing();
+
+private:
+    static QString expectedKey();
+    LoopbackHttpServer::Request waitForRequest();
+
+    QScopedPointer<TempWorkDir> m_program;
+    QScopedPointer<SmallBankCopy> m_bank;
+    QScopedPointer<LoopbackHttpServer> m_server;
+};
+
+using Items = QList<QPair<QString, QString>>;
+
+namespace
+{
+const char kTel[] = "13800000000";
+}
+
+void TestWebServiceClient::init()
+{
+    m_program.reset(new TempWorkDir);
+    m_bank.reset(new SmallBankCopy);
+    QVERIFY(m_bank->isOpen());
+    QVERIFY(SmallBankCopy::exec({"update sysConfig set value='[KQ_S]', memo='口腔执业医师' where key='sysTypeISN'",
+                                 "update sysConfig set value='201', memo='演示题库' where key='sysTypeGoods'"}));
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+    PublicData::writeConfig("WebService/ApiHost", m_server->baseUrl());
+    PublicData::writeConfig("User/Tel", kTel);
+}
+
+void TestWebServiceClient::cleanup()
+{
+    m_server.reset();
+    m_bank.reset();
+    m_program.reset();
+}
+
+QString TestWebServiceClient::expectedKey()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((SecretSettings::requestSigningKey() + "client").toLatin1(), QCryptographicHash::Md5)
+            .toHex());
+}
+
+LoopbackHttpServer::Request TestWebServiceClient::waitForRequest()
+{
+    QSignalSpy received(m_server.data(), &LoopbackHttpServer::requestReceived);
+    if (m_server->requests().isEmpty())
+        received.wait(10000);
+    return m_server->requests().isEmpty() ? LoopbackHttpServer::Request() : m_server->requests().last();
+}
+
+void TestWebServiceClient::questionErrorQuery_data()
+{
+    QTest::addColumn<QString>("con");
+    QTest::addColumn<int>("conType");
+    QTest::addColumn<int>("queId");
+    QTest::addColumn<QString>("queText");
+
+    QTest::newRow("Chinese and a space") << "答案 有误" << 0 << 104 << "下列哪项 正确";
+    QTest::newRow("delimiters") << "a&b=c#d+e" << 1 << 7 << "x&queId=9";
+    QTest::newRow("percent texts") << "%11 and %1 and %41 and 100%" << 0 << 3 << "%2";
+    QTest::newRow("negative question id") << "负数" << 1 << -42 << "";
+}
+
+void TestWebServiceClient::questionErrorQuery()
+{
+    QFETCH(QString, con);
+    QFETCH(int, conType);
+    QFETCH(int, queId);
+    QFETCH(QString, queText);
+
+    WebServiceClient client;
+    QCOMPARE(client.submitQuestionError(con, conType, queId, queText), 0);
+    const LoopbackHttpServer::Request request = waitForRequest();
+    QCOMPARE(request.method, QByteArray("GET"));
+    QCOMPARE(request.path, QByteArray("/other/conError.php"));
+    const Items expected{{"key", expectedKey()},
+                         {"source", "client"},
+                         {"title", "口腔执业医师"},
+                         {"sysTypeGoods", "201"},
+                         {"sysTypeISN", "[KQ_S]"},
+                         {"conType", QString::number(conType)},
+                         {"queId", QString::number(queId)},
+                         {"queText", queText},
+                         {"userId", LoginBaseClass::installationId()},
+                         {"userTel", kTel},
+                         {"con", con}};
+    QCOMPARE(LoopbackHttpServer::formItems(request.query), expected);
+}
+
+void TestWebServiceClient::feedbackQuery()
+{
+    WebServiceClient client;
+    QCOMPARE(client.submitFeedback("好用 & #1 + %11", "2026-12-13 08:00:00"), 0);
+    const LoopbackHttpServer::Request request = waitForRequest();
+    QCOMPARE(request.path, QByteArray("/other/feedback.php"));
+    const Items expected{
+        {"key", expectedKey()}, {"source", "client"},       {"userId", LoginBaseClass::installationId()},
+        {"userTel", kTel},      {"con", "好用 & #1 + %11"}, {"addTime", "2026-12-13 08:00:00"}};
+    QCOMPARE(LoopbackHttpServer::formItems(request.query), expected);
+    QCOMPARE(LoginBaseClass::installationId().size(), 32);
+}
+
+void TestWebServiceClient::titleWithoutSubjectRow()
+{
+    QVERIFY(SmallBankCopy::exec({"delete from sysConfig where key='sysTypeISN'"}));
+    WebServiceClient client;
+    QCOMPARE(client.submitQuestionError("c", 0, 1, "q"), 0);
+    const Items items = LoopbackHttpServer::formItems(waitForRequest().query);
+    QVERIFY(items.contains(qMakePair(QString("title"), QString("演示题库"))));
+    QVERIFY(items.contains(qMakePair(QString("sysTypeISN"), QString())));
+}
+
+void TestWebServiceClient::replies_data()
+{
+    QTest::addColumn<int>("httpStatus"); // 0: nothing listens
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("finished"); // sendUserFinish, else sendoffline
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("msg");
+
+    QTest::newRow("accepted with msg") << 200 << QByteArray(R"({"status":0,"msg":"提交成功"})") << true << 0
+                                       << "提交成功";
+    QTest::newRow("status as text, no msg") << 200 << QByteArray(R"({"status":"1"})") << true << 1 << "";
+    QTest::newRow("fraction truncated") << 200 << QByteArray(R"({"status":2.7,"msg":"m"})") << true << 2 << "m";
+    QTest::newRow("status missing") << 200 << QByteArray(R"({"msg":"only"})") << true << 0 << "only";
+    QTest::newRow("status of a wrong type") << 200 << QByteArray(R"({"status":[1],"msg":{"a":1}})") << true << 0 << "";
+    QTest::newRow("HTML") << 200 << QByteArray("<html><body>0</body></html>") << false << -1 << "";
+    QTest::newRow("script, not data") << 200 << QByteArray("({status:0})") << false << -1 << "";
+    QTest::newRow("array") << 200 << QByteArray("[0]") << false << -1 << "";
+    QTest::newRow("truncated") << 200 << QByteArray(R"({"status":0,"msg":"tr)") << false << -1 << "";
+    QTest::newRow("empty") << 200 << QByteArray() << false << -1 << "";
+    QTest::newRow("500 with a body") << 500 << QByteArray(R"({"status":0,"msg":"x"})") << false << -1 << "";
+    QTest::newRow("unreachable") << 0 << QByteArray() << false << -1 << "";
+}
+
+void TestWebServiceClient::replies()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, finished);
+    QFETCH(int, status);
+    QFETCH(QString, msg);
+
+    if (httpStatus == 0) {
+        // A port that was free a moment ago: the connection is refused.
+        const QString address = m_server->baseUrl();
+        m_server.reset();
+        PublicData::writeConfig("WebService/ApiHost", address);
+    } else {
+        m_server->setReply(httpStatus, body);
+    }
+    WebServiceClient client;
+    QSignalSpy finishes(&client, &LoginBaseClass::sendUserFinish);
+    QSignalSpy offline(&client, &LoginBaseClass::sendoffline);
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    QCOMPARE(client.submitFeedback("c", "2026-12-13 08:00:00"), 0);
+    QVERIFY(ended.wait(10000));
+    // Anything late would show up while the loop runs once more.
+    QTest::qWait(50);
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toInt(), status);
+    QCOMPARE(finishes.count(), finished ? 1 : 0);
+    QCOMPARE(offline.count(), finished ? 0 : 1);
+    if (finished) {
+        QCOMPARE(finishes.first().at(0).toInt(), status);
+        QCOMPARE(finishes.first().at(1).toString(), msg);
+        QCOMPARE(finishes.first().at(2).toString(), QString());
+    }
+}
+
+void TestWebServiceClient::secondSubmitAbandonsTheFirst()
+{
+    m_server->setReply(200, R"({"status":0,"msg":"ok"})");
+    WebServiceClient client;
+    QSignalSpy finishes(&client, &LoginBaseClass::sendUserFinish);
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    QCOMPARE(client.submitFeedback("first", "2026-12-13 08:00:00"), 0);
+    QCOMPARE(client.submitFeedback("second", "2026-12-13 08:00:01"), 0);
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toInt(), -1);
+    QVERIFY(finishes.wait(10000));
+    QTest::qWait(50);
+    QCOMPARE(finishes.count(), 1);
+    QCOMPARE(ended.count(), 2);
+    QCOMPARE(ended.last().first().toInt(), 0);
+}
+
+void TestWebServiceClient::hostThatIsNoWebAddressSendsNothing_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::newRow("file") << "file:///etc/";
+    QTest::newRow("ftp") << "ftp://127.0.0.1/";
+    QTest::newRow("no scheme") << "127.0.0.1";
+}
+
+void TestWebServiceClient::hostThatIsNoWebAddressSendsNothing()
+{
+    QFETCH(QString, host);
+    PublicData::writeConfig("WebService/ApiHost", host);
+    WebServiceClient client;
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    QCOMPARE(client.submitFeedback("c", "t"), -1);
+    QCOMPARE(client.submitQuestionError("c", 0, 1, "q"), -1);
+    QTest::qWait(50);
+    QCOMPARE(ended.count(), 0);
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+QTEST_MAIN(TestWebServiceClient)
+#include "TestWebServiceClient.moc"
