@@ -1,12 +1,15 @@
 #include "BankUpgrade.h"
 
+#include "core/SecretSettings.h"
 #include "db/BankConnection.h"
+#include "db/CipherVfs.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <sqlite3.h>
 #include <utility>
@@ -27,6 +30,14 @@ const int kCopyStepPages = 1024;
 // through the engine's default cache (in KiB) rather than holding all of it in memory
 // beside the working copy.
 const int kHandOverCacheKiB = 2000;
+// Virtual machine steps between two looks at the thread's interruption request while a
+// statement of the merge runs.
+const int kInterruptionCheckSteps = 10000;
+
+int stopWhenInterrupted(void *)
+{
+    return QThread::currentThread()->isInterruptionRequested() ? 1 : 0;
+}
 
 BankUpgrade::HandOverHook &handOverHook()
 {
@@ -251,9 +262,20 @@ bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion,
 
 bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion)
 {
+    // The working copy is thrown away on any failure and never rolled back, so it needs
+    // neither a journal (which would hold a second copy of every rewritten page) nor a
+    // sync, from the snapshot on; the replacement of the bank itself is fully journalled.
+    const QSqlDatabase workingDb = working.database();
+    if (!run(workingDb, QStringLiteral("PRAGMA synchronous=OFF")) ||
+        !run(workingDb, QStringLiteral("PRAGMA journal_mode=OFF")))
+        return false;
+    // The bank's connection only streams pages, out for the snapshot and in for the final
+    // copy: a cache of its whole size would take the memory and give nothing back.
+    const QSqlDatabase db = bank.database();
+    if (!run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
+        return false;
     // One read transaction covers the version mark and the copy, so the mark belongs to
     // exactly the content that was copied.
-    const QSqlDatabase db = bank.database();
     if (!run(db, QStringLiteral("BEGIN")))
         return false;
     bool ok = false;
@@ -328,18 +350,45 @@ bool BankUpgrade::sizePageCache(const BankConnection &working)
     // Pages that do not fit the cache are written out (encrypted) and read back before the
     // commit writes them again; a cache as large as the working copy can grow to never
     // lets go of one. The engine takes the memory only for the pages it touches.
-    const qint64 bytes = QFileInfo(working.path()).size() + QFileInfo(m_referencePath).size();
-    return run(working.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(bytes / 1024 + 1));
+    // The attached reference is only read, each of its pages once with a cache of its size.
+    const qint64 referenceBytes = QFileInfo(m_referencePath).size();
+    const qint64 bytes = QFileInfo(working.path()).size() + referenceBytes;
+    return run(working.database(), QStringLiteral("PRAGMA main.cache_size=-%1").arg(bytes / 1024 + 1)) &&
+           run(working.database(), QStringLiteral("PRAGMA %1.cache_size=-%2")
+                                       .arg(TableCopier::quoteIdentifier(TableCopier::attachedReference()))
+                                       .arg(referenceBytes / 1024 + 1));
 }
 
 bool BankUpgrade::upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference)
 {
-    // The working copy is thrown away on any failure and never rolled back, so it needs
-    // neither a journal (which would hold a second copy of every rewritten page) nor a
-    // sync; the replacement of the bank itself is fully journalled.
     const QSqlDatabase db = working.database();
-    if (!run(db, QStringLiteral("PRAGMA synchronous=OFF")) || !run(db, QStringLiteral("PRAGMA journal_mode=OFF")) ||
-        !sizePageCache(working) || !run(db, QStringLiteral("BEGIN")))
+    if (!attachReference(working) || !sizePageCache(working))
+        return false;
+    sqlite3_progress_handler(working.handle(), kInterruptionCheckSteps, stopWhenInterrupted, nullptr);
+    const bool ok = mergeIntoWorkingCopy(working, reference);
+    sqlite3_progress_handler(working.handle(), 0, nullptr, nullptr);
+    return ok;
+}
+
+bool BankUpgrade::attachReference(const BankConnection &working)
+{
+    // The merge copies between the two files in single statements, with the reference
+    // keyed as it is opened.
+    QByteArray key = SecretSettings::databasePassphrase().toUtf8();
+    const int result =
+        CipherVfs::attachReadOnly(working.handle(), m_referencePath.toUtf8().constData(),
+                                  TableCopier::attachedReference().toUtf8().constData(), key.constData(), key.size());
+    key.fill('\0');
+    if (result == SQLITE_OK)
+        return true;
+    m_errorText = QStringLiteral("ATTACH DATABASE:%1").arg(QString::fromUtf8(sqlite3_errmsg(working.handle())));
+    return false;
+}
+
+bool BankUpgrade::mergeIntoWorkingCopy(const BankConnection &working, const BankConnection &reference)
+{
+    const QSqlDatabase db = working.database();
+    if (!run(db, QStringLiteral("BEGIN")))
         return false;
 
     QList<TableSchemaData> workingTables;
@@ -407,8 +456,6 @@ bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qui
     // moment is tried again a little later rather than waited for while holding half of
     // its locks.
     sqlite3_busy_timeout(bank.handle(), 0);
-    if (!run(bank.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
-        return false;
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))
             return false;

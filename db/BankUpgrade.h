@@ -71,6 +71,10 @@ public:
 private:
     bool snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion);
     bool upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference);
+    // The reference, attached read-only to the working connection under TableCopier's name.
+    bool attachReference(const BankConnection &working);
+    // Schema difference, settings and content tables, in one transaction of the working copy.
+    bool mergeIntoWorkingCopy(const BankConnection &working, const BankConnection &reference);
     // Room in the working connection's page cache for every page the merge can touch.
     bool sizePageCache(const BankConnection &working);
     bool readSchema(const BankConnection &bank, QList<TableSchemaData> &tables);

@@ -439,6 +439,37 @@ sqlite3_vfs *realVfs(sqlite3_vfs *vfs)
     return static_cast<sqlite3_vfs *>(vfs->pAppData);
 }
 
+// The key for one file that ATTACH is about to open on this thread (see attachReadOnly).
+struct PendingAttach
+{
+    std::string fullPath;
+    std::string key;
+    bool active = false;
+};
+
+PendingAttach &pendingAttach()
+{
+    thread_local PendingAttach pending;
+    return pending;
+}
+
+void clearPendingAttach()
+{
+    PendingAttach &pending = pendingAttach();
+    if (!pending.key.empty())
+        OPENSSL_cleanse(&pending.key[0], pending.key.size());
+    pending.key.clear();
+    pending.fullPath.clear();
+    pending.active = false;
+}
+
+// True when the database file `name` is the one attachReadOnly waits for on this thread.
+bool isPendingAttach(const char *name, int flags)
+{
+    const PendingAttach &pending = pendingAttach();
+    return pending.active && name && (flags & SQLITE_OPEN_MAIN_DB) && pending.fullPath == name;
+}
+
 CipherFile *databaseOfJournal(const char *journalName)
 {
     if (!journalName)
@@ -463,12 +494,21 @@ int vfsOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int flags, i
         // Temporary files and statement journals are never keyed: open them as the default VFS does.
         return real->xOpen(real, name, file, flags, outFlags);
     }
+    const bool attaching = isPendingAttach(name, flags);
+    if (attaching)
+        flags = (flags & ~(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE)) | SQLITE_OPEN_READONLY;
     CipherFile *self = new (file) CipherFile();
     self->base.pMethods = nullptr;
     self->real = reinterpret_cast<sqlite3_file *>(self + 1);
     self->role = database ? FileRole::Database : FileRole::Journal;
     self->database = database ? self : databaseOfJournal(name);
-    const int rc = real->xOpen(real, name, self->real, flags, outFlags);
+    int rc = real->xOpen(real, name, self->real, flags, outFlags);
+    if (rc == SQLITE_OK && attaching) {
+        const std::string &key = pendingAttach().key;
+        rc = applyKey(self, key.data(), static_cast<int>(key.size()));
+        if (rc != SQLITE_OK)
+            self->real->pMethods->xClose(self->real);
+    }
     if (rc != SQLITE_OK) {
         self->~CipherFile();
         file->pMethods = nullptr;
@@ -566,5 +606,43 @@ int CipherVfs::keyDatabase(sqlite3 *db, const char *databaseName, const void *ke
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     sqlite3_mutex_leave(mutex);
+    return rc;
+}
+
+int CipherVfs::attachReadOnly(sqlite3 *db, const char *path, const char *schemaName, const void *key, int keyLength)
+{
+    if (!db || !path || !schemaName || !key || keyLength <= 0)
+        return SQLITE_ERROR;
+    sqlite3_vfs *real = realVfs(sqlite3_vfs_find(name()));
+    int rc = SQLITE_NOMEM;
+    try {
+        PendingAttach &pending = pendingAttach();
+        pending.fullPath.assign(static_cast<std::size_t>(real->mxPathname) + 1, '\0');
+        rc = real->xFullPathname(real, path, real->mxPathname + 1, &pending.fullPath[0]);
+        // A path through a symbolic link is followed, as the engine's own open does.
+        if (rc == SQLITE_OK_SYMLINK)
+            rc = SQLITE_OK;
+        pending.fullPath.resize(std::strlen(pending.fullPath.c_str()));
+        pending.key.assign(static_cast<const char *>(key), static_cast<std::size_t>(keyLength));
+        pending.active = rc == SQLITE_OK;
+    } catch (const std::bad_alloc &) {
+        rc = SQLITE_NOMEM;
+    }
+    // The names travel as bound values: a path is never read as SQL.
+    sqlite3_stmt *attach = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS ?2", -1, &attach, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3_bind_text(attach, 1, path, -1, SQLITE_STATIC);
+        sqlite3_bind_text(attach, 2, schemaName, -1, SQLITE_STATIC);
+        rc = sqlite3_step(attach);
+        if (rc == SQLITE_DONE)
+            rc = SQLITE_OK;
+    }
+    sqlite3_finalize(attach);
+    clearPendingAttach();
+    // A statement journal or temporary table written to a temporary file would hold plain pages.
+    if (rc == SQLITE_OK)
+        rc = sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
     return rc;
 }

@@ -13,7 +13,8 @@
 // while the database holds a lock (inside a transaction or under a running statement), because pages
 // already read would then be written back under the other key, and with SQLITE_ERROR for a database
 // file that another VFS opened. An attached database is keyed by its own name (keyDatabase or
-// "PRAGMA name.key"): the engine parses the KEY clause of ATTACH and ignores it.
+// "PRAGMA name.key"): the engine parses the KEY clause of ATTACH and ignores it. ATTACH itself reads
+// the schema before a key can be set, so an encrypted file is attached with attachReadOnly.
 namespace CipherVfs
 {
 // Registers the VFS on first call (thread-safe) and returns its name for sqlite3_open_v2.
@@ -21,6 +22,11 @@ const char *name();
 // Keys one database of an open connection; semantics of sqlite3_key_v2 (null db/key or nKey <= 0 -> SQLITE_ERROR;
 // unknown or null name -> "main"). The page-key salt is SecretSettings::pageKeySalt() (core/SecretSettings.h, 4 bytes).
 int keyDatabase(sqlite3 *db, const char *databaseName, const void *key, int keyLength);
+// Attaches the file at `path` to `db` as `schemaName`, read-only and keyed from the moment the engine
+// opens it, so that the schema read by ATTACH already decrypts. The key is held for the calling
+// thread's opening of that one file during this call only, and wiped when the call returns. Result
+// codes as sqlite3_exec (a wrong key gives SQLITE_NOTADB; the message never holds the key).
+int attachReadOnly(sqlite3 *db, const char *path, const char *schemaName, const void *key, int keyLength);
 } // namespace CipherVfs
 
 #endif // CIPHERVFS_H

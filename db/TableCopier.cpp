@@ -65,6 +65,11 @@ QStringList TableCopier::learnerColumns()
             QStringLiteral("userFav"), QStringLiteral("userNote")};
 }
 
+QString TableCopier::attachedReference()
+{
+    return QStringLiteral("upgrade_reference");
+}
+
 QString TableCopier::quoteIdentifier(const QString &name)
 {
     QString inner = name;
@@ -75,7 +80,7 @@ QString TableCopier::quoteIdentifier(const QString &name)
 bool TableCopier::readColumns(sqlite3 *db, const QString &table, QList<ColumnSchemaData> &columns, QString &error)
 {
     SqliteStatement query(db);
-    if (!query.prepare(QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)))) {
+    if (!query.prepare(QStringLiteral("PRAGMA main.table_info(%1)").arg(quoteIdentifier(table)))) {
         error = query.errorText();
         return false;
     }
@@ -109,7 +114,9 @@ bool TableCopier::interrupted(QString &error)
 
 bool TableCopier::fail(const SqliteStatement &statement)
 {
-    m_errorText = statement.errorText();
+    // A statement that the progress handler stopped for an interruption is that interruption.
+    if (!interrupted(m_errorText))
+        m_errorText = statement.errorText();
     return false;
 }
 
@@ -157,44 +164,88 @@ bool TableCopier::referenceColumns(const QString &table, QStringList &names)
 
 bool TableCopier::countRows(const QString &table, int &count)
 {
-    SqliteStatement query(m_reference);
-    if (!prepare(query, QStringLiteral("select count(*) from %1").arg(quoteIdentifier(table))))
+    // Through the attached reference, whose pages the copy reads next from the same cache.
+    SqliteStatement query(m_working);
+    if (!prepare(query, QStringLiteral("select count(*) from %1.%2")
+                            .arg(quoteIdentifier(attachedReference()), quoteIdentifier(table))))
         return false;
     count = query.next() ? query.text(0).toInt() : 0;
     return !query.failed() || fail(query);
 }
 
+bool TableCopier::reportStatement(int total, const QString &text)
+{
+    if (total > 0)
+        m_progress(total, 0, text);
+    return !interrupted(m_errorText);
+}
+
+bool TableCopier::workingColumns(const QString &table, QStringList &names)
+{
+    QList<ColumnSchemaData> columns;
+    if (!readColumns(m_working, table, columns, m_errorText))
+        return false;
+    for (const ColumnSchemaData &column : columns)
+        names.append(column.name);
+    return true;
+}
+
+bool TableCopier::execute(const QString &sql, int *changes)
+{
+    SqliteStatement statement(m_working);
+    if (!prepare(statement, sql) || !exec(statement))
+        return false;
+    if (changes)
+        *changes = sqlite3_changes(m_working);
+    return true;
+}
+
 bool TableCopier::replaceTable(const QString &table)
 {
     QStringList names;
+    QStringList existing;
     int total = 0;
-    if (!referenceColumns(table, names) || !countRows(table, total))
+    if (!referenceColumns(table, names) || !workingColumns(table, existing) || !countRows(table, total))
         return false;
 
     const QString quotedTable = quoteIdentifier(table);
-    SqliteStatement clear(m_working);
-    if (!prepare(clear, QStringLiteral("delete from %1").arg(quotedTable)) || !exec(clear))
+    if (!execute(QStringLiteral("delete from main.%1").arg(quotedTable)))
         return false;
-
-    SqliteStatement rows(m_reference);
-    SqliteStatement insert(m_working);
-    if (!prepare(rows, QStringLiteral("select %1 from %2").arg(quotedList(names), quotedTable)) ||
-        !prepare(insert, QStringLiteral("insert into %1 (%2) values (%3)")
-                             .arg(quotedTable, quotedList(names), placeholders(names.size()))))
+    if (!reportStatement(total, QStringLiteral("插入数据表[0]条数据")))
         return false;
-    const QList<int> columns = allColumns(names.size());
-    const QString format = QStringLiteral("插入数据表[%1]条数据");
-    for (int r = 0; rows.next(); ++r) {
-        if (interrupted(m_errorText))
-            return false;
-        reportRow(total, r, format);
-        if (!copyRow(insert, rows, columns))
-            return false;
-    }
-    if (rows.failed())
-        return fail(rows);
+    // Without a column list, into a table of exactly the reference's columns, the engine
+    // copies the records (and the entries of matching indexes) as they are stored.
+    const bool sameColumns =
+        existing.join(QLatin1Char(',')).compare(names.join(QLatin1Char(',')), Qt::CaseInsensitive) == 0;
+    const QString target = sameColumns ? QStringLiteral("main.%1").arg(quotedTable)
+                                       : QStringLiteral("main.%1 (%2)").arg(quotedTable, quotedList(names));
+    if (!execute(QStringLiteral("insert into %1 select %2 from %3.%4")
+                     .arg(target, sameColumns ? QStringLiteral("*") : quotedList(names),
+                          quoteIdentifier(attachedReference()), quotedTable)))
+        return false;
     qDebug("%s", qPrintable(QStringLiteral("正在存储[%1]表所有数据...").arg(table)));
     m_progress(100, 100, QStringLiteral("正在存储数据表的所有数据..."));
+    return true;
+}
+
+bool TableCopier::keyIsRowId(sqlite3 *db, const QString &table, bool &rowId)
+{
+    QList<ColumnSchemaData> columns;
+    if (!readColumns(db, table, columns, m_errorText))
+        return false;
+    // A single-column key declared exactly INTEGER is the row id, unless the table has none.
+    int keyColumns = 0;
+    bool integerKey = false;
+    for (const ColumnSchemaData &column : qAsConst(columns)) {
+        if (column.pk == 0)
+            continue;
+        ++keyColumns;
+        integerKey = column.name.compare(kKeyColumn, Qt::CaseInsensitive) == 0 &&
+                     column.type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
+    }
+    SqliteStatement probe(db);
+    rowId = keyColumns == 1 && integerKey &&
+            probe.prepare(QStringLiteral("select rowid from main.%1 limit 0").arg(quoteIdentifier(table)));
     return true;
 }
 
@@ -209,19 +260,69 @@ bool TableCopier::mergeQuestionTable(const QString &table)
         m_errorText = QStringLiteral("PRAGMA table_info(%1):no column %2").arg(quoteIdentifier(table), kKeyColumn);
         return false;
     }
-    // Everything the reference holds except the key and what the learner wrote; the
-    // key is bound last, for the where clause.
+    // Everything the reference holds except the key and what the learner wrote.
     QList<int> updated;
-    QStringList assignments;
     const QStringList learner = learnerColumns();
     for (int i = 0; i < names.size(); ++i) {
-        if (i != keyIndex && indexOfName(learner, names.at(i)) < 0) {
+        if (i != keyIndex && indexOfName(learner, names.at(i)) < 0)
             updated.append(i);
-            assignments.append(quoteIdentifier(names.at(i)) + QStringLiteral("=?"));
-        }
     }
-    updated.append(keyIndex);
+    // Keys that are row ids on both sides are integers, so the engine's comparison of
+    // them is the comparison of their texts that the row-by-row merge makes.
+    bool referenceRowId = false;
+    bool workingRowId = false;
+    if (!keyIsRowId(m_reference, table, referenceRowId) || !keyIsRowId(m_working, table, workingRowId))
+        return false;
+    if (referenceRowId && workingRowId)
+        return mergeByStatements(table, names, updated, total);
+    return mergeByRows(table, names, keyIndex, updated, total);
+}
 
+bool TableCopier::mergeByStatements(const QString &table, const QStringList &names, const QList<int> &updated,
+                                    int total)
+{
+    const QString working = QStringLiteral("main.") + quoteIdentifier(table);
+    const QString reference = quoteIdentifier(attachedReference()) + QLatin1Char('.') + quoteIdentifier(table);
+    const QString key = quoteIdentifier(kKeyColumn);
+
+    if (!reportStatement(total, QStringLiteral("更新数据表[0]条数据")))
+        return false;
+    // One look-up of the reference row per question, all its values at once.
+    if (!updated.isEmpty()) {
+        QStringList columns;
+        for (const int column : updated)
+            columns.append(quoteIdentifier(names.at(column)));
+        if (!execute(QStringLiteral("update %1 as w set (%2) = (select %2 from %3 as r where r.%4=w.%4) "
+                                    "where %4 in (select %4 from %3)")
+                         .arg(working, columns.join(QLatin1Char(',')), reference, key)))
+            return false;
+    }
+
+    if (!reportStatement(total, QStringLiteral("插入数据表[0]条数据")))
+        return false;
+    if (!execute(QStringLiteral("insert into %1 (%2) select %2 from %3 where %4 not in (select %4 from %1)")
+                     .arg(working, quotedList(names), reference, key)))
+        return false;
+
+    if (!reportStatement(total, QStringLiteral("比较数据表[0]数据")))
+        return false;
+    int vanished = 0;
+    if (!execute(QStringLiteral("update %1 set \"IsDel\" = '1' where %2 not in (select %2 from %3)")
+                     .arg(working, key, reference),
+                 &vanished))
+        return false;
+    return reportStatement(vanished, QStringLiteral("删除数据表[0]数据"));
+}
+
+bool TableCopier::mergeByRows(const QString &table, const QStringList &names, int keyIndex,
+                              const QList<int> &updatedColumns, int total)
+{
+    // The key is bound last, for the where clause.
+    QList<int> updated = updatedColumns;
+    QStringList assignments;
+    for (const int column : updatedColumns)
+        assignments.append(quoteIdentifier(names.at(column)) + QStringLiteral("=?"));
+    updated.append(keyIndex);
     const QString quotedTable = quoteIdentifier(table);
     const QString quotedKey = quoteIdentifier(kKeyColumn);
     // The working ids in table order (the order the vanished ones are flagged in), kept

@@ -133,6 +133,9 @@ private slots:
     void unknownNameKeysMain_data();
     void unknownNameKeysMain();
     void attachedDatabaseKeyedByName();
+    void readOnlyAttach_data();
+    void readOnlyAttach();
+    void readOnlyAttachLeavesNoKeyBehind();
     void inMemoryDatabaseStaysPlain();
     void refusesFileOfAnotherVfs();
     void keyCannotChangeInsideTransaction();
@@ -473,6 +476,66 @@ void TestCipherVfs::attachedDatabaseKeyedByName()
     QVERIFY(readAll(path("other.db")).left(16) != kSqliteMagic);
     QCOMPARE(bank.openKeyed(path("other.db"), kPassphrase), SQLITE_OK);
     QCOMPARE(bank.query("SELECT x FROM t"), QStringLiteral("42"));
+}
+
+void TestCipherVfs::readOnlyAttach_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("key");
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("rows"); // "" when nothing is attached
+    QTest::newRow("right key") << "other.db" << kPassphrase << SQLITE_OK << "42";
+    QTest::newRow("name with quotes and URI characters") << "o'ther \"?#%.db" << kPassphrase << SQLITE_OK << "42";
+    QTest::newRow("wrong key") << "other.db" << QByteArray("another passphrase") << SQLITE_NOTADB << "";
+    QTest::newRow("missing file") << "missing.db" << kPassphrase << SQLITE_CANTOPEN << "";
+}
+
+void TestCipherVfs::readOnlyAttach()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, key);
+    QFETCH(int, result);
+    QFETCH(QString, rows);
+    const QString other = path(file);
+    if (file != QLatin1String("missing.db")) {
+        Connection writer;
+        QCOMPARE(writer.openKeyed(other, kPassphrase), SQLITE_OK);
+        QCOMPARE(writer.exec("CREATE TABLE t(x); INSERT INTO t VALUES (42)"), SQLITE_OK);
+    }
+    const QByteArray before = readAll(other);
+
+    Connection bank;
+    QCOMPARE(bank.openKeyed(path("main.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(bank.exec("CREATE TABLE t(x); INSERT INTO t VALUES (1)"), SQLITE_OK);
+    QCOMPARE(CipherVfs::attachReadOnly(bank.handle(), other.toUtf8().constData(), "other", key.constData(), key.size()),
+             result);
+    const QString message = QString::fromUtf8(sqlite3_errmsg(bank.handle()));
+    QVERIFY2(!message.contains(QString::fromUtf8(key)), qPrintable(message));
+    if (rows.isEmpty()) {
+        QCOMPARE(bank.query("SELECT count(*) FROM pragma_database_list WHERE name='other'"), QStringLiteral("0"));
+    } else {
+        QCOMPARE(bank.query("SELECT x FROM other.t"), rows);
+        QVERIFY(bank.query("INSERT INTO other.t VALUES (7) RETURNING x").startsWith(QStringLiteral("error: ")));
+    }
+    // The connection's own bank goes on as before, and the attached file is never written.
+    QCOMPARE(bank.exec("INSERT INTO main.t VALUES (2)"), SQLITE_OK);
+    QCOMPARE(bank.query("SELECT group_concat(x) FROM main.t"), QStringLiteral("1,2"));
+    bank.close();
+    QCOMPARE(readAll(other), before);
+    QCOMPARE(QFile::exists(other), file != QLatin1String("missing.db"));
+}
+
+void TestCipherVfs::readOnlyAttachLeavesNoKeyBehind()
+{
+    createKeyedBank(path("other.db"), 4096, 10);
+    Connection bank;
+    QCOMPARE(bank.open(path("main.db")), SQLITE_OK);
+    QCOMPARE(CipherVfs::attachReadOnly(bank.handle(), path("other.db").toUtf8().constData(), "first",
+                                       kPassphrase.constData(), kPassphrase.size()),
+             SQLITE_OK);
+    // A later ATTACH of the same file on the same thread finds no key waiting for it.
+    QCOMPARE(bank.exec("ATTACH '" + path("other.db").toUtf8() + "' AS second"), SQLITE_NOTADB);
+    QCOMPARE(bank.query("SELECT count(*) FROM first.sqlite_master WHERE type='table'"), QStringLiteral("1"));
 }
 
 void TestCipherVfs::inMemoryDatabaseStaysPlain()

@@ -88,6 +88,8 @@ private slots:
     void valueKeepsItsStorageClass();
     void learnerColumnsKeptWhereverTheyStand();
     void secondUpgradeChangesNothing();
+    void mergeAlikeForEveryKeyKind_data();
+    void mergeAlikeForEveryKeyKind();
     void failureLeavesBankAsItWas_data();
     void failureLeavesBankAsItWas();
     void interruptionLeavesBankAsItWas();
@@ -450,6 +452,53 @@ void TestDatabaseUpgrade::secondUpgradeChangesNothing()
     QVERIFY(once.size() > 100);
     QCOMPARE(upgrade(m_bank, m_reference), 0);
     QCOMPARE(dump(m_bank), once);
+}
+
+void TestDatabaseUpgrade::mergeAlikeForEveryKeyKind_data()
+{
+    // A question table whose key is not its row id (a plain column, as an older or hand-made
+    // bank may have it) is merged row by row; the result must be the one of the row-id key.
+    const QString plainKey = QStringLiteral("CREATE TABLE tQuePlain AS SELECT * FROM tQue;DROP TABLE tQue;"
+                                            "ALTER TABLE tQuePlain RENAME TO tQue");
+    QTest::addColumn<QStringList>("bankChanges");
+    QTest::addColumn<QStringList>("referenceChanges");
+    QTest::newRow("plain key in the reference") << QStringList() << plainKey.split(QLatin1Char(';'));
+    QTest::newRow("plain key in the bank") << plainKey.split(QLatin1Char(';')) << QStringList();
+    QTest::newRow("plain key in both") << plainKey.split(QLatin1Char(';')) << plainKey.split(QLatin1Char(';'));
+}
+
+void TestDatabaseUpgrade::mergeAlikeForEveryKeyKind()
+{
+    QFETCH(QStringList, bankChanges);
+    QFETCH(QStringList, referenceChanges);
+    const QString questions = QStringLiteral("select queId,cateListId,queText,answer,prompt,IsDel,userStatus,"
+                                             "userAnswer,userTime,userFav,userNote,videoUrl from tQue order by queId");
+    const auto rows = [&questions](const QString &path) {
+        BankConnection connection(QStringLiteral("rows"));
+        QStringList lines;
+        if (!connection.open(path, true))
+            return lines;
+        QSqlQuery query(connection.database());
+        query.exec(questions);
+        while (query.next()) {
+            QStringList cells;
+            for (int i = 0; i < query.record().count(); ++i)
+                cells.append(query.isNull(i) ? QStringLiteral("NULL") : query.value(i).toString());
+            lines.append(cells.join(QLatin1Char('|')));
+        }
+        return lines;
+    };
+    const QString rowIdBank = m_dir->filePath(QStringLiteral("rowid.db"));
+    QVERIFY(QFile::copy(m_bank, rowIdBank));
+    QCOMPARE(upgrade(rowIdBank, m_reference), 0);
+    const QStringList expected = rows(rowIdBank);
+    QVERIFY(expected.size() > 20);
+
+    QVERIFY(execAll(m_bank, bankChanges));
+    const QString reference = referenceCopy();
+    QVERIFY(execAll(reference, referenceChanges));
+    QCOMPARE(upgrade(m_bank, reference), 0);
+    QCOMPARE(rows(m_bank), expected);
 }
 
 void TestDatabaseUpgrade::failureLeavesBankAsItWas_data()
