@@ -11,6 +11,7 @@
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "home/ConfigDialog.h"
 #include "practice/ChapterPracticePage.h"
 #include "records/SetExamTime.h"
 #include "widgets/Inherit_QLabel.h"
@@ -206,6 +207,11 @@ MainWidget::Dialog MainWidget::createDialog(int id)
     case SubjectDialog: {
         SelectSubjectsDialog *dialog = newSubjectDialog();
         dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+        return {dialog, nullptr, nullptr};
+    }
+    case BackupDialog: {
+        auto *dialog = new ConfigDialog;
+        dialog->setSkinColor(m_skinColor);
         return {dialog, nullptr, nullptr};
     }
     default:

@@ -7,6 +7,8 @@
 
 #include <functional>
 
+class QFile;
+
 // What differs by operating system lives here; the rest of the program calls
 // these functions and never tests the platform itself.
 namespace Platform
@@ -22,6 +24,12 @@ bool startDetached(const QString &absoluteProgram, const QStringList &arguments,
 // what would be started); an empty function restores the default.
 using DetachedStarter = std::function<bool(const QString &, const QStringList &, const QString &)>;
 void setDetachedStarter(DetachedStarter starter);
+
+// Pushes what the open file holds past the system's caches onto the disk.
+bool syncToDisk(QFile &file);
+// Renames `from` to `to` in one step, replacing a file `to`: a reader of `to` finds the
+// old file or the new one, never neither or a part. False when `to` is a folder.
+bool replaceFile(const QString &from, const QString &to);
 
 // Opens a web address in the system browser.
 bool openUrl(const QUrl &url);

@@ -267,6 +267,26 @@ public:
     int setVideoProgress(int cateListId, const QString &videoSize, const QString &playbackProgress,
                          const QString &localVideoPath);
 
+    // --- The learner's backup copy of the bank (SqliteClassBackup.cpp) ---
+    // Copies the open bank byte for byte to `backupPath`. The copy is written as
+    // backupPath + ".tmp", pushed to the disk and only then renamed over `backupPath`, so a
+    // failure leaves an earlier backup whole. It is read under the connection lock within a
+    // read transaction: no thread of the program and no other connection writes the bank
+    // meanwhile. 0, or -1 with the last error.
+    int backupDatabase(const QString &backupPath);
+    // Puts the backup at `backupPath` back into the open bank. The backup must open with the
+    // passphrase and pass the engine's integrity check on a connection of its own; its pages
+    // are then written into the bank by the engine's backup in one journalled transaction of
+    // the shared connection, which stays open: other threads wait for the lock, rows still being
+    // read are waited for a short while, and a failure or a crash leaves the bank as it was.
+    // 0, or -1 with the last error.
+    int restoreDatabase(const QString &backupPath);
+    // Test seam: called on the restoring thread while the backup is copied into the locked
+    // bank, before each part of the copy, with the pages copied so far and the pages to copy
+    // in all. Unset in the program.
+    using RestoreHook = std::function<void(int copiedPages, int totalPages)>;
+    static void setRestoreHook(RestoreHook hook);
+
     // --- Database upgrade (SqliteClassUpgrade.cpp) and orphan clean-up (SqliteClassOrphans.cpp) ---
     // Brings the bank file at bankPath up to the newly downloaded reference bank, keeping the
     // learner's answers, notes, favourites, answer log and reports (db/BankUpgrade.h). It works

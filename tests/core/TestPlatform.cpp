@@ -14,6 +14,8 @@ private slots:
     void startDetachedRefuses();
     void startDetachedRunsAnAbsoluteProgram();
     void urlOpenerCanBeReplaced();
+    void replaceFileTakesThePlaceOfAnOldOne();
+    void replaceFileRefusesAFolder();
 };
 
 void TestPlatform::normalAttributes()
@@ -74,6 +76,43 @@ void TestPlatform::urlOpenerCanBeReplaced()
     QVERIFY(Platform::openUrl(QUrl("http://127.0.0.1/help")));
     Platform::setUrlOpener({});
     QCOMPARE(opened, QList<QUrl>{QUrl("http://127.0.0.1/help")});
+}
+
+namespace
+{
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && Platform::syncToDisk(file);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
+}
+} // namespace
+
+void TestPlatform::replaceFileTakesThePlaceOfAnOldOne()
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("BKMedicalDB.db");
+    const QString fresh = dir.filePath("BKMedicalDB.db.tmp");
+    QVERIFY(writeFile(target, "old"));
+    QVERIFY(writeFile(fresh, "new"));
+    QVERIFY(Platform::replaceFile(fresh, target));
+    QCOMPARE(contentOf(target), QByteArray("new"));
+    QVERIFY(!QFile::exists(fresh));
+}
+
+void TestPlatform::replaceFileRefusesAFolder()
+{
+    QTemporaryDir dir;
+    const QString fresh = dir.filePath("BKMedicalDB.db.tmp");
+    QVERIFY(QDir(dir.path()).mkdir("BKMedicalDB.db"));
+    QVERIFY(writeFile(fresh, "new"));
+    QVERIFY(!Platform::replaceFile(fresh, dir.filePath("BKMedicalDB.db")));
+    QCOMPARE(contentOf(fresh), QByteArray("new"));
 }
 
 QTEST_GUILESS_MAIN(TestPlatform)

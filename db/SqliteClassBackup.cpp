@@ -1,0 +1,203 @@
+#include "SqliteClass.h"
+
+#include "core/Platform.h"
+#include "db/BankConnection.h"
+#include "db/VSQLiteCipherDriver.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QStringList>
+#include <QThread>
+
+#include <sqlite3.h>
+
+namespace
+{
+const qint64 kCopyChunkBytes = 1 << 20;
+// A thread in the middle of reading rows keeps the shared connection in use; the restore
+// waits this long in all for it to finish.
+const int kInUseRetries = 100;
+const int kInUseWaitMs = 20;
+// Pages per part of the copy into the bank; the bank stays locked from the first part to the last.
+const int kRestoreStepPages = 1024;
+// The restore reads the backup once for its check and once for the copy, and writes every page of
+// the bank once: it streams both through the engine's default cache (in KiB) rather than holding
+// the banks in memory, and the bank's pages reach its file, journalled, before the commit.
+const char kStreamingCache[] = "PRAGMA cache_size=-2000";
+
+SqliteClass::RestoreHook &restoreHook()
+{
+    static SqliteClass::RestoreHook hook;
+    return hook;
+}
+
+// Copies every byte of the open `source` into a new file `targetPath` and pushes it to the disk.
+bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
+{
+    QFile target(targetPath);
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+        return false;
+    }
+    while (!source.atEnd()) {
+        const QByteArray chunk = source.read(kCopyChunkBytes);
+        if (chunk.isEmpty()) {
+            failure = QStringLiteral("读取[%1]失败:%2").arg(source.fileName(), source.errorString());
+            return false;
+        }
+        if (target.write(chunk) != chunk.size()) {
+            failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+            return false;
+        }
+    }
+    if (!Platform::syncToDisk(target)) {
+        failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+        return false;
+    }
+    return true;
+}
+
+// The backup opens with the passphrase and the engine finds nothing wrong in it.
+bool checkBackup(BankConnection &backup, const QString &path, QString &failure)
+{
+    if (!backup.open(path, true)) {
+        failure = backup.errorText();
+        return false;
+    }
+    sqlite3_exec(backup.handle(), kStreamingCache, nullptr, nullptr, nullptr);
+    QSqlQuery query(backup.database());
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
+        failure = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+        return false;
+    }
+    QStringList findings;
+    while (query.next())
+        findings << query.value(0).toString();
+    if (findings == QStringList{QStringLiteral("ok")})
+        return true;
+    failure = QStringLiteral("integrity_check:%1").arg(findings.join(QLatin1Char(';')));
+    return false;
+}
+
+// Every page of `source` into `bank`, in one transaction of the engine's that commits only
+// when the last page is written.
+bool copyPages(sqlite3 *bank, sqlite3 *source, QString &failure)
+{
+    sqlite3_backup *copy = sqlite3_backup_init(bank, "main", source, "main");
+    if (!copy) {
+        failure = QStringLiteral("sqlite3_backup_init:%1").arg(QString::fromUtf8(sqlite3_errmsg(bank)));
+        return false;
+    }
+    // A part of no pages only locks the bank and counts the pages to copy.
+    int result = sqlite3_backup_step(copy, 0);
+    const SqliteClass::RestoreHook &hook = restoreHook();
+    while (result == SQLITE_OK) {
+        if (hook) {
+            const int total = sqlite3_backup_pagecount(copy);
+            hook(total - sqlite3_backup_remaining(copy), total);
+        }
+        result = sqlite3_backup_step(copy, kRestoreStepPages);
+    }
+    // Rolls the bank back unless the last part copied the last page and committed.
+    sqlite3_backup_finish(copy);
+    if (result == SQLITE_DONE)
+        return true;
+    failure = QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    return false;
+}
+} // namespace
+
+void SqliteClass::setRestoreHook(RestoreHook hook)
+{
+    restoreHook() = std::move(hook);
+}
+
+int SqliteClass::backupDatabase(const QString &backupPath)
+{
+    const QString tempPath = backupPath + QStringLiteral(".tmp");
+    QMutexLocker locker(&connectionMutex);
+    if (!db.isOpen()) {
+        setLastErrorText(QStringLiteral("题库没有打开,无法备份."));
+        return -1;
+    }
+    // Closing any descriptor of the bank file drops every lock this process holds on it, so
+    // the file is closed only after the read transaction has ended.
+    QFile bank(db.databaseName());
+    QString failure;
+    // The read transaction's shared lock keeps every other connection from writing the file
+    // while its bytes are read, and first rolls back what a crash left in a journal.
+    const bool copied = runTransaction([&] {
+        QSqlQuery query(db);
+        if (!runStatement(query, QStringLiteral("select count(*) from sqlite_master")))
+            return false;
+        query.finish();
+        if (!bank.open(QIODevice::ReadOnly)) {
+            failure = QStringLiteral("读取[%1]失败:%2").arg(bank.fileName(), bank.errorString());
+            return false;
+        }
+        return copyFileBytes(bank, tempPath, failure);
+    });
+    bank.close();
+    locker.unlock();
+
+    if (copied && Platform::replaceFile(tempPath, backupPath))
+        return 0;
+    if (copied)
+        failure = QStringLiteral("替换[%1]失败.").arg(backupPath);
+    if (QFileInfo(tempPath).isFile())
+        QFile::remove(tempPath);
+    // A failed statement has stored its own text already.
+    if (!failure.isEmpty())
+        setLastErrorText(failure);
+    return -1;
+}
+
+int SqliteClass::restoreDatabase(const QString &backupPath)
+{
+    BankConnection backup(QStringLiteral("restore-backup"));
+    QString failure;
+    // A file cut short within a page still opens: the engine reads the missing bytes as zeros.
+    const QFileInfo file(backupPath);
+    bool usable = false;
+    if (file.isFile() && classifyBankFile(backupPath, file.size()) != Opened)
+        failure = QStringLiteral("不完整或不是题库文件.");
+    else
+        usable = checkBackup(backup, backupPath, failure);
+    if (!usable) {
+        setLastErrorText(QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
+        return -1;
+    }
+    for (int attempt = 0;; ++attempt) {
+        {
+            QMutexLocker locker(&connectionMutex);
+            sqlite3 *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
+            if (!bank) {
+                setLastErrorText(QStringLiteral("题库没有打开,无法还原."));
+                return -1;
+            }
+            // The engine refuses to overwrite a connection whose rows are still being read.
+            if (sqlite3_txn_state(bank, "main") == SQLITE_TXN_NONE) {
+                sqlite3_exec(bank, kStreamingCache, nullptr, nullptr, nullptr);
+                const bool copied = copyPages(bank, backup.handle(), failure);
+                VSQLiteCipherDriver::sizePageCache(bank);
+                if (!copied) {
+                    setLastErrorText(failure);
+                    return -1;
+                }
+                // A backup of an older bank may lack the indexes that opening the bank adds.
+                createMissingIndexes();
+                return 0;
+            }
+        }
+        if (attempt >= kInUseRetries) {
+            setLastErrorText(QStringLiteral("题库正在使用中,请稍后再还原."));
+            return -1;
+        }
+        QThread::msleep(kInUseWaitMs);
+    }
+}

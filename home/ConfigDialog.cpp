@@ -1,0 +1,101 @@
+#include "ConfigDialog.h"
+#include "ui_ConfigDialog.h"
+
+#include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/FramelessDrag.h"
+
+#include <QDateTime>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+
+namespace
+{
+const char kBackupFileName[] = "BKMedicalDB.db";
+
+// When the backup was written. Many file systems keep no creation time; the last
+// change is the same moment for a file that is only ever replaced whole.
+QString backupTimeText(const QFileInfo &backup)
+{
+    const QDateTime born = backup.birthTime();
+    return (born.isValid() ? born : backup.lastModified()).toString(Qt::TextDate);
+}
+} // namespace
+
+ConfigDialog::ConfigDialog(QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::ConfigDialog)
+{
+    m_ui->setupUi(this);
+    FramelessDrag::attach(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    setModal(true);
+
+    const QFileInfo backup(backupPath());
+    m_ui->label_text->setText(backup.exists() ? backup.lastModified().toString(Qt::TextDate)
+                                              : QStringLiteral("您还未备份数据库"));
+}
+
+ConfigDialog::~ConfigDialog() = default;
+
+void ConfigDialog::setSkinColor(const QString &color)
+{
+    m_skinColor = color;
+}
+
+QString ConfigDialog::backupPath()
+{
+    return QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QLatin1String(kBackupFileName));
+}
+
+void ConfigDialog::on_pushButton_databk_clicked()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->backupDatabase(backupPath()) != 0) {
+        qDebug().noquote() << sqlite->lastError();
+        m_ui->label_text->setText(QStringLiteral("备份失败!"));
+        return;
+    }
+    m_ui->label_text->setText(
+        QStringLiteral("%1 %2").arg(QStringLiteral("您已备份成功!"), backupTimeText(QFileInfo(backupPath()))));
+}
+
+void ConfigDialog::on_pushButton_Reduction_clicked()
+{
+    const QFileInfo backup(backupPath());
+    if (!backup.exists()) {
+        m_ui->label_text->setText(QStringLiteral("您还没有备份文件"));
+        return;
+    }
+    m_backupTime = backup.lastModified().toString(Qt::TextDate);
+    if (!m_confirm) {
+        m_confirm.reset(new ChoiceDialog);
+        m_confirm->setObjectName(QStringLiteral("restoreConfirmDialog"));
+        connect(m_confirm.data(), &ChoiceDialog::sendOk, this, &ConfigDialog::receiveChoiceDialog);
+    }
+    m_confirm->setSkinColor(m_skinColor);
+    m_confirm->setTitle(QStringLiteral("提示"));
+    m_confirm->setMessage(QStringLiteral("您确定要把备份还原吗？"));
+    m_confirm->move(frameGeometry().center() - m_confirm->rect().center());
+    m_confirm->show();
+    m_confirm->raise();
+}
+
+void ConfigDialog::receiveChoiceDialog()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->restoreDatabase(backupPath()) != 0) {
+        qDebug().noquote() << sqlite->lastError();
+        m_ui->label_text->setText(QStringLiteral("还原失败"));
+        return;
+    }
+    m_ui->label_text->setText(QStringLiteral("还原:%1文件成功.").arg(m_backupTime));
+}
+
+void ConfigDialog::on_pushButton_clicked()
+{
+    close();
+}

@@ -1,0 +1,48 @@
+#ifndef CONFIGDIALOG_H
+#define CONFIGDIALOG_H
+
+#include <QDialog>
+#include <QScopedPointer>
+#include <QString>
+
+class ChoiceDialog;
+
+namespace Ui
+{
+class ConfigDialog;
+}
+
+// The learner's one backup of the current subject's bank: BKMedicalDB.db beside
+// MedicalDB.db. A backup replaces it only once the new copy is whole; a restore,
+// after a confirmation, puts its content back into the open bank without closing
+// the connection or restarting. Every outcome shows in the status line. Frameless,
+// modal, on top; deletes itself when closed. Owns its confirmation dialog, made on
+// the first restore request. GUI thread only.
+class ConfigDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit ConfigDialog(QWidget *parent = nullptr);
+    ~ConfigDialog() override;
+
+    // Passed on to the confirmation dialog.
+    void setSkinColor(const QString &color);
+
+    // The backup's file in the folder of the open bank.
+    static QString backupPath();
+
+private slots:
+    void receiveChoiceDialog();
+    void on_pushButton_databk_clicked();
+    void on_pushButton_Reduction_clicked();
+    void on_pushButton_clicked();
+
+private:
+    const QScopedPointer<Ui::ConfigDialog> m_ui;
+    QScopedPointer<ChoiceDialog> m_confirm;
+    // The backup's time as the restore request found it, for the success text.
+    QString m_backupTime;
+    QString m_skinColor;
+};
+
+#endif // CONFIGDIALOG_H

@@ -1,0 +1,89 @@
+#include "app/MainWidget.h"
+#include "dialogs/ChoiceDialog.h"
+#include "home/ConfigDialog.h"
+#include "support/SmallBankCopy.h"
+#include "support/StandInWindowFixture.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace
+{
+// The main window with its real backup dialog and stand-ins for every other screen.
+class WindowWithBackupDialog : public StandInWindowFixture
+{
+protected:
+    Dialog createDialog(int id) override
+    {
+        return id == BackupDialog ? MainWidget::createDialog(id) : StandInWindowFixture::createDialog(id);
+    }
+};
+
+template <typename T> T *visibleTopLevel()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *found = qobject_cast<T *>(widget); found && found->isVisible())
+            return found;
+    }
+    return nullptr;
+}
+} // namespace
+
+// Id 12 of the main window: a new backup dialog per request, without parent and in the
+// window's skin, which reaches its confirmation dialog.
+class TestBackupDialogInMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void opensASkinnedDialogPerRequest();
+
+private:
+    QScopedPointer<SmallBankCopy> m_bank;
+    WindowWithBackupDialog *m_window = nullptr;
+};
+
+void TestBackupDialogInMainWindow::init()
+{
+    m_bank.reset(new SmallBankCopy);
+    QVERIFY(m_bank->isOpen());
+    m_window = new WindowWithBackupDialog;
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+}
+
+void TestBackupDialogInMainWindow::cleanup()
+{
+    delete m_window;
+    m_bank.reset();
+}
+
+void TestBackupDialogInMainWindow::opensASkinnedDialogPerRequest()
+{
+    QVERIFY(QFile::copy(m_bank->folder() + "/MedicalDB.db", m_bank->folder() + "/BKMedicalDB.db"));
+    m_window->receiveButtonSlot(MainWidget::BackupDialog);
+    QPointer<ConfigDialog> first = visibleTopLevel<ConfigDialog>();
+    QVERIFY(first);
+    QVERIFY(!first->parent());
+    QVERIFY(first->isModal());
+
+    QTest::mouseClick(first->findChild<QPushButton *>("pushButton_Reduction"), Qt::LeftButton);
+    auto *confirm = visibleTopLevel<ChoiceDialog>();
+    QVERIFY(confirm);
+    const QImage ok = confirm->findChild<QPushButton *>("pushButton_save")->grab().toImage();
+    QCOMPARE(ok.pixelColor(8, 8), QColor(95, 182, 2));
+    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save_2"), Qt::LeftButton);
+
+    QTest::mouseClick(first->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(first.isNull());
+    m_window->receiveButtonSlot(MainWidget::BackupDialog);
+    QVERIFY(visibleTopLevel<ConfigDialog>());
+}
+
+QTEST_MAIN(TestBackupDialogInMainWindow)
+#include "TestBackupDialogInMainWindow.moc"

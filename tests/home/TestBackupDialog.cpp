@@ -1,0 +1,254 @@
+#include "dialogs/ChoiceDialog.h"
+#include "home/ConfigDialog.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QtTest>
+
+namespace
+{
+const QString kSkin = QStringLiteral("251,65,65,255");
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A moment the tests give the backup file, so the texts that show its time are known.
+const QDateTime kBackupTime(QDate(2024, 3, 5), QTime(14, 30, 15));
+
+bool setBackupTime(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(kBackupTime, QFileDevice::FileModificationTime);
+}
+
+QString answerOf(int queId)
+{
+    return SmallBankCopy::scalar(QStringLiteral("select ifnull(userAnswer, '-') from tQue where queId = %1").arg(queId))
+        .toString();
+}
+} // namespace
+
+// The backup dialog as the learner uses it: the status line after opening, backing up and
+// restoring, the confirmation before a restore, and what each leaves in the subject folder.
+class TestBackupDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void openingText_data();
+    void openingText();
+    void backupWritesTheCopy();
+    void failedBackupKeepsTheOldOne();
+    void restoreWithoutBackupAsksNothing();
+    void confirmedRestoreBringsBackTheBackup();
+    void cancelChangesNothingAndTheConfirmationIsReused();
+    void damagedBackupIsRefused();
+    void confirmationTakesTheSkinColour();
+    void closeButtonDeletesTheDialog();
+
+private:
+    QString bankPath() const { return m_bank->folder() + QStringLiteral("/MedicalDB.db"); }
+    QString backupPath() const { return m_bank->folder() + QStringLiteral("/BKMedicalDB.db"); }
+    QString status() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label_text"))->text(); }
+    void click(const char *button)
+    {
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    // The visible confirmation dialog, or null.
+    static ChoiceDialog *confirmation();
+    static void clickConfirmation(const char *button)
+    {
+        QTest::mouseClick(confirmation()->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+    }
+    void openDialog();
+
+    TempWorkDir m_workDir;
+    QScopedPointer<SmallBankCopy> m_bank;
+    QPointer<ConfigDialog> m_dialog;
+};
+
+void TestBackupDialog::init()
+{
+    m_bank.reset(new SmallBankCopy);
+    QVERIFY(m_bank->isOpen());
+}
+
+void TestBackupDialog::cleanup()
+{
+    delete m_dialog;
+    m_bank.reset();
+}
+
+void TestBackupDialog::openDialog()
+{
+    m_dialog = new ConfigDialog;
+    m_dialog->setSkinColor(kSkin);
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+}
+
+ChoiceDialog *TestBackupDialog::confirmation()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ChoiceDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+void TestBackupDialog::openingText_data()
+{
+    QTest::addColumn<bool>("backedUp");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("no backup yet") << false << QStringLiteral("您还未备份数据库");
+    QTest::newRow("a backup") << true << kBackupTime.toString(Qt::TextDate);
+}
+
+void TestBackupDialog::openingText()
+{
+    QFETCH(bool, backedUp);
+    QFETCH(QString, text);
+    if (backedUp) {
+        QVERIFY(QFile::copy(bankPath(), backupPath()));
+        QVERIFY(setBackupTime(backupPath()));
+    }
+    openDialog();
+    QCOMPARE(status(), text);
+}
+
+void TestBackupDialog::backupWritesTheCopy()
+{
+    openDialog();
+    click("pushButton_databk");
+    // The new file's creation time, or its last change where the file system keeps no creation time.
+    const QFileInfo backup(backupPath());
+    const QDateTime written = backup.birthTime().isValid() ? backup.birthTime() : backup.lastModified();
+    QCOMPARE(status(), QStringLiteral("您已备份成功! ") + written.toString(Qt::TextDate));
+    QCOMPARE(bytesOf(backupPath()), bytesOf(bankPath()));
+    QVERIFY(!QFileInfo::exists(backupPath() + QStringLiteral(".tmp")));
+}
+
+void TestBackupDialog::failedBackupKeepsTheOldOne()
+{
+    QVERIFY(QFile::copy(bankPath(), backupPath()));
+    const QByteArray old = bytesOf(backupPath());
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    QVERIFY(QDir(m_bank->folder()).mkdir(QStringLiteral("BKMedicalDB.db.tmp")));
+    openDialog();
+    click("pushButton_databk");
+    QCOMPARE(status(), QStringLiteral("备份失败!"));
+    QCOMPARE(bytesOf(backupPath()), old);
+}
+
+void TestBackupDialog::restoreWithoutBackupAsksNothing()
+{
+    const QByteArray bank = bytesOf(bankPath());
+    openDialog();
+    click("pushButton_Reduction");
+    QCOMPARE(status(), QStringLiteral("您还没有备份文件"));
+    QVERIFY(!confirmation());
+    QCOMPARE(bytesOf(bankPath()), bank);
+}
+
+void TestBackupDialog::confirmedRestoreBringsBackTheBackup()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    openDialog();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    click("pushButton_databk");
+    QVERIFY(setBackupTime(backupPath()));
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+
+    click("pushButton_Reduction");
+    ChoiceDialog *confirm = confirmation();
+    QVERIFY(confirm);
+    QCOMPARE(confirm->findChild<QLabel *>(QStringLiteral("label_title"))->text(), QStringLiteral("提示"));
+    QCOMPARE(confirm->findChild<QLabel *>(QStringLiteral("label_message"))->text(),
+             QStringLiteral("您确定要把备份还原吗？"));
+    clickConfirmation("pushButton_save");
+
+    QCOMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    QVERIFY(!confirmation());
+    QCOMPARE(answerOf(103), QStringLiteral("A"));
+    QCOMPARE(answerOf(104), QStringLiteral("-"));
+    QVERIFY(QFileInfo::exists(backupPath()));
+    QVERIFY(m_dialog->isVisible());
+}
+
+void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
+{
+    openDialog();
+    click("pushButton_databk");
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QString before = status();
+    const QByteArray bank = bytesOf(bankPath());
+
+    click("pushButton_Reduction");
+    ChoiceDialog *first = confirmation();
+    QVERIFY(first);
+    clickConfirmation("pushButton_save_2");
+    QVERIFY(!confirmation());
+    QCOMPARE(status(), before);
+    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(answerOf(103), QStringLiteral("E"));
+
+    click("pushButton_Reduction");
+    QCOMPARE(confirmation(), first);
+    clickConfirmation("pushButton_save");
+    QVERIFY(status().startsWith(QStringLiteral("还原:")));
+    QVERIFY(answerOf(103) != QStringLiteral("E"));
+}
+
+void TestBackupDialog::damagedBackupIsRefused()
+{
+    QVERIFY(QFile::copy(bankPath(), backupPath()));
+    QFile backup(backupPath());
+    QVERIFY(backup.resize(backup.size() / 2 / 4096 * 4096));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QByteArray bank = bytesOf(bankPath());
+    openDialog();
+    click("pushButton_Reduction");
+    QVERIFY(confirmation());
+    clickConfirmation("pushButton_save");
+    QCOMPARE(status(), QStringLiteral("还原失败"));
+    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(answerOf(103), QStringLiteral("E"));
+}
+
+void TestBackupDialog::confirmationTakesTheSkinColour()
+{
+    QVERIFY(QFile::copy(bankPath(), backupPath()));
+    openDialog();
+    click("pushButton_Reduction");
+    ChoiceDialog *confirm = confirmation();
+    QVERIFY(confirm);
+    auto *ok = confirm->findChild<QPushButton *>(QStringLiteral("pushButton_save"));
+    // A corner of the button, inside its rounding and away from its text.
+    const QImage picture = ok->grab().toImage();
+    QCOMPARE(picture.pixelColor(8, 8), QColor(251, 65, 65));
+    clickConfirmation("pushButton_save_2");
+}
+
+void TestBackupDialog::closeButtonDeletesTheDialog()
+{
+    openDialog();
+    click("pushButton");
+    QVERIFY(!m_dialog->isVisible());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_dialog.isNull());
+}
+
+QTEST_MAIN(TestBackupDialog)
+#include "TestBackupDialog.moc"

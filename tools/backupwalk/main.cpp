@@ -1,0 +1,184 @@
+// Opens the backup dialog on the subject in the given program folder and uses it as a
+// learner would: a question answered through the bank, a backup, another answer, a
+// restore asked for and confirmed, then a backup that cannot be written. Buttons are
+// clicked with mouse events. The dialog is saved as a picture after each step, and on
+// a real X display the whole screen with the confirmation. The walk fails when the
+// status line or the bank does not show what the step must leave.
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTextStream>
+#include <QtTest>
+
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "home/ConfigDialog.h"
+#include "tools/walkcommon/WalkLog.h"
+
+namespace
+{
+// A question of the demo subject that the walk answers twice.
+const int kQuestion = 103;
+
+class Walk : private WalkLog
+{
+public:
+    explicit Walk(const QString &outputFolder)
+        : WalkLog(QStringLiteral("backupwalk"), outputFolder)
+    {
+    }
+
+    int run();
+
+private:
+    QString status() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label_text"))->text(); }
+    void click(QWidget *parent, const char *button) const
+    {
+        QTest::mouseClick(parent->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    bool answer(const QString &text);
+    bool expectAnswer(const QString &text);
+    bool expectStatus(const QString &start, const QString &picture);
+    static ChoiceDialog *confirmation();
+
+    bool backUp();
+    bool restore();
+    bool failedBackUp();
+
+    QPointer<ConfigDialog> m_dialog;
+};
+
+bool Walk::answer(const QString &text)
+{
+    say(QStringLiteral("answer question %1 with %2").arg(kQuestion).arg(text));
+    if (SqliteClass::instance()->saveAnswer(kQuestion, text, QStringLiteral("2"), QStringLiteral("001")) == 0)
+        return true;
+    return fail(QStringLiteral("the answer was not saved: %1").arg(SqliteClass::instance()->lastError()));
+}
+
+bool Walk::expectAnswer(const QString &text)
+{
+    QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    const bool read =
+        query.exec(QStringLiteral("select userAnswer from tQue where queId = %1").arg(kQuestion)) && query.next();
+    const QString stored = read ? query.value(0).toString() : QStringLiteral("(unreadable)");
+    if (stored == text)
+        return true;
+    return fail(QStringLiteral("question %1 holds %2 instead of %3").arg(kQuestion).arg(stored, text));
+}
+
+bool Walk::expectStatus(const QString &start, const QString &picture)
+{
+    save(m_dialog, picture);
+    say(QStringLiteral("status: %1").arg(status()));
+    if (status().startsWith(start))
+        return true;
+    return fail(QStringLiteral("the status line reads \"%1\", not \"%2...\"").arg(status(), start));
+}
+
+ChoiceDialog *Walk::confirmation()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<ChoiceDialog *>(widget); dialog && dialog->isVisible())
+            return dialog;
+    }
+    return nullptr;
+}
+
+bool Walk::backUp()
+{
+    say(QStringLiteral("back up"));
+    click(m_dialog, "pushButton_databk");
+    return expectStatus(QStringLiteral("您已备份成功! "), QStringLiteral("02-backed-up.png"));
+}
+
+bool Walk::restore()
+{
+    say(QStringLiteral("ask for the restore"));
+    click(m_dialog, "pushButton_Reduction");
+    ChoiceDialog *confirm = confirmation();
+    if (!confirm)
+        return fail(QStringLiteral("no confirmation before the restore"));
+    save(confirm, QStringLiteral("03-confirmation.png"));
+    saveScreen(QStringLiteral("03-confirmation-screen.png"));
+    say(QStringLiteral("confirm"));
+    click(confirm, "pushButton_save");
+    if (confirmation())
+        return fail(QStringLiteral("the confirmation stays open"));
+    return expectStatus(QStringLiteral("还原:"), QStringLiteral("04-restored.png"));
+}
+
+bool Walk::failedBackUp()
+{
+    say(QStringLiteral("back up while a folder stands in the way of the new copy"));
+    const QString blocker = ConfigDialog::backupPath() + QStringLiteral(".tmp");
+    if (!QDir().mkdir(blocker))
+        return fail(QStringLiteral("cannot make the folder %1").arg(blocker));
+    click(m_dialog, "pushButton_databk");
+    const bool shown = expectStatus(QStringLiteral("备份失败!"), QStringLiteral("05-backup-failed.png"));
+    QDir().rmdir(blocker);
+    return shown;
+}
+
+int Walk::run()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+        return 1;
+    }
+    m_dialog = new ConfigDialog;
+    m_dialog->setSkinColor(PublicData::getPublicData()->skinColor);
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog)) {
+        fail(QStringLiteral("the dialog did not show"));
+        return 1;
+    }
+    const bool walked = expectStatus(QStringLiteral("您还未备份数据库"), QStringLiteral("01-opened.png")) &&
+                        answer(QStringLiteral("A")) && backUp() && answer(QStringLiteral("B")) &&
+                        expectAnswer(QStringLiteral("B")) && restore() && expectAnswer(QStringLiteral("A")) &&
+                        failedBackUp();
+    if (walked && m_dialog) {
+        say(QStringLiteral("close"));
+        click(m_dialog, "pushButton");
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (m_dialog)
+            fail(QStringLiteral("the close button left the dialog alive"));
+    }
+    const bool closed = m_dialog.isNull();
+    delete m_dialog.data();
+    sqlite->closeDatabase();
+    return walked && closed ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    if (argc != 3) {
+        QTextStream(stderr) << "usage: backupwalk <program folder> <output folder>\n";
+        return 2;
+    }
+    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+    QDir().mkpath(outputFolder);
+    applyChineseInterface();
+    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+        QTextStream(stderr) << "backupwalk: cannot enter the program folder " << argv[1] << "\n";
+        return 2;
+    }
+    qInstallMessageHandler(logMessageHandler);
+    PublicData::getPublicData()->applySkin(QString());
+
+    Walk walk(outputFolder);
+    return walk.run();
+}
