@@ -15,8 +15,6 @@
 #include <QTextStream>
 #include <QtTest>
 
-#include "core/InterfaceLanguage.h"
-#include "core/LogHandler.h"
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
@@ -165,18 +163,9 @@ int Walk::run()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: backupwalk <program folder> <output folder>\n";
+    const QString outputFolder = WalkLog::prepareWalk("backupwalk", argc, argv);
+    if (outputFolder.isEmpty())
         return 2;
-    }
-    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    QDir().mkpath(outputFolder);
-    applyChineseInterface();
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
-        QTextStream(stderr) << "backupwalk: cannot enter the program folder " << argv[1] << "\n";
-        return 2;
-    }
-    qInstallMessageHandler(logMessageHandler);
     PublicData::getPublicData()->applySkin(QString());
 
     Walk walk(outputFolder);

@@ -32,8 +32,6 @@
 #include <functional>
 
 #include "app/MainWidget.h"
-#include "core/InterfaceLanguage.h"
-#include "core/LogHandler.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/QuestionRecords.h"
@@ -432,21 +430,9 @@ int Walk::run()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: chapterwalk <program folder> <output folder>\n";
+    const QString outputFolder = WalkLog::prepareWalk("chapterwalk", argc, argv);
+    if (outputFolder.isEmpty())
         return 2;
-    }
-    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    QDir().mkpath(outputFolder);
-
-    // As main does, with the given folder in place of the program's own.
-    applyChineseInterface();
-    // Anywhere else the walk would write Config.ini and logs.txt into whatever folder it was started in.
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
-        QTextStream(stderr) << "chapterwalk: cannot enter the program folder " << argv[1] << "\n";
-        return 2;
-    }
-    qInstallMessageHandler(logMessageHandler);
     // The whole mixed section on one page.
     PublicData::writeConfig(PublicIniData::instance()->questionCellQuestionCellCount,
                             QString::number(kQuestionsPerPage));

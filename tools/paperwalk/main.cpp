@@ -20,8 +20,6 @@
 #include <QtTest>
 
 #include "app/MainWidget.h"
-#include "core/InterfaceLanguage.h"
-#include "core/LogHandler.h"
 #include "exam/LearnReportCell.h"
 #include "exam/LearnReportWidget.h"
 #include "exam/MiJuanUi.h"
@@ -208,19 +206,9 @@ int Walk::run()
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    if (argc != 3) {
-        QTextStream(stderr) << "usage: paperwalk <program folder> <output folder>\n";
+    const QString outputFolder = WalkLog::prepareWalk("paperwalk", argc, argv);
+    if (outputFolder.isEmpty())
         return 2;
-    }
-    const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
-    QDir().mkpath(outputFolder);
-    applyChineseInterface();
-    // Anywhere else the walk would write Config.ini and logs.txt into whatever folder it was started in.
-    if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
-        QTextStream(stderr) << "paperwalk: cannot enter the program folder " << argv[1] << "\n";
-        return 2;
-    }
-    qInstallMessageHandler(logMessageHandler);
 
     Walk walk(outputFolder);
     return walk.run();

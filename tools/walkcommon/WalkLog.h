@@ -11,6 +11,9 @@
 
 #include <functional>
 
+#include "core/InterfaceLanguage.h"
+#include "core/LogHandler.h"
+
 // What every walk harness does with what it sees: says each step, saves a widget or
 // (on a real X display) the whole screen as a picture in the output folder, waits for
 // a condition and reports a step that does not show what it must. Header only: it
@@ -50,6 +53,28 @@ public:
             say(QStringLiteral("import could not save %1").arg(path));
     }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+
+    // What every walk's main does before walking: checks its two arguments (program
+    // folder, output folder), makes the output folder, sets up the interface as the
+    // program does and enters the program folder, so Config.ini and logs.txt are that
+    // folder's. The output folder's absolute path; empty after saying what was wrong.
+    static QString prepareWalk(const char *walkName, int argc, char *argv[])
+    {
+        QTextStream err(stderr);
+        if (argc != 3) {
+            err << "usage: " << walkName << " <program folder> <output folder>\n";
+            return QString();
+        }
+        const QString outputFolder = QDir(QString::fromLocal8Bit(argv[2])).absolutePath();
+        QDir().mkpath(outputFolder);
+        applyChineseInterface();
+        if (!QDir::setCurrent(QString::fromLocal8Bit(argv[1]))) {
+            err << walkName << ": cannot enter the program folder " << argv[1] << "\n";
+            return QString();
+        }
+        qInstallMessageHandler(logMessageHandler);
+        return outputFolder;
+    }
 
 private:
     QString m_walkName;
