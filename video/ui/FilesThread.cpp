@@ -22,14 +22,14 @@ void FilesThread::setTask(int mode, const QString &path, int startIndex)
 
 QStringList FilesThread::mediaFilters()
 {
-    return {QStringLiteral("*.avi"),  QStringLiteral("*.wmv"),  QStringLiteral("*.wmp"),  QStringLiteral("*.wm"),
-            QStringLiteral("*.asf"),  QStringLiteral("*.rm"),   QStringLiteral("*.ram"),  QStringLiteral("*.rmvb"),
-            QStringLiteral("*.ra"),   QStringLiteral("*.mpg"),  QStringLiteral("*.mpeg"), QStringLiteral("*.mpe"),
-            QStringLiteral("*.m1v"),  QStringLiteral("*.mpv2"), QStringLiteral("*.mp2v"), QStringLiteral("*.dat"),
-            QStringLiteral("*.mp4"),  QStringLiteral("*.m4v"),  QStringLiteral("*.m4p"),  QStringLiteral("*.vob"),
-            QStringLiteral("*.ac3"),  QStringLiteral("*.dts"),  QStringLiteral("*.mov"),  QStringLiteral("*.3gp"),
-            QStringLiteral("*.3g2"),  QStringLiteral("*.3gp2"), QStringLiteral("*.swf"),  QStringLiteral("*.ogg"),
-            QStringLiteral("*.wma"),  QStringLiteral("*.wav"),  QStringLiteral("*.mp3"),  QStringLiteral("*.mkv"),
+    return {QStringLiteral("*.avi"), QStringLiteral("*.wmv"),  QStringLiteral("*.wmp"),  QStringLiteral("*.wm"),
+            QStringLiteral("*.asf"), QStringLiteral("*.rm"),   QStringLiteral("*.ram"),  QStringLiteral("*.rmvb"),
+            QStringLiteral("*.ra"),  QStringLiteral("*.mpg"),  QStringLiteral("*.mpeg"), QStringLiteral("*.mpe"),
+            QStringLiteral("*.m1v"), QStringLiteral("*.mpv2"), QStringLiteral("*.mp2v"), QStringLiteral("*.dat"),
+            QStringLiteral("*.mp4"), QStringLiteral("*.m4v"),  QStringLiteral("*.m4p"),  QStringLiteral("*.vob"),
+            QStringLiteral("*.ac3"), QStringLiteral("*.dts"),  QStringLiteral("*.mov"),  QStringLiteral("*.3gp"),
+            QStringLiteral("*.3g2"), QStringLiteral("*.3gp2"), QStringLiteral("*.swf"),  QStringLiteral("*.ogg"),
+            QStringLiteral("*.wma"), QStringLiteral("*.wav"),  QStringLiteral("*.mp3"),  QStringLiteral("*.mkv"),
             QStringLiteral("*.mts")};
 }
 

@@ -87,8 +87,8 @@ int ReadAndWriteXml::writeXml(const QString &fileName, QList<DirAndFiles *> *lis
 
 void ReadAndWriteXml::createXml(QDomDocument &document, const QList<DirAndFiles *> &list) const
 {
-    document.appendChild(
-        document.createProcessingInstruction(QStringLiteral("xml"), QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
+    document.appendChild(document.createProcessingInstruction(QStringLiteral("xml"),
+                                                              QStringLiteral("version=\"1.0\" encoding=\"utf-8\"")));
     QDomElement root = document.createElement(m_rootTag);
     document.appendChild(root);
     for (const DirAndFiles *dir : list) {

@@ -67,8 +67,8 @@ void TestMediaFolderScan::reportsMediaFilesDepthFirst_data()
                                       << QStringList{"0:v/sub/c.mkv", "1:v/a.avi", "2:v/b.mp4"};
     QTest::newRow("start number") << QStringList{"v/b.mp4", "v/a.avi", "v/sub/c.mkv"} << 5
                                   << QStringList{"5:v/sub/c.mkv", "6:v/a.avi", "7:v/b.mp4"};
-    QTest::newRow("case and other files") << QStringList{"v/FILM.AVI", "v/notes.txt", "v/clips/x.Mp3", "v/y.dat"}
-                                          << 0 << QStringList{"0:v/clips/x.Mp3", "1:v/FILM.AVI", "2:v/y.dat"};
+    QTest::newRow("case and other files") << QStringList{"v/FILM.AVI", "v/notes.txt", "v/clips/x.Mp3", "v/y.dat"} << 0
+                                          << QStringList{"0:v/clips/x.Mp3", "1:v/FILM.AVI", "2:v/y.dat"};
     QTest::newRow("numbers run on across folders")
         << QStringList{"v/a/1.mp4", "v/a/2.mp4", "v/b/deep/3.mkv", "v/b/4.wav", "v/5.mts"} << 0
         << QStringList{"0:v/a/1.mp4", "1:v/a/2.mp4", "2:v/b/deep/3.mkv", "3:v/b/4.wav", "4:v/5.mts"};

@@ -33,7 +33,8 @@ QString describe(const QList<DirAndFiles *> &list)
         QStringList files;
         for (const FileAndPlayTime *file : dir->files)
             files << file->fileName + QLatin1Char('@') + file->playTime;
-        dirs << dir->dirName + QLatin1Char('|') + dir->dirPath + QStringLiteral(": ") + files.join(QStringLiteral(", "));
+        dirs << dir->dirName + QLatin1Char('|') + dir->dirPath + QStringLiteral(": ") +
+                    files.join(QStringLiteral(", "));
     }
     return dirs.join(QStringLiteral("; "));
 }
@@ -138,11 +139,26 @@ void TestPlaylistFile::writeThenReadKeepsEveryText_data()
     QTest::addColumn<QString>("playTime");
     QTest::addColumn<QString>("readTime");
 
-    QTest::newRow("plain") << "lessons" << "/home/me/lessons" << "a.mp4" << "25" << "25";
-    QTest::newRow("markup characters") << "A&B <1>" << "/x/\"A&B\" <'1'>" << "c&d <e> \"f\" 'g'.mp4" << "7"
+    QTest::newRow("plain") << "lessons"
+                           << "/home/me/lessons"
+                           << "a.mp4"
+                           << "25"
+                           << "25";
+    QTest::newRow("markup characters") << "A&B <1>"
+                                       << "/x/\"A&B\" <'1'>"
+                                       << "c&d <e> \"f\" 'g'.mp4"
+                                       << "7"
                                        << "7";
-    QTest::newRow("chinese") << "中医课程" << "/课程/中医课程" << "第一讲.avi" << "0" << "0";
-    QTest::newRow("empty play time written as 0") << "a" << "/a" << "b.mp4" << "" << "0";
+    QTest::newRow("chinese") << "中医课程"
+                             << "/课程/中医课程"
+                             << "第一讲.avi"
+                             << "0"
+                             << "0";
+    QTest::newRow("empty play time written as 0") << "a"
+                                                  << "/a"
+                                                  << "b.mp4"
+                                                  << ""
+                                                  << "0";
 }
 
 void TestPlaylistFile::writeThenReadKeepsEveryText()
@@ -162,8 +178,7 @@ void TestPlaylistFile::writeThenReadKeepsEveryText()
 
     QList<DirAndFiles *> back;
     QVERIFY2(xml.readXml(QStringLiteral("config.xml"), &back) == 0, qPrintable(xml.lastError()));
-    QCOMPARE(describe(back),
-             QStringLiteral("%1|%2: %3@%4; empty|%2: ").arg(name, path, file, readTime));
+    QCOMPARE(describe(back), QStringLiteral("%1|%2: %3@%4; empty|%2: ").arg(name, path, file, readTime));
     qDeleteAll(list);
     qDeleteAll(back);
 }

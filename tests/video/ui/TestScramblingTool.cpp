@@ -1,0 +1,239 @@
+#include "core/Platform.h"
+#include "core/PublicData.h"
+#include "support/TempWorkDir.h"
+#include "support/TestMedia.h"
+#include "tests/video/LessonToolRun.h"
+#include "video/QFFmpeg.h"
+#include "video/ui/FFmpegWidget.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTableWidget>
+#include <QtTest>
+
+// The scrambling tool window in a temporary program folder: the rows it lists
+// from the stored folder, the copies its buttons write (judged by the pictures
+// a player restores from them), a stop, and the output folder button.
+class TestScramblingTool : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void batchWritesEveryRow_data();
+    void batchWritesEveryRow();
+    void stopLeavesTheRowUnscrambledAndTheFileWhole();
+    void withoutStoredFolderNothingIsListed();
+    void outputButtonOpensOnlyAFolder_data();
+    void outputButtonOpensOnlyAFolder();
+
+private:
+    // Writes the clips into the input folder and stores it as EncryVideoDir.
+    void makeInputFolder();
+    // A tool window as the playlist panel opens it, once its rows are listed.
+    FFmpegWidget *openTool(int rows);
+    QStringList column(int column) const;
+    void click(const char *button) const;
+    QString status() const { return m_tool->findChild<QLabel *>(QStringLiteral("label"))->text(); }
+    QTableWidget *table() const { return m_tool->findChild<QTableWidget *>(QStringLiteral("tableWidget")); }
+
+    TestMedia m_media;
+    TempWorkDir *m_work = nullptr;
+    QPointer<FFmpegWidget> m_tool;
+    // Source of each listed name.
+    QMap<QString, QString> m_sources;
+};
+
+namespace
+{
+const QString kInput = QStringLiteral("需要加密的视频文件");
+const QString kOutput = QStringLiteral("加密后的视频文件");
+} // namespace
+
+void TestScramblingTool::init()
+{
+    m_work = new TempWorkDir;
+}
+
+void TestScramblingTool::cleanup()
+{
+    delete m_tool;
+    delete m_work;
+    Platform::setUrlOpener({});
+}
+
+void TestScramblingTool::makeInputFolder()
+{
+    const QString standard = m_media.clip(TestMedia::StandardClip);
+    const QString half = m_media.clip(TestMedia::HalfSecond);
+    QVERIFY2(!standard.isEmpty() && !half.isEmpty(), qPrintable(m_media.error()));
+    QVERIFY(QDir().mkpath(kInput + QStringLiteral("/more")));
+    QVERIFY(QFile::copy(standard, kInput + QStringLiteral("/first.mp4")));
+    QVERIFY(QFile::copy(half, kInput + QStringLiteral("/more/second.mp4")));
+    QFile notMedia(kInput + QStringLiteral("/clip.dat"));
+    QVERIFY(notMedia.open(QIODevice::WriteOnly));
+    notMedia.write("not a video");
+    notMedia.close();
+    m_sources = {{QStringLiteral("first.mp4"), standard}, {QStringLiteral("second.mp4"), half}};
+    PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
+}
+
+FFmpegWidget *TestScramblingTool::openTool(int rows)
+{
+    m_tool = new FFmpegWidget;
+    m_tool->show();
+    m_tool->initData();
+    if (!QTest::qWaitFor([this, rows] { return table()->rowCount() == rows; }, 10000))
+        return nullptr;
+    QTest::qWait(50);
+    return m_tool;
+}
+
+QStringList TestScramblingTool::column(int column) const
+{
+    QStringList texts;
+    for (int row = 0; row < table()->rowCount(); ++row)
+        texts << table()->item(row, column)->text();
+    return texts;
+}
+
+void TestScramblingTool::click(const char *button) const
+{
+    QTest::mouseClick(m_tool->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
+}
+
+void TestScramblingTool::batchWritesEveryRow_data()
+{
+    QTest::addColumn<bool>("scramble");
+    QTest::newRow("scrambled") << true;
+    QTest::newRow("plain copies") << false;
+}
+
+void TestScramblingTool::batchWritesEveryRow()
+{
+    QFETCH(bool, scramble);
+    makeInputFolder();
+    QVERIFY(openTool(3));
+    QCOMPARE(column(0), (QStringList{"second.mp4", "clip.dat", "first.mp4"}));
+    QCOMPARE(column(1), (QStringList{"未加密", "未加密", "未加密"}));
+    if (!scramble)
+        QTest::mouseClick(m_tool->findChild<QCheckBox *>(QStringLiteral("checkBox_encry")), Qt::LeftButton, {},
+                          QPoint(5, 5));
+
+    click("pushButton_allencry");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
+    QCOMPARE(column(1), (QStringList{"加密完成", "加密失败", "加密完成"}));
+    QCOMPARE(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_startorpause"))->text(),
+             QStringLiteral("开始加密"));
+    QVERIFY(!QFile::exists(kOutput + QStringLiteral("/clip.dat")));
+
+    for (auto source = m_sources.cbegin(); source != m_sources.cend(); ++source) {
+        const QString output = kOutput + QLatin1Char('/') + source.key();
+        QVERIFY2(QFile::exists(output), qPrintable(output));
+        if (scramble) {
+            const LessonToolRun restored({QStringLiteral("framemd5"), output, QStringLiteral("--restore")});
+            QCOMPARE(restored.exitCode, 0);
+            QCOMPARE(restored.lines, TestMedia::frameMd5Digests(source.value()));
+            QVERIFY(TestMedia::frameMd5Digests(output) != restored.lines);
+        } else {
+            QCOMPARE(TestMedia::frameMd5Lines(output), TestMedia::frameMd5Lines(source.value()));
+        }
+    }
+}
+
+void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()
+{
+    makeInputFolder();
+    QVERIFY(openTool(3));
+    table()->setCurrentCell(2, 0);
+
+    // The worker waits at its first preview until the stop was pressed, so the
+    // stop comes while the file is being written.
+    QSemaphore previewSeen;
+    QSemaphore stopPressed;
+    bool first = true;
+    click("pushButton_startorpause");
+    auto *worker = m_tool->findChild<QFFmpeg *>(QStringLiteral("scramblingWorker"));
+    QVERIFY(worker != nullptr);
+    connect(
+        worker, &QFFmpeg::getImage, worker,
+        [&] {
+            if (!first)
+                return;
+            first = false;
+            previewSeen.release();
+            stopPressed.acquire();
+        },
+        Qt::DirectConnection);
+    QVERIFY(previewSeen.tryAcquire(1, 30000));
+    QCOMPARE(column(1).at(2), QStringLiteral("正在加密"));
+    click("pushButton_startorpause");
+    stopPressed.release();
+    QCOMPARE(column(1).at(2), QStringLiteral("未加密"));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("单个视频加密完成."), 30000);
+    QCOMPARE(column(1), (QStringList{"未加密", "未加密", "未加密"}));
+
+    // The part written is a whole file: it opens and shows the source's first pictures.
+    const QString output = kOutput + QStringLiteral("/first.mp4");
+    const LessonToolRun restored({QStringLiteral("framemd5"), output, QStringLiteral("--restore")});
+    QCOMPARE(restored.exitCode, 0);
+    const QStringList all = TestMedia::frameMd5Digests(m_sources.value(QStringLiteral("first.mp4")));
+    QVERIFY(!restored.lines.isEmpty());
+    QVERIFY2(restored.lines.size() < all.size(), qPrintable(QString::number(restored.lines.size())));
+    QCOMPARE(restored.lines.first(), all.first());
+}
+
+void TestScramblingTool::withoutStoredFolderNothingIsListed()
+{
+    QVERIFY(openTool(0));
+    QTest::qWait(200);
+    QCOMPARE(table()->rowCount(), 0);
+    QCOMPARE(m_tool->findChild<QLineEdit *>(QStringLiteral("lineEdit_in_videofile"))->text(), QString());
+    QCOMPARE(m_tool->findChild<QLineEdit *>(QStringLiteral("lineEdit_out_videofile"))->text(), "./" + kOutput);
+    QVERIFY(QFileInfo(kInput).isDir());
+    QVERIFY(QFileInfo(kOutput).isDir());
+    click("pushButton_startorpause");
+    QCOMPARE(status(), QStringLiteral("请选择需要加密的视频文件."));
+    click("pushButton_allencry");
+    QCOMPARE(status(), QStringLiteral("请选择需要加密的视频文件."));
+}
+
+void TestScramblingTool::outputButtonOpensOnlyAFolder_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("opened");
+
+    QTest::newRow("as shown") << QString() << kOutput;
+    QTest::newRow("another folder") << kInput << kInput;
+    QTest::newRow("a file") << "notes.txt" << QString();
+    QTest::newRow("nothing there") << "gone" << QString();
+}
+
+void TestScramblingTool::outputButtonOpensOnlyAFolder()
+{
+    QFETCH(QString, line);
+    QFETCH(QString, opened);
+    QFile file(QStringLiteral("notes.txt"));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    QList<QUrl> urls;
+    Platform::setUrlOpener([&urls](const QUrl &url) {
+        urls << url;
+        return true;
+    });
+    QVERIFY(openTool(0));
+    if (!line.isEmpty())
+        m_tool->findChild<QLineEdit *>(QStringLiteral("lineEdit_out_videofile"))->setText(line);
+    click("pushButton_openoutdir");
+    const QList<QUrl> expected =
+        opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl::fromLocalFile(QDir::current().absoluteFilePath(opened))};
+    QCOMPARE(urls, expected);
+}
+
+QTEST_MAIN(TestScramblingTool)
+#include "TestScramblingTool.moc"
