@@ -13,6 +13,8 @@ TreeCell::TreeCell(QWidget *parent)
     , m_ui(new Ui::TreeCell)
 {
     m_ui->setupUi(this);
+    // The row's own background follows its style sheet: black while hovered.
+    setAttribute(Qt::WA_StyledBackground);
     m_ui->pushButton_delete->hide();
 }
 

@@ -33,6 +33,8 @@ private slots:
     void deletingAFileRowStoresTheSameBothWays_data();
     void deletingAFileRowStoresTheSameBothWays();
     void deletingAFolderRow();
+    void destroyedDuringAScan();
+    void rowLookFollowsThePointerUnlessPlaying();
     void slideEndsFollowTheHostWidth_data();
     void slideEndsFollowTheHostWidth();
     void longNameIsElidedWithTheSameToolTip();
@@ -359,6 +361,48 @@ void TestPlaylistPanel::deletingAFolderRow()
     QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton_deletevideofile")), Qt::LeftButton);
     QCOMPARE(rows(), QStringList{QStringLiteral("v: x.mp4")});
     QCOMPARE(stored(), QStringLiteral("v|v: x.mp4"));
+}
+
+void TestPlaylistPanel::destroyedDuringAScan()
+{
+    for (int i = 0; i < 300; ++i)
+        touch(QStringLiteral("v/d%1/%2.mp4").arg(i / 30).arg(i));
+    QVERIFY(openPanel());
+    m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
+    delete m_host;
+    m_host = nullptr;
+    QTest::qWait(100);
+    QVERIFY(!QFile::exists(QStringLiteral("config.xml")));
+}
+
+void TestPlaylistPanel::rowLookFollowsThePointerUnlessPlaying()
+{
+    touch(QStringLiteral("lessons/a.mp4"));
+    writeConfig(lessonsConfig());
+    QVERIFY(openPanel());
+    expand();
+    tree()->topLevelItem(0)->setExpanded(true);
+    TreeCell *row = cell(0, 0);
+    QTRY_VERIFY(row->isVisible());
+    const auto isBlack = [row] { return row->grab().toImage().pixelColor(1, row->height() / 2) == QColor(Qt::black); };
+    auto *button = row->findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPoint(5, 5)));
+    QEvent leave(QEvent::Leave);
+
+    QVERIFY(!isBlack());
+    QApplication::sendEvent(row, &enter);
+    QVERIFY(isBlack());
+    QVERIFY(button->isVisible());
+    QApplication::sendEvent(row, &leave);
+    QVERIFY(!isBlack());
+    QVERIFY(!button->isVisible());
+
+    // Double-clicked under the pointer, the playing row keeps its hovered look.
+    QApplication::sendEvent(row, &enter);
+    doubleClick(0, 0);
+    QApplication::sendEvent(row, &leave);
+    QVERIFY(row->isPlaying());
+    QVERIFY(isBlack());
 }
 
 void TestPlaylistPanel::slideEndsFollowTheHostWidth_data()

@@ -28,6 +28,7 @@ private slots:
     void batchWritesEveryRow_data();
     void batchWritesEveryRow();
     void stopLeavesTheRowUnscrambledAndTheFileWhole();
+    void closingWhileWritingFinishesTheFile();
     void withoutStoredFolderNothingIsListed();
     void outputButtonOpensOnlyAFolder_data();
     void outputButtonOpensOnlyAFolder();
@@ -181,6 +182,41 @@ void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()
     // The part written is a whole file: it opens and shows the source's first pictures.
     const QString output = kOutput + QStringLiteral("/first.mp4");
     const LessonToolRun restored({QStringLiteral("framemd5"), output, QStringLiteral("--restore")});
+    QCOMPARE(restored.exitCode, 0);
+    const QStringList all = TestMedia::frameMd5Digests(m_sources.value(QStringLiteral("first.mp4")));
+    QVERIFY(!restored.lines.isEmpty());
+    QVERIFY2(restored.lines.size() < all.size(), qPrintable(QString::number(restored.lines.size())));
+    QCOMPARE(restored.lines.first(), all.first());
+}
+
+void TestScramblingTool::closingWhileWritingFinishesTheFile()
+{
+    makeInputFolder();
+    QVERIFY(openTool(3));
+    table()->setCurrentCell(2, 0);
+    click("pushButton_startorpause");
+    auto *worker = m_tool->findChild<QFFmpeg *>(QStringLiteral("scramblingWorker"));
+    QVERIFY(worker != nullptr);
+    // The worker holds its first preview until the closing window asked it to stop.
+    QSemaphore previewSeen;
+    bool first = true;
+    connect(
+        worker, &QFFmpeg::getImage, worker,
+        [&first, &previewSeen, worker] {
+            if (!first)
+                return;
+            first = false;
+            previewSeen.release();
+            while (worker->isOpened())
+                QThread::msleep(1);
+        },
+        Qt::DirectConnection);
+    QVERIFY(previewSeen.tryAcquire(1, 30000));
+    m_tool->close();
+    QTRY_VERIFY(m_tool.isNull());
+
+    const LessonToolRun restored(
+        {QStringLiteral("framemd5"), kOutput + QStringLiteral("/first.mp4"), QStringLiteral("--restore")});
     QCOMPARE(restored.exitCode, 0);
     const QStringList all = TestMedia::frameMd5Digests(m_sources.value(QStringLiteral("first.mp4")));
     QVERIFY(!restored.lines.isEmpty());
