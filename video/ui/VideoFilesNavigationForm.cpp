@@ -335,7 +335,7 @@ void VideoFilesNavigationForm::on_treeWidget_customContextMenuRequested(const QP
                                              {AddFolder, QStringLiteral("添加文件夹")},
                                              {OpenFolder, QStringLiteral("打开所在文件夹")}};
     for (const auto &entry : entries) {
-        auto *action = new QAction(entry.second, this);
+        auto *action = new QAction(entry.second, m_menu);
         action->setData(entry.first);
         connect(action, &QAction::triggered, this, &VideoFilesNavigationForm::receiveTreeMenuAction);
         m_menu->addAction(action);

@@ -23,6 +23,9 @@ private slots:
     void init();
     void cleanup();
     void loadsTheStoredList();
+    void unreadableListStartsEmptyAndIsWrittenAnew_data();
+    void unreadableListStartsEmptyAndIsWrittenAnew();
+    void enteringTheHoverButtonOnlyExpands();
     void addedFolderIsListedAndStored_data();
     void addedFolderIsListedAndStored();
     void secondFolderDuringAScanIsRefused();
@@ -170,6 +173,39 @@ void TestPlaylistPanel::loadsTheStoredList()
     QCOMPARE(rows(), QStringList{QStringLiteral("lessons: a.mp4, gone.mp4 (无效的文件), c.mkv")});
     QVERIFY(cell(0, 0)->findChild<QLabel *>(QStringLiteral("label_type"))->isHidden());
     QVERIFY(!cell(0, 1)->findChild<QLabel *>(QStringLiteral("label_type"))->isHidden());
+}
+
+void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew_data()
+{
+    QTest::addColumn<QByteArray>("xml");
+    QTest::newRow("empty") << QByteArray();
+    QTest::newRow("malformed") << QByteArray("<root><TopLevelItem DirName=\"a\">");
+    QTest::newRow("wrong root") << QByteArray("<Root><TopLevelItem DirName=\"a\" DirPath=\"/a\"/></Root>");
+}
+
+void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew()
+{
+    QFETCH(QByteArray, xml);
+    writeConfig(xml);
+    touch(QStringLiteral("v/x.mp4"));
+    QVERIFY(openPanel());
+    QCOMPARE(tree()->topLevelItemCount(), 0);
+    m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
+    QTRY_COMPARE(stored(), QStringLiteral("v|v: x.mp4"));
+}
+
+void TestPlaylistPanel::enteringTheHoverButtonOnlyExpands()
+{
+    QVERIFY(openPanel());
+    auto *button = m_panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover"));
+    QEvent enter(QEvent::Enter);
+    QApplication::sendEvent(button, &enter);
+    QTRY_VERIFY(m_panel->isHoverIn() && m_panel->x() == m_panel->expandedX());
+    QTest::qWait(50);
+    QApplication::sendEvent(button, &enter);
+    QTest::qWait(500);
+    QVERIFY(m_panel->isHoverIn());
+    QCOMPARE(m_panel->x(), m_panel->expandedX());
 }
 
 void TestPlaylistPanel::addedFolderIsListedAndStored_data()
