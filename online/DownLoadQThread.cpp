@@ -1,5 +1,6 @@
 #include "DownLoadQThread.h"
 
+#include "core/Platform.h"
 #include "core/PublicData.h"
 
 #include <QDebug>
@@ -8,10 +9,12 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTemporaryFile>
 
 namespace
 {
 const char kPartSuffix[] = ".part";
+const qint64 kCompareChunk = 64 * 1024;
 
 bool isSuccessStatus(const QNetworkReply *reply)
 {
@@ -24,6 +27,46 @@ bool removeEntry(const QString &path)
 {
     const QFileInfo entry(path);
     return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
+}
+
+// True when `path` is a plain file (no link) holding exactly what `source` holds.
+bool isSameFile(const QFileInfo &source, const QString &path)
+{
+    const QFileInfo target(path);
+    if (target.isSymLink() || !target.isFile() || target.size() != source.size())
+        return false;
+    QFile left(source.filePath());
+    QFile right(path);
+    if (!left.open(QIODevice::ReadOnly) || !right.open(QIODevice::ReadOnly))
+        return false;
+    while (!left.atEnd()) {
+        if (left.read(kCompareChunk) != right.read(kCompareChunk))
+            return false;
+    }
+    return true;
+}
+
+// Writes the copy under a temporary name beside `path` and renames it over `path` in one
+// step, so `path` holds the old file or the whole new one, and a link there is replaced,
+// never written through. The temporary file goes when anything fails.
+bool replaceWithCopy(const QFileInfo &source, const QString &path)
+{
+    QFile from(source.filePath());
+    QTemporaryFile copy(QFileInfo(path).absolutePath() + QStringLiteral("/.XXXXXX") + QLatin1String(kPartSuffix));
+    if (!from.open(QIODevice::ReadOnly) || !copy.open())
+        return false;
+    while (!from.atEnd()) {
+        const QByteArray chunk = from.read(kCompareChunk);
+        if (chunk.isEmpty() || copy.write(chunk) != chunk.size())
+            return false;
+    }
+    if (!copy.flush() || !copy.setPermissions(from.permissions()))
+        return false;
+    copy.close();
+    if (!Platform::replaceFile(copy.fileName(), path))
+        return false;
+    copy.setAutoRemove(false);
+    return true;
 }
 } // namespace
 
@@ -284,13 +327,15 @@ int DownLoadQThread::copyDirectoryFiles(const QString &fromDir, const QString &t
         }
         if (!entry.isFile())
             continue;
-        const QFileInfo existing(destination);
-        if (coverFileIfExist && (existing.exists() || existing.isSymLink()) &&
-            (existing.isDir() || !QFile::remove(destination))) {
-            errorString =
-                QStringLiteral("[error]:当允许覆盖操作时，将旧文件进行删除[%1]操作失败.").arg(entry.fileName());
-            qDebug().noquote() << errorString;
-            return -1;
+        if (coverFileIfExist) {
+            if (isSameFile(entry, destination))
+                continue;
+            if (!replaceWithCopy(entry, destination)) {
+                errorString = QStringLiteral("[error]:拷贝【%1】\n to【%2】失败.").arg(entry.filePath(), destination);
+                qDebug().noquote() << errorString;
+                return -1;
+            }
+            continue;
         }
         // A dangling link under the target name would take the copy elsewhere: it counts as taken.
         if (QFileInfo(destination).isSymLink() || !QFile::copy(entry.filePath(), destination)) {

@@ -52,7 +52,9 @@ public:
     static QString fileNameOf(const QUrl &address);
 
     // Copies the folder's files and sub-folders into toDir, which is made when missing. Links
-    // are skipped, and a link in their place is never written through. 0, or -1 at the first failure.
+    // are skipped, and a link in their place is never written through. With coverFileIfExist
+    // only new and changed files are written, each under a temporary name renamed over the
+    // old one, so a failure leaves every file whole. 0, or -1 at the first failure.
     int copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool coverFileIfExist);
     // Removes the folder and everything in it; a link is removed, never what it leads to.
     // 0 also when the folder does not exist.

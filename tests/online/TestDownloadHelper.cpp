@@ -31,6 +31,8 @@ private slots:
     void jsonBodyArrivesWithItsQuery();
     void jsonOverTheCap();
     void copyWithAndWithoutOverwrite();
+    void overwriteReplacesOnlyWhatChanged_data();
+    void overwriteReplacesOnlyWhatChanged();
     void copySkipsLinks();
     void removeLeavesWhatLinksLeadTo();
 
@@ -328,6 +330,58 @@ void TestDownloadHelper::copyWithAndWithoutOverwrite()
     QCOMPARE(helper.copyDirectoryFiles("from", "to", true), 0);
     QCOMPARE(readFile("to/a.txt"), QByteArray("new a"));
     QCOMPARE(readFile("to/sub/b.txt"), QByteArray("new b"));
+}
+
+void TestDownloadHelper::overwriteReplacesOnlyWhatChanged_data()
+{
+    QTest::addColumn<QString>("inTheWay"); // what stands where the changed b.txt goes
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QByteArray>("b");     // to/b.txt afterwards, when it is a file
+    QTest::newRow("an older file") << "file" << 0 << QByteArray("new b");
+    QTest::newRow("a link to a file elsewhere") << "link" << 0 << QByteArray("new b");
+    QTest::newRow("a folder") << "folder" << -1 << QByteArray();
+}
+
+// Only new and changed files are written, each whole or not at all: an unchanged file keeps
+// its time, a link in the way is replaced rather than written through, and a failure leaves
+// no temporary file and every file there before.
+void TestDownloadHelper::overwriteReplacesOnlyWhatChanged()
+{
+    QFETCH(QString, inTheWay);
+    QFETCH(int, result);
+    QFETCH(QByteArray, b);
+    const QDateTime pinned(QDate(2024, 3, 5), QTime(14, 30, 15));
+    QVERIFY(writeFile("from/a.txt", "same a"));
+    QVERIFY(writeFile("from/b.txt", "new b"));
+    QVERIFY(writeFile("from/c.txt", "new c"));
+    QVERIFY(writeFile("to/a.txt", "same a"));
+    QVERIFY(writeFile("outside/planted.txt", "planted"));
+    {
+        QFile same("to/a.txt");
+        QVERIFY(same.open(QIODevice::ReadWrite) && same.setFileTime(pinned, QFileDevice::FileModificationTime));
+    }
+    if (inTheWay == "file")
+        QVERIFY(writeFile("to/b.txt", "old b"));
+    else if (inTheWay == "link")
+        QVERIFY(QFile::link(QDir().absoluteFilePath("outside/planted.txt"), "to/b.txt"));
+    else
+        QVERIFY(writeFile("to/b.txt/inside.txt", "inside"));
+
+    DownLoadQThread helper;
+    QCOMPARE(helper.copyDirectoryFiles("from", "to", true), result);
+    QCOMPARE(QFileInfo("to/a.txt").lastModified(), pinned);
+    QCOMPARE(readFile("outside/planted.txt"), QByteArray("planted"));
+    QVERIFY(!QFileInfo("to/b.txt").isSymLink());
+    const QStringList left = QDir("to").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    if (result == 0) {
+        QCOMPARE(readFile("to/b.txt"), b);
+        QCOMPARE(readFile("to/c.txt"), QByteArray("new c"));
+        QCOMPARE(left, QStringList({"a.txt", "b.txt", "c.txt"}));
+    } else {
+        QVERIFY2(helper.getErrorString().contains("b.txt"), qPrintable(helper.getErrorString()));
+        QCOMPARE(readFile("to/b.txt/inside.txt"), QByteArray("inside"));
+        QCOMPARE(left, QStringList({"a.txt", "b.txt"}));
+    }
 }
 
 void TestDownloadHelper::copySkipsLinks()
