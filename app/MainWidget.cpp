@@ -10,6 +10,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
+#include "online/ui/DataRecoveryWidget.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "home/ConfigDialog.h"
 #include "practice/ChapterPracticePage.h"
@@ -211,6 +212,12 @@ MainWidget::Dialog MainWidget::createDialog(int id)
     }
     case BackupDialog: {
         auto *dialog = new ConfigDialog;
+        dialog->setSkinColor(m_skinColor);
+        return {dialog, nullptr, nullptr};
+    }
+    case DataRepairDialog: {
+        auto *dialog = new DataRecoveryWidget;
+        connect(dialog, &DataRecoveryWidget::sendDataRecovery, this, &MainWidget::receiveDataRecovery);
         dialog->setSkinColor(m_skinColor);
         return {dialog, nullptr, nullptr};
     }

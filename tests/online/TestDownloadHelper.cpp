@@ -336,7 +336,7 @@ void TestDownloadHelper::overwriteReplacesOnlyWhatChanged_data()
 {
     QTest::addColumn<QString>("inTheWay"); // what stands where the changed b.txt goes
     QTest::addColumn<int>("result");
-    QTest::addColumn<QByteArray>("b");     // to/b.txt afterwards, when it is a file
+    QTest::addColumn<QByteArray>("b"); // to/b.txt afterwards, when it is a file
     QTest::newRow("an older file") << "file" << 0 << QByteArray("new b");
     QTest::newRow("a link to a file elsewhere") << "link" << 0 << QByteArray("new b");
     QTest::newRow("a folder") << "folder" << -1 << QByteArray();

@@ -20,13 +20,25 @@ public:
     static bool write(const QString &packagePath)
     {
         QTemporaryDir work;
-        if (!work.isValid() || !DemoBankFixture::copySmallBankTo(work.path()))
-            return false;
+        return work.isValid() && DemoBankFixture::copySmallBankTo(work.path()) && writeFrom(work.path(), packagePath);
+    }
+
+    // Packs a subject folder: its "images/" into "images.zip", which it leaves there, and that
+    // beside the folder's top-level entries (or only those named) into packagePath. `options`
+    // go to the zip tool, such as "-y" to store links as links.
+    static bool writeFrom(const QString &folder, const QString &packagePath, QStringList entries = {},
+                          const QStringList &options = {})
+    {
         QFile::remove(packagePath);
         QDir().mkpath(QFileInfo(packagePath).absolutePath());
-        return zip(work.path(), QStringLiteral("images.zip"), {QStringLiteral("images")}) &&
-               zip(work.path(), QFileInfo(packagePath).absoluteFilePath(),
-                   {QStringLiteral("MedicalDB.db"), QStringLiteral("images.zip")});
+        if (QFileInfo(folder + QStringLiteral("/images")).isDir() &&
+            !zip(folder, QStringLiteral("images.zip"), {QStringLiteral("images")}))
+            return false;
+        if (entries.isEmpty()) {
+            entries = QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+            entries.removeAll(QStringLiteral("images"));
+        }
+        return zip(folder, QFileInfo(packagePath).absoluteFilePath(), entries, options);
     }
 
     // The names below the package's "images/" folder, as they land in a subject folder.
@@ -36,12 +48,13 @@ public:
     }
 
 private:
-    static bool zip(const QString &folder, const QString &archive, const QStringList &entries)
+    static bool zip(const QString &folder, const QString &archive, const QStringList &entries,
+                    const QStringList &options = {})
     {
         QProcess process;
         process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("zip"),
-                      QStringList{QStringLiteral("-q"), QStringLiteral("-r"), archive} + entries);
+        process.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-r")} + options +
+                                                 QStringList{archive} + entries);
         return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
                process.exitCode() == 0;
     }

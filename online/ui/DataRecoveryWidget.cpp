@@ -1,0 +1,323 @@
+#include "DataRecoveryWidget.h"
+#include "ui_DataRecoveryWidget.h"
+
+#include "core/PublicData.h"
+#include "db/DataToUiThreadClass.h"
+#include "db/SqliteClass.h"
+#include "dialogs/FramelessDrag.h"
+#include "online/DownLoadQThread.h"
+#include "online/PackageUnpacker.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+
+namespace
+{
+const char kWorkFolder[] = "DataRecovery";
+const char kBankFile[] = "/MedicalDB.db";
+const char kImagesFolder[] = "/images";
+const char kLinkPath[] = "mobi/verDb.php";
+const int kPartnerLogoType = 1125;
+const int kUpgradeTask = 21;
+const int kProgressSteps = 1000;
+const char kOldPackagePrefix[] = "install_";
+const char kNewPackagePrefix[] = "installnew_";
+const char kPracticeCode[] = "[KQ_S]";
+const char kAssistantCode[] = "[KQZYZL_Y]";
+const char kPracticePackage[] = "/installnew_N11_全国_口腔执业医师.zip";
+const char kAssistantPackage[] = "/installnew_N12_全国_口腔执业助理医师.zip";
+const char kRetry[] = "重新尝试";
+} // namespace
+
+DataRecoveryWidget::DataRecoveryWidget(QWidget *parent)
+    : QDialog(parent)
+    , m_ui(new Ui::DataRecoveryWidget)
+    , m_workFolder(QString::fromLatin1(kWorkFolder))
+    , m_databaseDir(SqliteClass::instance()->getDatabaseDir())
+{
+    m_ui->setupUi(this);
+    FramelessDrag::attach(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
+    setModal(true);
+}
+
+DataRecoveryWidget::~DataRecoveryWidget()
+{
+    // The helper stops a download and removes its partial file; the worker cancels and waits.
+    delete m_network;
+    delete m_worker;
+}
+
+void DataRecoveryWidget::setSkinColor(const QString &color)
+{
+    m_skinColor = color;
+    m_ui->pushButton_startdatarecovery->setStyleSheet(
+        QStringLiteral("QPushButton{border-image: none;border-radius:5px;font: 14pt \"微软雅黑\";color: rgb(255, 255, "
+                       "255);background-color: rgb(%1);}QPushButton:hover{background-color: rgb(%2);}")
+            .arg(color, PublicData::getHoverColor(color)));
+    m_ui->progressBar->setStyleSheet(QStringLiteral("QProgressBar{ border:none; background-color: rgb(230, 230, 230); "
+                                                    "text-align:center;} QProgressBar::chunk { background-color: "
+                                                    "rgb(%1);}")
+                                         .arg(color));
+}
+
+QString DataRecoveryWidget::parseDownloadLink(const QByteArray &json)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return QString();
+    const QJsonValue link = document.object().value(QLatin1String("downlink"));
+    if (!link.isString())
+        return QString();
+    return link.toString().replace(QLatin1String(kOldPackagePrefix), QLatin1String(kNewPackagePrefix),
+                                   Qt::CaseSensitive);
+}
+
+void DataRecoveryWidget::on_pushButton_clicked()
+{
+    close();
+}
+
+void DataRecoveryWidget::on_pushButton_startdatarecovery_clicked()
+{
+    if (m_state != Idle) {
+        close();
+        return;
+    }
+    // A link request is on its way: its reply starts the run.
+    if (m_network && m_network->isRunning())
+        return;
+    if (requestPackageLink() != 0) {
+        qDebug().noquote() << SqliteClass::instance()->lastError();
+        fail(QStringLiteral("读取题库设置失败."));
+    }
+}
+
+DownLoadQThread *DataRecoveryWidget::network()
+{
+    if (!m_network) {
+        m_network = new DownLoadQThread;
+        connect(m_network, &DownLoadQThread::sendUpdateDataProgress, this,
+                &DataRecoveryWidget::receiveUpdateDataProgress);
+        connect(m_network, &DownLoadQThread::sendGetJsonFinish, this, &DataRecoveryWidget::receiveGetJsonFinish);
+        connect(m_network, &DownLoadQThread::sendDownFileFinish, this, &DataRecoveryWidget::receiveDownFileFinish);
+        connect(m_network, &DownLoadQThread::sendNetworkError, this, &DataRecoveryWidget::receiveNetworkError);
+    }
+    return m_network;
+}
+
+int DataRecoveryWidget::requestPackageLink()
+{
+    setStatus(QStringLiteral("正在获取json."));
+    m_ui->progressBar->setRange(0, kProgressSteps);
+    m_ui->progressBar->setValue(0);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QString goods;
+    QString code;
+    QString memo;
+    if (sqlite->getSysConfig(QStringLiteral("sysTypeGoods"), goods, memo) != 0 ||
+        sqlite->getSysConfig(QStringLiteral("sysTypeISN"), code, memo) != 0 || goods.isEmpty() || code.size() < 2)
+        return -1;
+    m_databaseDir = sqlite->getDatabaseDir();
+    if (m_databaseDir.isEmpty())
+        return -1;
+    network();
+    if (PublicData::getPublicData()->LogoType == kPartnerLogoType) {
+        receiveGetJsonFinish(QByteArrayLiteral("1125"));
+        return 0;
+    }
+    // The settings are the bank's: they travel as encoded values, never as part of the address.
+    QUrl url(PublicData::apiHost() + QLatin1String(kLinkPath), QUrl::TolerantMode);
+    url.setQuery(QStringLiteral("dir1=%1&dir2=%2")
+                     .arg(QString::fromLatin1(QUrl::toPercentEncoding(goods)),
+                          QString::fromLatin1(QUrl::toPercentEncoding(code.mid(1, code.size() - 2)))),
+                 QUrl::StrictMode);
+    if (m_network->getJson(url.toString(QUrl::FullyEncoded)) != 0)
+        fail(m_network->getErrorString());
+    return 0;
+}
+
+QString DataRecoveryWidget::partnerPackageUrl()
+{
+    const QString code = PublicData::getPublicData()->subjectCode;
+    const char *path = code == QLatin1String(kAssistantCode)  ? kAssistantPackage
+                       : code == QLatin1String(kPracticeCode) ? kPracticePackage
+                                                              : nullptr;
+    if (!path)
+        return QString();
+    QString host = PublicData::packageHost();
+    while (host.endsWith('/'))
+        host.chop(1);
+    return host + QString::fromUtf8(path);
+}
+
+void DataRecoveryWidget::receiveGetJsonFinish(QByteArray json)
+{
+    if (json.isEmpty()) {
+        fail(QStringLiteral("没有获取到Json文件信息."));
+        return;
+    }
+    setState(Running, QStringLiteral("放弃修复"));
+    QString url;
+    if (PublicData::getPublicData()->LogoType == kPartnerLogoType) {
+        url = partnerPackageUrl();
+    } else {
+        setStatus(QStringLiteral("正在解析json."));
+        url = parseDownloadLink(json);
+    }
+    if (!prepareWorkingFolder())
+        return;
+    setStatus(QStringLiteral("正在下载db数据包."));
+    if (network()->downloadFile(url, m_workFolder) != 0)
+        fail(m_network->getErrorString());
+}
+
+bool DataRecoveryWidget::prepareWorkingFolder()
+{
+    const QFileInfo folder(m_workFolder);
+    if (folder.exists() || folder.isSymLink()) {
+        setStatus(QStringLiteral("正在删除旧的db数据包."));
+        if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0) {
+            fail(QStringLiteral("[error]:pDownLoadQThread->removeDirWithContent(%1):%2")
+                     .arg(m_workFolder, m_network->getErrorString()));
+            return false;
+        }
+    }
+    if (!QDir().mkdir(m_workFolder)) {
+        fail(QStringLiteral("[ERROR]:dir.mkdir(%1)").arg(m_workFolder));
+        return false;
+    }
+    return true;
+}
+
+void DataRecoveryWidget::receiveUpdateDataProgress(qlonglong current, qlonglong total)
+{
+    // Scaled, so a package beyond the range of int still shows its share.
+    if (total > 0) {
+        m_ui->progressBar->setRange(0, kProgressSteps);
+        m_ui->progressBar->setValue(int(qBound<qlonglong>(0, current * kProgressSteps / total, kProgressSteps)));
+    } else {
+        m_ui->progressBar->setRange(0, 0);
+    }
+    const QString stage = m_ui->label_text->text().section('.', 0, 0);
+    setStatus(stage + '.' + m_ui->progressBar->text());
+}
+
+void DataRecoveryWidget::receiveNetworkError(QNetworkReply::NetworkError code)
+{
+    qDebug().noquote() << QStringLiteral("数据修复网络错误:%1 %2").arg(int(code)).arg(m_network->getErrorString());
+    // A failed download ends here alone: its partial file is already gone.
+    if (m_state != Idle)
+        fail(QString());
+    setStatus(QStringLiteral("网络连接错误:%1").arg(int(code)));
+}
+
+void DataRecoveryWidget::receiveDownFileFinish(QString path)
+{
+    setStatus(QStringLiteral("正在解压zip包."));
+    m_ui->progressBar->setRange(0, kProgressSteps);
+    const QString stem = PackageUnpacker::packageStem(QFileInfo(path).fileName());
+    const QString unpacked = m_workFolder + '/' + stem;
+    PackageUnpacker unpacker;
+    const bool installed = !stem.isEmpty() && unpacker.install(path, unpacked);
+    QFile::remove(path);
+    if (!installed) {
+        fail(QStringLiteral("数据包无效:%1")
+                 .arg(unpacker.errorText().isEmpty() ? QStringLiteral("数据包的文件名不可用") : unpacker.errorText()));
+        return;
+    }
+    m_databaseDir = SqliteClass::instance()->getDatabaseDir();
+    if (m_databaseDir.isEmpty()) {
+        fail(QStringLiteral("读取题库设置失败."));
+        return;
+    }
+    // Before the bank changes: a failed copy leaves the bank alone, and the pictures copied
+    // so far are new ones or newer versions, so nothing the bank shows goes missing.
+    const QString pictures = unpacked + QLatin1String(kImagesFolder);
+    if (QFileInfo(pictures).isDir()) {
+        setStatus(QStringLiteral("拷贝覆盖图片."));
+        if (m_network->copyDirectoryFiles(pictures, m_databaseDir + QLatin1String(kImagesFolder), true) != 0) {
+            fail(m_network->getErrorString());
+            return;
+        }
+    }
+    qDebug().noquote() << QStringLiteral("开始修复数据");
+    setStatus(QStringLiteral("开始对比数据库表."));
+    startMerge(unpacked + QLatin1String(kBankFile));
+}
+
+void DataRecoveryWidget::startMerge(const QString &referencePath)
+{
+    if (!m_worker) {
+        m_worker = new DataToUiThreadClass;
+        connect(m_worker, &DataToUiThreadClass::sendSqliteClass, this, &DataRecoveryWidget::receiveSqliteClass);
+        connect(m_worker, &DataToUiThreadClass::sendCopyTable, this, &DataRecoveryWidget::receiveCopyTable);
+    }
+    m_worker->setUpgradeTask(kUpgradeTask, m_databaseDir + QLatin1String(kBankFile), referencePath);
+    m_worker->start(QThread::InheritPriority);
+}
+
+void DataRecoveryWidget::receiveCopyTable(int max, int value, QString text)
+{
+    m_ui->progressBar->setRange(0, max);
+    m_ui->progressBar->setValue(value + 1);
+    setStatus(text);
+}
+
+void DataRecoveryWidget::receiveSqliteClass(int result)
+{
+    m_worker->wait();
+    if (result != 0) {
+        qDebug().noquote() << m_worker->lastError();
+        fail(QString());
+        return;
+    }
+    setState(Finishing, QStringLiteral("关闭"));
+    setStatus(QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
+    if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0)
+        qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
+    emit sendDataRecovery();
+}
+
+void DataRecoveryWidget::fail(const QString &status)
+{
+    if (!status.isNull())
+        setStatus(status);
+    setState(Idle, QString::fromUtf8(kRetry));
+}
+
+void DataRecoveryWidget::setStatus(const QString &text)
+{
+    m_ui->label_text->setText(text);
+}
+
+void DataRecoveryWidget::setState(State state, const QString &buttonText)
+{
+    m_state = state;
+    m_ui->pushButton_startdatarecovery->setText(buttonText);
+}
+
+void DataRecoveryWidget::abandon()
+{
+    if (m_network && m_network->isRunning()) {
+        delete m_network;
+        m_network = nullptr;
+    }
+    // Also drops a finishing signal still on its way, so nothing follows the close.
+    if (m_worker)
+        m_worker->cancel();
+}
+
+void DataRecoveryWidget::reject()
+{
+    abandon();
+    QDialog::reject();
+}

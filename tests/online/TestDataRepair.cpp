@@ -1,0 +1,450 @@
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "db/BankConnection.h"
+#include "db/SqliteClass.h"
+#include "online/ui/DataRecoveryWidget.h"
+#include "support/CipherTestDatabase.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SmallBankCopy.h"
+#include "support/SubjectPackage.h"
+#include "support/TempWorkDir.h"
+#include "tools/demobank/DemoBankGenerator.h"
+
+#include <QAtomicInt>
+#include <QDirIterator>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QSqlQuery>
+#include <QtTest>
+
+namespace
+{
+const char kLinkPath[] = "/mobi/verDb.php";
+const char kPackagePath[] = "/p/installnew_N11_x.zip";
+const char kPartnerPackage[] = "/installnew_N11_全国_口腔执业医师.zip";
+const char kLink[] = R"({"downlink":"%1p/install_N11_x.zip"})";
+const QByteArray kChangedPicture("a newer tu2");
+const QByteArray kBackupBytes("the learner's own backup");
+const int kRepairMs = 60000;
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// The files below a folder with their content, to see that nothing in it changed.
+QMap<QString, QByteArray> contentOf(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), bytesOf(path));
+    }
+    return files;
+}
+
+LoopbackHttpServer::Route answer(int status, const QByteArray &body)
+{
+    LoopbackHttpServer::Route route;
+    route.status = status;
+    route.body = body;
+    return route;
+}
+
+bool copyFolder(const QString &from, const QString &to)
+{
+    QDir().mkpath(to);
+    for (const QFileInfo &entry : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString target = to + '/' + entry.fileName();
+        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+// Data repair as the learner runs it: the link request, the download, the unpacking, the
+// new pictures and the merge, ending in a repaired bank and the restart signal; and every
+// failure and abandoned run ending in "重新尝试" with the bank and the learner's backup
+// byte for byte as they were.
+class TestDataRepair : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void repairKeepsRecordsAndBringsTheNewBank();
+    void partnerEditionFetchesItsFixedPackage();
+    void failureChangesNothing_data();
+    void failureChangesNothing();
+    void retryAfterAFailureRepairs();
+    void abandonDuringTheMergeChangesNothing();
+    void downloadShowsItsShareAndStopsOnClose_data();
+    void downloadShowsItsShareAndStopsOnClose();
+    void downloadLinks_data();
+    void downloadLinks();
+
+private:
+    QString subject() const { return m_program->filePath(QStringLiteral("data/sub")); }
+    QString bank() const { return subject() + QStringLiteral("/MedicalDB.db"); }
+    QString backup() const { return subject() + QStringLiteral("/BKMedicalDB.db"); }
+    QString package(const char *kind) const { return m_packages.filePath(QLatin1String(kind) + ".zip"); }
+    QPushButton *startButton() const
+    {
+        return m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_startdatarecovery"));
+    }
+    QString status() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label_text"))->text(); }
+    void servePackage(const QString &file);
+    void openDialog();
+    bool makePackages();
+
+    QTemporaryDir m_pair;
+    QTemporaryDir m_packages;
+    QScopedPointer<TempWorkDir> m_program;
+    QScopedPointer<LoopbackHttpServer> m_server;
+    QPointer<DataRecoveryWidget> m_dialog;
+    QByteArray m_bankBytes;
+    QMap<QString, QByteArray> m_pictures;
+};
+
+bool TestDataRepair::makePackages()
+{
+    DemoBankGenerator generator;
+    if (!generator.writeUpgradePair(m_pair.path()))
+        return false;
+    const QString newer = DemoBankGenerator::newerBankFolder(m_pair.path());
+    QTemporaryDir work;
+    // The newer bank with one new picture (tu4.png) and one that changed.
+    const QString v2 = work.filePath("v2");
+    if (!copyFolder(newer, v2) || !writeBytes(v2 + "/images/tu2.png", kChangedPicture) ||
+        !SubjectPackage::writeFrom(v2, package("v2")))
+        return false;
+    QByteArray truncated = bytesOf(package("v2"));
+    truncated.truncate(truncated.size() / 2);
+    const QString hostile = work.filePath("hostile");
+    const QString noBank = work.filePath("nobank");
+    const QString wrongKey = work.filePath("wrongkey");
+    const QString broken = work.filePath("broken");
+    bool ok = writeBytes(package("truncated"), truncated) && QFile::copy(newer + "/MedicalDB.db", broken) &&
+              copyFolder(newer, hostile) && QFile::link("/tmp", hostile + "/escape") &&
+              SubjectPackage::writeFrom(hostile, package("hostile"), {"MedicalDB.db", "escape"}, {"-y"}) &&
+              copyFolder(newer + "/images", noBank + "/images") &&
+              SubjectPackage::writeFrom(noBank, package("nobank")) && QDir().mkpath(wrongKey);
+    if (ok) {
+        CipherTestDatabase other(wrongKey + "/MedicalDB.db", QStringLiteral("another passphrase"));
+        ok = other.db().open() && other.run({QStringLiteral("create table tQue(queId integer, userAnswer text)")});
+    }
+    ok = ok && SubjectPackage::writeFrom(wrongKey, package("wrongkey"));
+    if (ok) {
+        // A reference that opens but cannot be merged.
+        BankConnection reference(QStringLiteral("broken reference"));
+        QDir().mkpath(broken + "-folder");
+        ok = QFile::rename(broken, broken + "-folder/MedicalDB.db") &&
+             reference.open(broken + "-folder/MedicalDB.db", false) &&
+             QSqlQuery(reference.database()).exec(QStringLiteral("drop table sysConfig"));
+    }
+    return ok && SubjectPackage::writeFrom(broken + "-folder", package("broken"));
+}
+
+void TestDataRepair::initTestCase()
+{
+    qRegisterMetaType<QNetworkReply::NetworkError>();
+    QVERIFY2(makePackages(), "the demo banks and the zip tool are needed");
+}
+
+void TestDataRepair::init()
+{
+    m_program.reset(new TempWorkDir);
+    QVERIFY(copyFolder(DemoBankGenerator::olderBankFolder(m_pair.path()), subject()));
+    QVERIFY(writeBytes(backup(), kBackupBytes));
+    QCOMPARE(SqliteClass::instance()->openDatabase(subject(), SecretSettings::databasePassphrase(), 0),
+             int(SqliteClass::Opened));
+    m_bankBytes = bytesOf(bank());
+    m_pictures = contentOf(subject() + "/images");
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+    PublicData::writeConfig("WebService/ApiHost", m_server->baseUrl());
+    PublicData::writeConfig("WebService/PackageHost", m_server->baseUrl());
+    LoopbackHttpServer::Route link;
+    link.body = QString::fromLatin1(kLink).arg(m_server->baseUrl()).toUtf8();
+    m_server->setRoute(kLinkPath, link);
+    servePackage(package("v2"));
+}
+
+void TestDataRepair::cleanup()
+{
+    delete m_dialog;
+    PublicData::getPublicData()->LogoType = 0;
+    PublicData::getPublicData()->subjectCode.clear();
+    SqliteClass::instance()->closeDatabase();
+    m_server.reset();
+    m_program.reset();
+}
+
+void TestDataRepair::servePackage(const QString &file)
+{
+    LoopbackHttpServer::Route route;
+    route.file = file;
+    m_server->setRoute(kPackagePath, route);
+}
+
+void TestDataRepair::openDialog()
+{
+    m_dialog = new DataRecoveryWidget;
+    m_dialog->setSkinColor(QStringLiteral("95,182,2,255"));
+    m_dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+}
+
+void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
+{
+    // What an earlier, failed attempt left.
+    QVERIFY(writeBytes("DataRecovery/stale/MedicalDB.db", "stale"));
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QCOMPARE(startButton()->text(), QStringLiteral("开始修复"));
+    QVERIFY(repaired.wait(kRepairMs));
+    QCoreApplication::processEvents();
+
+    QCOMPARE(repaired.count(), 1);
+    QCOMPARE(status(), QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
+    QCOMPARE(startButton()->text(), QStringLiteral("关闭"));
+    QCOMPARE(m_server->requests().first().path, QByteArray(kLinkPath));
+    QCOMPARE(LoopbackHttpServer::formItems(m_server->requests().first().query),
+             (QList<QPair<QString, QString>>{{"dir1", "201"}, {"dir2", "KQ_S"}}));
+    QCOMPARE(m_server->requests().last().path, QByteArray(kPackagePath));
+
+    const QList<QPair<QString, QString>> facts{
+        {"select group_concat(queId) from (select queId from tQue where queId>124)", "125,126"},
+        {"select userAnswer||'/'||userStatus||'/'||userTime||'/'||userFav from tQue where queId=101",
+         "A/1/2024-05-06 09:10:00/1"},
+        {"select userNote from tQue where queId=102", "下颌第一磨牙是近中、远中两个根"},
+        {"select count(*) from tQue where userFav=1", "2"},
+        {"select count(*) from tKnowPoint", "3"},
+        {"PRAGMA integrity_check", "ok"}};
+    for (const auto &fact : facts)
+        QCOMPARE(SmallBankCopy::scalar(fact.first).toString(), fact.second);
+    QCOMPARE(bytesOf(subject() + "/images/tu2.png"), kChangedPicture);
+    QVERIFY(QFileInfo(subject() + "/images/tu4.png").isFile());
+    QCOMPARE(bytesOf(subject() + "/images/tu1.png"), m_pictures.value("tu1.png"));
+    QVERIFY(!QFileInfo::exists("DataRecovery"));
+    QCOMPARE(bytesOf(backup()), kBackupBytes);
+}
+
+void TestDataRepair::partnerEditionFetchesItsFixedPackage()
+{
+    PublicData::getPublicData()->LogoType = 1125;
+    PublicData::getPublicData()->subjectCode = QStringLiteral("[KQ_S]");
+    LoopbackHttpServer::Route route;
+    route.file = package("v2");
+    m_server->setRoute("/" + QUrl::toPercentEncoding(QString::fromUtf8(kPartnerPackage).mid(1)), route);
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(QUrl::fromPercentEncoding(m_server->requests().first().path), QString::fromUtf8(kPartnerPackage));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+}
+
+void TestDataRepair::failureChangesNothing_data()
+{
+    QTest::addColumn<QString>("setup");
+    QTest::addColumn<QString>("status"); // how the status line begins; empty: not checked
+    const QString failedPackage = QStringLiteral("数据包无效:");
+    QTest::newRow("settings cannot be read") << "no goods"
+                                             << "读取题库设置失败.";
+    QTest::newRow("web service unreachable") << "unreachable"
+                                             << "网络连接错误:1";
+    QTest::newRow("empty reply") << "link:"
+                                 << "没有获取到Json文件信息.";
+    QTest::newRow("reply is no JSON") << "link:<html>busy</html>"
+                                      << "[Error]只能访问http或https地址.";
+    QTest::newRow("downlink is no text") << R"(link:{"downlink":5})"
+                                         << "[Error]只能访问http或https地址.";
+    QTest::newRow("package not found") << "package:404"
+                                       << "网络连接错误:";
+    QTest::newRow("connection drops midway") << "package:drop"
+                                             << "网络连接错误:";
+    QTest::newRow("a file where the working folder goes")
+        << "work folder is a file"
+        << "[error]:pDownLoadQThread->removeDirWithContent(DataRecovery):";
+    QTest::newRow("hostile zip") << "package:hostile" << failedPackage;
+    QTest::newRow("truncated zip") << "package:truncated" << failedPackage;
+    QTest::newRow("no MedicalDB.db") << "package:nobank" << failedPackage;
+    QTest::newRow("bank of another key") << "package:wrongkey" << failedPackage;
+    QTest::newRow("reference cannot be merged") << "package:broken"
+                                                << "";
+    QTest::newRow("a picture cannot be copied") << "picture folder"
+                                                << "[error]:拷贝【";
+}
+
+void TestDataRepair::failureChangesNothing()
+{
+    QFETCH(QString, setup);
+    QFETCH(QString, status);
+    if (setup == "no goods") {
+        QVERIFY(SmallBankCopy::exec({"delete from sysConfig where key='sysTypeGoods'"}));
+        m_bankBytes = bytesOf(bank());
+    } else if (setup == "unreachable") {
+        LoopbackHttpServer closed;
+        QVERIFY(closed.listen());
+        PublicData::writeConfig("WebService/ApiHost", closed.baseUrl());
+    } else if (setup.startsWith("link:")) {
+        m_server->setRoute(kLinkPath, answer(200, setup.mid(5).toUtf8()));
+    } else if (setup == "package:404") {
+        m_server->setRoute(kPackagePath, answer(404, "not here"));
+    } else if (setup == "package:drop") {
+        LoopbackHttpServer::Route route;
+        route.file = package("v2");
+        route.sendOnly = bytesOf(package("v2")).size() / 2;
+        m_server->setRoute(kPackagePath, route);
+    } else if (setup.startsWith("package:")) {
+        servePackage(package(qPrintable(setup.mid(8))));
+    } else if (setup == "work folder is a file") {
+        QVERIFY(writeBytes("DataRecovery", "in the way"));
+    } else if (setup == "picture folder") {
+        QVERIFY(writeBytes(subject() + "/images/tu4.png/inside.png", "in the way"));
+        m_pictures = contentOf(subject() + "/images");
+    }
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    QTest::qWait(50);
+
+    QVERIFY2(this->status().startsWith(status), qPrintable(this->status()));
+    QCOMPARE(repaired.count(), 0);
+    QVERIFY(bytesOf(bank()) == m_bankBytes);
+    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    // Pictures may have been added or renewed before a failed merge, but none went missing.
+    const QMap<QString, QByteArray> pictures = contentOf(subject() + "/images");
+    for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
+        QVERIFY2(pictures.contains(it.key()), qPrintable(it.key()));
+    QCOMPARE(SmallBankCopy::scalar("select userAnswer from tQue where queId=101").toString(), QStringLiteral("A"));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 0);
+}
+
+void TestDataRepair::retryAfterAFailureRepairs()
+{
+    m_server->setRoute(kPackagePath, answer(404, "not here"));
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    servePackage(package("v2"));
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+}
+
+void TestDataRepair::abandonDuringTheMergeChangesNothing()
+{
+    // Holds the merge at its first table until the run is abandoned.
+    QAtomicInt merging(0);
+    QAtomicInt stopped(0);
+    const QMetaObject::Connection hold = connect(
+        SqliteClass::instance(), &SqliteClass::sendCopyTable, this,
+        [&merging, &stopped] {
+            merging.storeRelease(1);
+            QDeadlineTimer deadline(kRepairMs);
+            while (!QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
+                QThread::msleep(5);
+            stopped.storeRelease(QThread::currentThread()->isInterruptionRequested() ? 1 : 0);
+        },
+        Qt::DirectConnection);
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kRepairMs);
+    QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    // The close waited for the merge to stop.
+    QCOMPARE(stopped.loadAcquire(), 1);
+    disconnect(hold);
+    QTRY_VERIFY(m_dialog.isNull());
+    QTest::qWait(100);
+
+    QCOMPARE(repaired.count(), 0);
+    QVERIFY(bytesOf(bank()) == m_bankBytes);
+    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    QCOMPARE(SmallBankCopy::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+}
+
+void TestDataRepair::downloadShowsItsShareAndStopsOnClose_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("abandon button") << "abandon";
+    QTest::newRow("close button") << "close";
+    QTest::newRow("Esc") << "escape";
+}
+
+// Half the package arrives and the rest never does: the status line shows the stage and
+// the share so far, and closing stops the download, whose partial file goes with it.
+void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
+{
+    QFETCH(QString, how);
+    LoopbackHttpServer::Route route;
+    route.file = package("v2");
+    route.sendOnly = bytesOf(package("v2")).size() / 2;
+    route.holdOpen = true;
+    // The network layer reports progress at most every tenth of a second, counted from the request.
+    route.delayMs = 300;
+    m_server->setRoute(kPackagePath, route);
+    openDialog();
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    const QRegularExpression share(QStringLiteral("^正在下载db数据包\\.([1-9]\\d?)%$"));
+    QTRY_VERIFY2_WITH_TIMEOUT(share.match(status()).hasMatch(), qPrintable(status()), kRepairMs);
+    QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+    QVERIFY(QFileInfo("DataRecovery").isDir());
+
+    if (how == "abandon")
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+    else if (how == "close")
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+    else
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
+    QTRY_VERIFY(m_dialog.isNull());
+    QCOMPARE(QDir("DataRecovery").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QVERIFY(bytesOf(bank()) == m_bankBytes);
+    QCOMPARE(bytesOf(backup()), kBackupBytes);
+}
+
+void TestDataRepair::downloadLinks_data()
+{
+    QTest::addColumn<QByteArray>("reply");
+    QTest::addColumn<QString>("link");
+    QTest::newRow("old package name") << QByteArray(R"({"downlink":"http://h/p/install_N11.zip"})")
+                                      << "http://h/p/installnew_N11.zip";
+    QTest::newRow("new package name") << QByteArray(R"({"downlink":"http://h/p/installnew_N11.zip"})")
+                                      << "http://h/p/installnew_N11.zip";
+    QTest::newRow("case kept") << QByteArray(R"({"downlink":"http://h/p/INSTALL_N11.zip"})")
+                               << "http://h/p/INSTALL_N11.zip";
+    QTest::newRow("a number") << QByteArray(R"({"downlink":11})") << "";
+    QTest::newRow("an array") << QByteArray(R"(["http://h/p/install_N11.zip"])") << "";
+    QTest::newRow("no JSON") << QByteArray("1125") << "";
+}
+
+void TestDataRepair::downloadLinks()
+{
+    QFETCH(QByteArray, reply);
+    QFETCH(QString, link);
+    QCOMPARE(DataRecoveryWidget::parseDownloadLink(reply), link);
+}
+
+QTEST_MAIN(TestDataRepair)
+#include "TestDataRepair.moc"
