@@ -280,6 +280,7 @@ void DataRecoveryWidget::receiveSqliteClass(int result)
         fail(QString());
         return;
     }
+    m_ui->progressBar->setValue(m_ui->progressBar->maximum());
     setState(Finishing, QStringLiteral("关闭"));
     setStatus(QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
     if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0)

@@ -14,6 +14,7 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -223,6 +224,8 @@ void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
     QCOMPARE(repaired.count(), 1);
     QCOMPARE(status(), QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
     QCOMPARE(startButton()->text(), QStringLiteral("关闭"));
+    const QProgressBar *bar = m_dialog->findChild<QProgressBar *>();
+    QCOMPARE(bar->value(), bar->maximum());
     QCOMPARE(m_server->requests().first().path, QByteArray(kLinkPath));
     QCOMPARE(LoopbackHttpServer::formItems(m_server->requests().first().query),
              (QList<QPair<QString, QString>>{{"dir1", "201"}, {"dir2", "KQ_S"}}));

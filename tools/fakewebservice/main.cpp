@@ -1,14 +1,18 @@
-// The maker's web service as far as the subject catalogue needs it, on 127.0.0.1 for
-// scripts and walks: the catalogue document at "mobi/verData.php" and every file of a
-// folder at "p/<its name>". Prints its address, then serves until it is ended.
+// The maker's web service as far as the subject catalogue and the data repair need it,
+// on 127.0.0.1 for scripts and walks: the catalogue document at "mobi/verData.php", every
+// file of a folder at "p/<its name>" and, when a link name is given, the package link of
+// the data repair at "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}). Prints its
+// address, then serves until it is ended.
 //
-//     fakewebservice CATALOGUE.json PACKAGE-FOLDER
+//     fakewebservice CATALOGUE.json PACKAGE-FOLDER [LINK-NAME]
 
 #include "support/LoopbackHttpServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QUrl>
 
 #include <cstdio>
@@ -17,8 +21,8 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     const QStringList arguments = app.arguments();
-    if (arguments.size() != 3) {
-        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER\n");
+    if (arguments.size() != 3 && arguments.size() != 4) {
+        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [LINK-NAME]\n");
         return 2;
     }
     LoopbackHttpServer server;
@@ -41,6 +45,15 @@ int main(int argc, char *argv[])
         package.headers = {{"Content-Type", "application/zip"}};
         package.file = packages.absoluteFilePath(name);
         server.setRoute("/p/" + QUrl::toPercentEncoding(name), package);
+    }
+    if (arguments.size() == 4) {
+        QJsonObject reply;
+        reply.insert(QStringLiteral("downlink"),
+                     server.baseUrl() + QStringLiteral("p/") + QUrl::toPercentEncoding(arguments.at(3)));
+        LoopbackHttpServer::Route link;
+        link.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+        link.body = QJsonDocument(reply).toJson(QJsonDocument::Compact);
+        server.setRoute("/mobi/verDb.php", link);
     }
     std::printf("%s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);
