@@ -217,7 +217,10 @@ void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
+    // A second press while the link is asked for changes nothing.
+    QTest::mouseClick(startButton(), Qt::LeftButton);
     QCOMPARE(startButton()->text(), QStringLiteral("开始修复"));
+    QVERIFY2(status().startsWith(QStringLiteral("正在获取json.")), qPrintable(status()));
     QVERIFY(repaired.wait(kRepairMs));
     QCoreApplication::processEvents();
 
@@ -294,6 +297,8 @@ void TestDataRepair::failureChangesNothing_data()
                                                 << "";
     QTest::newRow("a picture cannot be copied") << "picture folder"
                                                 << "[error]:拷贝【";
+    QTest::newRow("partner edition, another subject") << "partner"
+                                                      << "[Error]只能访问http或https地址.";
 }
 
 void TestDataRepair::failureChangesNothing()
@@ -320,6 +325,9 @@ void TestDataRepair::failureChangesNothing()
         servePackage(package(qPrintable(setup.mid(8))));
     } else if (setup == "work folder is a file") {
         QVERIFY(writeBytes("DataRecovery", "in the way"));
+    } else if (setup == "partner") {
+        PublicData::getPublicData()->LogoType = 1125;
+        PublicData::getPublicData()->subjectCode = QStringLiteral("[LC_Y]");
     } else if (setup == "picture folder") {
         QVERIFY(writeBytes(subject() + "/images/tu4.png/inside.png", "in the way"));
         m_pictures = contentOf(subject() + "/images");
