@@ -237,8 +237,13 @@ void DownLoadQThread::httpFinished()
     if (firstError == QNetworkReply::NoError && file) {
         const bool written = file->flush();
         file->close();
+        // The network layer now and then takes a connection closed mid-body for the body's end.
+        const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!written || file->error() != QFileDevice::NoError)
             failDownload(kLocalFailure, QStringLiteral("[Error]write:[%1] fail.").arg(file->fileName()));
+        else if (announced.isValid() && announced.toLongLong() != file->size())
+            failDownload(QNetworkReply::RemoteHostClosedError,
+                         QStringLiteral("[Error]下载不完整:%1/%2字节.").arg(file->size()).arg(announced.toLongLong()));
         else if (!removeEntry(finalPath) || !file->rename(finalPath))
             failDownload(kLocalFailure, QStringLiteral("[Error]rename:[%1] fail.").arg(finalPath));
     }
