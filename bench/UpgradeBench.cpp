@@ -1,6 +1,8 @@
 // Times the database upgrade of the large demo bank (about 50,000 questions) against a
 // newer large bank, beside a plain file copy of the same bank, and prints the ratio and
-// the upgrade's peak memory. The two banks are generated unless a folder from an earlier
+// the upgrade's peak memory. Beside them it times one pass of the bank through the page
+// cipher (every page read, decrypted, encrypted and written by the engine), the unit in
+// which the upgrade's own page writes are counted. The two banks are generated unless a folder from an earlier
 // run is given again; each round upgrades a fresh copy of the learner's bank.
 //
 //     upgradebench [--questions N] [--dir FOLDER] [--rounds N]
@@ -8,6 +10,7 @@
 // The measurement runs in a child process of its own, so that the generator's memory
 // does not count in the peak.
 
+#include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
@@ -22,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,6 +55,22 @@ double median(QList<double> values)
     return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
+bool cipherPass(const QString &bank, const QString &target)
+{
+    QFile::remove(target);
+    BankConnection source(QStringLiteral("bench-source"));
+    BankConnection destination(QStringLiteral("bench-destination"));
+    if (!source.open(bank, true) || !destination.open(target, false, true))
+        return false;
+    // Neither journal nor sync: the bare page work, which no upgrade can go below.
+    if (sqlite3_exec(destination.handle(), "PRAGMA synchronous=OFF; PRAGMA journal_mode=OFF", nullptr, nullptr,
+                     nullptr) != SQLITE_OK)
+        return false;
+    sqlite3_backup *backup = sqlite3_backup_init(destination.handle(), "main", source.handle(), "main");
+    const bool done = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    return sqlite3_backup_finish(backup) == SQLITE_OK && done;
+}
+
 int measure(const QString &dir, int rounds)
 {
     const QString bank = dir + QStringLiteral("/old/MedicalDB.db");
@@ -59,9 +79,11 @@ int measure(const QString &dir, int rounds)
     QDir().mkpath(work);
     const QString target = work + QStringLiteral("/MedicalDB.db");
     const QString copied = work + QStringLiteral("/copy.db");
+    const QString passed = work + QStringLiteral("/cipher-pass.db");
 
     QList<double> copyTimes;
     QList<double> upgradeTimes;
+    QList<double> passTimes;
     const double before = currentMiB();
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(copied);
@@ -81,6 +103,13 @@ int measure(const QString &dir, int rounds)
             return 1;
         }
         upgradeTimes.append(timer.nsecsElapsed() / 1e6);
+
+        timer.restart();
+        if (!cipherPass(bank, passed)) {
+            std::fprintf(stderr, "cannot write %s through the cipher\n", qPrintable(passed));
+            return 1;
+        }
+        passTimes.append(timer.nsecsElapsed() / 1e6);
     }
     const double copyMs = median(copyTimes);
     const double upgradeMs = median(upgradeTimes);
@@ -88,7 +117,11 @@ int measure(const QString &dir, int rounds)
                 QFileInfo(reference).size() / 1048576.0);
     std::printf("plain file copy:  %9.1f ms (median of %d)\n", copyMs, rounds);
     std::printf("upgrade:          %9.1f ms (median of %d)\n", upgradeMs, rounds);
+    const double passMs = median(passTimes);
+    std::printf("one cipher pass:  %9.1f ms (median of %d)\n", passMs, rounds);
     std::printf("ratio upgrade / copy: %.1f\n", copyMs > 0 ? upgradeMs / copyMs : 0.0);
+    std::printf("ratio cipher pass / copy: %.1f, upgrade / cipher pass: %.1f\n", copyMs > 0 ? passMs / copyMs : 0.0,
+                passMs > 0 ? upgradeMs / passMs : 0.0);
     std::printf("memory: %.1f MiB resident before the first upgrade, peak %.1f MiB (+%.1f MiB)\n", before, peakMiB(),
                 peakMiB() - before);
     return 0;

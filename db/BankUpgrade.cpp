@@ -26,9 +26,7 @@ const int kBusyWaitMs = 50;
 // Pages per step of the final copy (4 MiB with the engine's default page size); the
 // bank stays locked from the first step to the last.
 const int kCopyStepPages = 1024;
-// The final copy writes every page once whatever its cache, so it streams the new bank
-// through the engine's default cache (in KiB) rather than holding all of it in memory
-// beside the working copy.
+// The bank connection's page cache (in KiB) during the final copy: the engine's default.
 const int kHandOverCacheKiB = 2000;
 // Virtual machine steps between two looks at the thread's interruption request while a
 // statement of the merge runs.
@@ -147,11 +145,8 @@ bool BankUpgrade::run()
             m_errorText = bank.errorText();
         else if (!reference.open(m_referencePath, true))
             m_errorText = reference.errorText();
-        else if (!working.open(workPath, false, true))
-            m_errorText = working.errorText();
-        else
-            ok = snapshot(bank, working, bankVersion) && upgradeWorkingCopy(working, reference) &&
-                 replaceBank(bank, working, bankVersion);
+        else if (snapshot(bank, workPath, bankVersion) && openWorkingCopy(working, workPath))
+            ok = upgradeWorkingCopy(working, reference) && replaceBank(bank, working, bankVersion);
     }
     // A copy that cannot be removed now is removed by the next run; the failure that
     // ended this one stays the error.
@@ -227,15 +222,6 @@ bool BankUpgrade::finishCopy(sqlite3_backup *backup, int result)
     return false;
 }
 
-bool BankUpgrade::copyDatabase(sqlite3 *destination, sqlite3 *source, int &result)
-{
-    sqlite3_backup *backup = startCopy(destination, source, result);
-    if (!backup)
-        return false;
-    result = sqlite3_backup_step(backup, -1);
-    return finishCopy(backup, result);
-}
-
 bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion, int &result)
 {
     sqlite3_backup *backup = startCopy(bank, working, result);
@@ -260,22 +246,11 @@ bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion,
     return finishCopy(backup, result);
 }
 
-bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion)
+bool BankUpgrade::snapshot(BankConnection &bank, const QString &workPath, quint32 &bankVersion)
 {
-    // The working copy is thrown away on any failure and never rolled back, so it needs
-    // neither a journal (which would hold a second copy of every rewritten page) nor a
-    // sync, from the snapshot on; the replacement of the bank itself is fully journalled.
-    const QSqlDatabase workingDb = working.database();
-    if (!run(workingDb, QStringLiteral("PRAGMA synchronous=OFF")) ||
-        !run(workingDb, QStringLiteral("PRAGMA journal_mode=OFF")))
-        return false;
-    // The bank's connection only streams pages, out for the snapshot and in for the final
-    // copy: a cache of its whole size would take the memory and give nothing back.
     const QSqlDatabase db = bank.database();
-    if (!run(db, QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
-        return false;
     // One read transaction covers the version mark and the copy, so the mark belongs to
-    // exactly the content that was copied.
+    // exactly the content that was copied: while it lasts no other connection can commit.
     if (!run(db, QStringLiteral("BEGIN")))
         return false;
     bool ok = false;
@@ -285,9 +260,44 @@ bool BankUpgrade::snapshot(BankConnection &bank, BankConnection &working, quint3
         if (!ok)
             m_errorText = QStringLiteral("%1:%2").arg(read.lastQuery(), read.lastError().text());
     }
-    int result = SQLITE_OK;
-    ok = ok && dataVersion(bank.handle(), bankVersion) && copyDatabase(working.handle(), bank.handle(), result);
+    ok = ok && dataVersion(bank.handle(), bankVersion) && copyFile(bank, workPath);
     return run(db, QStringLiteral("COMMIT")) && ok;
+}
+
+bool BankUpgrade::copyFile(const BankConnection &bank, const QString &workPath)
+{
+    // The file's bytes as they are, pages encrypted under the same key: the working copy
+    // reads as the bank does, without a page decrypted and encrypted again on the way.
+    QFile copy(workPath);
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_errorText = QStringLiteral("创建[%1]文件失败!(%2)").arg(workPath, copy.errorString());
+        return false;
+    }
+    const int result = CipherVfs::readFile(
+        bank.handle(), "main", [&copy](const char *data, int size) { return copy.write(data, size) == size; });
+    copy.close();
+    if (result != SQLITE_OK && result != SQLITE_ABORT) {
+        m_errorText =
+            QStringLiteral("读取[%1]文件失败!(%2)").arg(m_bankPath, QString::fromUtf8(sqlite3_errstr(result)));
+        return false;
+    }
+    if (result == SQLITE_OK && copy.error() == QFileDevice::NoError)
+        return true;
+    m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(workPath, copy.errorString());
+    return false;
+}
+
+bool BankUpgrade::openWorkingCopy(BankConnection &working, const QString &workPath)
+{
+    if (!working.open(workPath, false)) {
+        m_errorText = working.errorText();
+        return false;
+    }
+    // The working copy is thrown away on any failure and never rolled back, so it needs
+    // neither a journal (which would hold a second copy of every rewritten page) nor a
+    // sync; the replacement of the bank itself is fully journalled.
+    const QSqlDatabase db = working.database();
+    return run(db, QStringLiteral("PRAGMA synchronous=OFF")) && run(db, QStringLiteral("PRAGMA journal_mode=OFF"));
 }
 
 bool BankUpgrade::readSchema(const BankConnection &bank, QList<TableSchemaData> &tables)
@@ -367,7 +377,8 @@ bool BankUpgrade::upgradeWorkingCopy(const BankConnection &working, const BankCo
     sqlite3_progress_handler(working.handle(), kInterruptionCheckSteps, stopWhenInterrupted, nullptr);
     const bool ok = mergeIntoWorkingCopy(working, reference);
     sqlite3_progress_handler(working.handle(), 0, nullptr, nullptr);
-    return ok;
+    // The reference's pages in the cache are of no more use.
+    return ok && run(db, QStringLiteral("DETACH DATABASE %1").arg(TableCopier::attachedReference()));
 }
 
 bool BankUpgrade::attachReference(const BankConnection &working)
@@ -455,6 +466,12 @@ bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qui
     // after it waits for the copy and lands in the new bank. A bank that is busy at that
     // moment is tried again a little later rather than waited for while holding half of
     // its locks.
+    // The copy writes every page once whatever the bank's cache, so it streams the new
+    // bank through the engine's default cache rather than holding all of it in fresh
+    // memory beside the working copy: touching that memory costs more than the journal
+    // syncs a larger cache would spare.
+    if (!run(bank.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
+        return false;
     sqlite3_busy_timeout(bank.handle(), 0);
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))

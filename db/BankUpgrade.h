@@ -69,7 +69,10 @@ public:
     QString errorText() const { return m_errorText; }
 
 private:
-    bool snapshot(BankConnection &bank, BankConnection &working, quint32 &bankVersion);
+    // The bank's file copied to `workPath` as one consistent state, whose version mark goes to `bankVersion`.
+    bool snapshot(BankConnection &bank, const QString &workPath, quint32 &bankVersion);
+    bool copyFile(const BankConnection &bank, const QString &workPath);
+    bool openWorkingCopy(BankConnection &working, const QString &workPath);
     bool upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference);
     // The reference, attached read-only to the working connection under TableCopier's name.
     bool attachReference(const BankConnection &working);
@@ -88,7 +91,6 @@ private:
     // The engine's backup of all pages; `result` is the engine's code.
     sqlite3_backup *startCopy(sqlite3 *destination, sqlite3 *source, int &result);
     bool finishCopy(sqlite3_backup *backup, int result);
-    bool copyDatabase(sqlite3 *destination, sqlite3 *source, int &result);
     // The copy of the working copy into the bank, given up when the bank changed since the snapshot.
     bool handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion, int &result);
     bool removeWorkingCopy(const QString &path);

@@ -5,6 +5,7 @@
 
 #include <openssl/crypto.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -19,6 +20,8 @@ const int kMinPageSize = 512;
 const int kMaxPageSize = 65536;
 // The engine's lock page (PENDING_BYTE) is never journalled; its number marks a super-journal record.
 const sqlite3_int64 kPendingByte = 0x40000000;
+// Bytes per read of readFile: a few large reads rather than one per page.
+const int kFileChunkBytes = 1 << 20;
 
 // Where a rollback journal record stands while the engine reads or writes it field by field:
 // page number (4 bytes, big-endian), page, checksum (4 bytes). The checksum sums every 200th byte of
@@ -644,5 +647,36 @@ int CipherVfs::attachReadOnly(sqlite3 *db, const char *path, const char *schemaN
     // A statement journal or temporary table written to a temporary file would hold plain pages.
     if (rc == SQLITE_OK)
         rc = sqlite3_exec(db, "PRAGMA temp_store=MEMORY", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+int CipherVfs::readFile(sqlite3 *db, const char *databaseName, const std::function<bool(const char *, int)> &sink)
+{
+    if (!db)
+        return SQLITE_ERROR;
+    sqlite3_mutex *mutex = sqlite3_db_mutex(db);
+    sqlite3_mutex_enter(mutex);
+    sqlite3_file *file = nullptr;
+    int rc = sqlite3_file_control(db, schemaName(db, databaseName), SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && (!file || !file->pMethods))
+        rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK && file->pMethods == &kFileMethods)
+        file = cipherFile(file)->real;
+    sqlite3_int64 size = 0;
+    if (rc == SQLITE_OK)
+        rc = file->pMethods->xFileSize(file, &size);
+    try {
+        std::vector<char> chunk(rc == SQLITE_OK ? kFileChunkBytes : 0);
+        for (sqlite3_int64 offset = 0; rc == SQLITE_OK && offset < size;) {
+            const int amount = static_cast<int>(std::min<sqlite3_int64>(kFileChunkBytes, size - offset));
+            rc = file->pMethods->xRead(file, chunk.data(), amount, offset);
+            if (rc == SQLITE_OK && !sink(chunk.data(), amount))
+                rc = SQLITE_ABORT;
+            offset += amount;
+        }
+    } catch (const std::bad_alloc &) {
+        rc = SQLITE_NOMEM;
+    }
+    sqlite3_mutex_leave(mutex);
     return rc;
 }

@@ -3,6 +3,8 @@
 
 #include <sqlite3.h>
 
+#include <functional>
+
 // The page codec of question-bank files, as an SQLite VFS over the default one. A connection opened
 // with this VFS (and SQLITE_OPEN_FULLMUTEX) reads and writes ordinary SQLite files until one of its
 // databases is keyed; from then on every page of that database file and of its rollback journal is
@@ -27,6 +29,13 @@ int keyDatabase(sqlite3 *db, const char *databaseName, const void *key, int keyL
 // thread's opening of that one file during this call only, and wiped when the call returns. Result
 // codes as sqlite3_exec (a wrong key gives SQLITE_NOTADB; the message never holds the key).
 int attachReadOnly(sqlite3 *db, const char *path, const char *schemaName, const void *key, int keyLength);
+// Hands the file of one database of `db` (as keyDatabase names it) to `sink` as the disk holds it,
+// ciphertext once keyed, in chunks from its start to its end; a sink that returns false ends the
+// copy with SQLITE_ABORT. The bytes are read through the engine's own handle of the file: a second
+// handle of this process would, when closed, release every lock the engine holds on the file. The
+// caller holds a read transaction on that database meanwhile, so that no commit changes the file
+// under the copy. Other results as the engine's reads (SQLITE_ERROR for an in-memory database).
+int readFile(sqlite3 *db, const char *databaseName, const std::function<bool(const char *data, int size)> &sink);
 } // namespace CipherVfs
 
 #endif // CIPHERVFS_H

@@ -9,6 +9,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <fcntl.h>
 #include <memory>
 #include <sqlite3.h>
 #include <sys/wait.h>
@@ -19,6 +20,9 @@ namespace
 const QByteArray kPassphrase = "question bank passphrase";
 const QByteArray kSqliteMagic("SQLite format 3\0", 16);
 const QByteArray kJournalMagic = QByteArray::fromHex("d9d505f920a163d7");
+// Where the engine takes a reader's lock on a database file: the bytes after its pending byte.
+const off_t kSharedLockFirstByte = 0x40000002;
+const off_t kSharedLockBytes = 510;
 
 // One connection, closed with the object.
 class Connection
@@ -138,6 +142,8 @@ private slots:
     void readOnlyAttachLeavesNoKeyBehind();
     void inMemoryDatabaseStaysPlain();
     void refusesFileOfAnotherVfs();
+    void readFileGivesStoredBytesAndKeepsLocks();
+    void readFileStopsWhenSinkFails();
     void keyCannotChangeInsideTransaction();
     void pragmaKey_data();
     void pragmaKey();
@@ -552,6 +558,62 @@ void TestCipherVfs::refusesFileOfAnotherVfs()
     Connection bank;
     QCOMPARE(bank.open(path("bank.db"), nullptr), SQLITE_OK);
     QCOMPARE(CipherVfs::keyDatabase(bank.handle(), "main", kPassphrase.constData(), kPassphrase.size()), SQLITE_ERROR);
+}
+
+void TestCipherVfs::readFileGivesStoredBytesAndKeepsLocks()
+{
+    // Large enough for several chunks.
+    createKeyedBank(path("bank.db"), 4096, 6000);
+    const QByteArray stored = readAll(path("bank.db"));
+    QVERIFY(stored.size() > 3 * 1024 * 1024);
+    Connection reader;
+    QCOMPARE(reader.openKeyed(path("bank.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(reader.exec("BEGIN"), SQLITE_OK);
+    QCOMPARE(reader.query("SELECT count(*) FROM question"), QStringLiteral("6000"));
+
+    QByteArray copied;
+    const int rc = CipherVfs::readFile(reader.handle(), "main", [&copied](const char *data, int size) {
+        copied.append(data, size);
+        return true;
+    });
+    QCOMPARE(rc, SQLITE_OK);
+    QVERIFY(copied == stored);
+
+    // The read transaction's lock on the file is still there for every other process: a
+    // second handle of this process, once closed, would have released it.
+    const pid_t child = fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        const int fd = ::open(QFile::encodeName(path("bank.db")).constData(), O_RDWR);
+        struct flock probe = {};
+        probe.l_type = F_WRLCK;
+        probe.l_whence = SEEK_SET;
+        probe.l_start = kSharedLockFirstByte;
+        probe.l_len = kSharedLockBytes;
+        const bool locked = fd >= 0 && fcntl(fd, F_GETLK, &probe) == 0 && probe.l_type == F_RDLCK;
+        _exit(locked ? 0 : 1);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    QVERIFY2(WIFEXITED(status) && WEXITSTATUS(status) == 0, "the read transaction's lock was released");
+    QCOMPARE(reader.exec("COMMIT"), SQLITE_OK);
+    QCOMPARE(reader.query("SELECT count(*) FROM question"), QStringLiteral("6000"));
+}
+
+void TestCipherVfs::readFileStopsWhenSinkFails()
+{
+    createKeyedBank(path("bank.db"), 4096, 6000);
+    Connection reader;
+    QCOMPARE(reader.openKeyed(path("bank.db"), kPassphrase), SQLITE_OK);
+    int calls = 0;
+    QCOMPARE(CipherVfs::readFile(reader.handle(), "main",
+                                 [&calls](const char *, int) {
+                                     ++calls;
+                                     return false;
+                                 }),
+             SQLITE_ABORT);
+    QCOMPARE(calls, 1);
+    QCOMPARE(CipherVfs::readFile(nullptr, "main", [](const char *, int) { return true; }), SQLITE_ERROR);
 }
 
 void TestCipherVfs::keyCannotChangeInsideTransaction()
