@@ -103,8 +103,12 @@ int measure(const QString &dir, int rounds)
             return 1;
         }
         upgradeTimes.append(timer.nsecsElapsed() / 1e6);
-
-        timer.restart();
+    }
+    const double peak = peakMiB();
+    // After the upgrades, so that its memory traffic does not change theirs.
+    for (int round = 0; round < rounds; ++round) {
+        QElapsedTimer timer;
+        timer.start();
         if (!cipherPass(bank, passed)) {
             std::fprintf(stderr, "cannot write %s through the cipher\n", qPrintable(passed));
             return 1;
@@ -122,8 +126,8 @@ int measure(const QString &dir, int rounds)
     std::printf("ratio upgrade / copy: %.1f\n", copyMs > 0 ? upgradeMs / copyMs : 0.0);
     std::printf("ratio cipher pass / copy: %.1f, upgrade / cipher pass: %.1f\n", copyMs > 0 ? passMs / copyMs : 0.0,
                 passMs > 0 ? upgradeMs / passMs : 0.0);
-    std::printf("memory: %.1f MiB resident before the first upgrade, peak %.1f MiB (+%.1f MiB)\n", before, peakMiB(),
-                peakMiB() - before);
+    std::printf("memory: %.1f MiB resident before the first upgrade, peak %.1f MiB (+%.1f MiB)\n", before, peak,
+                peak - before);
     return 0;
 }
 } // namespace
