@@ -377,8 +377,7 @@ bool BankUpgrade::upgradeWorkingCopy(const BankConnection &working, const BankCo
     sqlite3_progress_handler(working.handle(), kInterruptionCheckSteps, stopWhenInterrupted, nullptr);
     const bool ok = mergeIntoWorkingCopy(working, reference);
     sqlite3_progress_handler(working.handle(), 0, nullptr, nullptr);
-    // The reference's pages in the cache are of no more use.
-    return ok && run(db, QStringLiteral("DETACH DATABASE %1").arg(TableCopier::attachedReference()));
+    return ok;
 }
 
 bool BankUpgrade::attachReference(const BankConnection &working)
