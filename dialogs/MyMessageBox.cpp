@@ -34,6 +34,8 @@ void MyMessageBox::setTitle(const QString &title)
 
 void MyMessageBox::setMessage(const QString &message)
 {
+    // Messages may come from a web service: "<b>" is shown as typed, never as markup.
+    ui->label_message->setTextFormat(Qt::PlainText);
     ui->label_message->setText(message);
 }
 

@@ -21,6 +21,7 @@ public:
 
     void setSkinColor(const QString &color);
     void setTitle(const QString &title);
+    // Shown as plain text.
     void setMessage(const QString &message);
 
 private slots:

@@ -1,0 +1,409 @@
+#include "core/PublicData.h"
+#include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "online/ui/FeedBaceDialog.h"
+#include "support/FeedbackDialogDriver.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The feedback and question-error dialog against a loopback web service: every
+// submission ends in one outcome the learner sees, reports the service cannot take
+// wait in the bank's outbox, and a report that cannot be kept is never called sent.
+class TestFeedbackDialog : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void outcomes_data();
+    void outcomes();
+    void refusalLeavesTheDialogForAnotherTry();
+    void failedStore_data();
+    void failedStore();
+    void emptyFields_data();
+    void emptyFields();
+    void telephone();
+    void clearingKeepsTheTelephone();
+    void submitWaitsForTheOutcome();
+    void closingWhilePendingAbandonsTheRequest();
+    void errorReportTitle();
+
+private:
+    FeedBaceDialog *open(int kind);
+    void takeServiceDown();
+    QList<QPair<QString, QString>> waitForItems();
+
+    QScopedPointer<TempWorkDir> m_program;
+    QScopedPointer<SmallBankCopy> m_bank;
+    QScopedPointer<LoopbackHttpServer> m_server;
+};
+
+using Items = QList<QPair<QString, QString>>;
+using Driver = FeedbackDialogDriver;
+
+namespace
+{
+const char kTel[] = "13912345678";
+const char kPink[] = "255,127,167,255";
+const int kQueId = 104;
+const char kQueText[] = "下颌第一磨牙的根数";
+const int kOfflineRow = -1;
+
+QString key()
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash((SecretSettings::requestSigningKey() + "client").toLatin1(), QCryptographicHash::Md5)
+            .toHex());
+}
+
+QString now()
+{
+    return QDateTime::currentDateTime().toString("yyyy-MM-dd hh:mm:ss");
+}
+} // namespace
+
+void TestFeedbackDialog::init()
+{
+    m_program.reset(new TempWorkDir);
+    m_bank.reset(new SmallBankCopy);
+    QVERIFY(m_bank->isOpen());
+    QVERIFY(SmallBankCopy::exec({"update sysConfig set value='[KQ_S]', memo='口腔执业医师' where key='sysTypeISN'",
+                                 "update sysConfig set value='201', memo='演示题库' where key='sysTypeGoods'"}));
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+    PublicData::writeConfig("WebService/ApiHost", m_server->baseUrl());
+    PublicData::writeConfig("User/Tel", kTel);
+}
+
+void TestFeedbackDialog::cleanup()
+{
+    // A dialog takes its message box with it, so the list is read first.
+    QList<FeedBaceDialog *> dialogs;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *dialog = qobject_cast<FeedBaceDialog *>(widget))
+            dialogs << dialog;
+    }
+    qDeleteAll(dialogs);
+    m_server.reset();
+    m_bank.reset();
+    m_program.reset();
+}
+
+FeedBaceDialog *TestFeedbackDialog::open(int kind)
+{
+    auto *dialog = new FeedBaceDialog;
+    dialog->setSkinColor(kPink);
+    dialog->setFeedbackType(kind);
+    if (kind == FeedBaceDialog::QuestionError)
+        dialog->setQuestionInfo(1, kQueId, kQueText);
+    dialog->show();
+    return dialog;
+}
+
+void TestFeedbackDialog::takeServiceDown()
+{
+    // A port that was listening a moment ago: the connection is refused.
+    m_server.reset();
+}
+
+Items TestFeedbackDialog::waitForItems()
+{
+    if (m_server->requests().isEmpty()) {
+        QSignalSpy received(m_server.data(), &LoopbackHttpServer::requestReceived);
+        received.wait(10000);
+    }
+    return m_server->requests().isEmpty() ? Items() : LoopbackHttpServer::formItems(m_server->requests().last().query);
+}
+
+void TestFeedbackDialog::outcomes_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("httpStatus"); // kOfflineRow: nothing listens
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QString>("notice");
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<QString>("outboxType");
+
+    const QString ok = "提交成功";
+    for (int kind : {0, 1}) {
+        const QString name = kind == 0 ? "feedback" : "error report";
+        const QString stored = kind == 0 ? "002" : "003";
+        QTest::addRow("%s accepted", qPrintable(name)) << kind << 200 << QByteArray(R"({"status":0,"msg":"好"})") << ok
+                                                       << true << QString();
+        QTest::addRow("%s refused", qPrintable(name))
+            << kind << 200 << QByteArray(R"({"status":1,"msg":"<b>今日已提交</b>"})") << "<b>今日已提交</b>" << false
+            << QString();
+        QTest::addRow("%s, status neither 0 nor 1", qPrintable(name))
+            << kind << 200 << QByteArray(R"({"status":7,"msg":"?"})") << QString() << false << QString();
+        QTest::addRow("%s, HTML page", qPrintable(name))
+            << kind << 200 << QByteArray("<html><body>0</body></html>") << ok << true << stored;
+        QTest::addRow("%s, empty reply", qPrintable(name)) << kind << 200 << QByteArray() << ok << true << stored;
+        QTest::addRow("%s, truncated reply", qPrintable(name))
+            << kind << 200 << QByteArray(R"({"status":0,"msg":"好)") << ok << true << stored;
+        QTest::addRow("%s, HTTP error", qPrintable(name))
+            << kind << 500 << QByteArray(R"({"status":0})") << ok << true << stored;
+        QTest::addRow("%s, service unreachable", qPrintable(name))
+            << kind << kOfflineRow << QByteArray() << ok << true << stored;
+    }
+}
+
+void TestFeedbackDialog::outcomes()
+{
+    QFETCH(int, kind);
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    QFETCH(QString, notice);
+    QFETCH(bool, closes);
+    QFETCH(QString, outboxType);
+
+    if (httpStatus == kOfflineRow)
+        takeServiceDown();
+    else
+        m_server->setReply(httpStatus, body);
+    const int rowsBefore = SmallBankCopy::scalar("select count(*) from tQueLog").toInt();
+    QPointer<FeedBaceDialog> dialog = open(kind);
+    const QString message = "  第3题 答案 & 解析不符 ";
+    Driver::write(dialog, message, "13700000001");
+    const QString before = now();
+    Driver::press(dialog, "pushButton_submit");
+
+    if (httpStatus != kOfflineRow) {
+        // What the service got: the text as typed (not trimmed), the signing key, the number typed.
+        const Items items = waitForItems();
+        QVERIFY(items.contains(qMakePair(QString("con"), message)));
+        QVERIFY(items.contains(qMakePair(QString("key"), key())));
+        QVERIFY(items.contains(qMakePair(QString("userTel"), QString("13700000001"))));
+        if (kind == 1) {
+            QVERIFY(items.contains(qMakePair(QString("conType"), QString("1"))));
+            QVERIFY(items.contains(qMakePair(QString("queId"), QString::number(kQueId))));
+            QVERIFY(items.contains(qMakePair(QString("queText"), QString(kQueText))));
+        }
+    }
+    if (notice.isEmpty()) {
+        QTRY_VERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
+        QTest::qWait(50);
+        QCOMPARE(Driver::notice(), QString());
+        QVERIFY(dialog && dialog->isVisible());
+        return;
+    }
+    QVERIFY(Driver::waitForNotice());
+    const QString after = now();
+    QTest::qWait(50);
+    QCOMPARE(Driver::boxes().size(), 1);
+    QCOMPARE(Driver::notice(), notice);
+    // The service's text is shown as it is, never as markup.
+    QCOMPARE(Driver::boxes().first()->findChild<QLabel *>("label_message")->textFormat(), Qt::PlainText);
+
+    QSqlQuery rows(SmallBankCopy::connection());
+    QVERIFY(rows.exec("select type, userNote, userTime, queId, userAnswer, userFav from tQueLog where type in "
+                      "('002', '003') order by logId"));
+    if (outboxType.isEmpty()) {
+        QVERIFY(!rows.next());
+    } else {
+        QVERIFY(rows.next());
+        QCOMPARE(rows.value(0).toString(), outboxType);
+        QCOMPARE(rows.value(1).toString(), message);
+        if (outboxType == "002") {
+            const QString time = rows.value(2).toString();
+            QVERIFY2(time >= before && time <= after, qPrintable(time));
+        } else {
+            QCOMPARE(rows.value(3).toInt(), kQueId);
+            QCOMPARE(rows.value(4).toString(), QString(kQueText));
+            QCOMPARE(rows.value(5).toInt(), 1);
+        }
+        QVERIFY(!rows.next());
+    }
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(),
+             rowsBefore + (outboxType.isEmpty() ? 0 : 1));
+
+    // The dialog waits for the learner to read the notice.
+    QVERIFY(dialog && dialog->isVisible());
+    Driver::dismissNotice();
+    if (closes) {
+        QTRY_VERIFY(dialog.isNull());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(Driver::text(dialog), message);
+    }
+    QCOMPARE(Driver::notice(), QString());
+}
+
+void TestFeedbackDialog::refusalLeavesTheDialogForAnotherTry()
+{
+    m_server->setReply(200, R"({"status":1,"msg":"稍后再试"})");
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "第一次", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(Driver::waitForNotice());
+    Driver::dismissNotice();
+
+    m_server->setReply(200, R"({"status":0})");
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(Driver::waitForNotice());
+    QCOMPARE(Driver::notice(), QString("提交成功"));
+    QCOMPARE(m_server->requests().size(), 2);
+    QCOMPARE(LoopbackHttpServer::formItems(m_server->requests().last().query).last(),
+             qMakePair(QString("addTime"), LoopbackHttpServer::formItems(m_server->requests().last().query).last().second));
+    QVERIFY(LoopbackHttpServer::formItems(m_server->requests().last().query)
+                .contains(qMakePair(QString("con"), QString("第一次"))));
+    Driver::dismissNotice();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void TestFeedbackDialog::failedStore_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("closeBank");
+    QTest::newRow("feedback, bank closed") << 0 << true;
+    QTest::newRow("error report, outbox table gone") << 1 << false;
+}
+
+void TestFeedbackDialog::failedStore()
+{
+    QFETCH(int, kind);
+    QFETCH(bool, closeBank);
+
+    takeServiceDown();
+    if (closeBank)
+        SqliteClass::instance()->closeDatabase();
+    else
+        QVERIFY(SmallBankCopy::exec({"drop table tQueLog"}));
+    QPointer<FeedBaceDialog> dialog = open(kind);
+    Driver::write(dialog, "请保留这段文字", kTel);
+    Driver::press(dialog, "pushButton_submit");
+
+    QVERIFY(Driver::waitForNotice());
+    QTest::qWait(50);
+    QCOMPARE(Driver::boxes().size(), 1);
+    QCOMPARE(Driver::notice(), QString("提交失败,请稍后重试."));
+    Driver::dismissNotice();
+    QTest::qWait(50);
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(Driver::text(dialog), QString("请保留这段文字"));
+    QVERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
+    QCOMPARE(Driver::notice(), QString());
+}
+
+void TestFeedbackDialog::emptyFields_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("telephone");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("no message") << "" << kTel << "输入的信息不能为空";
+    QTest::newRow("no message, no telephone") << "" << "" << "输入的信息不能为空";
+    QTest::newRow("no telephone") << "有话说" << "" << "联系方式不能为空";
+}
+
+void TestFeedbackDialog::emptyFields()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, telephone);
+    QFETCH(QString, notice);
+
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, text, telephone);
+    Driver::press(dialog, "pushButton_submit");
+    QCOMPARE(Driver::notice(), notice);
+    Driver::dismissNotice();
+    QTest::qWait(100);
+    QVERIFY(dialog && dialog->isVisible());
+    QVERIFY(m_server->requests().isEmpty());
+    QCOMPARE(PublicData::readConfig("User/Tel"), QString(kTel));
+}
+
+void TestFeedbackDialog::telephone()
+{
+    // Filled from the user's number; letters cannot be typed, and the number typed becomes the user's.
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    QLineEdit *field = Driver::telephoneField(dialog);
+    QCOMPARE(field->text(), QString(kTel));
+    field->clear();
+    QTest::keyClicks(field, "13a5b-0 1x");
+    QCOMPARE(field->text(), QString("13501"));
+
+    m_server->setReply(200, R"({"status":1,"msg":"x"})");
+    InputMethodTyping::type(dialog->findChild<QTextEdit *>("textEdit"), "号码");
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(waitForItems().contains(qMakePair(QString("userTel"), QString("13501"))));
+    QCOMPARE(PublicData::readConfig("User/Tel"), QString("13501"));
+    QVERIFY(Driver::waitForNotice());
+    Driver::dismissNotice();
+    delete dialog;
+
+    // A number that is not one is not offered.
+    PublicData::writeConfig("User/Tel", "13a");
+    dialog = open(FeedBaceDialog::Feedback);
+    QCOMPARE(Driver::telephoneField(dialog)->text(), QString());
+}
+
+void TestFeedbackDialog::clearingKeepsTheTelephone()
+{
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "写错了", "13600000000");
+    Driver::press(dialog, "pushButton_clear");
+    QCOMPARE(Driver::text(dialog), QString());
+    QCOMPARE(Driver::telephoneField(dialog)->text(), QString("13600000000"));
+    QVERIFY(dialog->isVisible());
+}
+
+void TestFeedbackDialog::submitWaitsForTheOutcome()
+{
+    LoopbackHttpServer::Route slow;
+    slow.body = R"({"status":1,"msg":"慢"})";
+    slow.delayMs = 400;
+    m_server->setRoute("/other/feedback.php", slow);
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "只发一次", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(!Driver::button(dialog, "pushButton_submit")->isEnabled());
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(Driver::waitForNotice());
+    QCOMPARE(Driver::notice(), QString("慢"));
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
+}
+
+void TestFeedbackDialog::closingWhilePendingAbandonsTheRequest()
+{
+    const int rowsBefore = SmallBankCopy::scalar("select count(*) from tQueLog").toInt();
+    LoopbackHttpServer::Route slow;
+    slow.body = R"({"status":0})";
+    slow.delayMs = 300;
+    m_server->setRoute("/other/feedback.php", slow);
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "不发了", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(waitForItems().size() > 0);
+    Driver::press(dialog, "pushButton_cancel");
+    QTRY_VERIFY(dialog.isNull());
+    // The reply comes and finds nobody to tell.
+    QTest::qWait(600);
+    QCOMPARE(Driver::boxes().size(), 0);
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), rowsBefore);
+}
+
+void TestFeedbackDialog::errorReportTitle()
+{
+    QPointer<FeedBaceDialog> feedback = open(FeedBaceDialog::Feedback);
+    QCOMPARE(feedback->windowTitle(), QString("意见反馈"));
+    QVERIFY(feedback->findChild<QLabel *>("label_title")->text().contains("意见反馈"));
+    QPointer<FeedBaceDialog> report = open(FeedBaceDialog::QuestionError);
+    QCOMPARE(report->windowTitle(), QString("题目纠错"));
+    QVERIFY(report->findChild<QLabel *>("label_title")->text().contains("题目纠错"));
+    // The skin colour fills the three buttons.
+    for (const char *name : {"pushButton_clear", "pushButton_cancel", "pushButton_submit"}) {
+        const QImage image = Driver::button(report, name)->grab().toImage();
+        QCOMPARE(image.pixelColor(image.width() / 2, 3), QColor(255, 127, 167));
+    }
+}
+
+QTEST_MAIN(TestFeedbackDialog)
+#include "TestFeedbackDialog.moc"
