@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "core/QuestionRecords.h"
+#include "online/ui/FeedBaceDialog.h"
 
 QuestionCells::Kind QuestionCells::kindOf(int typeCode)
 {
@@ -57,4 +58,13 @@ void QuestionCells::setAreaStyleSheet(QScrollArea *area, const QString &styleShe
     area->setStyleSheet(styleSheet);
     if (QWidget *shown = area->widget())
         shown->setAutoFillBackground(false);
+}
+
+void QuestionCells::openErrorReport(const QString &skinColor, int conType, int queId, const QString &queText)
+{
+    auto *report = new FeedBaceDialog(nullptr);
+    report->setSkinColor(skinColor);
+    report->setFeedbackType(FeedBaceDialog::QuestionError);
+    report->setQuestionInfo(conType, queId, queText);
+    report->show();
 }

@@ -29,6 +29,8 @@ const char kStyle[] = "QWidget{border-image:none;background-color: rgb(255, 255,
 const int kSearchPage = 1;
 const int kMatchingSearchMode = 2;
 const int kMatchingExamMode = 1;
+// Reports about a predicted paper's questions say so.
+const int kPredictedPaper = 2;
 
 } // namespace
 
@@ -181,12 +183,18 @@ QWidget *ScrollAreaCellForm::replaceCell(MainQuestion *question, int index)
 
     QWidget *cell = nullptr;
     switch (QuestionCells::kindOf(question ? question->queTypeId : 0)) {
-    case QuestionCells::Choice:
-        cell = makeCell<QuestionCellForm>(&QuestionCellForm::sendState);
+    case QuestionCells::Choice: {
+        auto *choice = makeCell<QuestionCellForm>(&QuestionCellForm::sendState);
+        connect(choice, &QuestionCellForm::sendChangeError, this, &ScrollAreaCellForm::receiveChangeError);
+        cell = choice;
         break;
-    case QuestionCells::Matching:
-        cell = makeCell<B1CellForm>(&B1CellForm::sendB1State);
+    }
+    case QuestionCells::Matching: {
+        auto *matching = makeCell<B1CellForm>(&B1CellForm::sendB1State);
+        connect(matching, &B1CellForm::sendChangeError, this, &ScrollAreaCellForm::receiveChangeError);
+        cell = matching;
         break;
+    }
     case QuestionCells::Blank:
         cell = makeCell<BLANKCellForm>(&BLANKCellForm::sendAnswerState);
         break;
@@ -214,4 +222,9 @@ template <typename Cell> Cell *ScrollAreaCellForm::makeCell(void (Cell::*stateSi
 void ScrollAreaCellForm::receiveScrollState(int id, int state, QString useranswer)
 {
     emit sendScrollState(id, state, useranswer);
+}
+
+void ScrollAreaCellForm::receiveChangeError(int, int queid, QString queText)
+{
+    QuestionCells::openErrorReport(skinColor, paperType == kPredictedPaper ? 1 : 0, queid, queText);
 }

@@ -53,6 +53,8 @@ signals:
 
 private slots:
     void receiveScrollState(int id, int state, QString useranswer);
+    // The shown cell's error-report action: a report about that question.
+    void receiveChangeError(int, int queid, QString queText);
 
 private:
     // The shown cell, when there is one.

@@ -194,6 +194,7 @@ void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QSt
     switch (QuestionCells::kindOf(typeCode)) {
     case QuestionCells::Choice: {
         auto *cell = placeCell<QuestionCellForm>(&QuestionCellForm::sendState);
+        connect(cell, &QuestionCellForm::sendChangeError, this, &SingleQuestionModelFrom::receiveChangeError);
         cell->setSkinColor(skinColor);
         cell->setAutoShowAnswer(autoShowAnswer);
         cell->setQuestion(number, group, QuestionCells::firstQuestion(group), QuestionCells::firstOptions(group), 0);
@@ -201,6 +202,7 @@ void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QSt
     }
     case QuestionCells::Matching: {
         auto *cell = placeCell<B1CellForm>(&B1CellForm::sendB1State);
+        connect(cell, &B1CellForm::sendChangeError, this, &SingleQuestionModelFrom::receiveChangeError);
         cell->setSkinColor(skinColor);
         cell->setAutoShowAnswer(autoShowAnswer);
         cell->setQuestion(-1, label, number, group, 0);
@@ -228,6 +230,11 @@ void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QSt
     case QuestionCells::NoCell:
         break;
     }
+}
+
+void SingleQuestionModelFrom::receiveChangeError(int, int queid, QString queText)
+{
+    QuestionCells::openErrorReport(skinColor, 0, queid, queText);
 }
 
 void SingleQuestionModelFrom::receiveTimeOut()

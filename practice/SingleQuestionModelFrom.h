@@ -70,6 +70,8 @@ private slots:
     void on_pushButton_down_clicked();
     void on_pushButton_config_clicked();
     void receiveTaskError(int task, QString error);
+    // A cell's error-report action: a report about that question.
+    void receiveChangeError(int titletype, int queid, QString queText);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
