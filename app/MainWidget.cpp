@@ -11,6 +11,7 @@
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
 #include "online/ui/DataRecoveryWidget.h"
+#include "online/ui/FeedBaceDialog.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "home/ConfigDialog.h"
 #include "practice/ChapterPracticePage.h"
@@ -218,6 +219,12 @@ MainWidget::Dialog MainWidget::createDialog(int id)
     case DataRepairDialog: {
         auto *dialog = new DataRecoveryWidget;
         connect(dialog, &DataRecoveryWidget::sendDataRecovery, this, &MainWidget::receiveDataRecovery);
+        dialog->setSkinColor(m_skinColor);
+        return {dialog, nullptr, nullptr};
+    }
+    case FeedbackDialog: {
+        auto *dialog = new FeedBaceDialog(nullptr);
+        dialog->setFeedbackType(FeedBaceDialog::Feedback);
         dialog->setSkinColor(m_skinColor);
         return {dialog, nullptr, nullptr};
     }
@@ -998,6 +1005,9 @@ void MainWidget::receiveStaredOK()
     swapInNewUpdater();
     if (m_welcome)
         m_welcome->sendInstallStats();
+    // Reports kept while the service was unreachable go now; the ones it does not confirm stay.
+    if (SqliteClass::instance()->submitFeedbackLog() != 0)
+        qDebug().noquote() << SqliteClass::instance()->lastError();
 }
 
 void MainWidget::swapInNewUpdater()

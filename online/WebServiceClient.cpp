@@ -108,7 +108,9 @@ int WebServiceClient::send(const QString &path, const QList<QPair<QString, QStri
         m_manager->disconnect(this);
         if (m_reply)
             m_reply->disconnect(this);
-        delete m_manager;
+        // The outbox sends its next row from the outcome of the last, which the old manager
+        // is still delivering: it goes, with its replies, once that has returned.
+        m_manager->deleteLater();
         m_manager = nullptr;
         if (pending)
             emit sendRequestEnded(kNoStatus);

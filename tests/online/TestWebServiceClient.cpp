@@ -24,6 +24,8 @@ private slots:
     void replies_data();
     void replies();
     void secondSubmitAbandonsTheFirst();
+    void nextSubmitFromTheOutcome_data();
+    void nextSubmitFromTheOutcome();
     void hostThatIsNoWebAddressSendsNothing_data();
     void hostThatIsNoWebAddressSendsNothing();
 
@@ -197,6 +199,39 @@ void TestWebServiceClient::replies()
         QCOMPARE(finishes.first().at(1).toString(), msg);
         QCOMPARE(finishes.first().at(2).toString(), QString());
     }
+}
+
+void TestWebServiceClient::nextSubmitFromTheOutcome_data()
+{
+    QTest::addColumn<int>("httpStatus"); // 0: nothing listens
+    QTest::addColumn<QByteArray>("body");
+    QTest::newRow("accepted") << 200 << QByteArray(R"({"status":0})");
+    QTest::newRow("unreadable") << 200 << QByteArray("<html/>");
+    QTest::newRow("unreachable") << 0 << QByteArray();
+}
+
+void TestWebServiceClient::nextSubmitFromTheOutcome()
+{
+    QFETCH(int, httpStatus);
+    QFETCH(QByteArray, body);
+    // The outbox starts its next report while the client is still announcing the last one.
+    if (httpStatus == 0)
+        m_server->close();
+    else
+        m_server->setReply(httpStatus, body);
+    WebServiceClient client;
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    int started = 0;
+    connect(&client, &LoginBaseClass::sendRequestEnded, &client, [&client, &started] {
+        if (started < 3)
+            client.submitFeedback(QString("report %1").arg(++started), "2026-12-13 08:00:00");
+    });
+    QCOMPARE(client.submitFeedback("report 0", "2026-12-13 08:00:00"), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 4, 10000);
+    QTest::qWait(50);
+    QCOMPARE(ended.count(), 4);
+    if (httpStatus != 0)
+        QCOMPARE(m_server->requests().size(), 4);
 }
 
 void TestWebServiceClient::secondSubmitAbandonsTheFirst()

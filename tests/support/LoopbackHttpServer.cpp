@@ -23,6 +23,11 @@ bool LoopbackHttpServer::listen()
     return m_server.listen(QHostAddress::LocalHost, 0);
 }
 
+void LoopbackHttpServer::close()
+{
+    m_server.close();
+}
+
 QString LoopbackHttpServer::baseUrl() const
 {
     return QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort());
@@ -53,6 +58,13 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         route.status = m_status;
         route.body = m_body;
         route = m_routes.value(request.path, route);
+        if (!route.basicRealm.isEmpty() && !request.headers.contains("authorization")) {
+            Route challenge;
+            challenge.status = 401;
+            challenge.headers << qMakePair(QByteArray("WWW-Authenticate"), "Basic realm=\"" + route.basicRealm + '"');
+            challenge.body = "authorization required";
+            route = challenge;
+        }
         if (route.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
             QTimer::singleShot(route.delayMs, this, [guarded, route] {

@@ -44,12 +44,17 @@ public:
         bool holdOpen = false;
         // No Content-Length: the body goes in chunks of chunked transfer encoding.
         bool chunked = false;
+        // When set, a request without an Authorization header is answered 401 with a Basic
+        // challenge of this realm; one with the header gets the answer above.
+        QByteArray basicRealm;
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
 
     // Listens on 127.0.0.1 with a port of the system's choosing.
     bool listen();
+    // Stops listening: from now on the port refuses connections.
+    void close();
     // "http://127.0.0.1:<port>/", the address a client is pointed at.
     QString baseUrl() const;
     void setReply(int status, const QByteArray &body);
