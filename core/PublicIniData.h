@@ -42,6 +42,8 @@ public:
     const QString securityScramblerKey;
     const QString securityRequestSigningKey;
     const QString securityLessonScrambleAmount;
+    const QString securityPackageUser;
+    const QString securityPackagePassword;
     const QString webServiceApiHost;
     // The maker's web site, whose pages open in the browser.
     const QString webServiceSiteHost;

@@ -10,6 +10,8 @@ const char kDefaultPageKeySaltHex[] = "5a1ce347";
 const char kDefaultScramblerKey[] = "KQMZRTBWHNXDPLVC";
 const char kDefaultSigningKey[] = "s1gnRq7kM4x9Qz2e";
 const quint8 kDefaultLessonScrambleAmount = 83;
+const char kDefaultPackageUser[] = "pkgs";
+const char kDefaultPackagePassword[] = "Tm7!qZ";
 } // namespace
 
 QString SecretSettings::readSetting(const QString &key, const QString &fallback)
@@ -47,4 +49,15 @@ quint8 SecretSettings::lessonScrambleAmount()
     bool ok = false;
     const int amount = text.toInt(&ok);
     return ok && amount >= 1 && amount <= 128 ? quint8(amount) : kDefaultLessonScrambleAmount;
+}
+
+QString SecretSettings::packageUser()
+{
+    return readSetting(PublicIniData::instance()->securityPackageUser, QString::fromLatin1(kDefaultPackageUser));
+}
+
+QString SecretSettings::packagePassword()
+{
+    return readSetting(PublicIniData::instance()->securityPackagePassword,
+                       QString::fromLatin1(kDefaultPackagePassword));
 }

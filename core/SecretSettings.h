@@ -5,8 +5,9 @@
 #include <QString>
 
 // The installation's secrets: the question-bank passphrase, the page-key salt,
-// the key of the text scrambler, the key that signs web-service requests and
-// the amount by which lesson files' packets are scrambled.
+// the key of the text scrambler, the key that signs web-service requests, the
+// amount by which lesson files' packets are scrambled and the account that the
+// package host asks for.
 // Each can be overridden in the [Security] group of Config.ini; the built-in
 // values are only defaults. Nothing here is ever logged or shown.
 class SecretSettings
@@ -21,6 +22,9 @@ public:
     // out-of-range setting falls back to the default. Lesson files made with
     // one amount play only with that amount.
     static quint8 lessonScrambleAmount();
+    // The user name and password answering the package host's HTTP authentication.
+    static QString packageUser();
+    static QString packagePassword();
 
 private:
     static QString readSetting(const QString &key, const QString &fallback);

@@ -112,7 +112,13 @@ void TestSettings::secretsDefaultAndOverride()
     QCOMPARE(SecretSettings::scramblerKey().size(), 16);
     QVERIFY(SecretSettings::scramblerKey() == SecretSettings::scramblerKey().toUpper());
     QCOMPARE(SecretSettings::requestSigningKey().size(), 16);
+    QVERIFY(!SecretSettings::packageUser().isEmpty());
+    QVERIFY(!SecretSettings::packagePassword().isEmpty());
 
+    PublicData::writeConfig(PublicIniData::instance()->securityPackageUser, QStringLiteral("mirror"));
+    PublicData::writeConfig(PublicIniData::instance()->securityPackagePassword, QStringLiteral("p@ss word"));
+    QCOMPARE(SecretSettings::packageUser(), QStringLiteral("mirror"));
+    QCOMPARE(SecretSettings::packagePassword(), QStringLiteral("p@ss word"));
     PublicData::writeConfig(PublicIniData::instance()->securityDatabasePassphrase, QStringLiteral("another pass"));
     PublicData::writeConfig(PublicIniData::instance()->securityPageKeySalt, QStringLiteral("01020304"));
     QCOMPARE(SecretSettings::databasePassphrase(), QStringLiteral("another pass"));
