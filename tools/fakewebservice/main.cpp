@@ -1,8 +1,10 @@
-// The maker's web service as far as the subject catalogue and the data repair need it,
-// on 127.0.0.1 for scripts and walks: the catalogue document at "mobi/verData.php", every
-// file of a folder at "p/<its name>" and, when a link name is given, the package link of
-// the data repair at "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}). Prints its
-// address, then serves until it is ended.
+// The maker's web service as far as the subject catalogue, the data repair and the reports
+// need it, on 127.0.0.1 for scripts and walks: the catalogue document at "mobi/verData.php",
+// every file of a folder at "p/<its name>", when a link name is given the package link of
+// the data repair at "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}), feedback
+// accepted at "other/feedback.php" and question-error reports refused at
+// "other/conError.php" (so that a walk sees both answers). Prints its address, then serves
+// until it is ended.
 //
 //     fakewebservice CATALOGUE.json PACKAGE-FOLDER [LINK-NAME]
 
@@ -39,6 +41,13 @@ int main(int argc, char *argv[])
     document.headers = {{"Content-Type", "application/json; charset=utf-8"}};
     document.body = catalogue.readAll();
     server.setRoute("/mobi/verData.php", document);
+    LoopbackHttpServer::Route accepted;
+    accepted.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+    accepted.body = QStringLiteral(R"({"status":0,"msg":"提交成功"})").toUtf8();
+    server.setRoute("/other/feedback.php", accepted);
+    LoopbackHttpServer::Route refused = accepted;
+    refused.body = QStringLiteral(R"({"status":1,"msg":"<b>该题的纠错已收到</b>,请勿重复提交"})").toUtf8();
+    server.setRoute("/other/conError.php", refused);
     const QDir packages(arguments.at(2));
     for (const QString &name : packages.entryList(QDir::Files)) {
         LoopbackHttpServer::Route package;
