@@ -41,9 +41,10 @@ void LoginDialog::paintEvent(QPaintEvent *)
 
 void LoginDialog::on_pushButton_ForgetPassword_clicked()
 {
-    m_retrieveDialog = new RetrievePasswordDialog(nullptr);
+    // The retrieval form deletes itself when closed.
+    auto *retrieval = new RetrievePasswordDialog(nullptr);
     close();
-    m_retrieveDialog->show();
+    retrieval->show();
 }
 
 void LoginDialog::on_pushButton_exit_clicked()

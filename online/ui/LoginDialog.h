@@ -4,11 +4,8 @@
 #include "dialogs/FramelessDrag.h"
 
 #include <QDialog>
-#include <QPointer>
 #include <QScopedPointer>
 #include <QString>
-
-class RetrievePasswordDialog;
 
 namespace Ui
 {
@@ -40,8 +37,6 @@ private slots:
 
 private:
     const QScopedPointer<Ui::LoginDialog> m_ui;
-    // The retrieval form opened last; it owns itself.
-    QPointer<RetrievePasswordDialog> m_retrieveDialog;
     FramelessDrag m_drag;
 };
 
