@@ -115,7 +115,8 @@ int WebServiceClient::send(const QString &path, const QList<QPair<QString, QStri
         if (pending)
             emit sendRequestEnded(kNoStatus);
     }
-    m_manager = new QNetworkAccessManager;
+    // A child, so that one still waiting for its deferred deletion goes with the client.
+    m_manager = new QNetworkAccessManager(this);
     connect(m_manager, &QNetworkAccessManager::finished, this, &WebServiceClient::UserFeedBackFinish);
 
     QUrl url(host + path);
