@@ -61,7 +61,8 @@ void FeedBaceDialog::setFeedbackType(int type)
     const QString title = QString::fromUtf8(kErrorReportTitle);
     setWindowTitle(title);
     m_ui->label_title->setText(
-        QStringLiteral("<html><head/><body><p><span style=\" font-size:14pt; font-weight:600;\">%1</span></p></body></html>")
+        QStringLiteral(
+            "<html><head/><body><p><span style=\" font-size:14pt; font-weight:600;\">%1</span></p></body></html>")
             .arg(title));
 }
 
@@ -144,8 +145,8 @@ void FeedBaceDialog::receiveOFFLine()
     const int stored =
         m_kind == Feedback
             ? database->insertFeedbackLog(m_reportText, QString::fromLatin1(kFeedbackLogType), m_submitTime)
-            : database->insertErrorReportLog(m_reportText, QString::fromLatin1(kErrorReportLogType), m_conType,
-                                             m_queId, m_queText);
+            : database->insertErrorReportLog(m_reportText, QString::fromLatin1(kErrorReportLogType), m_conType, m_queId,
+                                             m_queText);
     if (stored != 0) {
         // Nothing was sent and nothing kept: the learner keeps the text for another try.
         notify(QString::fromUtf8(kStoreFailed), false);

@@ -32,7 +32,8 @@ void RetrievePasswordDialog::receiveRegisterTimer()
         m_ui->pushButton_RegisterPhoneNumber->setText(QString::fromUtf8(kVerify));
         return;
     }
-    m_ui->pushButton_RegisterPhoneNumber->setText(QStringLiteral("%1(%2)").arg(QString::fromUtf8(kVerify)).arg(m_remaining));
+    m_ui->pushButton_RegisterPhoneNumber->setText(
+        QStringLiteral("%1(%2)").arg(QString::fromUtf8(kVerify)).arg(m_remaining));
 }
 
 void RetrievePasswordDialog::on_pushButton_RegisterPhoneNumber_clicked()

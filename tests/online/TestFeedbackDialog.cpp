@@ -135,8 +135,8 @@ void TestFeedbackDialog::outcomes_data()
     for (int kind : {0, 1}) {
         const QString name = kind == 0 ? "feedback" : "error report";
         const QString stored = kind == 0 ? "002" : "003";
-        QTest::addRow("%s accepted", qPrintable(name)) << kind << 200 << QByteArray(R"({"status":0,"msg":"好"})") << ok
-                                                       << true << QString();
+        QTest::addRow("%s accepted", qPrintable(name))
+            << kind << 200 << QByteArray(R"({"status":0,"msg":"好"})") << ok << true << QString();
         QTest::addRow("%s refused", qPrintable(name))
             << kind << 200 << QByteArray(R"({"status":1,"msg":"<b>今日已提交</b>"})") << "<b>今日已提交</b>" << false
             << QString();
@@ -250,8 +250,9 @@ void TestFeedbackDialog::refusalLeavesTheDialogForAnotherTry()
     QVERIFY(Driver::waitForNotice());
     QCOMPARE(Driver::notice(), QString("提交成功"));
     QCOMPARE(m_server->requests().size(), 2);
-    QCOMPARE(LoopbackHttpServer::formItems(m_server->requests().last().query).last(),
-             qMakePair(QString("addTime"), LoopbackHttpServer::formItems(m_server->requests().last().query).last().second));
+    QCOMPARE(
+        LoopbackHttpServer::formItems(m_server->requests().last().query).last(),
+        qMakePair(QString("addTime"), LoopbackHttpServer::formItems(m_server->requests().last().query).last().second));
     QVERIFY(LoopbackHttpServer::formItems(m_server->requests().last().query)
                 .contains(qMakePair(QString("con"), QString("第一次"))));
     Driver::dismissNotice();
@@ -298,8 +299,12 @@ void TestFeedbackDialog::emptyFields_data()
     QTest::addColumn<QString>("telephone");
     QTest::addColumn<QString>("notice");
     QTest::newRow("no message") << "" << kTel << "输入的信息不能为空";
-    QTest::newRow("no message, no telephone") << "" << "" << "输入的信息不能为空";
-    QTest::newRow("no telephone") << "有话说" << "" << "联系方式不能为空";
+    QTest::newRow("no message, no telephone") << ""
+                                              << ""
+                                              << "输入的信息不能为空";
+    QTest::newRow("no telephone") << "有话说"
+                                  << ""
+                                  << "联系方式不能为空";
 }
 
 void TestFeedbackDialog::emptyFields()

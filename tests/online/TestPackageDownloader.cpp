@@ -174,8 +174,8 @@ void TestPackageDownloader::packages()
         if (request.headers.contains("authorization"))
             sent = request.headers.value("authorization");
     }
-    QCOMPARE(sent, credentialsSent ? "Basic " + QByteArray(kUser).append(':').append(kPassword).toBase64()
-                                   : QByteArray());
+    QCOMPARE(sent,
+             credentialsSent ? "Basic " + QByteArray(kUser).append(':').append(kPassword).toBase64() : QByteArray());
 }
 
 void TestPackageDownloader::plainRequestReturnsText()

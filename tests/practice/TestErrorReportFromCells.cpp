@@ -178,7 +178,8 @@ void TestErrorReportFromCells::fromThePracticeForm()
     // The practice form never reports a predicted paper.
     QCOMPARE(conType, 0);
     QCOMPARE(queId, shownId);
-    QCOMPARE(queText, SmallBankCopy::scalar(QString("select queText from tQue where queId = %1").arg(shownId)).toString());
+    QCOMPARE(queText,
+             SmallBankCopy::scalar(QString("select queText from tQue where queId = %1").arg(shownId)).toString());
     outboxIsSentLater(queId, queText, conType);
 }
 

@@ -78,10 +78,10 @@ FeedBaceDialog *Walk::open(int kind, const QString &picture)
     dialog->setFeedbackType(kind);
     if (kind == FeedBaceDialog::QuestionError) {
         QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
-        const QString text = query.exec(QStringLiteral("select queText from tQue where queId = %1").arg(kQuestion)) &&
-                                     query.next()
-                                 ? query.value(0).toString()
-                                 : QString();
+        const QString text =
+            query.exec(QStringLiteral("select queText from tQue where queId = %1").arg(kQuestion)) && query.next()
+                ? query.value(0).toString()
+                : QString();
         dialog->setQuestionInfo(0, kQuestion, text);
     }
     dialog->move(360, 200);
@@ -132,11 +132,10 @@ bool Walk::expectNotice(QPointer<FeedBaceDialog> dialog, const QString &text, bo
 int Walk::run()
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened)
-        {
-            fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
-            return 1;
-        }
+    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+        return 1;
+    }
     const QString submitted = QStringLiteral("提交成功");
     if (m_offline) {
         const int before = outboxRows(QStringLiteral("002"));
@@ -144,8 +143,7 @@ int Walk::run()
         submit(dialog, QStringLiteral("离线时写的反馈"));
         if (!expectNotice(dialog, submitted, true, QStringLiteral("offline-submitted.png")))
             return 1;
-        if (outboxRows(QStringLiteral("002")) != before + 1)
-            {
+        if (outboxRows(QStringLiteral("002")) != before + 1) {
             fail(QStringLiteral("the offline feedback is not in the outbox"));
             return 1;
         }
@@ -161,11 +159,10 @@ int Walk::run()
     if (!expectNotice(report, QStringLiteral("<b>该题的纠错已收到</b>,请勿重复提交"), false,
                       QStringLiteral("error-report-refused.png")))
         return 1;
-    if (outboxRows(QStringLiteral("002")) != 0 || outboxRows(QStringLiteral("003")) != 0)
-        {
-            fail(QStringLiteral("a report the service answered was put in the outbox"));
-            return 1;
-        }
+    if (outboxRows(QStringLiteral("002")) != 0 || outboxRows(QStringLiteral("003")) != 0) {
+        fail(QStringLiteral("a report the service answered was put in the outbox"));
+        return 1;
+    }
     return 0;
 }
 } // namespace
