@@ -12,8 +12,11 @@
 #include "exam/YaTiWidget.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "online/ui/FeedBaceDialog.h"
-#include "online/ui/SelectSubjectsDialog.h"
 #include "home/ConfigDialog.h"
+#include "home/HomePageDownUi.h"
+#include "home/HomePageUpUi.h"
+#include "home/MoreFuntionsUi.h"
+#include "online/ui/SelectSubjectsDialog.h"
 #include "practice/ChapterPracticePage.h"
 #include "records/SetExamTime.h"
 #include "widgets/Inherit_QLabel.h"
@@ -192,6 +195,11 @@ MainWidget::Page MainWidget::createPage(int id)
         return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
                 [page] { page->initData(); }, nullptr};
     }
+    case MorePage: {
+        auto *page = new MoreFuntionsUi(this);
+        connect(page, &MoreFuntionsUi::sendCellPress, this, &MainWidget::receiveCellPress);
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr};
+    }
     default:
         return {};
     }
@@ -235,7 +243,13 @@ MainWidget::Dialog MainWidget::createDialog(int id)
 
 MainWidget::HomeHalves MainWidget::createHomeHalves()
 {
-    return {};
+    // The upper half wires its window buttons and menu to this window's slots by name.
+    auto *upper = new HomePageUpUi(this);
+    connect(upper, &HomePageUpUi::sendButtonClieckId, this, &MainWidget::receiveButtonSlot);
+    auto *lower = new HomePageDownUi(this);
+    lower->setContactText(PublicData::getPublicData()->contactText);
+    return {upper, lower, [upper](const QString &colour) { upper->setSkinColor(colour); },
+            [upper](const QString &text) { upper->setExamTimeText(text); }};
 }
 
 QWidget *MainWidget::createSkinChooser()

@@ -1,0 +1,222 @@
+#include "HomePageUpUi.h"
+#include "ui_HomePageUpUi.h"
+
+#include "core/PublicData.h"
+#include "db/SqliteClass.h"
+
+#include <QAction>
+#include <QDebug>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMetaMethod>
+#include <QMouseEvent>
+#include <QScopedPointer>
+
+namespace
+{
+const char kExamDateKey[] = "ExamTime";
+const char kCountdown[] = "距离考试还有%1天";
+const char kBackground[] = "border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
+                           "background-color: rgb(%1);";
+const char kMenuStyle[] = "QMenu{ background-color: rgb(%1);border-bottom:1px solid white;}"
+                          "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
+                          "background-color: transparent;padding:4px 20px;margin:4px 4px;}"
+                          "QMenu::item:selected{background-color: rgb(%2);color:rgb(255,255,255);}";
+// In order; each action carries its index as data.
+const char *const kMenuTexts[] = {"选择科目", "数据备份", "意见反馈", "关于软件"};
+
+HomePageUpUi::Clock &pinnedClock()
+{
+    static HomePageUpUi::Clock current;
+    return current;
+}
+
+QDate today()
+{
+    return pinnedClock() ? pinnedClock()() : QDate::currentDate();
+}
+} // namespace
+
+void HomePageUpUi::setClock(Clock clock)
+{
+    pinnedClock() = std::move(clock);
+}
+
+HomePageUpUi::HomePageUpUi(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(new Ui::HomePageUpUi)
+{
+    m_ui->setupUi(this);
+    m_ui->pushButton_max->hide();
+    for (QPushButton *hidden : {m_ui->pushButton_website, m_ui->pushButton_about, m_ui->pushButton_beifen}) {
+        hidden->setFocusPolicy(Qt::NoFocus);
+        hidden->hide();
+    }
+    connectToParent(m_ui->pushButton_skin, SIGNAL(clicked(bool)), SLOT(on_pushButton_skin_clicked()));
+    connectToParent(m_ui->pushButton_max, SIGNAL(clicked(bool)), SLOT(on_pushButton_max_clicked()));
+    connectToParent(m_ui->pushButton_min, SIGNAL(clicked(bool)), SLOT(on_pushButton_min_clicked()));
+    connectToParent(m_ui->pushButton_exit, SIGNAL(clicked(bool)), SLOT(on_pushButton_exit_clicked()));
+    for (QPushButton *button : {m_ui->pushButton_skin, m_ui->pushButton_min, m_ui->pushButton_max,
+                                m_ui->pushButton_exit, m_ui->pushButton_yijianfankui})
+        button->setFocusPolicy(Qt::NoFocus);
+    initConfigMenu();
+    showLogo();
+    showExamCountdown();
+    m_ui->pushButton_choosesubect_1->setText(PublicData::getPublicData()->subjectName);
+}
+
+HomePageUpUi::~HomePageUpUi()
+{
+    delete m_configMenu;
+}
+
+bool HomePageUpUi::connectToParent(QObject *sender, const char *signal, const char *slot)
+{
+    // SIGNAL() and SLOT() put a code digit before the signature.
+    QObject *receiver = parent();
+    const QByteArray slotSignature = QMetaObject::normalizedSignature(slot + 1);
+    const int slotIndex = receiver ? receiver->metaObject()->indexOfSlot(slotSignature.constData()) : -1;
+    if (slotIndex < 0) {
+        qDebug().noquote() << QStringLiteral("主窗口没有槽%1").arg(QString::fromLatin1(slotSignature));
+        return false;
+    }
+    const QMetaObject *senderMeta = sender->metaObject();
+    const QMetaMethod signalMethod =
+        senderMeta->method(senderMeta->indexOfSignal(QMetaObject::normalizedSignature(signal + 1).constData()));
+    return connect(sender, signalMethod, receiver, receiver->metaObject()->method(slotIndex));
+}
+
+void HomePageUpUi::initConfigMenu()
+{
+    m_configMenu = new QMenu(this);
+    m_configMenu->setObjectName(QStringLiteral("configMenu"));
+    bool connected = true;
+    for (int i = 0; i < int(std::size(kMenuTexts)); ++i) {
+        auto *action = new QAction(QString::fromUtf8(kMenuTexts[i]), this);
+        // One log line for a parent without the slot, not one per entry.
+        if (connected)
+            connected = connectToParent(action, SIGNAL(triggered(bool)), SLOT(receiveConfigAction(bool)));
+        action->setData(i);
+        m_configMenu->addAction(action);
+    }
+    m_ui->pushButton_config->setMenu(m_configMenu);
+}
+
+void HomePageUpUi::showLogo()
+{
+    m_ui->label_mylogo->hide();
+    m_ui->label_onlymylogo->hide();
+    m_ui->label_proxy->hide();
+    const PublicData *shared = PublicData::getPublicData();
+    const int logoType = shared->LogoType;
+    if (logoType == 0 || logoType == 2) {
+        m_ui->label_onlymylogo->show();
+        return;
+    }
+    if (logoType != 1) {
+        // A reseller edition shows its own logo from the program folder when it has one.
+        if (!QFileInfo::exists(shared->logoPath)) {
+            m_ui->label_onlymylogo->show();
+            return;
+        }
+        m_ui->label_proxy->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(shared->logoPath));
+    }
+    m_ui->label_mylogo->show();
+    m_ui->label_proxy->show();
+}
+
+void HomePageUpUi::showExamCountdown()
+{
+    SqliteData *row = nullptr;
+    const int read = SqliteClass::instance()->getConfigTableRow(QString::fromLatin1(kExamDateKey), row);
+    const QScopedPointer<SqliteData> owned(row);
+    if (read == -1) {
+        qDebug().noquote() << SqliteClass::instance()->lastError();
+        return;
+    }
+    if (!row)
+        return;
+    // Only a real date counts: anything else would show a made-up number of days.
+    const QDate examDate = PublicData::parseDate(row->value1);
+    if (!examDate.isValid())
+        return;
+    setExamTimeText(QString::fromUtf8(kCountdown).arg(today().daysTo(examDate)));
+}
+
+void HomePageUpUi::setSkinColor(const QString &color)
+{
+    m_ui->widget->setStyleSheet(QString::fromLatin1(kBackground).arg(color));
+    if (m_configMenu)
+        m_configMenu->setStyleSheet(
+            QString::fromUtf8(kMenuStyle).arg(PublicData::getPublicData()->skinLightColor, color));
+}
+
+void HomePageUpUi::setExamTimeText(const QString &text)
+{
+    m_ui->pushButton_setExamTime->setText(text);
+}
+
+void HomePageUpUi::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    event->accept();
+}
+
+void HomePageUpUi::on_pushButton_clicked()
+{
+    emit sendButtonClieckId(0);
+}
+
+void HomePageUpUi::on_pushButton_2_clicked()
+{
+    emit sendButtonClieckId(1);
+}
+
+void HomePageUpUi::on_pushButton_3_clicked()
+{
+    emit sendButtonClieckId(2);
+}
+
+void HomePageUpUi::on_pushButton_4_clicked()
+{
+    emit sendButtonClieckId(3);
+}
+
+void HomePageUpUi::on_pushButton_5_clicked()
+{
+    emit sendButtonClieckId(5);
+}
+
+void HomePageUpUi::on_pushButton_yijianfankui_clicked()
+{
+    emit sendButtonClieckId(8);
+}
+
+void HomePageUpUi::on_pushButton_choosesubect_1_clicked()
+{
+    emit sendButtonClieckId(9);
+}
+
+void HomePageUpUi::on_pushButton_choosesubject_2_clicked()
+{
+    emit sendButtonClieckId(9);
+}
+
+void HomePageUpUi::on_pushButton_setExamTime_clicked()
+{
+    emit sendButtonClieckId(10);
+}
+
+void HomePageUpUi::on_pushButton_about_clicked()
+{
+    emit sendButtonClieckId(11);
+}
+
+void HomePageUpUi::on_pushButton_beifen_clicked()
+{
+    emit sendButtonClieckId(12);
+}
+
+void HomePageUpUi::on_pushButton_website_clicked()
+{
+    emit sendButtonClieckId(14);
+}
