@@ -1,0 +1,260 @@
+#include "core/LoginBaseClass.h"
+#include "core/Platform.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
+#include "core/SecretSettings.h"
+#include "home/HomePageDownUi.h"
+#include "support/LogCapture.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QToolButton>
+#include <QtTest>
+
+namespace
+{
+const char kListPath[] = "/client/indexUrl.php";
+const QStringList kFormCaptions{"中国卫计委", "国家医学考试网", "世界卫生组织", "丁香园",
+                                "中华医学会", "中国卫生人才网", "中国药学会",   "万方医学网"};
+
+QList<QToolButton *> linkButtons(const HomePageDownUi &panel)
+{
+    QList<QToolButton *> buttons;
+    for (const char *name : {"toolButton", "toolButton_2", "toolButton_3", "toolButton_4", "toolButton_5",
+                             "toolButton_6", "toolButton_7", "toolButton_8"})
+        buttons << panel.findChild<QToolButton *>(name);
+    return buttons;
+}
+
+QStringList visibleCaptions(const HomePageDownUi &panel)
+{
+    QStringList captions;
+    for (QToolButton *button : linkButtons(panel)) {
+        if (button && !button->isHidden())
+            captions << button->text();
+    }
+    return captions;
+}
+} // namespace
+
+// The lower home panel: its one signed request, every kind of reply and the links it opens.
+class TestHomeLowerPanel : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void requestIsSignedAndEncoded();
+    void replies_data();
+    void replies();
+    void networkErrorShowsFormButtons();
+    void contactOnlyEditionSendsNothing();
+    void partnerEdition();
+    void siteButtonAndContactText();
+
+private:
+    // The panel once its request has been answered.
+    HomePageDownUi *answeredPanel();
+    void clickLink(const HomePageDownUi &panel, const QString &clicked);
+
+    TempWorkDir *m_folder = nullptr;
+    SmallBankCopy *m_bank = nullptr;
+    LoopbackHttpServer *m_server = nullptr;
+    QList<QUrl> m_opened;
+};
+
+void TestHomeLowerPanel::init()
+{
+    m_folder = new TempWorkDir;
+    m_bank = new SmallBankCopy;
+    QVERIFY(m_bank->isOpen());
+    m_server = new LoopbackHttpServer;
+    QVERIFY(m_server->listen());
+    PublicData::writeConfig(PublicIniData::instance()->webServiceApiHost, m_server->baseUrl());
+    PublicData::getPublicData()->LogoType = 0;
+    m_opened.clear();
+    Platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+}
+
+void TestHomeLowerPanel::cleanup()
+{
+    Platform::setUrlOpener({});
+    delete m_server;
+    delete m_bank;
+    delete m_folder;
+}
+
+HomePageDownUi *TestHomeLowerPanel::answeredPanel()
+{
+    QSignalSpy served(m_server, &LoopbackHttpServer::requestReceived);
+    auto *panel = new HomePageDownUi;
+    if (!served.wait(5000))
+        return panel;
+    // The reply is read on the next turns of the event loop.
+    QTest::qWait(200);
+    return panel;
+}
+
+void TestHomeLowerPanel::requestIsSignedAndEncoded()
+{
+    // Values that a hand-built query would break: brackets, "&", "+" and a blank.
+    QVERIFY(SmallBankCopy::exec({"update sysConfig set value = '20 1&x=+' where key = 'sysTypeGoods'"}));
+    m_server->setReply(200, "{\"status\":\"1\"}");
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    QCOMPARE(m_server->requests().size(), 1);
+    const LoopbackHttpServer::Request &request = m_server->requests().first();
+    QCOMPARE(request.path, QByteArray(kListPath));
+    const auto items = LoopbackHttpServer::formItems(request.query);
+    const QString key = LoginBaseClass::getMd5(SecretSettings::requestSigningKey() + "20 1&x=+" + "[KQ_S]");
+    QCOMPARE(items,
+             (QList<QPair<QString, QString>>{{"key", key}, {"sysTypeGoods", "20 1&x=+"}, {"sysTypeISN", "[KQ_S]"}}));
+}
+
+void TestHomeLowerPanel::replies_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QString>("clicked");
+    QTest::addColumn<QString>("opened");
+    QTest::addColumn<QString>("logged");
+
+    const QByteArray two = "{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"http://a.example/u1\"},"
+                           "{\"name\":\"B\",\"url\":\"https://b.example/u2\"}]}";
+    QTest::newRow("two links") << two << QStringList{"A", "B"} << "B"
+                               << "https://b.example/u2" << QString();
+    QByteArray ten = "{\"status\":0,\"msg\":[";
+    QStringList eight;
+    for (int i = 1; i <= 10; ++i) {
+        ten += QStringLiteral("%1{\"name\":\"L%2\",\"url\":\"http://l%2.example/\"}")
+                   .arg(i > 1 ? "," : "")
+                   .arg(i)
+                   .toUtf8();
+        if (i <= 8)
+            eight << QStringLiteral("L%1").arg(i);
+    }
+    ten += "]}";
+    QTest::newRow("ten links, numeric status") << ten << eight << "L8"
+                                               << "http://l8.example/" << QString();
+    QTest::newRow("status 1 hides all") << QByteArray(
+                                               "{\"status\":\"1\",\"msg\":[{\"name\":\"A\",\"url\":\"http://a/\"}]}")
+                                        << QStringList() << QString() << QString() << QString();
+    QTest::newRow("duplicate names open the first")
+        << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"http://first.example/\"},"
+                      "{\"name\":\"A\",\"url\":\"http://second.example/\"}]}")
+        << QStringList{"A", "A"} << "A"
+        << "http://first.example/" << QString();
+    QTest::newRow("empty url opens nothing")
+        << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"\"},{\"name\":\"B\"}]}")
+        << QStringList{"A", "B"} << "B" << QString() << QString();
+    QTest::newRow("file link is not opened")
+        << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"file:///etc/passwd\"}]}")
+        << QStringList{"A"} << "A" << QString() << QString("file:///etc/passwd");
+    // Replies that cannot be read leave the buttons as they were: all hidden.
+    QTest::newRow("HTML") << QByteArray("<html><body>502 Bad Gateway</body></html>") << QStringList() << QString()
+                          << QString() << QString("illegal value");
+    QTest::newRow("array") << QByteArray("[1,2]") << QStringList() << QString() << QString() << QString("msg:");
+    QTest::newRow("status of wrong type")
+        << QByteArray("{\"status\":[0],\"msg\":[]}") << QStringList() << QString() << QString() << QString("msg:");
+    QTest::newRow("msg of wrong type") << QByteArray("{\"status\":\"0\",\"msg\":\"A\"}") << QStringList() << QString()
+                                       << QString() << QString("msg:");
+    QTest::newRow("entry of wrong type") << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\"},3]}")
+                                         << QStringList() << QString() << QString() << QString("msg:");
+    QTest::newRow("empty body") << QByteArray() << QStringList() << QString() << QString()
+                                << QString("没有获取到Json文件信息.");
+}
+
+void TestHomeLowerPanel::replies()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QStringList, shown);
+    QFETCH(QString, clicked);
+    QFETCH(QString, opened);
+    QFETCH(QString, logged);
+
+    m_server->setReply(200, body);
+    LogCapture log;
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    panel->resize(1000, 200);
+    panel->show();
+    QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
+    QCOMPARE(visibleCaptions(*panel), shown);
+    if (!clicked.isEmpty())
+        clickLink(*panel, clicked);
+    QCOMPARE(m_opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
+    if (!logged.isEmpty())
+        QVERIFY2(log.count(logged) == 1, qPrintable(log.messages.join('\n')));
+}
+
+void TestHomeLowerPanel::clickLink(const HomePageDownUi &panel, const QString &clicked)
+{
+    // The last visible button with the caption: duplicates must still open the first link.
+    QToolButton *target = nullptr;
+    for (QToolButton *button : linkButtons(panel)) {
+        if (!button->isHidden() && button->text() == clicked)
+            target = button;
+    }
+    QVERIFY(target);
+    QTest::mouseClick(target, Qt::LeftButton);
+}
+
+void TestHomeLowerPanel::networkErrorShowsFormButtons()
+{
+    // A port that nobody listens on any more.
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const quint16 port = closed.serverPort();
+    closed.close();
+    PublicData::writeConfig(PublicIniData::instance()->webServiceApiHost,
+                            QStringLiteral("http://127.0.0.1:%1/").arg(port));
+    QScopedPointer<HomePageDownUi> panel(new HomePageDownUi);
+    panel->show();
+    QTRY_COMPARE(visibleCaptions(*panel), kFormCaptions);
+    QTest::mouseClick(linkButtons(*panel).at(3), Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>());
+}
+
+void TestHomeLowerPanel::contactOnlyEditionSendsNothing()
+{
+    PublicData::getPublicData()->LogoType = HomePageDownUi::kContactOnlyLogoType;
+    m_server->setReply(200, "{\"status\":\"0\",\"msg\":[]}");
+    QScopedPointer<HomePageDownUi> panel(new HomePageDownUi);
+    QTest::qWait(300);
+    QCOMPARE(m_server->requests().size(), 0);
+    QCOMPARE(panel->findChildren<QToolButton *>().size(), 0);
+    QVERIFY(!panel->findChild<QPushButton *>("pushButton"));
+    QVERIFY(!panel->findChild<QLabel *>("label_2"));
+    QVERIFY(panel->findChild<QLabel *>("label_Contactus"));
+}
+
+void TestHomeLowerPanel::partnerEdition()
+{
+    PublicData::getPublicData()->LogoType = HomePageDownUi::kPartnerLogoType;
+    m_server->setReply(200, "{\"status\":\"1\"}");
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    QCOMPARE(m_server->requests().size(), 1);
+    QVERIFY(panel->findChild<QPushButton *>("pushButton")->isHidden());
+    QVERIFY(panel->findChild<QLabel *>("label_2")->styleSheet().contains("uros_app_pic.jpg"));
+}
+
+void TestHomeLowerPanel::siteButtonAndContactText()
+{
+    PublicData::writeConfig(PublicIniData::instance()->webServiceSiteHost, "http://site.example/");
+    m_server->setReply(200, "{\"status\":\"1\"}");
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    panel->show();
+    QVERIFY(panel->findChild<QPushButton *>("pushButton_2")->isHidden());
+    QTest::mouseClick(panel->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+    QCOMPARE(m_opened, QList<QUrl>{QUrl("http://site.example/clientKel19.php")});
+    panel->setContactText("电话：400\nQQ：1");
+    QCOMPARE(panel->findChild<QLabel *>("label_Contactus")->text(), QString("电话：400\tQQ：1"));
+}
+
+QTEST_MAIN(TestHomeLowerPanel)
+#include "TestHomeLowerPanel.moc"
