@@ -19,6 +19,7 @@
 #include "online/ui/SelectSubjectsDialog.h"
 #include "practice/ChapterPracticePage.h"
 #include "records/SetExamTime.h"
+#include "widgets/EditionLogo.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QAction>
@@ -393,25 +394,7 @@ void MainWidget::reportStartFailure(const QString &message)
 
 void MainWidget::showLogoArea()
 {
-    ui->label_mylogo->hide();
-    ui->label_onlymylogo->hide();
-    ui->label_proxy->hide();
-    const int logoType = PublicData::getPublicData()->LogoType;
-    if (logoType == 0 || logoType == 2) {
-        ui->label_onlymylogo->show();
-        return;
-    }
-    if (logoType != 1) {
-        // A reseller edition shows its own logo from the program folder when it has one.
-        const QString resellerLogo = PublicData::getPublicData()->logoPath;
-        if (!QFileInfo::exists(resellerLogo)) {
-            ui->label_onlymylogo->show();
-            return;
-        }
-        ui->label_proxy->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(resellerLogo));
-    }
-    ui->label_mylogo->show();
-    ui->label_proxy->show();
+    showEditionLogo(ui->label_onlymylogo, ui->label_mylogo, ui->label_proxy);
 }
 
 void MainWidget::receiveSkinDialogColor(QString skinimage, QString color, QString hovercolor)

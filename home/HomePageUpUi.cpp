@@ -3,10 +3,10 @@
 
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
+#include "widgets/EditionLogo.h"
 
 #include <QAction>
 #include <QDebug>
-#include <QFileInfo>
 #include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
@@ -60,7 +60,7 @@ HomePageUpUi::HomePageUpUi(QWidget *parent)
                                 m_ui->pushButton_exit, m_ui->pushButton_yijianfankui})
         button->setFocusPolicy(Qt::NoFocus);
     initConfigMenu();
-    showLogo();
+    showEditionLogo(m_ui->label_onlymylogo, m_ui->label_mylogo, m_ui->label_proxy);
     showExamCountdown();
     m_ui->pushButton_choosesubect_1->setText(PublicData::getPublicData()->subjectName);
 }
@@ -100,29 +100,6 @@ void HomePageUpUi::initConfigMenu()
         m_configMenu->addAction(action);
     }
     m_ui->pushButton_config->setMenu(m_configMenu);
-}
-
-void HomePageUpUi::showLogo()
-{
-    m_ui->label_mylogo->hide();
-    m_ui->label_onlymylogo->hide();
-    m_ui->label_proxy->hide();
-    const PublicData *shared = PublicData::getPublicData();
-    const int logoType = shared->LogoType;
-    if (logoType == 0 || logoType == 2) {
-        m_ui->label_onlymylogo->show();
-        return;
-    }
-    if (logoType != 1) {
-        // A reseller edition shows its own logo from the program folder when it has one.
-        if (!QFileInfo::exists(shared->logoPath)) {
-            m_ui->label_onlymylogo->show();
-            return;
-        }
-        m_ui->label_proxy->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(shared->logoPath));
-    }
-    m_ui->label_mylogo->show();
-    m_ui->label_proxy->show();
 }
 
 void HomePageUpUi::showExamCountdown()

@@ -64,7 +64,6 @@ private:
     // Connects the signal to the parent's slot of that signature; false (logged) without it.
     bool connectToParent(QObject *sender, const char *signal, const char *slot);
     void initConfigMenu();
-    void showLogo();
     void showExamCountdown();
 
     const QScopedPointer<Ui::HomePageUpUi> m_ui;

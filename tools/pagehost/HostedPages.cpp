@@ -6,7 +6,6 @@
 #include "exam/TalkWidget.h"
 #include "records/CollectionWidget.h"
 #include "records/ErrorQuestionWidget.h"
-#include "records/ExamOutlineWidget.h"
 #include "records/FindQuestionWidget.h"
 #include "records/HomePageWidget.h"
 #include "records/NewKnowWidget.h"
@@ -82,14 +81,6 @@ HostedPage quickReviewPage()
                     quick->setSkinColor(PublicData::getPublicData()->skinColor);
             }};
 }
-
-// The syllabus outline, read afresh at every opening.
-HostedPage outlinePage()
-{
-    return {QStringLiteral("outline"), [] { return new ExamOutlineWidget(nullptr); },
-            [](QWidget *page, const QString &colour) { static_cast<ExamOutlineWidget *>(page)->setSkinColor(colour); },
-            [](QWidget *page) { static_cast<ExamOutlineWidget *>(page)->initData(); }};
-}
 } // namespace
 
 QList<HostedPage> hostedPages()
@@ -103,6 +94,5 @@ QList<HostedPage> hostedPages()
             searchPage(),
             recordsPage<NewKnowWidget>(QStringLiteral("review")),
             homePage(),
-            quickReviewPage(),
-            outlinePage()};
+            quickReviewPage()};
 }
