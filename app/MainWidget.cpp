@@ -12,12 +12,14 @@
 #include "exam/YaTiWidget.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "online/ui/FeedBaceDialog.h"
+#include "online/ui/SelectSubjectsDialog.h"
+#include "home/AboutApp.h"
 #include "home/ConfigDialog.h"
 #include "home/HomePageDownUi.h"
 #include "home/HomePageUpUi.h"
 #include "home/MoreFuntionsUi.h"
-#include "online/ui/SelectSubjectsDialog.h"
-#include "practice/ChapterPracticePage.h"
+#include "home/QuestionsMainUI.h"
+#include "home/SkinDialog.h"
 #include "records/SetExamTime.h"
 #include "widgets/EditionLogo.h"
 #include "widgets/Inherit_QLabel.h"
@@ -180,10 +182,12 @@ MainWidget::Page MainWidget::createPage(int id)
 {
     switch (id) {
     case QuestionsPage: {
-        // Until the question-bank page with its navigation bar hosts it, page 0 is the chapter practice.
-        auto *page = new ChapterPracticePage;
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
-                [page] { page->pageShown(); }, nullptr};
+        auto *page = new QuestionsMainUI;
+        connect(page, &QuestionsMainUI::sendMainWidget, this, &MainWidget::receiveMainWidget);
+        page->setContactText(PublicData::readConfigGb2312(PublicIniData::instance()->contactUsContact1));
+        page->receiveOntrial();
+        return {page, [page](const QString &skinName, const QString &colour) { page->setSkin(skinName, colour); },
+                [page] { page->setCurrentModule(); }, [page] { page->hideSearchPopup(); }};
     }
     case YaTiPage: {
         auto *page = new YaTiWidget;
@@ -220,6 +224,18 @@ MainWidget::Dialog MainWidget::createDialog(int id)
         dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
         return {dialog, nullptr, nullptr};
     }
+    case AboutDialog: {
+        auto *dialog = new AboutApp;
+        return {dialog,
+                [dialog] {
+                    const PublicIniData *keys = PublicIniData::instance();
+                    const int logoType = PublicData::getPublicData()->LogoType;
+                    dialog->setContactText(PublicData::readConfigGb2312(keys->contactUsContact1));
+                    dialog->setVersion(PublicData::readConfig(keys->versionPROGRAM), QString::number(logoType));
+                    dialog->setWebsiteButtonImage(logoType, PublicData::getPublicData()->bigLogoPath);
+                },
+                nullptr};
+    }
     case BackupDialog: {
         auto *dialog = new ConfigDialog;
         dialog->setSkinColor(m_skinColor);
@@ -255,7 +271,9 @@ MainWidget::HomeHalves MainWidget::createHomeHalves()
 
 QWidget *MainWidget::createSkinChooser()
 {
-    return nullptr;
+    auto *chooser = new SkinDialog(this);
+    connect(chooser, &SkinDialog::sendSkinDialogColor, this, &MainWidget::receiveSkinDialogColor);
+    return chooser;
 }
 
 void MainWidget::setDataFolder(const QString &folder)

@@ -35,7 +35,8 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/QuestionRecords.h"
-#include "practice/ChapterPracticePage.h"
+#include "home/NavigationForm.h"
+#include "home/QuestionsMainUI.h"
 #include "practice/ClearQuestionsRecord.h"
 #include "practice/ExamQuestionsWidget.h"
 #include "practice/InterpretationForm.h"
@@ -110,13 +111,26 @@ private:
     QString figures() const;
     void clickSectionButton(int button);
 
+    // The practice form the chapter list opened last; null when none is shown.
+    SingleQuestionModelFrom *practiceForm() const;
+
     MainWidget m_window;
-    ChapterPracticePage *m_page = nullptr;
+    QuestionsMainUI *m_page = nullptr;
+    ExamQuestionsWidget *m_chapters = nullptr;
     NavView *m_tree = nullptr;
     QListView *m_sections = nullptr;
     DelegateCellModel *m_sectionModel = nullptr;
     QString m_before;
 };
+
+SingleQuestionModelFrom *Walk::practiceForm() const
+{
+    for (SingleQuestionModelFrom *form : m_page->findChildren<SingleQuestionModelFrom *>()) {
+        if (form->isVisible())
+            return form;
+    }
+    return nullptr;
+}
 
 int Walk::sectionRow() const
 {
@@ -154,12 +168,21 @@ bool Walk::openChapterList()
     QTest::qWait(1500);
     save(&m_window, QStringLiteral("01-start.png"));
     m_window.receiveButtonSlot(MainWidget::QuestionsPage);
-    QTest::qWait(500);
-    m_page = m_window.findChild<ChapterPracticePage *>();
+    m_page = m_window.findChild<QuestionsMainUI *>();
     if (!m_page || !m_page->isVisible())
-        return fail(QStringLiteral("page 0 of the main window is not the chapter practice"));
-    m_tree = m_page->findChild<NavView *>(QStringLiteral("listView"));
-    m_sections = m_page->findChild<QListView *>(QStringLiteral("listView_cell"));
+        return fail(QStringLiteral("page 0 of the main window is not the question-bank page"));
+    auto *bar = m_page->findChild<NavigationForm *>();
+    if (!bar || !waitFor([bar] { return bar->x() == NavigationForm::kInX; }))
+        return fail(QStringLiteral("the navigation bar did not slide in"));
+    save(&m_window, QStringLiteral("02-question-bank.png"));
+    auto *button = bar->findChild<QPushButton *>(QStringLiteral("pushButton_ExamQuestions"));
+    QTest::mouseClick(button, Qt::LeftButton);
+    m_chapters = m_page->findChild<ExamQuestionsWidget *>();
+    if (!m_chapters || !m_chapters->isVisible())
+        return fail(QStringLiteral("%1 did not show the chapter list").arg(button->text().trimmed()));
+    QTest::qWait(500);
+    m_tree = m_chapters->findChild<NavView *>(QStringLiteral("listView"));
+    m_sections = m_chapters->findChild<QListView *>(QStringLiteral("listView_cell"));
     m_sectionModel = qobject_cast<DelegateCellModel *>(m_sections->model());
     save(&m_window, QStringLiteral("02-chapter-list.png"));
     return true;
@@ -200,7 +223,8 @@ bool Walk::clickEveryTab()
             return false;
     }
     return clickTab("label_Questions", MainWidget::QuestionsPage, expected) &&
-           (m_page->isVisible() || fail(QStringLiteral("the question bank tab did not bring the chapter list back")));
+           (m_chapters->isVisible() ||
+            fail(QStringLiteral("the question bank tab did not bring the chapter list back")));
 }
 
 // The gear opens its menu and an entry is chosen, with the X server's own pointer and button: only then
@@ -262,7 +286,7 @@ bool Walk::pickSubChapter()
 bool Walk::startSection()
 {
     clickSectionButton(0);
-    SingleQuestionModelFrom *form = m_page->practiceForm();
+    SingleQuestionModelFrom *form = practiceForm();
     if (!form || !form->isVisible())
         return fail(QStringLiteral("the start button did not open the practice form"));
     if (!waitFor([&] { return !form->findChildren<QuestionCellForm *>().isEmpty(); }))
@@ -275,7 +299,7 @@ bool Walk::startSection()
 // The pointer rests on "题型解释" for a second: one hint, below the label and clear of the pointer, all along.
 bool Walk::hoverTypeHint()
 {
-    auto *label = m_page->practiceForm()->findChild<QLabel *>(QStringLiteral("label_typetext"));
+    auto *label = practiceForm()->findChild<QLabel *>(QStringLiteral("label_typetext"));
     const auto shownHint = [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *hint = qobject_cast<InterpretationForm *>(widget);
@@ -299,7 +323,7 @@ bool Walk::hoverTypeHint()
             .arg(hint->y())
             .arg(QCursor::pos().x())
             .arg(QCursor::pos().y()));
-    QTest::mouseMove(m_page->practiceForm(), QPoint(10, m_page->practiceForm()->height() - 10));
+    QTest::mouseMove(practiceForm(), QPoint(10, practiceForm()->height() - 10));
     if (!waitFor([&] { return shownHint() == nullptr; }))
         return fail(QStringLiteral("the hint stayed after the pointer left the label"));
     save(&m_window, QStringLiteral("07-hint-gone.png"));
@@ -309,7 +333,7 @@ bool Walk::hoverTypeHint()
 // An option of the choice question and "错误" of the yes/no question.
 bool Walk::answerQuestions()
 {
-    SingleQuestionModelFrom *form = m_page->practiceForm();
+    SingleQuestionModelFrom *form = practiceForm();
     auto *cell = form->findChild<QuestionCellForm *>();
     auto *option = cell->findChild<QuestionAnswerCellForm *>();
     auto *text = option ? option->findChild<AnswerCell_QLabel *>() : nullptr;
@@ -347,9 +371,9 @@ bool Walk::answerQuestions()
 
 bool Walk::returnToList()
 {
-    QTest::mouseClick(m_page->practiceForm()->findChild<QPushButton *>(QStringLiteral("pushButton_return")),
+    QTest::mouseClick(practiceForm()->findChild<QPushButton *>(QStringLiteral("pushButton_return")),
                       Qt::LeftButton);
-    if (!waitFor([&] { return m_page->chapterList()->isVisible(); }))
+    if (!waitFor([&] { return m_chapters->isVisible(); }))
         return fail(QStringLiteral("the return button did not bring the chapter list back"));
     const QString after = figures();
     say(QStringLiteral("after practice:  ") + after);

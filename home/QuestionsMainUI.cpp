@@ -1,0 +1,422 @@
+#include "QuestionsMainUI.h"
+#include "ui_QuestionsMainUI.h"
+
+#include <QDebug>
+#include <QLayoutItem>
+#include <QResizeEvent>
+
+#include "core/PublicData.h"
+#include "core/QuestionRecords.h"
+#include "db/SqliteClass.h"
+#include "exam/LearnReportWidget.h"
+#include "exam/SimulatedExaminatinWidget.h"
+#include "exam/TalkWidget.h"
+#include "home/NavigationForm.h"
+#include "home/ProxyReadHtmlWidget.h"
+#include "practice/ExamQuestionsWidget.h"
+#include "practice/QuestionsForm.h"
+#include "practice/SingleQuestionModelFrom.h"
+#include "records/CollectionWidget.h"
+#include "records/ErrorQuestionWidget.h"
+#include "records/FindQuestionWidget.h"
+#include "records/HomePageWidget.h"
+#include "records/NewKnowWidget.h"
+#include "records/QuickBackQuestions.h"
+#include "records/UserTextWidget.h"
+
+namespace
+{
+// The module number of the question bank in PublicData::currentModule.
+constexpr int kQuestionBankModule = 2;
+// The practice form's answers.
+constexpr int kNextSection = 0;
+constexpr int kBackToList = 1;
+// Practice types: a section of the chapter list, the last section of the list, a
+// row of the home page's recent-study table.
+constexpr int kSectionType = 0;
+constexpr int kRecentRowType = 2;
+// The reserved strip is the bar's x plus this, once the bar reaches into view.
+constexpr int kStripOffset = 158;
+constexpr int kStripFromX = -157;
+// The last frame of a slide.
+constexpr int kLastFrame = 3;
+} // namespace
+
+QuestionsMainUI::QuestionsMainUI(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::QuestionsMainUI)
+    , m_skinImageDir(QStringLiteral(":/Skin/images/Skin/"))
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_TranslucentBackground);
+    ui->widget_right2->setFixedWidth(0);
+    ui->widget_title->hide();
+}
+
+QuestionsMainUI::~QuestionsMainUI()
+{
+    delete m_navigation;
+    delete m_homePage;
+    delete m_examQuestions;
+    delete m_errorQuestions;
+    delete m_collection;
+    delete m_userText;
+    delete m_talk;
+    delete m_simulated;
+    delete m_newKnow;
+    delete m_learnReport;
+    delete m_quickBack;
+    delete m_findQuestion;
+    delete m_questionsForm;
+    delete m_practiceForm;
+    delete m_readHtml;
+}
+
+void QuestionsMainUI::setContactText(const QString &text)
+{
+    ui->label_Contactus->setText(QString(text).replace(QLatin1Char('\n'), QLatin1Char('\t')));
+}
+
+void QuestionsMainUI::receiveOntrial()
+{
+    initPages();
+    initNavigation();
+}
+
+void QuestionsMainUI::initPages()
+{
+    m_homePage = new HomePageWidget;
+    connect(m_homePage, &HomePageWidget::sendStartlearn, this, &QuestionsMainUI::receiveStartlearn);
+    // Direct: the record is deleted as soon as the emission returns.
+    connect(m_homePage, &HomePageWidget::sendSqliteData, this, &QuestionsMainUI::receiveSingleQuestionModelFrom,
+            Qt::DirectConnection);
+
+    m_examQuestions = new ExamQuestionsWidget;
+    connect(m_examQuestions, &ExamQuestionsWidget::sendShowType, this, &QuestionsMainUI::receiveShowType);
+    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToQuestionForm, this,
+            &QuestionsMainUI::receiveQuestionForm);
+    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToSingleQuestionForm, this,
+            &QuestionsMainUI::receiveSingleQuestionModelFrom);
+
+    m_errorQuestions = new ErrorQuestionWidget;
+    m_collection = new CollectionWidget;
+    m_userText = new UserTextWidget;
+    m_talk = new TalkWidget;
+    m_simulated = new SimulatedExaminatinWidget;
+    m_newKnow = new NewKnowWidget;
+    m_learnReport = new LearnReportWidget;
+    m_quickBack = new QuickBackQuestions;
+    if (!m_findQuestion)
+        m_findQuestion = new FindQuestionWidget;
+    ui->label_title->setText(PublicData::getPublicData()->subjectName);
+}
+
+void QuestionsMainUI::initNavigation()
+{
+    if (!m_navigation) {
+        m_navigation = new NavigationForm(this);
+        connect(m_navigation, &NavigationForm::sendClickedButtonId, this, &QuestionsMainUI::receiveButtonSlot);
+        connect(m_navigation, &NavigationForm::sendHoverIn, this, &QuestionsMainUI::receiveHoverIn);
+        connect(m_navigation, &NavigationForm::sendHoverOut, this, &QuestionsMainUI::receiveHoverOut);
+    }
+    m_navigation->show();
+    m_navigation->setGeometry(-m_navigation->width(), 0, m_navigation->width(), height() - 2);
+    m_navigation->updateSlideWidth();
+    m_navigation->setSkinColor(m_color);
+    m_navigation->startHoverIn();
+    m_navigation->clickHomePage();
+}
+
+void QuestionsMainUI::setSkin(const QString &skinName, const QString &color)
+{
+    m_color = color;
+    if (m_navigation) {
+        if (skinName.isEmpty())
+            m_navigation->setSkinColor(color);
+        else
+            m_navigation->setSkin(m_skinImageDir, skinName, color);
+    }
+    ui->widget_right2->setStyleSheet(QStringLiteral("border:0px;border-image: none;background-color: transparent;"));
+    if (m_homePage)
+        m_homePage->setSkinColor(color);
+    if (m_examQuestions)
+        m_examQuestions->setSkinColor(color);
+    if (m_errorQuestions)
+        m_errorQuestions->setSkinColor(color);
+    if (m_collection)
+        m_collection->setSkinColor(color);
+    if (m_userText)
+        m_userText->setSkinColor(color);
+    if (m_findQuestion)
+        m_findQuestion->setSkinColor(color);
+    if (m_learnReport)
+        m_learnReport->setSkinColor(color);
+    if (m_quickBack)
+        m_quickBack->setSkinColor(color);
+    if (m_newKnow)
+        m_newKnow->setSkinColor(color);
+    if (m_simulated)
+        m_simulated->setSkinColor(color);
+    if (m_talk)
+        m_talk->setSkinColor(color);
+}
+
+void QuestionsMainUI::setCurrentModule()
+{
+    PublicData::getPublicData()->currentModule = kQuestionBankModule;
+}
+
+void QuestionsMainUI::hideSearchPopup()
+{
+    if (m_findQuestion)
+        m_findQuestion->hideSearchPopup();
+}
+
+void QuestionsMainUI::clearContent()
+{
+    while (QLayoutItem *item = ui->verticalLayout_main->takeAt(0)) {
+        if (QWidget *shown = item->widget())
+            shown->close();
+        delete item;
+    }
+}
+
+void QuestionsMainUI::addPage(QWidget *page)
+{
+    if (!page)
+        return;
+    ui->verticalLayout_main->addWidget(page);
+    page->show();
+    // Pages made after the bar would otherwise cover its tab.
+    if (m_navigation)
+        m_navigation->raise();
+}
+
+void QuestionsMainUI::deletePracticeForms()
+{
+    if (m_questionsForm) {
+        m_questionsForm->hide();
+        m_questionsForm->deleteLater();
+        m_questionsForm = nullptr;
+    }
+    if (m_practiceForm) {
+        m_practiceForm->hide();
+        m_practiceForm->deleteLater();
+        m_practiceForm = nullptr;
+    }
+}
+
+void QuestionsMainUI::receiveButtonSlot(int id)
+{
+    if (id < NavigationForm::HomePageId || id > NavigationForm::ReadHtmlId)
+        return;
+    ui->widget_title->hide();
+    clearContent();
+    if (m_homePage)
+        m_homePage->clearData();
+    if (m_findQuestion)
+        m_findQuestion->clearData();
+    if (m_newKnow)
+        m_newKnow->clearData();
+    if (m_errorQuestions)
+        m_errorQuestions->clearData();
+    if (m_collection)
+        m_collection->clearData();
+    if (m_userText)
+        m_userText->clearData();
+    delete m_readHtml;
+    m_readHtml = nullptr;
+    if (m_navigation)
+        m_navigation->setHoverButtonVisible(false);
+
+    switch (id) {
+    case NavigationForm::HomePageId:
+        ui->widget_title->show();
+        addPage(m_homePage);
+        if (m_homePage)
+            m_homePage->initData();
+        break;
+    case NavigationForm::ExamQuestionsId:
+        addPage(m_examQuestions);
+        if (m_examQuestions)
+            m_examQuestions->initData();
+        break;
+    case NavigationForm::ErrorQuestionId:
+        addPage(m_errorQuestions);
+        if (m_errorQuestions)
+            m_errorQuestions->initData();
+        break;
+    case NavigationForm::CollectionId:
+        addPage(m_collection);
+        if (m_collection)
+            m_collection->initData();
+        break;
+    case NavigationForm::UserTextId:
+        addPage(m_userText);
+        if (m_userText)
+            m_userText->initData();
+        break;
+    case NavigationForm::SimulatedExaminationId:
+        if (!m_simulated) {
+            m_simulated = new SimulatedExaminatinWidget;
+            m_simulated->setSkinColor(m_color);
+        }
+        addPage(m_simulated);
+        break;
+    case NavigationForm::TalkId:
+        addPage(m_talk);
+        break;
+    case NavigationForm::FindQuestionId:
+        addPage(m_findQuestion);
+        break;
+    case NavigationForm::NewKnowId:
+        addPage(m_newKnow);
+        if (m_newKnow)
+            m_newKnow->initData();
+        break;
+    case NavigationForm::QuickBackId:
+        // Its list is built at the first opening and only then takes the colour.
+        if (m_quickBack && m_quickBack->initData() == 1)
+            m_quickBack->setSkinColor(m_color);
+        addPage(m_quickBack);
+        break;
+    case NavigationForm::LearnReportId:
+        if (m_navigation) {
+            m_navigation->setHoverButtonVisible(true);
+            m_navigation->startHoverOut();
+        }
+        addPage(m_learnReport);
+        if (m_learnReport)
+            m_learnReport->setReportType(0);
+        break;
+    case NavigationForm::ReadHtmlId:
+        m_readHtml = new ProxyReadHtmlWidget;
+        m_readHtml->setSkinColor(m_color);
+        addPage(m_readHtml);
+        break;
+    }
+    deletePracticeForms();
+}
+
+void QuestionsMainUI::receiveSingleQuestionModelFrom(SqliteData *data, int type, QString twoclass)
+{
+    const PracticeOrigin origin =
+        sender() && sender() == m_examQuestions ? PracticeOrigin::ChapterList : PracticeOrigin::Elsewhere;
+    openPractice(data, type, twoclass, origin);
+}
+
+void QuestionsMainUI::openPractice(SqliteData *data, int type, const QString &caption, PracticeOrigin origin)
+{
+    if (!data)
+        return;
+    ui->widget_title->hide();
+    if (!m_practiceRecord)
+        m_practiceRecord.reset(new SqliteData);
+    m_practiceRecord->value1 = data->value1;
+    m_practiceType = type;
+    m_practiceCaption = caption;
+    m_practiceOrigin = origin;
+    deletePracticeForms();
+
+    m_practiceForm = new SingleQuestionModelFrom;
+    connect(m_practiceForm, &SingleQuestionModelFrom::sendQuestionsFormCloseEvent, this,
+            &QuestionsMainUI::receiveSingReturn);
+    clearContent();
+    m_practiceForm->setSkinColor(m_color);
+    addPage(m_practiceForm);
+    m_practiceForm->initData(data, type, caption);
+}
+
+void QuestionsMainUI::receiveSingReturn(int model)
+{
+    if (model == kBackToList) {
+        receiveButtonSlot(NavigationForm::ExamQuestionsId);
+        return;
+    }
+    if (model != kNextSection)
+        return;
+    if (m_practiceType == kSectionType && m_practiceOrigin == PracticeOrigin::ChapterList) {
+        if (m_examQuestions)
+            m_examQuestions->openSection(m_examQuestions->getCurrentRow() + 1);
+    } else if (m_practiceType == kRecentRowType || m_practiceType == kSectionType) {
+        openNextCategory();
+    }
+}
+
+void QuestionsMainUI::openNextCategory()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->getNextCategorySummary(m_practiceRecord->value1.toInt(), m_practiceRecord.get()) == -1) {
+        qDebug().noquote() << sqlite->lastError();
+        return;
+    }
+    openPractice(m_practiceRecord.get(), m_practiceType, m_practiceCaption, m_practiceOrigin);
+}
+
+void QuestionsMainUI::receiveQuestionForm(SqliteData *data)
+{
+    if (!m_questionsForm)
+        m_questionsForm = new QuestionsForm;
+    m_questionsForm->setSkinColor(m_color);
+    m_questionsForm->initData(data);
+}
+
+void QuestionsMainUI::receiveShowType(int type)
+{
+    switch (type) {
+    case 0:
+        if (m_questionsForm) {
+            clearContent();
+            addPage(m_questionsForm);
+        }
+        break;
+    case 1:
+        showMinimized();
+        break;
+    case 2:
+        showMaximized();
+        break;
+    default:
+        break;
+    }
+}
+
+void QuestionsMainUI::receiveStartlearn()
+{
+    if (m_navigation)
+        m_navigation->clickExamQuestions();
+}
+
+void QuestionsMainUI::receiveVideoTalk(int modeltype)
+{
+    if (!m_talk)
+        return;
+    m_talk->setExamSource(modeltype);
+    m_talk->startTalkExam();
+}
+
+void QuestionsMainUI::keepClearOfBar(int barX)
+{
+    if (barX >= kStripFromX)
+        ui->widget_right2->setFixedWidth(barX + kStripOffset);
+}
+
+void QuestionsMainUI::receiveHoverIn(int max, int value)
+{
+    Q_UNUSED(value)
+    keepClearOfBar(max);
+}
+
+void QuestionsMainUI::receiveHoverOut(int max, int value)
+{
+    keepClearOfBar(max);
+    if (value == kLastFrame)
+        ui->widget_right2->setFixedWidth(0);
+}
+
+void QuestionsMainUI::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_navigation)
+        m_navigation->setFixedHeight(height() - 2);
+}
