@@ -73,6 +73,7 @@ ProxyReadHtmlWidget::ProxyReadHtmlWidget(QWidget *parent)
 {
     ui->setupUi(this);
     ui->webView->setPage(new SitePage(ui->webView));
+    ui->webView->setUrl(QUrl(QStringLiteral("about:blank")));
     ui->webView->settings()->setAttribute(QWebSettings::PluginsEnabled, false);
     ui->progressBar->setValue(0);
 }

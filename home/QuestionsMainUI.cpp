@@ -350,6 +350,11 @@ void QuestionsMainUI::openNextCategory()
         qDebug().noquote() << sqlite->lastError();
         return;
     }
+    // The practice form reads the counts where the chapter list's records hold them.
+    SqliteData *next = m_practiceRecord.get();
+    next->value3 = next->value6;
+    next->value4 = next->value8;
+    next->value5 = next->value7;
     openPractice(m_practiceRecord.get(), m_practiceType, m_practiceCaption, m_practiceOrigin);
 }
 
