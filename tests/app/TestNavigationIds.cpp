@@ -202,10 +202,10 @@ void TestNavigationIds::requestDuringSwitchIsIgnored()
 void TestNavigationIds::missingScreenLogsOneLine_data()
 {
     QTest::addColumn<int>("id");
-    // Page 0 is the chapter practice, pages 1 and 3 the paper pages, 4 the home view, 5 the more
+    // Page 0 is the question-bank page, pages 1 and 3 the paper pages, 4 the home view, 5 the more
     // functions, dialog 8 the feedback dialog, dialog 9 the subject catalogue, dialog 10 the exam
-    // date, dialog 12 the backup dialog, dialog 14 the data repair.
-    for (int id : {2, 11})
+    // date, dialog 11 the about box, dialog 12 the backup dialog, dialog 14 the data repair.
+    for (int id : {2})
         QTest::newRow(qPrintable(QString::number(id))) << id;
 }
 
