@@ -1,17 +1,20 @@
-// The maker's web service as far as the subject catalogue, the data repair and the reports
-// need it, on 127.0.0.1 for scripts and walks: the catalogue document at "mobi/verData.php",
-// every file of a folder at "p/<its name>", when a link name is given the package link of
-// the data repair at "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}), feedback
-// accepted at "other/feedback.php" and question-error reports refused at
-// "other/conError.php" (so that a walk sees both answers). Prints its address, then serves
+// The maker's web service as far as the subject catalogue, the data repair, the reports
+// and the web pages need it, on 127.0.0.1 for scripts and walks: the catalogue document at
+// "mobi/verData.php", every file of a folder at "p/<its name>", feedback accepted at
+// "other/feedback.php" and question-error reports refused at "other/conError.php" (so that
+// a walk sees both answers); with --repair-link the data repair's package link at
+// "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}); with --site every file below
+// that folder at its path in it, as the maker's web pages. Prints its address, then serves
 // until it is ended.
 //
-//     fakewebservice CATALOGUE.json PACKAGE-FOLDER [LINK-NAME]
+//     fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]
 
 #include "support/LoopbackHttpServer.h"
 
+#include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -22,9 +25,19 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList arguments = app.arguments();
-    if (arguments.size() != 3 && arguments.size() != 4) {
-        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [LINK-NAME]\n");
+    QCommandLineParser parser;
+    parser.addPositionalArgument(QStringLiteral("catalogue"), QStringLiteral("The catalogue document."));
+    parser.addPositionalArgument(QStringLiteral("packages"), QStringLiteral("The folder of packages."));
+    const QCommandLineOption repairLink(QStringLiteral("repair-link"), QStringLiteral("Package named by the repair link."),
+                                        QStringLiteral("name"));
+    const QCommandLineOption siteFolder(QStringLiteral("site"), QStringLiteral("Folder of the web pages."),
+                                        QStringLiteral("folder"));
+    parser.addOptions({repairLink, siteFolder});
+    parser.process(app);
+    const QStringList arguments = parser.positionalArguments();
+    if (arguments.size() != 2) {
+        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]
+");
         return 2;
     }
     LoopbackHttpServer server;
@@ -32,9 +45,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "fakewebservice: cannot listen\n");
         return 1;
     }
-    QFile catalogue(arguments.at(1));
+    QFile catalogue(arguments.at(0));
     if (!catalogue.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "fakewebservice: cannot read %s\n", qPrintable(arguments.at(1)));
+        std::fprintf(stderr, "fakewebservice: cannot read %s\n", qPrintable(arguments.at(0)));
         return 1;
     }
     LoopbackHttpServer::Route document;
@@ -48,21 +61,33 @@ int main(int argc, char *argv[])
     LoopbackHttpServer::Route refused = accepted;
     refused.body = QStringLiteral(R"({"status":1,"msg":"<b>该题的纠错已收到</b>,请勿重复提交"})").toUtf8();
     server.setRoute("/other/conError.php", refused);
-    const QDir packages(arguments.at(2));
+    const QDir packages(arguments.at(1));
     for (const QString &name : packages.entryList(QDir::Files)) {
         LoopbackHttpServer::Route package;
         package.headers = {{"Content-Type", "application/zip"}};
         package.file = packages.absoluteFilePath(name);
         server.setRoute("/p/" + QUrl::toPercentEncoding(name), package);
     }
-    if (arguments.size() == 4) {
+    if (parser.isSet(repairLink)) {
         QJsonObject reply;
         reply.insert(QStringLiteral("downlink"),
-                     server.baseUrl() + QStringLiteral("p/") + QUrl::toPercentEncoding(arguments.at(3)));
+                     server.baseUrl() + QStringLiteral("p/") + QUrl::toPercentEncoding(parser.value(repairLink)));
         LoopbackHttpServer::Route link;
         link.headers = {{"Content-Type", "application/json; charset=utf-8"}};
         link.body = QJsonDocument(reply).toJson(QJsonDocument::Compact);
         server.setRoute("/mobi/verDb.php", link);
+    }
+    if (parser.isSet(siteFolder)) {
+        const QDir site(parser.value(siteFolder));
+        QDirIterator files(site.absolutePath(), QDir::Files, QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString file = files.next();
+            LoopbackHttpServer::Route page;
+            page.headers = {{"Content-Type", file.endsWith(QLatin1String(".html")) ? "text/html; charset=utf-8"
+                                                                                    : "application/octet-stream"}};
+            page.file = file;
+            server.setRoute("/" + QUrl::toPercentEncoding(site.relativeFilePath(file), "/"), page);
+        }
     }
     std::printf("%s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);

@@ -7,7 +7,8 @@
 
 #include <functional>
 
-// One sub-page of the question-bank page as the host makes, colours and opens it.
+// A page the host makes, colours and opens: the syllabus outline, until the
+// more-functions page hosts it.
 struct HostedPage
 {
     // Its name in the host's list and for --page.
@@ -19,7 +20,7 @@ struct HostedPage
     std::function<void(QWidget *page)> open;
 };
 
-// The hosted pages in the order the question-bank page makes them.
+// The hosted pages.
 QList<HostedPage> hostedPages();
 
 #endif // HOSTEDPAGES_H

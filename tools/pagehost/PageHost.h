@@ -10,7 +10,7 @@
 class QListWidget;
 class QVBoxLayout;
 
-// The plain window that hosts the question-bank page's exam sub-pages: it makes every
+// The plain window that hosts pages not yet hosted by the program: it makes every
 // page of the table once, in the table's order, gives each the skin colour, and shows
 // one at a time in its content area, chosen from its own list or by name. It owns the
 // pages (they have no parent while hidden). GUI thread only.

@@ -1,6 +1,6 @@
-// Hosts the question-bank page's exam sub-pages in a plain window, on the subject in
-// the given program folder, as that page will: made once, coloured with the skin,
-// one shown at a time from the host's list or from --page. With --shot the window is
+// Hosts the syllabus outline in a plain window, on the subject in the given program
+// folder, until the more-functions page hosts it: made once, coloured with the skin,
+// shown from the host's list or from --page. With --shot the window is
 // saved as a picture once the page's loads have ended, and the host quits. --list
 // prints the pages' names, one a line, and opens nothing.
 //   pagehost <program folder> [--list] [--page NAME] [--shot FILE]

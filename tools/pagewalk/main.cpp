@@ -1,5 +1,7 @@
-// Shows the question-bank page's sub-pages in the page host's window, on the subject
-// in the given program folder, and works them the way a learner would:
+// Starts the main window in the pink skin on the subject in the given program folder,
+// opens the question-bank page and works it the way a learner would:
+// - the bar: every visible button clicked, one picture per page, the bar slid away by
+//   the report list and brought back by its tab, then the skin chooser and the about box;
 // - simulated: two chapters ticked, 2 questions of the first type asked for, the
 //   others 0, "开始考试"; the "模拟考场" window's first question answered, handed in
 //   with key 4 and closed;
@@ -14,6 +16,9 @@
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
+// With PAGEWALK_SITE naming the maker's site (scripts/page-walk serves it with
+// tools/fakewebservice), the page is walked once more as the partner edition
+// (Logo/Type 1125): its "技能实践" button and the three skills web pages.
 
 #include <QApplication>
 #include <QDir>
@@ -36,15 +41,32 @@
 #include "exam/RadioExamForm.h"
 #include "exam/TalkLoginDialog.h"
 #include "exam/TalkWelcomeDialog.h"
+#include "exam/WaitingForm.h"
+#include "home/AboutApp.h"
+#include "home/NavigationForm.h"
+#include "home/ProxyReadHtmlWidget.h"
+#include "home/QuestionsMainUI.h"
+#include "home/SkinDialog.h"
+#include "app/MainWidget.h"
+#include "core/PublicIniData.h"
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
-#include "tools/pagehost/PageHost.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "widgets/PushButton.h"
+
+#include <QLayout>
+#include <QProgressBar>
 
 namespace
 {
 // Chapters of the small demo subject that hold questions of the first type.
 const QStringList kChapters = {QStringLiteral("恒牙的外形"), QStringLiteral("牙髓炎")};
+// The bar's button of each page the walk works.
+const QMap<QString, QString> kBarButtons = {{QStringLiteral("simulated"), QStringLiteral("pushButton_SimulatedExamination")},
+                                            {QStringLiteral("reports"), QStringLiteral("pushButton_xuexibaogao")},
+                                            {QStringLiteral("talk"), QStringLiteral("pushButton_Talk")},
+                                            {QStringLiteral("favourites"), QStringLiteral("pushButton_Collection")},
+                                            {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")}};
 
 class Walk : private ExamWindowWalk
 {
@@ -55,8 +77,17 @@ public:
     }
 
     int run();
+    // The partner edition's skills web pages, in a page of its own.
+    bool partnerPages(const QString &site);
 
 private:
+    bool openQuestionBank();
+    bool barIn();
+    bool clickBarButton(const QString &name);
+    bool shownPageLoaded() const;
+    QWidget *shownPage() const;
+    bool everyBarButton();
+    bool skinChooserAndAbout();
     bool showPage(const QString &name, const QString &picture);
     bool typeKeys(QWidget *target, const QString &text);
     bool tick(QTreeWidget *tree, const QString &chapter);
@@ -65,21 +96,160 @@ private:
     bool talkEntry(const QString &edition, bool choosesTitle, const QString &pictures);
     bool answerFavourite();
     bool searchAndAnswer();
-    bool afterQuit();
     static QString answersStored();
 
-    PageHost *m_host = nullptr;
+    MainWidget m_main;
+    QuestionsMainUI *m_page = nullptr;
+    NavigationForm *m_bar = nullptr;
     QString m_score;
 };
 
+bool Walk::openQuestionBank()
+{
+    if (!waitFor([this] { return m_main.isVisible(); }))
+        return fail(QStringLiteral("the main window did not come up"));
+    m_main.receiveButtonSlot(MainWidget::QuestionsPage);
+    m_page = m_main.findChild<QuestionsMainUI *>();
+    if (!m_page || !m_page->isVisible())
+        return fail(QStringLiteral("page 0 is not the question-bank page"));
+    m_bar = m_page->findChild<NavigationForm *>();
+    return barIn();
+}
+
+// Brings the bar in by its tab when it is out, and waits until it has stopped.
+bool Walk::barIn()
+{
+    if (!m_bar->isExpanded() && !m_bar->isAnimating())
+        QTest::mouseClick(m_bar->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
+    if (!waitFor([this] { return m_bar->x() == NavigationForm::kInX && !m_bar->isAnimating(); }))
+        return fail(QStringLiteral("the navigation bar did not slide in"));
+    return true;
+}
+
+bool Walk::clickBarButton(const QString &name)
+{
+    if (!barIn())
+        return false;
+    auto *button = m_bar->findChild<PushButton *>(name);
+    if (!button || !button->isVisible())
+        return fail(QStringLiteral("the bar shows no %1").arg(name));
+    QTest::mouseClick(button, Qt::LeftButton);
+    if (m_bar->currentId() != button->getId())
+        return fail(QStringLiteral("%1 did not select its id").arg(button->text().trimmed()));
+    return true;
+}
+
+QWidget *Walk::shownPage() const
+{
+    QLayout *area = m_page->findChild<QLayout *>(QStringLiteral("verticalLayout_main"));
+    return area->count() == 1 ? area->itemAt(0)->widget() : nullptr;
+}
+
+bool Walk::shownPageLoaded() const
+{
+    QWidget *shown = shownPage();
+    if (!shown)
+        return false;
+    for (const WaitingForm *veil : shown->findChildren<WaitingForm *>()) {
+        if (veil->isVisible())
+            return false;
+    }
+    return true;
+}
+
 bool Walk::showPage(const QString &name, const QString &picture)
 {
-    if (!m_host->switchTo(name))
-        return fail(QStringLiteral("the host has no page %1").arg(name));
-    if (!waitFor([this] { return m_host->shownPageLoaded(); }))
+    if (!clickBarButton(kBarButtons.value(name)))
+        return false;
+    if (!waitFor([this] { return shownPageLoaded(); }))
         return fail(QStringLiteral("the %1 page did not finish loading").arg(name));
     QTest::qWait(300);
-    save(m_host, picture);
+    save(&m_main, picture);
+    return true;
+}
+
+// Every button the bar shows, top to bottom, each page saved once it has loaded.
+bool Walk::everyBarButton()
+{
+    int shot = 0;
+    for (PushButton *button : m_bar->findChildren<PushButton *>()) {
+        if (!button->isVisible())
+            continue;
+        if (!clickBarButton(button->objectName()))
+            return false;
+        if (!waitFor([this] { return shownPageLoaded(); }))
+            return fail(QStringLiteral("%1 showed no page").arg(button->text().trimmed()));
+        QTest::qWait(400);
+        const QString page = QLatin1String(shownPage()->metaObject()->className());
+        say(QStringLiteral("%1 shows %2").arg(button->text().trimmed(), page));
+        save(&m_main, QStringLiteral("00-bar-%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(page));
+        if (button->getId() == NavigationForm::LearnReportId) {
+            // The report list slides the bar away; its tab stays.
+            if (!waitFor([this] { return m_bar->x() == NavigationForm::kOutX; }))
+                return fail(QStringLiteral("学习报告 did not slide the bar away"));
+            QTest::qWait(200);
+            save(&m_main, QStringLiteral("00-bar-slid-out.png"));
+        }
+    }
+    return barIn();
+}
+
+bool Walk::skinChooserAndAbout()
+{
+    QTest::mouseClick(m_main.findChild<QPushButton *>(QStringLiteral("pushButton_skin")), Qt::LeftButton);
+    auto *chooser = m_main.findChild<SkinDialog *>();
+    if (!chooser || !chooser->isVisible())
+        return fail(QStringLiteral("the skin button showed no chooser"));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("00-skin-chooser.png"));
+    chooser->close();
+    m_main.receiveAboutApp();
+    AboutApp *about = nullptr;
+    if (!waitFor([&about] {
+            for (QWidget *window : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<AboutApp *>(window); found && found->isVisible())
+                    about = found;
+            }
+            return about != nullptr;
+        }))
+        return fail(QStringLiteral("the about box did not show"));
+    QTest::qWait(300);
+    save(about, QStringLiteral("00-about.png"));
+    saveScreen(QStringLiteral("00-about-screen.png"));
+    about->close();
+    return true;
+}
+
+// A question-bank page of the partner edition, made as the main window makes it, on a
+// site that serves the subject's skills pages.
+bool Walk::partnerPages(const QString &site)
+{
+    say(QStringLiteral("--- partner edition, site %1").arg(site));
+    PublicData *shared = PublicData::getPublicData();
+    shared->LogoType = 1125;
+    PublicData::writeConfig(PublicIniData::instance()->webServiceSiteHost, site);
+    QuestionsMainUI page;
+    page.setContactText(PublicData::readConfigGb2312(PublicIniData::instance()->contactUsContact1));
+    page.receiveOntrial();
+    page.setSkin(shared->skinName, shared->skinColor);
+    page.resize(1100, 700);
+    page.show();
+    m_page = &page;
+    m_bar = page.findChild<NavigationForm *>();
+    if (!clickBarButton(QStringLiteral("pushButton_ReadHtml")))
+        return false;
+    for (int number = 1; number <= 3; ++number) {
+        auto *skills = qobject_cast<ProxyReadHtmlWidget *>(shownPage());
+        if (!skills)
+            return fail(QStringLiteral("技能实践 showed no web pages"));
+        QTest::mouseClick(skills->findChild<QPushButton *>(QStringLiteral("pushButton_funtion_%1").arg(number)),
+                          Qt::LeftButton);
+        auto *progress = skills->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+        if (!waitFor([progress] { return progress->value() == 100; }))
+            return fail(QStringLiteral("skills page %1 did not load").arg(number));
+        QTest::qWait(400);
+        save(&page, QStringLiteral("20-partner-skills-%1.png").arg(number));
+    }
     return true;
 }
 
@@ -112,7 +282,7 @@ bool Walk::simulatedExam()
 {
     if (!showPage(QStringLiteral("simulated"), QStringLiteral("01-simulated.png")))
         return false;
-    QWidget *page = m_host->shownPage();
+    QWidget *page = shownPage();
     auto *tree = page->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
     auto *counts = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
     for (const QString &chapter : kChapters) {
@@ -125,7 +295,7 @@ bool Walk::simulatedExam()
         if (!box || !typeKeys(box, count) || box->text() != count)
             return fail(QStringLiteral("count box %1 does not take %2").arg(row + 1).arg(count));
     }
-    save(m_host, QStringLiteral("02-simulated-set-up.png"));
+    save(&m_main, QStringLiteral("02-simulated-set-up.png"));
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButton_startExam")), Qt::LeftButton);
     if (!takeOpenedWindow())
         return false;
@@ -144,7 +314,7 @@ bool Walk::simulatedReport()
 {
     if (!showPage(QStringLiteral("reports"), QStringLiteral("06-reports.png")))
         return false;
-    QWidget *page = m_host->shownPage();
+    QWidget *page = shownPage();
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButton_noni")), Qt::LeftButton);
     auto *table = page->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
     if (!waitFor([table] { return table->rowCount() > 0; }))
@@ -162,7 +332,7 @@ bool Walk::simulatedReport()
     if (!waitFor([counts, &expected] { return counts->text() == expected; }))
         return fail(QStringLiteral("the newest 模拟考场 report shows \"%1\"").arg(counts->text()));
     QTest::qWait(300);
-    save(m_host, QStringLiteral("07-simulated-report.png"));
+    save(&m_main, QStringLiteral("07-simulated-report.png"));
     return true;
 }
 
@@ -173,7 +343,7 @@ bool Walk::talkEntry(const QString &edition, bool choosesTitle, const QString &p
         return fail(QStringLiteral("cannot set the edition %1").arg(edition));
     if (!showPage(QStringLiteral("talk"), pictures + QStringLiteral("-1-page.png")))
         return false;
-    QTest::mouseClick(m_host->shownPage()->findChild<QPushButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
+    QTest::mouseClick(shownPage()->findChild<QPushButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
     if (!waitFor([] { return shown<TalkWelcomeDialog>() != nullptr; }))
         return fail(QStringLiteral("the entry button showed no welcome"));
     TalkWelcomeDialog *welcome = shown<TalkWelcomeDialog>();
@@ -217,13 +387,13 @@ bool Walk::answerFavourite()
 {
     if (!showPage(QStringLiteral("favourites"), QStringLiteral("10-favourites.png")))
         return false;
-    auto *page = qobject_cast<RecordListPage *>(m_host->shownPage());
+    auto *page = qobject_cast<RecordListPage *>(shownPage());
     if (!waitFor([page] { return !page->isLoading(); }))
         return fail(QStringLiteral("the favourites did not finish loading"));
     const QString before = answersStored();
     if (!chooseOption(0, page))
         return false;
-    save(m_host, QStringLiteral("11-favourite-answered.png"));
+    save(&m_main, QStringLiteral("11-favourite-answered.png"));
     return answersStored() != before || fail(QStringLiteral("the favourite's answer was not stored"));
 }
 
@@ -231,7 +401,7 @@ bool Walk::searchAndAnswer()
 {
     if (!showPage(QStringLiteral("search"), QStringLiteral("12-search.png")))
         return false;
-    auto *page = qobject_cast<FindQuestionWidget *>(m_host->shownPage());
+    auto *page = qobject_cast<FindQuestionWidget *>(shownPage());
     auto *box = page->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
     auto *hits = page->findChild<QTableView *>(QStringLiteral("tableView"));
     if (!typeKeys(box, QStringLiteral("25")) ||
@@ -240,7 +410,7 @@ bool Walk::searchAndAnswer()
     if (!waitFor([page, hits] { return !page->isSearching() && hits->model() && hits->model()->rowCount() > 0; }))
         return fail(QStringLiteral("searching 25 found nothing"));
     QTest::qWait(300);
-    save(m_host, QStringLiteral("13-search-hits.png"));
+    save(&m_main, QStringLiteral("13-search-hits.png"));
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, Qt::NoModifier,
                       hits->visualRect(hits->model()->index(0, 0)).center());
     if (!waitFor([page] { return page->findChild<QuestionCellForm *>() != nullptr; }))
@@ -248,7 +418,7 @@ bool Walk::searchAndAnswer()
     const QString before = answersStored();
     if (!chooseOption(0, page))
         return false;
-    save(m_host, QStringLiteral("14-search-answered.png"));
+    save(&m_main, QStringLiteral("14-search-answered.png"));
     if (answersStored() != before)
         return fail(QStringLiteral("an answer given in the search was stored"));
 
@@ -270,9 +440,25 @@ bool Walk::searchAndAnswer()
     return true;
 }
 
-// Once the host and its pages have gone, as at an orderly quit.
-bool Walk::afterQuit()
+int Walk::run()
 {
+    if (m_main.start() == -1) {
+        fail(QStringLiteral("the program ended at start-up; see logs.txt"));
+        return 1;
+    }
+    const bool walked = openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
+                        simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
+                        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
+                        searchAndAnswer();
+    return walked ? 0 : 1;
+}
+// Once the window and its pages have gone, as at an orderly quit.
+bool afterQuit()
+{
+    const auto fail = [](const QString &why) {
+        QTextStream(stderr) << "pagewalk: " << why << "\n";
+        return false;
+    };
     QString history;
     QString memo;
     if (SqliteClass::instance()->getSysConfig(QStringLiteral("FindTextTagList"), history, memo) != 0 ||
@@ -283,30 +469,6 @@ bool Walk::afterQuit()
         return fail(QStringLiteral("the program's log holds an error"));
     return true;
 }
-
-int Walk::run()
-{
-    SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened ||
-        sqlite->loadQuestionTypes() != 0) {
-        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
-        return 1;
-    }
-    bool walked = false;
-    {
-        PageHost host(hostedPages(), PublicData::getPublicData()->skinColor);
-        m_host = &host;
-        host.resize(1200, 760);
-        host.show();
-        walked = simulatedExam() && simulatedReport() &&
-                 talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
-                 talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
-                 searchAndAnswer();
-    }
-    walked = walked && afterQuit();
-    sqlite->closeDatabase();
-    return walked ? 0 : 1;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -315,8 +477,15 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("pagewalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
-    PublicData::getPublicData()->applySkin(QString());
-
-    Walk walk(outputFolder);
-    return walk.run();
+    PublicData::writeConfig(PublicIniData::instance()->questionCellSkinImage, QStringLiteral("pink"));
+    const QString site = qEnvironmentVariable("PAGEWALK_SITE");
+    bool walked = false;
+    {
+        Walk walk(outputFolder);
+        walked = walk.run() == 0 && (site.isEmpty() || walk.partnerPages(site));
+    }
+    // Once the window and its pages have gone, as at an orderly quit.
+    walked = walked && afterQuit();
+    SqliteClass::instance()->closeDatabase();
+    return walked ? 0 : 1;
 }
