@@ -252,6 +252,12 @@ bool Walk::openAndLeaveSettingsMenu()
     if (!waitFor([&] { return opened && !menu->isVisible(); }))
         return fail(QStringLiteral("the settings menu did not open and close"));
     QTest::qWait(300);
+    // The entry (数据备份) opened its modal dialog, which keeps the window from the pointer until closed.
+    if (QWidget *dialog = QApplication::activeModalWidget()) {
+        saveScreen(QStringLiteral("04-menu-entry-dialog-screen.png"));
+        dialog->close();
+        QTest::qWait(300);
+    }
     save(&m_window, QStringLiteral("04-gear-after-menu.png"));
     if (gear->underMouse())
         return fail(QStringLiteral("the gear kept its hover picture after the menu closed"));
