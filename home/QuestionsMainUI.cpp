@@ -93,8 +93,7 @@ void QuestionsMainUI::initPages()
 
     m_examQuestions = new ExamQuestionsWidget;
     connect(m_examQuestions, &ExamQuestionsWidget::sendShowType, this, &QuestionsMainUI::receiveShowType);
-    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToQuestionForm, this,
-            &QuestionsMainUI::receiveQuestionForm);
+    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToQuestionForm, this, &QuestionsMainUI::receiveQuestionForm);
     connect(m_examQuestions, &ExamQuestionsWidget::sendDataToSingleQuestionForm, this,
             &QuestionsMainUI::receiveSingleQuestionModelFrom);
 

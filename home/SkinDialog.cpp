@@ -23,9 +23,9 @@ SkinDialog::SkinDialog(QWidget *parent)
     setAttribute(Qt::WA_TranslucentBackground, true);
     // No window type: a frameless child over its parent.
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
-    const QList<QPair<QPushButton *, const char *>> swatches = {
-        {ui->pushButton_1, kBlue},  {ui->pushButton_2, kGreen}, {ui->pushButton_3, kPink},
-        {ui->pushButton_4, kBack}, {ui->pushButton_5, kSkin5}, {ui->pushButton_6, kSkin6}};
+    const QList<QPair<QPushButton *, const char *>> swatches = {{ui->pushButton_1, kBlue},  {ui->pushButton_2, kGreen},
+                                                                {ui->pushButton_3, kPink},  {ui->pushButton_4, kBack},
+                                                                {ui->pushButton_5, kSkin5}, {ui->pushButton_6, kSkin6}};
     const PublicData *shared = PublicData::getPublicData();
     for (const auto &swatch : swatches) {
         const SkinColors *skin = shared->skinFor(QString::fromLatin1(swatch.second));

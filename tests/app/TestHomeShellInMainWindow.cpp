@@ -112,7 +112,8 @@ void TestHomeShellInMainWindow::swatchRestylesTheWindowAndThePage()
     // The window's title row (the page has a row of that name too).
     bool titleRestyled = false;
     for (QWidget *title : m_window->findChildren<QWidget *>(QStringLiteral("widget_title")))
-        titleRestyled |= title->styleSheet().contains(QStringLiteral("#widget_title{background-color: rgb(255,127,167,255);"));
+        titleRestyled |=
+            title->styleSheet().contains(QStringLiteral("#widget_title{background-color: rgb(255,127,167,255);"));
     QVERIFY(titleRestyled);
     // The page's bar keeps its selection in the new colour, and its tab takes the pink image.
     auto *bar = page->findChild<NavigationForm *>();
@@ -131,7 +132,8 @@ void TestHomeShellInMainWindow::aboutBoxShowsVersionAndLogo_data()
     QTest::addColumn<bool>("bigLogo");
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("logoStyle");
-    QTest::newRow("type 0, own big logo") << 0 << true << "版本号: V2.1-0" << "border-image: url(Logo/biglogo.png)";
+    QTest::newRow("type 0, own big logo") << 0 << true << "版本号: V2.1-0"
+                                          << "border-image: url(Logo/biglogo.png)";
     QTest::newRow("type 1, site logo") << 1 << true << "版本号: V2.1-1"
                                        << "border-image: url(:/MenuIcon/images/MenuIcon/websitelogo_normal.png)";
 }

@@ -25,10 +25,18 @@ void TestAboutApp::versionLine_data()
     QTest::addColumn<QString>("version");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("V2.1, type 0") << "V2.1" << "0" << "版本号: V2.1-0";
-    QTest::newRow("partner") << "V2.1" << "1125" << "版本号: V2.1-1125";
-    QTest::newRow("no version") << "" << "1" << "版本号: -1";
-    QTest::newRow("markup stays text") << "<b>V3</b>" << "0" << "版本号: <b>V3</b>-0";
+    QTest::newRow("V2.1, type 0") << "V2.1"
+                                  << "0"
+                                  << "版本号: V2.1-0";
+    QTest::newRow("partner") << "V2.1"
+                             << "1125"
+                             << "版本号: V2.1-1125";
+    QTest::newRow("no version") << ""
+                                << "1"
+                                << "版本号: -1";
+    QTest::newRow("markup stays text") << "<b>V3</b>"
+                                       << "0"
+                                       << "版本号: <b>V3</b>-0";
 }
 
 void TestAboutApp::versionLine()
@@ -50,7 +58,8 @@ void TestAboutApp::logoImage_data()
     QTest::addColumn<QString>("style");
     const QString productLogo = "border-image: url(:/MenuIcon/images/MenuIcon/velmarstar_normal.png);\nfont: 12pt "
                                 "\"微软雅黑\";";
-    QTest::newRow("1, built-in site logo") << 1 << false << "border-image: url(:/MenuIcon/images/MenuIcon/websitelogo_normal.png)";
+    QTest::newRow("1, built-in site logo")
+        << 1 << false << "border-image: url(:/MenuIcon/images/MenuIcon/websitelogo_normal.png)";
     QTest::newRow("1, even with a big logo")
         << 1 << true << "border-image: url(:/MenuIcon/images/MenuIcon/websitelogo_normal.png)";
     QTest::newRow("0 with the big logo") << 0 << true << "border-image: url(Logo/biglogo.png)";
@@ -85,8 +94,7 @@ void TestAboutApp::closesAndDrags()
     // Dragged from the text as from anywhere on the box.
     QWidget *text = about.findChild<QLabel *>(QStringLiteral("label_message"));
     const QPoint start = text->mapToGlobal(text->rect().center());
-    const auto mouse = [text](QEvent::Type type, const QPoint &global, Qt::MouseButton button,
-                              Qt::MouseButtons held) {
+    const auto mouse = [text](QEvent::Type type, const QPoint &global, Qt::MouseButton button, Qt::MouseButtons held) {
         QMouseEvent event(type, text->mapFromGlobal(global), global, button, held, Qt::NoModifier);
         QApplication::sendEvent(text, &event);
     };

@@ -77,12 +77,11 @@ void TestNavigationForm::buttonsCarryTheirIds_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<int>("id");
-    const char *const names[] = {"pushButton_HomePage",       "pushButton_ExamQuestions",
-                                 "pushButton_ErrorQuestion",  "pushButton_Collection",
-                                 "pushButton_UserText",       "pushButton_SimulatedExamination",
-                                 "pushButton_Talk",           "pushButton_FindQuestion",
-                                 "pushButton_wenguzhixin",    "pushButton_kuaisubeiti",
-                                 "pushButton_xuexibaogao",    "pushButton_ReadHtml"};
+    const char *const names[] = {
+        "pushButton_HomePage",    "pushButton_ExamQuestions", "pushButton_ErrorQuestion",
+        "pushButton_Collection",  "pushButton_UserText",      "pushButton_SimulatedExamination",
+        "pushButton_Talk",        "pushButton_FindQuestion",  "pushButton_wenguzhixin",
+        "pushButton_kuaisubeiti", "pushButton_xuexibaogao",   "pushButton_ReadHtml"};
     for (int id = 0; id < NavigationForm::kButtonCount; ++id)
         QTest::newRow(names[id]) << QString::fromLatin1(names[id]) << id;
 }
@@ -245,10 +244,15 @@ void TestNavigationForm::tabImageFollowsTheSkin_data()
     QTest::addColumn<QString>("skin");
     QTest::addColumn<QString>("inImage");
     QTest::addColumn<QString>("outImage");
-    QTest::newRow("pink") << "pink" << ":/Skin/images/Skin/pink_in.png" << ":/Skin/images/Skin/pink_out.png";
-    QTest::newRow("skin_5") << "skin_5" << ":/Skin/images/Skin/skin_5_in.png" << ":/Skin/images/Skin/skin_5_out.png";
-    QTest::newRow("unknown falls back to blue")
-        << "purple" << ":/Skin/images/Skin/blue_in.png" << ":/Skin/images/Skin/blue_out.png";
+    QTest::newRow("pink") << "pink"
+                          << ":/Skin/images/Skin/pink_in.png"
+                          << ":/Skin/images/Skin/pink_out.png";
+    QTest::newRow("skin_5") << "skin_5"
+                            << ":/Skin/images/Skin/skin_5_in.png"
+                            << ":/Skin/images/Skin/skin_5_out.png";
+    QTest::newRow("unknown falls back to blue") << "purple"
+                                                << ":/Skin/images/Skin/blue_in.png"
+                                                << ":/Skin/images/Skin/blue_out.png";
 }
 
 void TestNavigationForm::tabImageFollowsTheSkin()

@@ -77,11 +77,16 @@ void TestProxyReadHtmlWidget::folderOfTheSubject_data()
 {
     QTest::addColumn<QString>("code");
     QTest::addColumn<QString>("folder");
-    QTest::newRow("assistant") << "[KQZYZL_Y]" << "kouqiangzhuli";
-    QTest::newRow("practitioner") << "[KQ_S]" << "kouqiangzhiye";
-    QTest::newRow("case differs") << "[kq_s]" << "";
-    QTest::newRow("other subject") << "[LCZY_S]" << "";
-    QTest::newRow("none") << "" << "";
+    QTest::newRow("assistant") << "[KQZYZL_Y]"
+                               << "kouqiangzhuli";
+    QTest::newRow("practitioner") << "[KQ_S]"
+                                  << "kouqiangzhiye";
+    QTest::newRow("case differs") << "[kq_s]"
+                                  << "";
+    QTest::newRow("other subject") << "[LCZY_S]"
+                                   << "";
+    QTest::newRow("none") << ""
+                          << "";
 }
 
 void TestProxyReadHtmlWidget::folderOfTheSubject()

@@ -8,10 +8,10 @@
 #include "practice/ExamQuestionsWidget.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/CollectionWidget.h"
+#include "records/ErrorQuestionWidget.h"
 #include "records/HomePageWidget.h"
 #include "records/NewKnowWidget.h"
 #include "records/RecordListPage.h"
-#include "records/ErrorQuestionWidget.h"
 #include "records/UserTextWidget.h"
 
 #include "support/LoopbackHttpServer.h"
@@ -178,10 +178,10 @@ void TestQuestionsMainUI::eachIdShowsExactlyItsPage_data()
 {
     QTest::addColumn<int>("id");
     QTest::addColumn<QByteArray>("pageClass");
-    const char *const classes[] = {"HomePageWidget",    "ExamQuestionsWidget",       "ErrorQuestionWidget",
-                                   "CollectionWidget",  "UserTextWidget",            "SimulatedExaminatinWidget",
-                                   "TalkWidget",        "FindQuestionWidget",        "NewKnowWidget",
-                                   "QuickBackQuestions", "LearnReportWidget",        "ProxyReadHtmlWidget"};
+    const char *const classes[] = {"HomePageWidget",     "ExamQuestionsWidget", "ErrorQuestionWidget",
+                                   "CollectionWidget",   "UserTextWidget",      "SimulatedExaminatinWidget",
+                                   "TalkWidget",         "FindQuestionWidget",  "NewKnowWidget",
+                                   "QuickBackQuestions", "LearnReportWidget",   "ProxyReadHtmlWidget"};
     for (int id = 0; id < NavigationForm::kButtonCount; ++id)
         QTest::newRow(classes[id]) << id << QByteArray(classes[id]);
 }

@@ -377,8 +377,7 @@ bool Walk::answerQuestions()
 
 bool Walk::returnToList()
 {
-    QTest::mouseClick(practiceForm()->findChild<QPushButton *>(QStringLiteral("pushButton_return")),
-                      Qt::LeftButton);
+    QTest::mouseClick(practiceForm()->findChild<QPushButton *>(QStringLiteral("pushButton_return")), Qt::LeftButton);
     if (!waitFor([&] { return m_chapters->isVisible(); }))
         return fail(QStringLiteral("the return button did not bring the chapter list back"));
     const QString after = figures();

@@ -36,8 +36,7 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]
-");
+        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]\n");
         return 2;
     }
     LoopbackHttpServer server;
@@ -84,7 +83,7 @@ int main(int argc, char *argv[])
             const QString file = files.next();
             LoopbackHttpServer::Route page;
             page.headers = {{"Content-Type", file.endsWith(QLatin1String(".html")) ? "text/html; charset=utf-8"
-                                                                                    : "application/octet-stream"}};
+                                                                                   : "application/octet-stream"}};
             page.file = file;
             server.setRoute("/" + QUrl::toPercentEncoding(site.relativeFilePath(file), "/"), page);
         }

@@ -35,7 +35,9 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include "app/MainWidget.h"
 #include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "core/SecretSettings.h"
 #include "exam/LearnReportCell.h"
 #include "exam/RadioExamForm.h"
@@ -47,8 +49,6 @@
 #include "home/ProxyReadHtmlWidget.h"
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
-#include "app/MainWidget.h"
-#include "core/PublicIniData.h"
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
@@ -62,11 +62,12 @@ namespace
 // Chapters of the small demo subject that hold questions of the first type.
 const QStringList kChapters = {QStringLiteral("恒牙的外形"), QStringLiteral("牙髓炎")};
 // The bar's button of each page the walk works.
-const QMap<QString, QString> kBarButtons = {{QStringLiteral("simulated"), QStringLiteral("pushButton_SimulatedExamination")},
-                                            {QStringLiteral("reports"), QStringLiteral("pushButton_xuexibaogao")},
-                                            {QStringLiteral("talk"), QStringLiteral("pushButton_Talk")},
-                                            {QStringLiteral("favourites"), QStringLiteral("pushButton_Collection")},
-                                            {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")}};
+const QMap<QString, QString> kBarButtons = {
+    {QStringLiteral("simulated"), QStringLiteral("pushButton_SimulatedExamination")},
+    {QStringLiteral("reports"), QStringLiteral("pushButton_xuexibaogao")},
+    {QStringLiteral("talk"), QStringLiteral("pushButton_Talk")},
+    {QStringLiteral("favourites"), QStringLiteral("pushButton_Collection")},
+    {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")}};
 
 class Walk : private ExamWindowWalk
 {
