@@ -9,7 +9,8 @@
 
 DataToUiThreadClass::DataToUiThreadClass()
 {
-    relaySqliteSignals();
+    static const bool relayed = (relaySqliteSignals(), true);
+    Q_UNUSED(relayed)
 }
 
 DataToUiThreadClass::~DataToUiThreadClass()
@@ -17,40 +18,48 @@ DataToUiThreadClass::~DataToUiThreadClass()
     cancel();
 }
 
+DataToUiThreadClass *DataToUiThreadClass::runningWorker()
+{
+    return qobject_cast<DataToUiThreadClass *>(QThread::currentThread());
+}
+
 void DataToUiThreadClass::relaySqliteSignals()
 {
     // The query methods emit their rows as signals of the singleton, which every screen could
-    // hear. These direct connections run on the emitting thread and take only what this
-    // object's own task emits; everyone else's rows are not touched.
+    // hear. One set of direct connections, made once and held by the singleton itself, hands
+    // each row to the worker whose thread emitted it; rows emitted elsewhere are not touched.
+    // Nothing here belongs to a worker, so a screen destroying its worker never races with
+    // another worker's rows.
     SqliteClass *db = SqliteClass::instance();
-    const auto ownTask = [this] { return QThread::currentThread() == this; };
     connect(
-        db, &SqliteClass::sendQuestionTest, this,
-        [this, ownTask](QList<MainQuestion *> list) {
-            if (ownTask())
-                hold([this, list] { emit sendQuestionTest(list); }, [list] { qDeleteAll(list); });
+        db, &SqliteClass::sendQuestionTest, db,
+        [](QList<MainQuestion *> list) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->hold([worker, list] { emit worker->sendQuestionTest(list); }, [list] { qDeleteAll(list); });
         },
         Qt::DirectConnection);
     connect(
-        db, &SqliteClass::sendTalkQuesion, this,
-        [this, ownTask](int radiomul, QList<MainQuestion *> list) {
-            if (ownTask())
-                hold([this, radiomul, list] { emit sendTalkQuesion(radiomul, list); }, [list] { qDeleteAll(list); });
+        db, &SqliteClass::sendTalkQuesion, db,
+        [](int radiomul, QList<MainQuestion *> list) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->hold([worker, radiomul, list] { emit worker->sendTalkQuesion(radiomul, list); },
+                             [list] { qDeleteAll(list); });
         },
         Qt::DirectConnection);
     connect(
-        db, &SqliteClass::sendQuickQuestion, this,
-        [this, ownTask](MainQuestion *record) {
-            if (ownTask())
-                hold([this, record] { emit sendQuickQuestion(record); }, [record] { delete record; });
+        db, &SqliteClass::sendQuickQuestion, db,
+        [](MainQuestion *record) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->hold([worker, record] { emit worker->sendQuickQuestion(record); }, [record] { delete record; });
         },
         Qt::DirectConnection);
     connect(
-        db, &SqliteClass::sendQuestionBycateIdBycount, this,
-        [this, ownTask](QList<MainQuestion *> list, int offset, int count) {
-            if (ownTask())
-                hold([this, list, offset, count] { emit sendQuestionBycateIdBycount(list, offset, count); },
-                     [list] { qDeleteAll(list); });
+        db, &SqliteClass::sendQuestionBycateIdBycount, db,
+        [](QList<MainQuestion *> list, int offset, int count) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->hold(
+                    [worker, list, offset, count] { emit worker->sendQuestionBycateIdBycount(list, offset, count); },
+                    [list] { qDeleteAll(list); });
         },
         Qt::DirectConnection);
     relayIndexedRecord(&SqliteClass::sendNewKnowQuestion, &DataToUiThreadClass::sendNewKnowQuestion);
@@ -58,17 +67,17 @@ void DataToUiThreadClass::relaySqliteSignals()
     relayIndexedRecord(&SqliteClass::sendErrorQuestion, &DataToUiThreadClass::sendErrorQuestion);
     relayIndexedRecord(&SqliteClass::sendNoteQuestion, &DataToUiThreadClass::sendNoteQuestion);
     connect(
-        db, &SqliteClass::sendClearQuestions, this,
-        [this, ownTask](int total, int done) {
-            if (ownTask())
-                sendNow([this, total, done] { emit sendClearQuestions(total, done); });
+        db, &SqliteClass::sendClearQuestions, db,
+        [](int total, int done) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->sendNow([worker, total, done] { emit worker->sendClearQuestions(total, done); });
         },
         Qt::DirectConnection);
     connect(
-        db, &SqliteClass::sendCopyTable, this,
-        [this, ownTask](int total, int index, const QString &text) {
-            if (ownTask())
-                sendNow([this, total, index, text] { emit sendCopyTable(total, index, text); });
+        db, &SqliteClass::sendCopyTable, db,
+        [](int total, int index, const QString &text) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->sendNow([worker, total, index, text] { emit worker->sendCopyTable(total, index, text); });
         },
         Qt::DirectConnection);
 }
@@ -76,11 +85,13 @@ void DataToUiThreadClass::relaySqliteSignals()
 void DataToUiThreadClass::relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
                                              void (DataToUiThreadClass::*to)(int, MainQuestion *))
 {
+    SqliteClass *db = SqliteClass::instance();
     connect(
-        SqliteClass::instance(), from, this,
-        [this, to](int index, MainQuestion *record) {
-            if (QThread::currentThread() == this)
-                hold([this, to, index, record] { emit(this->*to)(index, record); }, [record] { delete record; });
+        db, from, db,
+        [to](int index, MainQuestion *record) {
+            if (DataToUiThreadClass *worker = runningWorker())
+                worker->hold([worker, to, index, record] { emit(worker->*to)(index, record); },
+                             [record] { delete record; });
         },
         Qt::DirectConnection);
 }

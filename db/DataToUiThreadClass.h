@@ -130,9 +130,12 @@ private:
     };
     using Finishing = std::function<void(int result)>;
 
-    void relaySqliteSignals();
-    // Relays a learner-list signal of the singleton (a running index and one record) as this object's own.
-    void relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
+    // Once per process: the singleton's row signals reach the worker whose thread emits them.
+    static void relaySqliteSignals();
+    // The worker whose task runs on the calling thread, or null.
+    static DataToUiThreadClass *runningWorker();
+    // Relays a learner-list signal of the singleton (a running index and one record) as the worker's own.
+    static void relayIndexedRecord(void (SqliteClass::*from)(int, MainQuestion *),
                             void (DataToUiThreadClass::*to)(int, MainQuestion *));
     // Worker side: add a signal with records to the running batch, which a streaming task
     // hands over when it is full or old enough (deleted at once when the task is being
