@@ -17,6 +17,7 @@ class TestBackgroundStress : public QObject
     Q_OBJECT
 private slots:
     void tasksAndWritesTogether();
+    void workersComeAndGoWhileRowsStream();
 };
 
 void TestBackgroundStress::tasksAndWritesTogether()
@@ -100,6 +101,38 @@ void TestBackgroundStress::tasksAndWritesTogether()
         ++checked;
     }
     QCOMPARE(checked, questions.size());
+}
+
+// Screens make and destroy their query threads while another screen's list streams in: the
+// rows reach only the streaming thread, and a thread going away meanwhile is never called.
+void TestBackgroundStress::workersComeAndGoWhileRowsStream()
+{
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    SqliteClass *db = SqliteClass::instance();
+    QCOMPARE(db->loadQuestionTypes(), 0);
+    // Answered questions make the learner list that streams.
+    for (const int queId : SmallBankCopy::column(QStringLiteral("select queId from tQue")))
+        QCOMPARE(db->saveAnswer(queId, QStringLiteral("A"), "1", QStringLiteral("001")), 0);
+    DataToUiThreadClass streaming;
+    streaming.setBatchLimits(1, 0);
+    TaskRecorder recorder(&streaming);
+    int lists = 0;
+    while (lists < 30) {
+        if (!streaming.isRunning()) {
+            streaming.wait();
+            QCoreApplication::sendPostedEvents(&streaming, QEvent::MetaCall);
+            streaming.setTask(10, 0);
+            streaming.start(QThread::InheritPriority);
+            ++lists;
+        }
+        for (int i = 0; i < 20; ++i)
+            DataToUiThreadClass passing;
+        QCoreApplication::processEvents();
+    }
+    QVERIFY(streaming.wait(60000));
+    QCoreApplication::sendPostedEvents(&streaming, QEvent::MetaCall);
+    QVERIFY2(recorder.errors().isEmpty(), qPrintable(recorder.errors().join('\n')));
 }
 
 QTEST_GUILESS_MAIN(TestBackgroundStress)
