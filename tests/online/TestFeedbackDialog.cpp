@@ -4,6 +4,7 @@
 #include "online/ui/FeedBaceDialog.h"
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ReportingService.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -74,12 +75,8 @@ void TestFeedbackDialog::init()
     m_program.reset(new TempWorkDir);
     m_bank.reset(new SmallBankCopy);
     QVERIFY(m_bank->isOpen());
-    QVERIFY(SmallBankCopy::exec({"update sysConfig set value='[KQ_S]', memo='口腔执业医师' where key='sysTypeISN'",
-                                 "update sysConfig set value='201', memo='演示题库' where key='sysTypeGoods'"}));
     m_server.reset(new LoopbackHttpServer);
-    QVERIFY(m_server->listen());
-    PublicData::writeConfig("WebService/ApiHost", m_server->baseUrl());
-    PublicData::writeConfig("User/Tel", kTel);
+    QVERIFY(setUpReportingService(*m_server, kTel));
 }
 
 void TestFeedbackDialog::cleanup()

@@ -1,5 +1,6 @@
 #include "core/PublicData.h"
 #include "online/DownloadNetworkManager.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
 
@@ -35,6 +36,7 @@ private:
     QScopedPointer<TempWorkDir> m_program;
     QScopedPointer<LoopbackHttpServer> m_server;
     QScopedPointer<QTemporaryDir> m_folder;
+    QScopedPointer<LogCapture> m_log;
 };
 
 namespace
@@ -42,14 +44,6 @@ namespace
 const char kUser[] = "mirrorkeeper";
 const char kPassword[] = "Xq9-secret-Pw";
 
-QStringList g_logLines;
-QtMessageHandler g_previousHandler = nullptr;
-
-void captureMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    g_logLines << message;
-    g_previousHandler(type, context, message);
-}
 } // namespace
 
 void TestPackageDownloader::init()
@@ -61,15 +55,14 @@ void TestPackageDownloader::init()
     PublicData::writeConfig("Security/PackageUser", kUser);
     PublicData::writeConfig("Security/PackagePassword", kPassword);
     PublicData::writeConfig("WebService/PackageHost", m_server->baseUrl());
-    g_logLines.clear();
-    g_previousHandler = qInstallMessageHandler(captureMessage);
+    m_log.reset(new LogCapture);
 }
 
 void TestPackageDownloader::cleanup()
 {
-    qInstallMessageHandler(g_previousHandler);
-    for (const QString &line : qAsConst(g_logLines))
+    for (const QString &line : qAsConst(m_log->messages))
         QVERIFY2(!line.contains(kPassword), qPrintable(line));
+    m_log.reset();
     m_folder.reset();
     m_server.reset();
     m_program.reset();
