@@ -131,8 +131,8 @@ bool Walk::failedBackUp()
 int Walk::run()
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
-        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+    if (sqlite->openDatabase(subjectFolder(), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        fail(QStringLiteral("cannot open the subject in %1: %2").arg(subjectFolder(), sqlite->lastError()));
         return 1;
     }
     m_dialog = new ConfigDialog;

@@ -4,11 +4,16 @@
 // "other/feedback.php" and question-error reports refused at "other/conError.php" (so that
 // a walk sees both answers); with --repair-link the data repair's package link at
 // "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}); with --site every file below
-// that folder at its path in it, as the maker's web pages. Prints its address, then serves
-// until it is ended.
+// that folder at its path in it, as the maker's web pages; two links for the home view's
+// lower panel at "client/indexUrl.php". With --log every request is appended to that file
+// as one line: its path, whether its key is the one the program signs it with, and its query
+// decoded, so that a walk can check what the program sent. Prints its address, then
+// serves until it is ended.
 //
-//     fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]
+//     fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]
 
+#include "core/LoginBaseClass.h"
+#include "core/SecretSettings.h"
 #include "support/LoopbackHttpServer.h"
 
 #include <QCommandLineParser>
@@ -18,6 +23,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTextStream>
 #include <QUrl>
 
 #include <cstdio>
@@ -32,11 +38,13 @@ int main(int argc, char *argv[])
                                         QStringLiteral("name"));
     const QCommandLineOption siteFolder(QStringLiteral("site"), QStringLiteral("Folder of the web pages."),
                                         QStringLiteral("folder"));
-    parser.addOptions({repairLink, siteFolder});
+    const QCommandLineOption requestLog(QStringLiteral("log"), QStringLiteral("File the requests are appended to."),
+                                        QStringLiteral("file"));
+    parser.addOptions({repairLink, siteFolder, requestLog});
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER]\n");
+        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]\n");
         return 2;
     }
     LoopbackHttpServer server;
@@ -60,6 +68,11 @@ int main(int argc, char *argv[])
     LoopbackHttpServer::Route refused = accepted;
     refused.body = QStringLiteral(R"({"status":1,"msg":"<b>该题的纠错已收到</b>,请勿重复提交"})").toUtf8();
     server.setRoute("/other/conError.php", refused);
+    LoopbackHttpServer::Route links = accepted;
+    links.body = QStringLiteral(R"({"status":"0","msg":[{"name":"考试大纲","url":"http://127.0.0.1:9/outline"},)"
+                                R"({"name":"报名入口","url":"http://127.0.0.1:9/register"}]})")
+                     .toUtf8();
+    server.setRoute("/client/indexUrl.php", links);
     const QDir packages(arguments.at(1));
     for (const QString &name : packages.entryList(QDir::Files)) {
         LoopbackHttpServer::Route package;
@@ -87,6 +100,37 @@ int main(int argc, char *argv[])
             page.file = file;
             server.setRoute("/" + QUrl::toPercentEncoding(site.relativeFilePath(file), "/"), page);
         }
+    }
+    QFile log(parser.value(requestLog));
+    if (parser.isSet(requestLog)) {
+        if (!log.open(QIODevice::Append | QIODevice::Text)) {
+            std::fprintf(stderr, "fakewebservice: cannot write %s\n", qPrintable(log.fileName()));
+            return 1;
+        }
+        QObject::connect(&server, &LoopbackHttpServer::requestReceived, [&server, &log] {
+            const LoopbackHttpServer::Request &request = server.requests().constLast();
+            const QList<QPair<QString, QString>> items = LoopbackHttpServer::formItems(request.query);
+            QMap<QString, QString> named;
+            QStringList values;
+            for (const auto &item : items) {
+                named.insert(item.first, item.second);
+                values << item.first + QLatin1Char('=') + item.second;
+            }
+            // The links request signs the subject's codes, the reports their source.
+            const QString signedText = request.path == "/client/indexUrl.php"
+                                           ? named.value(QStringLiteral("sysTypeGoods")) +
+                                                 named.value(QStringLiteral("sysTypeISN"))
+                                           : named.value(QStringLiteral("source"));
+            const QString key = named.value(QStringLiteral("key"));
+            const bool signedWell =
+                !key.isEmpty() && key == LoginBaseClass::getMd5(SecretSettings::requestSigningKey() + signedText);
+            QTextStream line(&log);
+            line.setCodec("UTF-8");
+            line << QString::fromLatin1(request.path) << (signedWell ? " key=valid" : " key=invalid") << '\t'
+                 << values.join(QLatin1Char('\t')) << '\n';
+            line.flush();
+            log.flush();
+        });
     }
     std::printf("%s\n", qPrintable(server.baseUrl()));
     std::fflush(stdout);

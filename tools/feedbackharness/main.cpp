@@ -132,8 +132,8 @@ bool Walk::expectNotice(QPointer<FeedBaceDialog> dialog, const QString &text, bo
 int Walk::run()
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
-        fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+    if (sqlite->openDatabase(subjectFolder(), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        fail(QStringLiteral("cannot open the subject in %1: %2").arg(subjectFolder(), sqlite->lastError()));
         return 1;
     }
     const QString submitted = QStringLiteral("提交成功");

@@ -6,6 +6,9 @@
 // tiles and left again, and back home through the navigation tab. Each step's window is
 // saved as a picture in the output folder; the walk fails when a step does not show
 // what it must.
+//
+// With HOMEWALK_SERVICE set, the links come from the web service Config.ini already names
+// (tools/fakewebservice serves the same two), which then counts the requests itself.
 
 #include <QApplication>
 #include <QLabel>
@@ -37,7 +40,7 @@ const QStringList kTiles{"在线考试", "考试资讯", "考试指南", "数据
 class Walk : private WalkLog
 {
 public:
-    Walk(const QString &outputFolder, LoopbackHttpServer &server)
+    Walk(const QString &outputFolder, const LoopbackHttpServer *server)
         : WalkLog(QStringLiteral("homewalk"), outputFolder)
         , m_server(server)
     {
@@ -68,7 +71,7 @@ private:
     QStringList visibleLinks() const;
     QWidget *tile(const QString &caption) const;
 
-    LoopbackHttpServer &m_server;
+    const LoopbackHttpServer *m_server;
     MainWidget m_window;
     HomePageUpUi *m_bar = nullptr;
     HomePageDownUi *m_panel = nullptr;
@@ -109,7 +112,7 @@ bool Walk::homeViewWithLinks()
         return fail(QStringLiteral("the lower panel shows %1, not the served links").arg(visibleLinks().join(' ')));
     QTest::qWait(500);
     save(&m_window, QStringLiteral("01-home-view.png"));
-    if (m_server.requests().size() != 1 || m_server.requests().first().path != "/client/indexUrl.php")
+    if (m_server && (m_server->requests().size() != 1 || m_server->requests().first().path != "/client/indexUrl.php"))
         return fail(QStringLiteral("the lower panel did not send exactly one links request"));
     const QString subject = m_bar->findChild<QPushButton *>(QStringLiteral("pushButton_choosesubect_1"))->text();
     say(QStringLiteral("subject on the bar: %1").arg(subject));
@@ -213,14 +216,17 @@ int main(int argc, char *argv[])
     if (outputFolder.isEmpty())
         return 2;
     LoopbackHttpServer server;
-    if (!server.listen())
-        return 1;
-    LoopbackHttpServer::Route links;
-    links.headers = {{"Content-Type", "application/json; charset=utf-8"}};
-    links.body = kLinks;
-    server.setRoute("/client/indexUrl.php", links);
-    PublicData::writeConfig(PublicIniData::instance()->webServiceApiHost, server.baseUrl());
+    const bool ownServer = qEnvironmentVariableIsEmpty("HOMEWALK_SERVICE");
+    if (ownServer) {
+        if (!server.listen())
+            return 1;
+        LoopbackHttpServer::Route links;
+        links.headers = {{"Content-Type", "application/json; charset=utf-8"}};
+        links.body = kLinks;
+        server.setRoute("/client/indexUrl.php", links);
+        PublicData::writeConfig(PublicIniData::instance()->webServiceApiHost, server.baseUrl());
+    }
 
-    Walk walk(outputFolder, server);
+    Walk walk(outputFolder, ownServer ? &server : nullptr);
     return walk.run();
 }

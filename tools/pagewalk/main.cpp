@@ -1,5 +1,6 @@
-// Starts the main window in the pink skin on the subject in the given program folder,
-// opens the question-bank page and works it the way a learner would:
+// Starts the main window on the subject in the given program folder, chooses the pink
+// skin in the skin chooser, opens the question-bank page and works it the way a learner
+// would:
 // - the bar: every visible button clicked, one picture per page, the bar slid away by
 //   the report list and brought back by its tab, then the skin chooser and the about box;
 // - simulated: two chapters ticked, 2 questions of the first type asked for, the
@@ -49,6 +50,7 @@
 #include "home/ProxyReadHtmlWidget.h"
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
+#include "online/WebServiceClient.h"
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
@@ -88,6 +90,7 @@ private:
     bool shownPageLoaded() const;
     QWidget *shownPage() const;
     bool everyBarButton();
+    bool choosePink();
     bool skinChooserAndAbout();
     bool showPage(const QString &name, const QString &picture);
     bool typeKeys(QWidget *target, const QString &text);
@@ -193,6 +196,27 @@ bool Walk::everyBarButton()
         }
     }
     return barIn();
+}
+
+bool Walk::choosePink()
+{
+    if (!waitFor([this] { return m_main.isVisible(); }))
+        return fail(QStringLiteral("the main window did not come up"));
+    QTest::mouseClick(m_main.findChild<QPushButton *>(QStringLiteral("pushButton_skin")), Qt::LeftButton);
+    auto *chooser = m_main.findChild<SkinDialog *>();
+    if (!chooser || !chooser->isVisible())
+        return fail(QStringLiteral("the skin button showed no chooser"));
+    QTest::qWait(300);
+    saveScreen(QStringLiteral("00-skin-chooser-screen.png"));
+    // The third swatch is the pink skin.
+    QTest::mouseClick(chooser->findChild<QPushButton *>(QStringLiteral("pushButton_3")), Qt::LeftButton);
+    QTest::qWait(300);
+    chooser->close();
+    if (PublicData::getPublicData()->skinName != QLatin1String("pink") ||
+        PublicData::readConfig(PublicIniData::instance()->questionCellSkinImage) != QLatin1String("pink"))
+        return fail(QStringLiteral("choosing the pink swatch did not make the skin pink"));
+    save(&m_main, QStringLiteral("00-pink.png"));
+    return true;
 }
 
 bool Walk::skinChooserAndAbout()
@@ -447,7 +471,7 @@ int Walk::run()
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
+    const bool walked = choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
                         simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
                         talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
                         searchAndAnswer();
@@ -478,7 +502,9 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("pagewalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
-    PublicData::writeConfig(PublicIniData::instance()->questionCellSkinImage, QStringLiteral("pink"));
+    // As the program's main does: the outbox, sent once the window has run a while, goes
+    // through the real client.
+    SqliteClass::instance()->setWebClient(new WebServiceClient);
     const QString site = qEnvironmentVariable("PAGEWALK_SITE");
     bool walked = false;
     {

@@ -75,9 +75,9 @@ private:
 bool Walk::openBank()
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) == SqliteClass::Opened)
+    if (sqlite->openDatabase(subjectFolder(), SecretSettings::databasePassphrase(), 0) == SqliteClass::Opened)
         return true;
-    return fail(QStringLiteral("cannot open the subject in data/: %1").arg(sqlite->lastError()));
+    return fail(QStringLiteral("cannot open the subject in %1: %2").arg(subjectFolder(), sqlite->lastError()));
 }
 
 bool Walk::expect(const QString &what, const QString &sql, const QString &value)
@@ -152,9 +152,9 @@ bool Walk::checkAfterRestart()
         return false;
     if (QFileInfo::exists(QStringLiteral("DataRecovery")))
         return fail(QStringLiteral("the working folder DataRecovery is still there"));
-    if (!QFileInfo(QStringLiteral("data/images/tu4.png")).isFile())
+    if (!QFileInfo(subjectFolder() + QStringLiteral("/images/tu4.png")).isFile())
         return fail(QStringLiteral("the package's new picture tu4.png did not come"));
-    if (bytesOf(QStringLiteral("data/BKMedicalDB.db")) != m_backup)
+    if (bytesOf(subjectFolder() + QStringLiteral("/BKMedicalDB.db")) != m_backup)
         return fail(QStringLiteral("the learner's backup changed"));
     return expect(QStringLiteral("new questions"), QString::fromLatin1(kNewQuestions), QStringLiteral("125,126")) &&
            expect(QStringLiteral("answer of question %1").arg(kAnsweredQuestion),
@@ -167,7 +167,7 @@ int Walk::run()
 {
     if (!openBank())
         return 1;
-    m_backup = bytesOf(QStringLiteral("data/BKMedicalDB.db"));
+    m_backup = bytesOf(subjectFolder() + QStringLiteral("/BKMedicalDB.db"));
     const bool walked = expect(QStringLiteral("answer of question %1 before").arg(kAnsweredQuestion),
                                QStringLiteral("select userAnswer from tQue where queId = %1").arg(kAnsweredQuestion),
                                QString::fromLatin1(kAnswer)) &&

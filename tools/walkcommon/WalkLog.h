@@ -13,6 +13,8 @@
 
 #include "core/InterfaceLanguage.h"
 #include "core/LogHandler.h"
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 
 // What every walk harness does with what it sees: says each step, saves a widget or
 // (on a real X display) the whole screen as a picture in the output folder, waits for
@@ -51,6 +53,12 @@ public:
             say(QStringLiteral("saved %1 (screen)").arg(path));
         else
             say(QStringLiteral("import could not save %1").arg(path));
+    }
+    // The subject folder the program opens in the current program folder: Config.ini's
+    // Data/DBPath, or "./data" without one.
+    static QString subjectFolder()
+    {
+        return PublicData::effectiveDataFolder(PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath));
     }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
 
