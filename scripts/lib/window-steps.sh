@@ -24,14 +24,18 @@ end_program() {
     done
 }
 
-# In the catalogue a fresh program folder shows (the only window), installs the first
-# subject of the first group and area with its row button, and waits for the restart on
-# it. Run in the program folder; pictures named <prefix>-*.png.
+# Checks that a fresh program folder shows the catalogue as its only window, installs
+# the first subject of the first group and area with its row button there, and waits for
+# the restart on it. Run in the program folder; pictures named <prefix>-*.png.
 install_first_subject() {
     local prefix="$1" window
     QT_QPA_PLATFORM=xcb ./questionbank &
     wait_for "没有可用的题库" .
     window=$(xdotool search --sync --name "选择科目" | head -n1)
+    if [ -n "$(xdotool search --onlyvisible --name "." | grep -v -x "$window")" ]; then
+        echo "the catalogue is not the only window" >&2
+        return 1
+    fi
     shot "$prefix-catalogue.png"
     # The first group opens with a click on its line, its area with one on the next.
     xdotool mousemove --window "$window" 60 110 click 1 sleep 0.3 mousemove --window "$window" 80 142 click 1
