@@ -50,6 +50,7 @@ private:
     void close();
     QList<SelectSubjectCell *> rows(const QString &namePrefix) const;
     SelectSubjectCell *row(const QString &name) const;
+    SelectSubjectCell *rowOfFolder(const QString &folder) const;
     static QPushButton *button(SelectSubjectCell *row, const char *name)
     {
         return row->findChild<QPushButton *>(QLatin1String(name));
@@ -121,6 +122,15 @@ SelectSubjectCell *Walk::row(const QString &name) const
     return nullptr;
 }
 
+SelectSubjectCell *Walk::rowOfFolder(const QString &folder) const
+{
+    for (SelectSubjectCell *cell : rows(QString())) {
+        if (QDir::cleanPath(cell->subjectFolder()) == QDir::cleanPath(folder))
+            return cell;
+    }
+    return nullptr;
+}
+
 bool Walk::choose(const QString &name, const QString &picture)
 {
     SelectSubjectCell *cell = row(name);
@@ -140,7 +150,8 @@ bool Walk::choose(const QString &name, const QString &picture)
 bool Walk::second()
 {
     const QString first = subjectFolder();
-    if (!open(QStringLiteral("01-catalogue.png")) || !choose(QStringLiteral("第二科目"), QStringLiteral("02-installed.png")))
+    if (!open(QStringLiteral("01-catalogue.png")) ||
+        !choose(QStringLiteral("第二科目"), QStringLiteral("02-installed.png")))
         return false;
     const QString secondFolder = m_chosen;
     if (QDir::cleanPath(secondFolder) == QDir::cleanPath(first))
@@ -150,11 +161,7 @@ bool Walk::second()
     SqliteClass::instance()->closeDatabase();
     if (!open(QStringLiteral("03-catalogue-on-second.png")))
         return false;
-    SelectSubjectCell *firstRow = nullptr;
-    for (SelectSubjectCell *cell : rows(QString())) {
-        if (QDir::cleanPath(cell->subjectFolder()) == QDir::cleanPath(first))
-            firstRow = cell;
-    }
+    SelectSubjectCell *firstRow = rowOfFolder(first);
     if (!firstRow || firstRow->localStatus() != SelectSubjectCell::Installed)
         return fail(QStringLiteral("the first subject is not offered as installed"));
     if (!choose(firstRow->subjectName(), QStringLiteral("04-first-chosen.png")))
@@ -162,16 +169,17 @@ bool Walk::second()
     close();
     if (SqliteClass::instance()->openDatabase(subjectFolder(), SecretSettings::databasePassphrase(), 0) !=
         SqliteClass::Opened)
-        return fail(QStringLiteral("cannot open the first subject again: %1").arg(SqliteClass::instance()->lastError()));
+        return fail(
+            QStringLiteral("cannot open the first subject again: %1").arg(SqliteClass::instance()->lastError()));
 
     if (!open(QStringLiteral("05-catalogue-on-first.png")))
         return false;
+    firstRow = rowOfFolder(first);
     SelectSubjectCell *secondRow = row(QStringLiteral("第二科目"));
-    for (SelectSubjectCell *cell : rows(QString())) {
-        if (QDir::cleanPath(cell->subjectFolder()) == QDir::cleanPath(first))
-            firstRow = cell;
-    }
-    if (firstRow->localStatus() != SelectSubjectCell::Current || button(firstRow, "pushButton_deletesubject")->isVisible())
+    if (!firstRow || !secondRow)
+        return fail(QStringLiteral("the catalogue lost a row of the installed subjects"));
+    if (firstRow->localStatus() != SelectSubjectCell::Current ||
+        button(firstRow, "pushButton_deletesubject")->isVisible())
         return fail(QStringLiteral("the open subject's row offers a delete button"));
     if (!button(secondRow, "pushButton_deletesubject")->isVisible())
         return fail(QStringLiteral("the second subject's row offers no delete button"));
@@ -246,7 +254,8 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("cataloguewalk", 3, argv);
     if (outputFolder.isEmpty())
         return 2;
-    PublicData::getPublicData()->applySkin(PublicData::readConfigGb2312(PublicIniData::instance()->questionCellSkinImage));
+    PublicData::getPublicData()->applySkin(
+        PublicData::readConfigGb2312(PublicIniData::instance()->questionCellSkinImage));
     Walk walk(outputFolder);
     return walk.run(action);
 }

@@ -34,8 +34,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.addPositionalArgument(QStringLiteral("catalogue"), QStringLiteral("The catalogue document."));
     parser.addPositionalArgument(QStringLiteral("packages"), QStringLiteral("The folder of packages."));
-    const QCommandLineOption repairLink(QStringLiteral("repair-link"), QStringLiteral("Package named by the repair link."),
-                                        QStringLiteral("name"));
+    const QCommandLineOption repairLink(QStringLiteral("repair-link"),
+                                        QStringLiteral("Package named by the repair link."), QStringLiteral("name"));
     const QCommandLineOption siteFolder(QStringLiteral("site"), QStringLiteral("Folder of the web pages."),
                                         QStringLiteral("folder"));
     const QCommandLineOption requestLog(QStringLiteral("log"), QStringLiteral("File the requests are appended to."),
@@ -44,7 +44,9 @@ int main(int argc, char *argv[])
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
-        std::fprintf(stderr, "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]\n");
+        std::fprintf(
+            stderr,
+            "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]\n");
         return 2;
     }
     LoopbackHttpServer server;
@@ -117,10 +119,10 @@ int main(int argc, char *argv[])
                 values << item.first + QLatin1Char('=') + item.second;
             }
             // The links request signs the subject's codes, the reports their source.
-            const QString signedText = request.path == "/client/indexUrl.php"
-                                           ? named.value(QStringLiteral("sysTypeGoods")) +
-                                                 named.value(QStringLiteral("sysTypeISN"))
-                                           : named.value(QStringLiteral("source"));
+            const QString signedText =
+                request.path == "/client/indexUrl.php"
+                    ? named.value(QStringLiteral("sysTypeGoods")) + named.value(QStringLiteral("sysTypeISN"))
+                    : named.value(QStringLiteral("source"));
             const QString key = named.value(QStringLiteral("key"));
             const bool signedWell =
                 !key.isEmpty() && key == LoginBaseClass::getMd5(SecretSettings::requestSigningKey() + signedText);

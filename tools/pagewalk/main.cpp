@@ -471,10 +471,10 @@ int Walk::run()
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
-                        simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
-                        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
-                        searchAndAnswer();
+    const bool walked =
+        choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
+        simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
+        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() && searchAndAnswer();
     return walked ? 0 : 1;
 }
 // Once the window and its pages have gone, as at an orderly quit.
