@@ -5,12 +5,16 @@
 //   lessontool framemd5 <file> [--restore]     one MD5 per picture of the
 //       first video stream, as the last column of ffmpeg's framemd5;
 //       --restore first restores every packet as the lesson player does.
+//   lessontool probe <file> [--scrambled]      plays the start of <file>
+//       through the lesson engine and describes its sound and first picture
+//       (see LessonProbe.h); --scrambled restores the packets as lessons are.
 // The scramble amount is the installation's (Config.ini in the current folder).
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QTextStream>
 
 #include "FrameDigest.h"
+#include "LessonProbe.h"
 #include "core/SecretSettings.h"
 #include "video/QFFmpeg.h"
 
@@ -25,7 +29,8 @@ QTextStream &err()
 int usage()
 {
     err() << "usage: lessontool scramble <in> <out> [--plain]\n"
-             "       lessontool framemd5 <file> [--restore]\n";
+             "       lessontool framemd5 <file> [--restore]\n"
+             "       lessontool probe <file> [--scrambled]\n";
     return 2;
 }
 
@@ -67,6 +72,19 @@ int frameMd5(const QString &file, bool restore)
         out << digest << "\n";
     return 0;
 }
+int probe(const QString &file, bool scrambled)
+{
+    QStringList lines;
+    QString error;
+    if (!probeLesson(file, scrambled, &lines, &error)) {
+        err() << "lessontool: " << error << "\n";
+        return 1;
+    }
+    QTextStream out(stdout);
+    for (const QString &line : lines)
+        out << line << "\n";
+    return 0;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -85,6 +103,12 @@ int main(int argc, char *argv[])
         if (restore && arguments.at(2) != QLatin1String("--restore"))
             return usage();
         return frameMd5(arguments.at(1), restore);
+    }
+    if (command == QLatin1String("probe") && arguments.size() >= 2 && arguments.size() <= 3) {
+        const bool scrambled = arguments.size() == 3;
+        if (scrambled && arguments.at(2) != QLatin1String("--scrambled"))
+            return usage();
+        return probe(arguments.at(1), scrambled);
     }
     return usage();
 }
