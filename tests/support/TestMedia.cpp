@@ -105,14 +105,17 @@ QString TestMedia::clip(Recipe recipe)
     return path;
 }
 
+QByteArray TestMedia::frameMd5Output(const QString &file)
+{
+    return runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                              QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v"),
+                                              QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
+}
+
 QStringList TestMedia::frameMd5Lines(const QString &file)
 {
-    const QByteArray output =
-        runTool(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                           QStringLiteral("-i"), file, QStringLiteral("-map"), QStringLiteral("0:v"),
-                                           QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")});
     QStringList lines;
-    for (const QByteArray &line : output.split('\n')) {
+    for (const QByteArray &line : frameMd5Output(file).split('\n')) {
         if (!line.isEmpty() && !line.startsWith('#'))
             lines << QString::fromLatin1(line);
     }
@@ -124,6 +127,27 @@ QStringList TestMedia::frameMd5Digests(const QString &file)
     QStringList digests;
     for (const QString &line : frameMd5Lines(file))
         digests << line.section(QLatin1Char(','), -1).trimmed();
+    return digests;
+}
+
+QHash<qint64, QString> TestMedia::frameMd5ByMillisecond(const QString &file)
+{
+    // "#tb 0: 1/25" gives the time base of the pts column.
+    qint64 numerator = 0;
+    qint64 denominator = 1;
+    QHash<qint64, QString> digests;
+    for (const QByteArray &line : frameMd5Output(file).split('\n')) {
+        if (line.startsWith("#tb 0:")) {
+            const QList<QByteArray> parts = line.mid(6).trimmed().split('/');
+            numerator = parts.value(0).toLongLong();
+            denominator = qMax<qint64>(1, parts.value(1).toLongLong());
+        } else if (!line.isEmpty() && !line.startsWith('#')) {
+            const QList<QByteArray> columns = line.split(',');
+            const qint64 pts = columns.value(2).trimmed().toLongLong();
+            digests.insert(qRound64(pts * numerator * 1000.0 / denominator),
+                           QString::fromLatin1(columns.last().trimmed()));
+        }
+    }
     return digests;
 }
 

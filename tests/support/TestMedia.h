@@ -47,6 +47,8 @@ public:
     static QStringList frameMd5Lines(const QString &file);
     // Their last column: one MD5 per decoded picture.
     static QStringList frameMd5Digests(const QString &file);
+    // The same MD5s by the picture's time in milliseconds (rounded).
+    static QHash<qint64, QString> frameMd5ByMillisecond(const QString &file);
     // The codec type of every stream in order ("video", "audio"), as ffprobe
     // reads them; empty when ffprobe cannot read the file.
     static QStringList streamTypes(const QString &file);
@@ -54,6 +56,8 @@ public:
     static qint64 declaredFrames(const QString &file, int index);
 
 private:
+    static QByteArray frameMd5Output(const QString &file);
+
     QTemporaryDir m_dir;
     QHash<int, QString> m_made;
     QString m_error;
