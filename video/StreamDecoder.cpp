@@ -142,6 +142,9 @@ int queuePicture(VideoState *state, AVFrame *frame, double pts, double duration,
     QueuedFrame *slot = state->pictureQueue.peekWritable();
     if (slot == nullptr)
         return -1;
+    // A seek came while the picture waited for room: it would only be dropped.
+    if (serial != state->videoPackets.serial.load())
+        return 0;
     slot->sampleAspectRatio = frame->sample_aspect_ratio;
 
     bool allocated;
