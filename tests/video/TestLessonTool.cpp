@@ -21,6 +21,8 @@ private slots:
     void unwritableOutputFails();
     void wrongArgumentsShowTheUsage_data();
     void wrongArgumentsShowTheUsage();
+    void probeDescribesThePlayback_data();
+    void probeDescribesThePlayback();
 
 private:
     TestMedia m_media;
@@ -131,6 +133,57 @@ void TestLessonTool::wrongArgumentsShowTheUsage()
     const LessonToolRun run(arguments);
     QCOMPARE(run.exitCode, 2);
     QVERIFY(run.errorText.startsWith(QStringLiteral("usage:")));
+}
+
+void TestLessonTool::probeDescribesThePlayback_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<bool>("scramble");
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("showMode");
+    QTest::addColumn<bool>("picture");
+    QTest::addColumn<bool>("sound");
+    QTest::newRow("scrambled red lesson restored") << int(TestMedia::SolidRed) << true << true << "0" << true << true;
+    // Unrestored, neither the picture nor the sound decodes.
+    QTest::newRow("scrambled red lesson as it is") << int(TestMedia::SolidRed) << true << false << "0" << false << false;
+    QTest::newRow("sound only") << int(TestMedia::AudioOnly) << false << false << "2" << false << true;
+}
+
+void TestLessonTool::probeDescribesThePlayback()
+{
+    QFETCH(int, recipe);
+    QFETCH(bool, scramble);
+    QFETCH(bool, restore);
+    QFETCH(QString, showMode);
+    QFETCH(bool, picture);
+    QFETCH(bool, sound);
+    const QString source = m_media.clip(TestMedia::Recipe(recipe));
+    QString played = source;
+    if (scramble) {
+        played = m_media.filePath(QStringLiteral("probed%1.mp4").arg(recipe));
+        QCOMPARE(LessonToolRun({QStringLiteral("scramble"), source, played}).exitCode, 0);
+    }
+    QStringList arguments{QStringLiteral("probe"), played};
+    if (restore)
+        arguments << QStringLiteral("--scrambled");
+    const LessonToolRun probe(arguments);
+    QVERIFY2(probe.exitCode == 0, qPrintable(probe.errorText));
+
+    QStringList expected{QStringLiteral("duration: 3 00:00:03"), QStringLiteral("show-mode: ") + showMode};
+    if (picture) {
+        expected << QStringLiteral("picture: 320x180 ") + TestMedia::frameMd5Digests(source).value(0)
+                 << QStringLiteral("rect: 0,60,640,360");
+    }
+    QCOMPARE(probe.lines.mid(0, expected.size()), expected);
+    if (picture) {
+        const QStringList centre = probe.lines.value(expected.size()).section(QLatin1Char(' '), 1).split(',');
+        QCOMPARE(probe.lines.value(expected.size()).section(QLatin1Char(' '), 0, 0), QStringLiteral("centre:"));
+        QVERIFY2(centre.value(0).toInt() > 200 && centre.value(1).toInt() < 40 && centre.value(2).toInt() < 40,
+                 qPrintable(probe.lines.join(QLatin1Char('\n'))));
+    }
+    QVERIFY(probe.lines.last().startsWith(QLatin1String("audio-rms: ")));
+    const int rms = probe.lines.last().section(QLatin1Char(' '), 1).toInt();
+    QVERIFY2(sound ? rms > 1000 : rms == 0, qPrintable(probe.lines.last()));
 }
 
 QTEST_GUILESS_MAIN(TestLessonTool)

@@ -1,5 +1,6 @@
 #include "EnginePlayback.h"
 #include "LessonToolRun.h"
+#include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/StreamDecoder.h"
 
@@ -26,6 +27,9 @@ private:
     QString scrambled(TestMedia::Recipe recipe);
 
     TestMedia m_media;
+    // The tool and the engine read the scramble amount from the current
+    // folder: a fresh one gives both the default.
+    TempWorkDir m_workDir;
 };
 
 QString TestPlaybackDecoding::scrambled(TestMedia::Recipe recipe)
