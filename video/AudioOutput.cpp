@@ -122,9 +122,8 @@ int openAudioDevice(VideoState *state, const AVChannelLayout *wantedLayout, int 
     int rateIndex = firstFallbackRateIndex(wantedFrequency);
     int channels = wantedChannels;
     int frequency = wantedFrequency;
-    const AudioDeviceOpener open = opener ? opener : [](SDL_AudioSpec *w, SDL_AudioSpec *o) {
-        return SDL_OpenAudio(w, o);
-    };
+    const AudioDeviceOpener open =
+        opener ? opener : [](SDL_AudioSpec *w, SDL_AudioSpec *o) { return SDL_OpenAudio(w, o); };
     while (open(&wanted, &obtained) < 0) {
         av_log(nullptr, AV_LOG_WARNING, "SDL_OpenAudio (%d channels, %d Hz): %s\n", channels, frequency,
                SDL_GetError());
@@ -162,7 +161,8 @@ int openAudioDevice(VideoState *state, const AVChannelLayout *wantedLayout, int 
     target->layout = layout;
     target->channels = obtained.channels;
     target->frameSize = av_samples_get_buffer_size(nullptr, target->channels, 1, target->format, 1);
-    target->bytesPerSecond = av_samples_get_buffer_size(nullptr, target->channels, target->frequency, target->format, 1);
+    target->bytesPerSecond =
+        av_samples_get_buffer_size(nullptr, target->channels, target->frequency, target->format, 1);
     if (target->bytesPerSecond <= 0 || target->frameSize <= 0) {
         av_log(nullptr, AV_LOG_ERROR, "av_samples_get_buffer_size failed\n");
         SDL_CloseAudio();
@@ -216,9 +216,8 @@ int decodeAudioBuffer(VideoState *state)
     } while (slot->serial != state->audioPackets.serial.load());
 
     AVFrame *frame = slot->frame;
-    const int dataSize =
-        av_samples_get_buffer_size(nullptr, frame->ch_layout.nb_channels, frame->nb_samples,
-                                   AVSampleFormat(frame->format), 1);
+    const int dataSize = av_samples_get_buffer_size(nullptr, frame->ch_layout.nb_channels, frame->nb_samples,
+                                                    AVSampleFormat(frame->format), 1);
     AVChannelLayout frameLayout{};
     if (frame->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
         frameLayout = defaultLayout(frame->ch_layout.nb_channels);
@@ -231,8 +230,9 @@ int decodeAudioBuffer(VideoState *state)
     if (frame->format != source.format || av_channel_layout_compare(&frameLayout, &source.layout) != 0 ||
         frame->sample_rate != source.frequency || (wantedSamples != frame->nb_samples && state->resampler == nullptr)) {
         swr_free(&state->resampler);
-        swr_alloc_set_opts2(&state->resampler, const_cast<AVChannelLayout *>(&target.layout), target.format, target.frequency, &frameLayout,
-                            AVSampleFormat(frame->format), frame->sample_rate, 0, nullptr);
+        swr_alloc_set_opts2(&state->resampler, const_cast<AVChannelLayout *>(&target.layout), target.format,
+                            target.frequency, &frameLayout, AVSampleFormat(frame->format), frame->sample_rate, 0,
+                            nullptr);
         if (state->resampler == nullptr || swr_init(state->resampler) < 0) {
             av_log(nullptr, AV_LOG_ERROR,
                    "Cannot create sample rate converter for conversion of %d Hz %s %d channels to %d Hz %s %d "
@@ -305,7 +305,8 @@ void audioCallback(void *userData, quint8 *stream, int length)
             const int size = decodeAudioBuffer(state);
             if (size < 0) {
                 state->audioBuffer = state->silenceBuffer;
-                state->audioBufferSize = unsigned(int(sizeof state->silenceBuffer) / target.frameSize * target.frameSize);
+                state->audioBufferSize =
+                    unsigned(int(sizeof state->silenceBuffer) / target.frameSize * target.frameSize);
             } else {
                 if (state->showMode.load() != ShowVideo)
                     appendToSampleArray(state, state->audioBuffer, size);
@@ -322,9 +323,9 @@ void audioCallback(void *userData, quint8 *stream, int length)
     }
     state->audioWriteBufferSize = int(state->audioBufferSize) - state->audioBufferIndex;
     if (!std::isnan(state->audioPts)) {
-        state->audioClock.setAt(state->audioPts - double(2 * state->audioHardwareBufferSize +
-                                                          state->audioWriteBufferSize.load()) /
-                                                      target.bytesPerSecond,
+        state->audioClock.setAt(state->audioPts -
+                                    double(2 * state->audioHardwareBufferSize + state->audioWriteBufferSize.load()) /
+                                        target.bytesPerSecond,
                                 state->audioPtsSerial, callbackTime / 1000000.0);
         state->externalClock.follow(state->audioClock);
     }

@@ -215,8 +215,7 @@ int openStreams(VideoState *state, AVFormatContext *input)
         input->streams[i]->discard = AVDISCARD_ALL;
     const int video = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     const int audio = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, video, nullptr, 0);
-    const int subtitle =
-        av_find_best_stream(input, AVMEDIA_TYPE_SUBTITLE, -1, audio >= 0 ? audio : video, nullptr, 0);
+    const int subtitle = av_find_best_stream(input, AVMEDIA_TYPE_SUBTITLE, -1, audio >= 0 ? audio : video, nullptr, 0);
 
     state->showMode = ShowNone;
     if (video >= 0) {

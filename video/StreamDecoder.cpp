@@ -173,9 +173,9 @@ int queuePicture(VideoState *state, AVFrame *frame, double pts, double duration,
     if (overlay == nullptr)
         return -1;
     SDL_LockYUVOverlay(overlay);
-    state->imageConvertContext = sws_getCachedContext(
-        state->imageConvertContext, frame->width, frame->height, AVPixelFormat(frame->format), frame->width,
-        frame->height, AV_PIX_FMT_YUV420P, kScaleFlags, nullptr, nullptr, nullptr);
+    state->imageConvertContext =
+        sws_getCachedContext(state->imageConvertContext, frame->width, frame->height, AVPixelFormat(frame->format),
+                             frame->width, frame->height, AV_PIX_FMT_YUV420P, kScaleFlags, nullptr, nullptr, nullptr);
     if (state->imageConvertContext == nullptr) {
         SDL_UnlockYUVOverlay(overlay);
         av_log(nullptr, AV_LOG_FATAL, "Cannot initialize the conversion context\n");
@@ -227,8 +227,8 @@ bool convertSubtitle(VideoState *state, AVSubtitle *subtitle)
                              static_cast<quint8 *>(av_malloc(size_t(outWidth) * outHeight))};
         int pitches[4] = {outWidth, chromaWidth, chromaWidth, outWidth};
         state->subtitleConvertContext =
-            sws_getCachedContext(state->subtitleConvertContext, inWidth, inHeight, AV_PIX_FMT_PAL8, outWidth,
-                                 outHeight, AV_PIX_FMT_YUVA420P, kScaleFlags, nullptr, nullptr, nullptr);
+            sws_getCachedContext(state->subtitleConvertContext, inWidth, inHeight, AV_PIX_FMT_PAL8, outWidth, outHeight,
+                                 AV_PIX_FMT_YUVA420P, kScaleFlags, nullptr, nullptr, nullptr);
         if (state->subtitleConvertContext == nullptr || planes[0] == nullptr || planes[1] == nullptr ||
             planes[2] == nullptr || planes[3] == nullptr) {
             for (quint8 *&plane : planes)
@@ -352,8 +352,8 @@ void videoThread(VideoState *state)
                 continue;
             }
         }
-        const int queued = queuePicture(state, frame, pts, pictureDuration(frameRate), frame->pkt_pos,
-                                        decoder->packetSerial);
+        const int queued =
+            queuePicture(state, frame, pts, pictureDuration(frameRate), frame->pkt_pos, decoder->packetSerial);
         av_frame_unref(frame);
         if (queued < 0)
             break;

@@ -64,7 +64,10 @@ public:
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return done();
     }
-    bool waitForStreams() { return waitFor([this] { return state->showMode.load() != ShowNone; }); }
+    bool waitForStreams()
+    {
+        return waitFor([this] { return state->showMode.load() != ShowNone; });
+    }
 
     // Takes pictures off the picture queue as the refresh would, until `count`
     // were taken or none comes for `quietMs`.

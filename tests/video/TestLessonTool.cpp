@@ -145,7 +145,8 @@ void TestLessonTool::probeDescribesThePlayback_data()
     QTest::addColumn<bool>("sound");
     QTest::newRow("scrambled red lesson restored") << int(TestMedia::SolidRed) << true << true << "0" << true << true;
     // Unrestored, neither the picture nor the sound decodes.
-    QTest::newRow("scrambled red lesson as it is") << int(TestMedia::SolidRed) << true << false << "0" << false << false;
+    QTest::newRow("scrambled red lesson as it is")
+        << int(TestMedia::SolidRed) << true << false << "0" << false << false;
     QTest::newRow("sound only") << int(TestMedia::AudioOnly) << false << false << "2" << false << true;
 }
 

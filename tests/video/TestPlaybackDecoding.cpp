@@ -196,11 +196,10 @@ void TestPlaybackDecoding::subtitleBlendsIntoThePicture_data()
                                  << QByteArray("\x80\x6c\x59\x80", 4) << QByteArray("\x80\x9e\xbc\x80", 4);
     // A subtitle hanging over the bottom right corner is moved inside.
     QTest::newRow("moved inside the corner") << 6 << 3 << opaque
-                                               << QByteArray("\x64\x64\x64\x64\xc8\xc8\xc8\xc8"
-                                                             "\x64\x64\x64\x64\xc8\xc8\xc8\xc8",
-                                                             16)
-                                               << QByteArray("\x80\x80\x32\x32", 4)
-                                               << QByteArray("\x80\x80\xfa\xfa", 4);
+                                             << QByteArray("\x64\x64\x64\x64\xc8\xc8\xc8\xc8"
+                                                           "\x64\x64\x64\x64\xc8\xc8\xc8\xc8",
+                                                           16)
+                                             << QByteArray("\x80\x80\x32\x32", 4) << QByteArray("\x80\x80\xfa\xfa", 4);
 }
 
 void TestPlaybackDecoding::subtitleBlendsIntoThePicture()
@@ -215,8 +214,7 @@ void TestPlaybackDecoding::subtitleBlendsIntoThePicture()
     QByteArray pictureY(8 * 4, char(100));
     QByteArray pictureU(4 * 2, char(128));
     QByteArray pictureV(4 * 2, char(128));
-    quint8 *const planes[3] = {reinterpret_cast<quint8 *>(pictureY.data()),
-                               reinterpret_cast<quint8 *>(pictureU.data()),
+    quint8 *const planes[3] = {reinterpret_cast<quint8 *>(pictureY.data()), reinterpret_cast<quint8 *>(pictureU.data()),
                                reinterpret_cast<quint8 *>(pictureV.data())};
     const int pitches[3] = {8, 4, 4};
 

@@ -45,8 +45,8 @@ bool columnIs(SDL_Surface *screen, int x, const QColor &colour)
 
 void fill(SDL_Surface *screen, const QColor &colour)
 {
-    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, Uint8(colour.red()), Uint8(colour.green()),
-                                             Uint8(colour.blue())));
+    SDL_FillRect(screen, nullptr,
+                 SDL_MapRGB(screen->format, Uint8(colour.red()), Uint8(colour.green()), Uint8(colour.blue())));
 }
 } // namespace
 
@@ -56,10 +56,10 @@ void TestPlaybackDrawing::displayRect_data()
     QTest::addColumn<QSize>("picture");
     QTest::addColumn<int>("sarNumerator");
     QTest::addColumn<QRect>("rect");
-    QTest::newRow("wide picture gets bands") << QRect(0, 0, 640, 480) << QSize(1920, 1080) << 1
-                                             << QRect(0, 60, 640, 360);
-    QTest::newRow("no aspect ratio is square") << QRect(0, 0, 640, 480) << QSize(640, 480) << 0
-                                               << QRect(0, 0, 640, 480);
+    QTest::newRow("wide picture gets bands")
+        << QRect(0, 0, 640, 480) << QSize(1920, 1080) << 1 << QRect(0, 60, 640, 360);
+    QTest::newRow("no aspect ratio is square")
+        << QRect(0, 0, 640, 480) << QSize(640, 480) << 0 << QRect(0, 0, 640, 480);
     QTest::newRow("wide pixels") << QRect(0, 0, 640, 480) << QSize(100, 100) << 2 << QRect(0, 80, 640, 320);
     QTest::newRow("tiny picture") << QRect(0, 0, 300, 300) << QSize(3, 2) << 1 << QRect(0, 50, 300, 200);
     QTest::newRow("odd width made even") << QRect(0, 0, 640, 480) << QSize(101, 100) << 1 << QRect(78, 0, 484, 480);

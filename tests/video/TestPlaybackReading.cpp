@@ -121,10 +121,10 @@ void TestPlaybackReading::playlistReachesNoServer()
     QVERIFY(server.listen());
     const QString segment = m_media.filePath(QStringLiteral("segment.ts"));
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                           QStringLiteral("-y"), QStringLiteral("-i"),
-                                           m_media.clip(TestMedia::StandardClip), QStringLiteral("-c"),
-                                           QStringLiteral("copy"), segment});
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-i"), m_media.clip(TestMedia::StandardClip), QStringLiteral("-c"),
+                  QStringLiteral("copy"), segment});
     QVERIFY(ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0);
     LoopbackHttpServer::Route route;
     route.file = segment;
@@ -133,8 +133,8 @@ void TestPlaybackReading::playlistReachesNoServer()
     const QString path = m_media.filePath(QStringLiteral("playlist.mp4"));
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXTINF:3.0,\n" +
-               server.baseUrl().toUtf8() + "segment.ts\n#EXT-X-ENDLIST\n");
+    file.write("#EXTM3U\n#EXT-X-VERSION:3\n#EXT-X-TARGETDURATION:3\n#EXTINF:3.0,\n" + server.baseUrl().toUtf8() +
+               "segment.ts\n#EXT-X-ENDLIST\n");
     file.close();
 
     EnginePlayback playback;

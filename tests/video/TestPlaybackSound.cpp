@@ -57,8 +57,8 @@ QByteArray decodedSound(const QString &clip)
 {
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                           QStringLiteral("-i"), clip, QStringLiteral("-f"), QStringLiteral("s16le"),
-                                           QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-")});
+                                            QStringLiteral("-i"), clip, QStringLiteral("-f"), QStringLiteral("s16le"),
+                                            QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-")});
     ffmpeg.waitForFinished(-1);
     return ffmpeg.readAllStandardOutput();
 }
@@ -210,8 +210,9 @@ void TestPlaybackSound::formatChangeKeepsTheDeviceRate()
         ffmpeg.start(QStringLiteral("ffmpeg"),
                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
                       QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-                      QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate, seconds), QStringLiteral("-ac"),
-                      QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"), part});
+                      QStringLiteral("sine=frequency=440:sample_rate=%1:duration=%2").arg(rate, seconds),
+                      QStringLiteral("-ac"), QStringLiteral("2"), QStringLiteral("-c:a"), QStringLiteral("libmp3lame"),
+                      part});
         QVERIFY(ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0);
         QFile file(part);
         QVERIFY(file.open(QIODevice::ReadOnly));

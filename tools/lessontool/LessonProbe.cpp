@@ -115,7 +115,8 @@ bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QStrin
 
     if (state->videoStream.load() != nullptr && wait([state] { return state->pictureQueue.remaining() > 0; })) {
         const QueuedFrame *picture = state->pictureQueue.peek();
-        *lines << QStringLiteral("picture: %1x%2 %3").arg(picture->width).arg(picture->height).arg(pictureDigest(picture));
+        *lines
+            << QStringLiteral("picture: %1x%2 %3").arg(picture->width).arg(picture->height).arg(pictureDigest(picture));
         videoDisplay(state);
         if (!engine->engineExited.load()) {
             *lines << QStringLiteral("rect: %1,%2,%3,%4")
