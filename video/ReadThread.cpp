@@ -309,6 +309,10 @@ int openStreamComponent(VideoState *state, int streamIndex)
             state->audioDecoder.startPtsTimeBase = stream->time_base;
         }
         decoderStart(&state->audioDecoder, audioThread, state);
+        // The callback runs under SDL's audio lock: passing through it hands
+        // the audio state set up above to SDL's thread.
+        SDL_LockAudio();
+        SDL_UnlockAudio();
         SDL_PauseAudio(0);
         break;
     }

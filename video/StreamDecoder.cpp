@@ -250,12 +250,10 @@ bool convertSubtitle(VideoState *state, AVSubtitle *subtitle)
 }
 } // namespace
 
-int decoderInit(StreamDecoder *decoder, AVCodecContext *codec, PacketQueue *queue,
-                std::condition_variable *emptyQueueCondition)
+void decoderInit(StreamDecoder *decoder, AVCodecContext *codec, PacketQueue *queue,
+                 std::condition_variable *emptyQueueCondition)
 {
     decoder->packet = av_packet_alloc();
-    if (decoder->packet == nullptr)
-        return AVERROR(ENOMEM);
     decoder->codec = codec;
     decoder->queue = queue;
     decoder->emptyQueueCondition = emptyQueueCondition;
@@ -266,7 +264,6 @@ int decoderInit(StreamDecoder *decoder, AVCodecContext *codec, PacketQueue *queu
     decoder->startPtsTimeBase = AVRational{0, 1};
     decoder->nextPts = AV_NOPTS_VALUE;
     decoder->nextPtsTimeBase = AVRational{0, 1};
-    return 0;
 }
 
 void decoderStart(StreamDecoder *decoder, void (*body)(VideoState *), VideoState *state)
@@ -292,6 +289,8 @@ void decoderDestroy(StreamDecoder *decoder)
 
 int decodeFrame(StreamDecoder *decoder, AVFrame *frame, AVSubtitle *subtitle)
 {
+    if (decoder->packet == nullptr)
+        return -1;
     int result = AVERROR(EAGAIN);
     for (;;) {
         if (decoder->queue->aborted())

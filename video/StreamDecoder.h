@@ -35,9 +35,10 @@ struct StreamDecoder
     std::thread thread;
 };
 
-// Takes the codec (freed by decoderDestroy). -1 when out of memory.
-int decoderInit(StreamDecoder *decoder, AVCodecContext *codec, PacketQueue *queue,
-                std::condition_variable *emptyQueueCondition);
+// Takes the codec (freed by decoderDestroy). Out of memory, the decoder's
+// thread ends at once and the stream shows nothing.
+void decoderInit(StreamDecoder *decoder, AVCodecContext *codec, PacketQueue *queue,
+                 std::condition_variable *emptyQueueCondition);
 // Starts the packet queue (the decoder's first packet is the flush marker)
 // and the thread.
 void decoderStart(StreamDecoder *decoder, void (*body)(VideoState *), VideoState *state);
