@@ -145,11 +145,10 @@ int queuePicture(VideoState *state, AVFrame *frame, double pts, double duration,
     // A seek came while the picture waited for room: it would only be dropped.
     if (serial != state->videoPackets.serial.load())
         return 0;
-    slot->sampleAspectRatio = frame->sample_aspect_ratio;
-
     bool allocated;
     {
         std::lock_guard<std::mutex> lock(state->pictureQueue.mutex);
+        slot->sampleAspectRatio = frame->sample_aspect_ratio;
         allocated = slot->overlay != nullptr && !slot->reallocate && slot->allocated && slot->width == frame->width &&
                     slot->height == frame->height;
         if (!allocated) {
@@ -169,7 +168,11 @@ int queuePicture(VideoState *state, AVFrame *frame, double pts, double duration,
             return -1;
     }
 
-    SDL_Overlay *overlay = slot->overlay;
+    SDL_Overlay *overlay;
+    {
+        std::lock_guard<std::mutex> lock(state->pictureQueue.mutex);
+        overlay = slot->overlay;
+    }
     if (overlay == nullptr)
         return -1;
     SDL_LockYUVOverlay(overlay);

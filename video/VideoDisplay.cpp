@@ -293,12 +293,12 @@ void blendSubtitleRect(quint8 *const planes[3], const int pitches[3], int pictur
     }
 }
 
-int openVideoSurface(VideoState *state, bool forced, const QueuedFrame *picture)
+int openVideoSurface(VideoState *state, bool forced, int pictureWidth, int pictureHeight, AVRational sampleAspectRatio)
 {
     PlaybackEngine *engine = PlaybackEngine::instance();
     const Uint32 flags = SDL_HWSURFACE | SDL_ASYNCBLIT | SDL_HWACCEL | SDL_RESIZABLE;
-    if (picture != nullptr && picture->width != 0)
-        setDefaultWindowSize(picture->width, picture->height, picture->sampleAspectRatio);
+    if (pictureWidth != 0)
+        setDefaultWindowSize(pictureWidth, pictureHeight, sampleAspectRatio);
     int width = engine->screenWidth != 0 ? engine->screenWidth : engine->defaultWidth.load();
     const int height = engine->screenWidth != 0 ? engine->screenHeight : engine->defaultHeight.load();
     width = std::min(width, kMaxSurfaceWidth);
@@ -324,26 +324,39 @@ int openVideoSurface(VideoState *state, bool forced, const QueuedFrame *picture)
 void allocPicture(VideoState *state)
 {
     PlaybackEngine *engine = PlaybackEngine::instance();
+    // The video thread waits while this runs; what it wrote is read under the
+    // queue's mutex all the same, which is what hands it over.
     QueuedFrame *slot = state->pictureQueue.writeSlot();
-    if (slot->overlay != nullptr) {
-        SDL_FreeYUVOverlay(slot->overlay);
+    int width, height;
+    AVRational sampleAspectRatio;
+    SDL_Overlay *previous;
+    {
+        std::lock_guard<std::mutex> lock(state->pictureQueue.mutex);
+        width = slot->width;
+        height = slot->height;
+        sampleAspectRatio = slot->sampleAspectRatio;
+        previous = slot->overlay;
         slot->overlay = nullptr;
     }
-    if (openVideoSurface(state, false, slot) < 0)
+    if (previous != nullptr)
+        SDL_FreeYUVOverlay(previous);
+    if (openVideoSurface(state, false, width, height, sampleAspectRatio) < 0)
         return;
-    slot->overlay = SDL_CreateYUVOverlay(slot->width, slot->height, SDL_YV12_OVERLAY, engine->screen);
-    const SDL_Overlay *overlay = slot->overlay;
-    if (overlay == nullptr || overlay->pitches[0] < slot->width ||
-        overlay->pixels[1] - overlay->pixels[0] < qint64(slot->height) * overlay->pitches[0]) {
+    SDL_Overlay *overlay = SDL_CreateYUVOverlay(width, height, SDL_YV12_OVERLAY, engine->screen);
+    if (overlay == nullptr || overlay->pitches[0] < width ||
+        overlay->pixels[1] - overlay->pixels[0] < qint64(height) * overlay->pitches[0]) {
         av_log(nullptr, AV_LOG_FATAL,
                "Error: the video system does not support an image\n"
                "size of %dx%d pixels. Try using -lowres or -vf \"scale=w:h\"\n"
                "to reduce the image size.\n",
-               slot->width, slot->height);
+               width, height);
+        if (overlay != nullptr)
+            SDL_FreeYUVOverlay(overlay);
         engine->stopEngine(state);
         return;
     }
     std::lock_guard<std::mutex> lock(state->pictureQueue.mutex);
+    slot->overlay = overlay;
     slot->allocated = 1;
     state->pictureQueue.condition.notify_all();
 }
@@ -351,7 +364,7 @@ void allocPicture(VideoState *state)
 void videoDisplay(VideoState *state)
 {
     PlaybackEngine *engine = PlaybackEngine::instance();
-    if (engine->screen == nullptr && openVideoSurface(state, false, nullptr) < 0)
+    if (engine->screen == nullptr && openVideoSurface(state, false) < 0)
         return;
     if (state->audioStream.load() != nullptr && state->showMode.load() != ShowVideo)
         videoAudioDisplay(state);

@@ -21,9 +21,11 @@ void videoDisplay(VideoState *state);
 // video thread waiting for it. Stops the playback when the overlay cannot
 // hold the picture.
 void allocPicture(VideoState *state);
-// Sets the SDL video mode when the size changed or `forced`. 0, or -1 when
-// it failed: the playback has then been stopped and the state freed.
-int openVideoSurface(VideoState *state, bool forced, const QueuedFrame *picture);
+// Sets the SDL video mode when the size changed or `forced`; a picture size
+// (width 0: none) becomes the default size first. 0, or -1 when it failed:
+// the playback has then been stopped and the state freed.
+int openVideoSurface(VideoState *state, bool forced, int pictureWidth = 0, int pictureHeight = 0,
+                     AVRational sampleAspectRatio = AVRational{0, 1});
 
 // The largest rectangle of the picture's shape centred in the area, with an
 // even width and height of at least 1. A sample aspect ratio that is not
