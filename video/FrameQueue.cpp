@@ -90,11 +90,17 @@ QueuedFrame *FrameQueue::peekReadable()
     return &m_queue[(m_readIndex + m_shown) % m_capacity];
 }
 
+QueuedFrame *FrameQueue::writeSlot()
+{
+    std::lock_guard<std::mutex> lock(mutex);
+    return &m_queue[m_writeIndex];
+}
+
 void FrameQueue::push()
 {
+    std::lock_guard<std::mutex> lock(mutex);
     if (++m_writeIndex == m_capacity)
         m_writeIndex = 0;
-    std::lock_guard<std::mutex> lock(mutex);
     ++m_count;
     condition.notify_all();
 }

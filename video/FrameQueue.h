@@ -59,7 +59,7 @@ public:
     QueuedFrame *peekLast();
     // The slot the writer fills next; the GUI thread makes its overlay while
     // the writer waits.
-    QueuedFrame *writeSlot() { return &m_queue[m_writeIndex]; }
+    QueuedFrame *writeSlot();
     // Waits for a free slot; none when the packet queue is aborted.
     QueuedFrame *peekWritable();
     // Waits for a frame not yet shown; none when the packet queue is aborted.

@@ -53,13 +53,14 @@ void TestPlaybackDecoding::initTestCase()
 
 void TestPlaybackDecoding::restoredPicturesMatchTheSource()
 {
-    // With sound the audio clock leads and late pictures may be dropped (many
-    // on a slow machine); every picture that is queued is the source's
-    // picture of its time.
+    // Paused from the start, the audio clock does not run ahead and drop
+    // pictures as late; every picture that is queued is the source's picture
+    // of its time.
     const QHash<qint64, QString> source = TestMedia::frameMd5ByMillisecond(m_media.clip(TestMedia::StandardClip));
     QCOMPARE(source.size(), 75);
     EnginePlayback playback;
     QCOMPARE(playback.start(scrambled(TestMedia::StandardClip), true), 0);
+    togglePause(playback.state);
     const QList<TakenPicture> pictures = playback.takePictures(1000);
     QVERIFY(!pictures.isEmpty());
     for (const TakenPicture &picture : pictures) {
