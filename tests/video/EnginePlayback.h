@@ -70,13 +70,15 @@ public:
     }
 
     // Takes pictures off the picture queue as the refresh would, until `count`
-    // were taken or none comes for `quietMs`.
-    QList<TakenPicture> takePictures(int count, int quietMs = 1000)
+    // were taken or none comes for `quietMs` (the first may take longer: the
+    // file is being opened).
+    QList<TakenPicture> takePictures(int count, int quietMs = 1000, int firstMs = 5000)
     {
         QList<TakenPicture> taken;
         QElapsedTimer quiet;
         quiet.start();
-        while (taken.size() < count && quiet.elapsed() < quietMs && !engine->engineExited.load()) {
+        while (taken.size() < count && quiet.elapsed() < (taken.isEmpty() ? firstMs : quietMs) &&
+               !engine->engineExited.load()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             while (taken.size() < count && state->pictureQueue.remaining() > 0) {
                 const QueuedFrame *picture = state->pictureQueue.peek();
