@@ -15,6 +15,7 @@ private slots:
     void formatTime();
     void streamsAndDuration_data();
     void streamsAndDuration();
+    void noDurationPublishesNone();
     void unplayableFileStops_data();
     void unplayableFileStops();
     void truncatedFilePlaysWhatItHas();
@@ -71,6 +72,24 @@ void TestPlaybackReading::streamsAndDuration()
     QCOMPARE(playback.engine->durationSeconds.load(), seconds);
     QCOMPARE(playback.engine->durationText(), text);
     QCOMPARE(playback.engine->inputFileName, clip);
+}
+
+void TestPlaybackReading::noDurationPublishesNone()
+{
+    // A raw H.264 stream has no container duration.
+    const QString raw = m_media.filePath(QStringLiteral("raw.h264"));
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-y"),
+                  QStringLiteral("-i"), m_media.clip(TestMedia::VideoOnly), QStringLiteral("-c"),
+                  QStringLiteral("copy"), QStringLiteral("-f"), QStringLiteral("h264"), raw});
+    QVERIFY(ffmpeg.waitForFinished(-1) && ffmpeg.exitCode() == 0);
+    EnginePlayback playback;
+    QCOMPARE(playback.start(raw), 0);
+    QVERIFY(playback.waitForStreams());
+    QCOMPARE(playback.engine->durationSeconds.load(), 0);
+    QCOMPARE(playback.engine->durationText(), QStringLiteral("no time"));
+    QVERIFY(!playback.takePictures(1).isEmpty());
 }
 
 void TestPlaybackReading::unplayableFileStops_data()
