@@ -83,6 +83,10 @@ void PlaybackEngine::publishDuration(int seconds)
 
 int PlaybackEngine::startEngine(const QString &path, bool scrambled)
 {
+    // One playback at a time: a running one would keep its threads with
+    // nobody left to stop them.
+    if (currentVideoState != nullptr)
+        stopEngine(currentVideoState);
     startSeekDone = false;
     engineExited = false;
     engineQuitRequested = false;

@@ -27,8 +27,9 @@ public:
     static PlaybackEngine *instance();
 
     // Starts playing the file (UTF-8 path) with the reading thread and its
-    // decoders. 0 when started; -1 when SDL could not start or the playback's
-    // state could not be made (nothing plays then).
+    // decoders, after stopping a playback still running. 0 when started; -1
+    // when SDL could not start or the playback's state could not be made
+    // (nothing plays then).
     int startEngine(const QString &path, bool scrambled);
     // Stops and frees the playback (none: only the process-wide part), shuts
     // SDL down and sets `engineQuitRequested`. A second stop does nothing.

@@ -202,6 +202,14 @@ void TestPlaybackReading::manyPlaybacksInOneProcess()
         // A second stop finds nothing to stop.
         playback.engine->stopEngine(nullptr);
     }
+    // A start while a playback runs stops it first (the sanitizer run sees
+    // the threads and the state of one left running).
+    EnginePlayback playback;
+    QCOMPARE(playback.start(clip), 0);
+    QVERIFY(playback.waitForStreams());
+    QCOMPARE(playback.start(clip), 0);
+    QVERIFY(playback.waitForStreams());
+    QVERIFY(!playback.takePictures(1).isEmpty());
 }
 
 void TestPlaybackReading::sdlFailureRefusesTheStart()
