@@ -170,10 +170,13 @@ void TestPictureTiming::seeksAreRequested()
 
 void TestPictureTiming::pendingSeekDropsTheNext()
 {
-    SeekState seek(600.0, 0.0, 4.0);
+    // Right twice before the first seek is carried out: the clock has no
+    // value yet, so a second request would count from the first's target.
+    SeekState seek(600.0, 0.0, NAN);
+    seek.state.seekPosition = 20000000;
     seekRelative(&seek.state, 10.0);
     seekRelative(&seek.state, 10.0);
-    QCOMPARE(seek.state.seekPosition, qint64(14000000));
+    QCOMPARE(seek.state.seekPosition, qint64(30000000));
 }
 
 void TestPictureTiming::byteSeekNeedsAKnownSize()
