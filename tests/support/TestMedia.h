@@ -29,7 +29,10 @@ public:
         TwoAudioFirst,
         // The standard clip with its index at the front, cut after 60% of
         // its bytes, as an interrupted download leaves it.
-        Truncated
+        Truncated,
+        // A 600-second 64x48 testsrc picture at 5 fps without sound, a key
+        // picture every second, for positions far into a lesson.
+        TenMinutesVideo
     };
 
     TestMedia() = default;

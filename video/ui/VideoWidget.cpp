@@ -367,8 +367,11 @@ void VideoWidget::publishPosition(VideoState *state)
     // Without a duration there is neither a position to show nor a second to seek to.
     if (state->formatContext.load() == nullptr || e->durationSeconds.load() <= 0)
         return;
-    if (e->currentSeconds > 0 && !e->startSeekDone.load()) {
-        if (m_controlBar != nullptr)
+    // The start seek is decided once, at the first publishing: a playback
+    // started at 0 would otherwise seek back to its own first whole second
+    // (and undo a seek the learner made meanwhile) once it reached it.
+    if (!e->startSeekDone.load()) {
+        if (e->currentSeconds > 0 && m_controlBar != nullptr)
             m_controlBar->seekTo(e->currentSeconds * 1000 / e->durationSeconds.load());
         e->startSeekDone = true;
     } else {

@@ -39,11 +39,11 @@ struct SeekState
         state.formatContext = format;
         state.videoClock.init(&state.videoPackets.serial);
         state.audioClock.init(&state.audioPackets.serial);
-        state.externalClock.init(&state.externalClockSerial);
+        state.externalClock.init(nullptr);
         // A paused clock keeps its value exactly while the test runs.
         state.externalClock.setPaused(true);
         if (!std::isnan(clock))
-            state.externalClock.set(clock, state.externalClockSerial.load());
+            state.externalClock.set(clock, 0);
     }
     ~SeekState()
     {
@@ -124,6 +124,16 @@ void TestPictureTiming::clockReadsNothingAfterASeekAndStandsStillWhenPaused()
     QCOMPARE(clock.get(), 6.0);
     queueSerial = 4;
     QVERIFY(std::isnan(clock.get()));
+
+    // Without sound the external clock leads: from the first picture on it
+    // reads the video clock's value, whatever that clock's serial.
+    PlaybackClock external;
+    external.init(nullptr);
+    QVERIFY(std::isnan(external.get()));
+    clock.setPaused(false);
+    clock.set(7.0, 4);
+    external.follow(clock);
+    QVERIFY(std::fabs(external.get() - 7.0) < 0.05);
 }
 
 void TestPictureTiming::seeksAreRequested_data()
