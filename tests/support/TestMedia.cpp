@@ -52,7 +52,8 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
         break;
     case TestMedia::TenMinutesVideo:
         return lavfi(QStringLiteral("testsrc=size=64x48:rate=5:duration=600")) + videoCodec() +
-               QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"), QStringLiteral("5")};
+               QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
+                           QStringLiteral("5")};
     case TestMedia::AudioFirst:
         return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
                QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),

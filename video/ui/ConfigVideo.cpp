@@ -107,7 +107,8 @@ void ConfigVideo::on_pushButton_palyorpause_clicked()
 void ConfigVideo::showPaused(bool paused)
 {
     m_mode = paused ? 3 : 2;
-    m_ui->pushButton_palyorpause->setStyleSheet(getButtonStyle(paused ? QStringLiteral("play") : QStringLiteral("pause")));
+    m_ui->pushButton_palyorpause->setStyleSheet(
+        getButtonStyle(paused ? QStringLiteral("play") : QStringLiteral("pause")));
 }
 
 void ConfigVideo::on_pushButton_stop_clicked()
@@ -160,7 +161,8 @@ void ConfigVideo::on_pushButton_full_clicked()
 
 void ConfigVideo::toggleFullScreen()
 {
-    m_ui->pushButton_full->setStyleSheet(getButtonStyle(m_fullScreen ? QStringLiteral("full") : QStringLiteral("nofull")));
+    m_ui->pushButton_full->setStyleSheet(
+        getButtonStyle(m_fullScreen ? QStringLiteral("full") : QStringLiteral("nofull")));
     const bool wasFullScreen = m_fullScreen;
     m_fullScreen = !m_fullScreen;
     emit sendFullScreen(wasFullScreen);

@@ -450,8 +450,8 @@ bool VideoWidget::handlePlayerKey(int key)
 
 void VideoWidget::handlePictureRelease(const QPointF &position)
 {
-    qDebug() << "SDL_MOUSEBUTTONUP :oldx:" << m_lastRelease.x() << "oldy:" << m_lastRelease.y()
-             << "x:" << position.x() << "y:" << position.y();
+    qDebug() << "SDL_MOUSEBUTTONUP :oldx:" << m_lastRelease.x() << "oldy:" << m_lastRelease.y() << "x:" << position.x()
+             << "y:" << position.y();
     if (position == m_lastRelease) {
         toggleFullScreen();
         m_lastRelease = QPointF(0, 0);
@@ -569,8 +569,7 @@ void VideoWidget::mouseReleaseEvent(QMouseEvent *event)
 
 void VideoWidget::mouseDoubleClickEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton && m_ui != nullptr &&
-        m_ui->widget_title->geometry().contains(event->pos()))
+    if (event->button() == Qt::LeftButton && m_ui != nullptr && m_ui->widget_title->geometry().contains(event->pos()))
         toggleFullScreen();
 }
 

@@ -149,11 +149,11 @@ void TestPictureTiming::seeksAreRequested_data()
     QTest::newRow("right") << 600.0 << 0.0 << 4.0 << "+10" << qint64(14000000) << qint64(10000000);
     QTest::newRow("left, unknown start") << 600.0 << -1.0 << 4.0 << "-10" << qint64(-6000000) << qint64(-10000000);
     QTest::newRow("left, later start") << 600.0 << 1.5 << 4.0 << "-10" << qint64(1500000) << qint64(-10000000);
-    QTest::newRow("no clock: from the last target") << 600.0 << 0.0 << double(NAN) << "+10" << qint64(30000000)
-                                                  << qint64(10000000);
+    QTest::newRow("no clock: from the last target")
+        << 600.0 << 0.0 << double(NAN) << "+10" << qint64(30000000) << qint64(10000000);
     QTest::newRow("bar 500 of 600 s") << 600.0 << 0.0 << 4.0 << "500" << qint64(300000000) << qint64(0);
-    QTest::newRow("bar 500 of 600 s after a start of 2 s") << 600.0 << 2.0 << 4.0 << "500" << qint64(302000000)
-                                                           << qint64(0);
+    QTest::newRow("bar 500 of 600 s after a start of 2 s")
+        << 600.0 << 2.0 << 4.0 << "500" << qint64(302000000) << qint64(0);
     QTest::newRow("bar past the end") << 600.0 << 0.0 << 4.0 << "1200" << qint64(600000000) << qint64(0);
 }
 
