@@ -15,10 +15,12 @@ inline bool makeLessonClip(const QString &path, int seconds)
     const QString duration = QString::number(seconds);
     QProcess ffmpeg;
     ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-v", "error", "-y", "-f", "lavfi", "-i",
-                  "testsrc2=size=1280x720:rate=25:duration=" + duration, "-f", "lavfi", "-i",
-                  "sine=frequency=440:sample_rate=48000:duration=" + duration, "-c:v", "libx264", "-preset",
-                  "veryfast", "-pix_fmt", "yuv420p", "-c:a", "aac", "-ac", "2", path});
+                 {"-nostdin", "-v",      "error",   "-y",
+                  "-f",       "lavfi",   "-i",      "testsrc2=size=1280x720:rate=25:duration=" + duration,
+                  "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000:duration=" + duration,
+                  "-c:v",     "libx264", "-preset", "veryfast",
+                  "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                  "-ac",      "2",       path});
     return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
 }
 

@@ -94,8 +94,7 @@ double ffmpegDecode(const QString &clip)
 {
     const double before = cpuSeconds(RUSAGE_CHILDREN);
     QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
+    ffmpeg.start(QStringLiteral("ffmpeg"), {"-nostdin", "-v", "error", "-threads", "1", "-i", clip, "-f", "null", "-"});
     if (!ffmpeg.waitForFinished(-1) || ffmpeg.exitStatus() != QProcess::NormalExit || ffmpeg.exitCode() != 0)
         return -1;
     return cpuSeconds(RUSAGE_CHILDREN) - before;

@@ -39,6 +39,9 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
     case TestMedia::SolidRed:
         return lavfi(QStringLiteral("color=c=red:size=320x180:rate=25:duration=3")) + lavfi(kSine.arg(threeSeconds)) +
                videoCodec() + audioCodec(2);
+    case TestMedia::RedFourThirds:
+        return lavfi(QStringLiteral("color=c=red:size=320x240:rate=25:duration=20")) +
+               lavfi(kSine.arg(QStringLiteral("20"))) + videoCodec() + audioCodec(2);
     case TestMedia::SixChannels:
         return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(6);
     case TestMedia::TwoAudioFirst:

@@ -21,6 +21,9 @@ public:
         HalfSecond,
         // A solid red 320x180 picture.
         SolidRed,
+        // A solid red 4:3 picture (320x240) with the sine, 20 seconds: long
+        // enough to look at while it plays.
+        RedFourThirds,
         SixChannels,
         // The standard clip with the audio as stream 0 and the video as 1.
         AudioFirst,
