@@ -40,7 +40,7 @@ struct QueuedFrame
 class FrameQueue
 {
 public:
-    static const int kMaxSize = 16;
+    static constexpr int kMaxSize = 16;
 
     FrameQueue() = default;
     FrameQueue(const FrameQueue &) = delete;

@@ -47,7 +47,7 @@ enum ShowMode { ShowNone = -1, ShowVideo = 0, ShowWaves = 1, ShowSpectrum = 2 };
 // is seen (release/acquire).
 struct VideoState
 {
-    static const int kSampleArraySize = 8 * 65536;
+    static constexpr int kSampleArraySize = 8 * 65536;
 
     VideoState() = default;
     VideoState(const VideoState &) = delete;
