@@ -16,6 +16,7 @@
 
 #include "ConfigVideo.h"
 #include "PictureTiming.h"
+#include "VideoFilesNavigationForm.h"
 #include "video/PlaybackEngine.h"
 #include "video/VideoDisplay.h"
 #include "video/VideoState.h"
@@ -110,8 +111,39 @@ void VideoWidget::initControlBar(int startSeconds)
         connect(m_controlBar, &ConfigVideo::sendFullScreen, this, &VideoWidget::receiveFullScreen);
     }
     m_ui->verticalLayout_add->addWidget(m_controlBar);
+    // Shown now, not at the layout's next pass, so that what is placed
+    // against the bar (the playlist panel) finds it in its place.
+    m_controlBar->show();
     engine()->currentSeconds = startSeconds;
     m_controlBar->receiveConfigPaly(QFileInfo(m_filePath), startSeconds);
+}
+
+void VideoWidget::showPlaylistPanel()
+{
+    if (m_ui == nullptr || m_controlBar == nullptr)
+        return;
+    if (m_playlistPanel == nullptr) {
+        m_playlistPanel = new VideoFilesNavigationForm(this);
+        m_playlistPanel->setObjectName(QStringLiteral("playlistPanel"));
+        connect(m_playlistPanel, &VideoFilesNavigationForm::sendPlayVideo, m_controlBar,
+                &ConfigVideo::receiveConfigPaly);
+        m_playlistPanel->initData();
+    }
+    // A control bar shown just before is placed by the layout's next pass.
+    if (layout() != nullptr)
+        layout()->activate();
+    placePlaylistPanel();
+    m_playlistPanel->show();
+    m_playlistPanel->setHoverMax();
+    m_playlistPanel->hoverIn();
+}
+
+void VideoWidget::placePlaylistPanel()
+{
+    const int top = m_ui->widget_title->mapTo(this, QPoint(0, m_ui->widget_title->height())).y();
+    const int bottom = m_controlBar->mapTo(this, QPoint(0, 0)).y();
+    const int x = m_playlistPanel->isHoverIn() ? m_playlistPanel->expandedX() : m_playlistPanel->collapsedX();
+    m_playlistPanel->setGeometry(x, top, m_playlistPanel->width(), bottom - top);
 }
 
 int VideoWidget::getDurationSeconds() const
@@ -133,6 +165,8 @@ void VideoWidget::releasePlayer()
 {
     engine()->engineQuitRequested = true;
     stopPlayback();
+    delete m_playlistPanel;
+    m_playlistPanel = nullptr;
     delete m_controlBar;
     m_controlBar = nullptr;
     m_cursorIdleTimer.invalidate();
@@ -582,6 +616,8 @@ void VideoWidget::resizeEvent(QResizeEvent *event)
     engine()->drawAreaWidth = area.right() - area.left() + 1;
     engine()->drawAreaHeight = area.bottom() - area.top() + 1;
     m_resizePending = true;
+    if (m_playlistPanel != nullptr && m_controlBar != nullptr)
+        placePlaylistPanel();
 }
 
 void VideoWidget::closeEvent(QCloseEvent *event)

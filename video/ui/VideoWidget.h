@@ -8,6 +8,7 @@
 #include <QWidget>
 
 class ConfigVideo;
+class VideoFilesNavigationForm;
 struct VideoState;
 
 namespace Ui
@@ -47,6 +48,10 @@ public:
     int playFile(const QFileInfo &file, int model, bool scrambled);
     void stopPlayback();
     void toggleFullScreen();
+    // Makes the local playlist panel once (its plays go to the control bar)
+    // and shows it at the right edge between the title bar and the control
+    // bar, sliding in at once. Needs the control bar (initControlBar).
+    void showPlaylistPanel();
     int startEngine(const QString &path, bool scrambled);
 
     ConfigVideo *controlBar() const { return m_controlBar; }
@@ -80,6 +85,7 @@ private:
     void pictureRefresh(VideoState *state, double *remaining);
     void publishPosition(VideoState *state);
     void resizeSurface(VideoState *state);
+    void placePlaylistPanel();
     // The player's keys; false for keys it does not use.
     bool handlePlayerKey(int key);
     void handlePictureRelease(const QPointF &position);
@@ -88,6 +94,7 @@ private:
 
     Ui::VideoWidget *m_ui;
     ConfigVideo *m_controlBar = nullptr;
+    VideoFilesNavigationForm *m_playlistPanel = nullptr;
     int m_playState = 0;
     QString m_filePath;
     bool m_dragging = false;

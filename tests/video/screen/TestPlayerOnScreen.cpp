@@ -1,3 +1,4 @@
+#include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/QFFmpeg.h"
 #include "video/ui/ConfigVideo.h"
@@ -127,6 +128,27 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     const auto *bar = window.controlBar()->findChild<QSlider *>(QStringLiteral("horizontalSlider"));
     QVERIFY(bar != nullptr);
     QVERIFY2(bar->value() > bar->minimum(), qPrintable(QString::number(bar->value())));
+
+    // The playlist panel slides in over the picture at the normal size; SDL
+    // paints the picture area's X window, and the panel must still show above
+    // it, not the red picture.
+    {
+        TempWorkDir work;
+        window.resize(825, 525);
+        window.showPlaylistPanel();
+        auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
+        QVERIFY(panel != nullptr);
+        QTRY_COMPARE(panel->x(), 825 - 15 - 234);
+        const QPoint overPicture = panel->mapTo(&window, QPoint(40, panel->height() / 2));
+        const auto screenAt = [&](const QPoint &at) {
+            return window.screen()->grabWindow(window.winId(), at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+        };
+        const QPoint besidePanel(overPicture.x() - 60, overPicture.y());
+        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenAt(besidePanel)); }, 3000),
+                 qPrintable(describe(screenAt(besidePanel))));
+        QTest::qWait(300);
+        QVERIFY2(!isRed(screenAt(overPicture)), qPrintable(describe(screenAt(overPicture))));
+    }
 
     const int playedSecond = window.getCurrentSeconds();
     window.close();

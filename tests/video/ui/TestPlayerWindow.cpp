@@ -1,7 +1,9 @@
+#include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/PlaybackEngine.h"
 #include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
+#include "video/ui/VideoFilesNavigationForm.h"
 #include "video/ui/VideoWidget.h"
 
 #include <QLabel>
@@ -34,6 +36,7 @@ private slots:
     void secondReleaseOnOnePixelTogglesFullScreen();
     void stopKeepsThePositionAndPlayRestartsThere();
     void closeWhilePausedKeepsThePosition();
+    void playlistPanelSitsBetweenTitleAndBar();
 
 private:
     void open(const QString &file, int startSeconds);
@@ -279,6 +282,44 @@ void TestPlayerWindow::closeWhilePausedKeepsThePosition()
     m_window->close();
     QCOMPARE(closed.count(), 2);
     QCOMPARE(m_window->getCurrentSeconds(), pausedAt);
+}
+
+void TestPlayerWindow::playlistPanelSitsBetweenTitleAndBar()
+{
+    // The panel keeps its list in the current folder.
+    TempWorkDir work;
+    const QString shortClip = m_media.clip(TestMedia::VideoOnly);
+    QVERIFY2(!shortClip.isEmpty(), qPrintable(m_media.error()));
+    open(shortClip, 0);
+    m_window->showPlaylistPanel();
+    auto *panel = m_window->findChild<VideoFilesNavigationForm *>(QStringLiteral("playlistPanel"));
+    QVERIFY(panel != nullptr);
+    QVERIFY(panel->isVisible());
+    QWidget *title = m_window->findChild<QWidget *>(QStringLiteral("widget_title"));
+    const auto top = [&] { return title->mapTo(m_window, QPoint(0, title->height())).y(); };
+    const auto barTop = [&] { return m_window->controlBar()->mapTo(m_window, QPoint(0, 0)).y(); };
+
+    // Slid in at once: all of its 250 pixels inside the window's right edge.
+    QTRY_COMPARE(panel->x(), 825 - 15 - 234);
+    QCOMPARE(panel->y(), top());
+    QCOMPARE(panel->y() + panel->height(), barTop());
+
+    m_window->resize(1200, 700);
+    QTRY_COMPARE(panel->x(), 1200 - 15 - 234);
+    QCOMPARE(panel->y(), top());
+    QCOMPARE(panel->y() + panel->height(), barTop());
+
+    // A second call makes no second panel.
+    m_window->showPlaylistPanel();
+    QCOMPARE(m_window->findChildren<VideoFilesNavigationForm *>().size(), 1);
+
+    // What the panel plays goes to the control bar, which starts it.
+    emit panel->sendPlayVideo(QFileInfo(m_longClip), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->getDurationSeconds(), 600, 10000);
+    QVERIFY(waitForSeconds([](int seconds) { return seconds >= 1; }));
+
+    m_window->releasePlayer();
+    QVERIFY(m_window->findChild<VideoFilesNavigationForm *>() == nullptr);
 }
 
 QTEST_MAIN(TestPlayerWindow)
