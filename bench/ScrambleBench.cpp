@@ -7,32 +7,18 @@
 //
 // Without a file, a 60-second 1280x720 H.264/AAC clip is made with ffmpeg.
 
-#include "video/QFFmpeg.h"
+#include "LessonClip.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cstdio>
 
 namespace
 {
-bool makeClip(const QString &path)
-{
-    QProcess ffmpeg;
-    ffmpeg.start(QStringLiteral("ffmpeg"),
-                 {"-nostdin", "-v",      "error",   "-y",
-                  "-f",       "lavfi",   "-i",      "testsrc2=size=1280x720:rate=25:duration=60",
-                  "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000:duration=60",
-                  "-c:v",     "libx264", "-preset", "veryfast",
-                  "-pix_fmt", "yuv420p", "-c:a",    "aac",
-                  "-ac",      "2",       path});
-    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
-
 void warmUp(const QString &path)
 {
     QFile file(path);
@@ -56,20 +42,6 @@ bool plainCopy(const QString &input, const QString &output)
 {
     return QFile::copy(input, output);
 }
-
-bool scramble(const QString &input, const QString &output)
-{
-    QFFmpeg worker(false);
-    int over = -1;
-    QObject::connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
-    worker.setInputPath(input);
-    worker.setRecord(output, true);
-    if (worker.openInput() != 0)
-        return false;
-    worker.start();
-    worker.wait();
-    return worker.close() == 0 && over == 0;
-}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -80,14 +52,14 @@ int main(int argc, char *argv[])
     if (input.isEmpty()) {
         input = dir.filePath(QStringLiteral("bench.mp4"));
         printf("making a 60 s 1280x720 clip...\n");
-        if (!makeClip(input)) {
+        if (!makeLessonClip(input, 60)) {
             fprintf(stderr, "scramblebench: ffmpeg could not make the clip\n");
             return 1;
         }
     }
     const double megabytes = QFileInfo(input).size() / 1e6;
     const double copySeconds = timed(input, plainCopy, dir.filePath(QStringLiteral("copy.mp4")));
-    const double scrambleSeconds = timed(input, scramble, dir.filePath(QStringLiteral("scrambled.mp4")));
+    const double scrambleSeconds = timed(input, scrambleLesson, dir.filePath(QStringLiteral("scrambled.mp4")));
     if (copySeconds <= 0 || scrambleSeconds <= 0) {
         fprintf(stderr, "scramblebench: %s could not be copied or scrambled\n", qPrintable(input));
         return 1;

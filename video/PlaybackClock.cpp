@@ -30,7 +30,7 @@ void PlaybackClock::init(const std::atomic<int> *queueSerial)
 
 double PlaybackClock::getLocked() const
 {
-    if (m_queueSerial == nullptr || m_queueSerial->load() != m_serial)
+    if (m_queueSerial != nullptr && m_queueSerial->load() != m_serial)
         return NAN;
     if (m_paused)
         return m_pts;

@@ -12,7 +12,10 @@ class PlaybackClock
 {
 public:
     // Speed 1, not paused, no value, serial -1. `queueSerial` is the serial
-    // of the packet queue the clock follows (the external clock's own).
+    // of the packet queue the clock follows; none for the external clock,
+    // which is current with whatever serial it was last set or followed with
+    // (a separate serial would never match the one it takes from the video
+    // or audio clock, and it would read nothing until the first seek).
     void init(const std::atomic<int> *queueSerial);
 
     double get() const;

@@ -43,7 +43,7 @@ VideoState *openStream(const QByteArray &fileName)
     }
     state->videoClock.init(&state->videoPackets.serial);
     state->audioClock.init(&state->audioPackets.serial);
-    state->externalClock.init(&state->externalClockSerial);
+    state->externalClock.init(nullptr);
     state->syncMode = SyncAudioMaster;
     try {
         state->readThread = std::thread(readThread, state);

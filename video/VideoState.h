@@ -70,8 +70,6 @@ struct VideoState
     PlaybackClock audioClock;
     PlaybackClock videoClock;
     PlaybackClock externalClock;
-    // The external clock follows no packet queue: it has a serial of its own.
-    std::atomic<int> externalClockSerial{0};
 
     FrameQueue pictureQueue;
     FrameQueue subtitleQueue;

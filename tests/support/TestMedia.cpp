@@ -39,6 +39,9 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
     case TestMedia::SolidRed:
         return lavfi(QStringLiteral("color=c=red:size=320x180:rate=25:duration=3")) + lavfi(kSine.arg(threeSeconds)) +
                videoCodec() + audioCodec(2);
+    case TestMedia::RedFourThirds:
+        return lavfi(QStringLiteral("color=c=red:size=320x240:rate=25:duration=20")) +
+               lavfi(kSine.arg(QStringLiteral("20"))) + videoCodec() + audioCodec(2);
     case TestMedia::SixChannels:
         return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(6);
     case TestMedia::TwoAudioFirst:
@@ -50,6 +53,10 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
                videoCodec() + audioCodec(2);
     case TestMedia::Truncated:
         break;
+    case TestMedia::TenMinutesVideo:
+        return lavfi(QStringLiteral("testsrc=size=64x48:rate=5:duration=600")) + videoCodec() +
+               QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
+                           QStringLiteral("5")};
     case TestMedia::AudioFirst:
         return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
                QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),

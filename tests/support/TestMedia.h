@@ -21,6 +21,9 @@ public:
         HalfSecond,
         // A solid red 320x180 picture.
         SolidRed,
+        // A solid red 4:3 picture (320x240) with the sine, 20 seconds: long
+        // enough to look at while it plays.
+        RedFourThirds,
         SixChannels,
         // The standard clip with the audio as stream 0 and the video as 1.
         AudioFirst,
@@ -29,7 +32,10 @@ public:
         TwoAudioFirst,
         // The standard clip with its index at the front, cut after 60% of
         // its bytes, as an interrupted download leaves it.
-        Truncated
+        Truncated,
+        // A 600-second 64x48 testsrc picture at 5 fps without sound, a key
+        // picture every second, for positions far into a lesson.
+        TenMinutesVideo
     };
 
     TestMedia() = default;

@@ -273,7 +273,7 @@ void TestPlaybackSound::synchronizeAudioClamps()
     VideoState *state = new VideoState;
     state->syncMode = SyncExternalMaster;
     state->audioClock.init(&state->audioPackets.serial);
-    state->externalClock.init(&state->externalClockSerial);
+    state->externalClock.init(nullptr);
     state->audioDiffCoefficient = 0.7943282347242815;
     state->audioDiffThreshold = 0.0005;
     state->audioSource.frequency = 44100;

@@ -1,0 +1,41 @@
+#ifndef LESSONCLIP_H
+#define LESSONCLIP_H
+
+#include "video/QFFmpeg.h"
+
+#include <QProcess>
+#include <QString>
+
+// The lesson clips the video benches work on: a 1280x720 25 fps H.264
+// picture with a 440 Hz AAC tone, made by ffmpeg, and its scrambled copy
+// made by the program's own scrambling worker (with the scramble amount of
+// the current folder, which the player then uses too).
+inline bool makeLessonClip(const QString &path, int seconds)
+{
+    const QString duration = QString::number(seconds);
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"),
+                 {"-nostdin", "-v",      "error",   "-y",
+                  "-f",       "lavfi",   "-i",      "testsrc2=size=1280x720:rate=25:duration=" + duration,
+                  "-f",       "lavfi",   "-i",      "sine=frequency=440:sample_rate=48000:duration=" + duration,
+                  "-c:v",     "libx264", "-preset", "veryfast",
+                  "-pix_fmt", "yuv420p", "-c:a",    "aac",
+                  "-ac",      "2",       path});
+    return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
+}
+
+inline bool scrambleLesson(const QString &input, const QString &output)
+{
+    QFFmpeg worker(false);
+    int over = -1;
+    QObject::connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
+    worker.setInputPath(input);
+    worker.setRecord(output, true);
+    if (worker.openInput() != 0)
+        return false;
+    worker.start();
+    worker.wait();
+    return worker.close() == 0 && over == 0;
+}
+
+#endif // LESSONCLIP_H

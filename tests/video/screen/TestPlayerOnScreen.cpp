@@ -1,0 +1,166 @@
+#include "support/TempWorkDir.h"
+#include "support/TestMedia.h"
+#include "video/QFFmpeg.h"
+#include "video/ui/ConfigVideo.h"
+#include "video/ui/VideoWidget.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QSlider>
+#include <QtTest>
+
+#include <cmath>
+
+// A scrambled lesson in the real player window on an X server (ctest runs it
+// under xvfb-run): SDL draws into the window's picture area through X11 and
+// the sound goes to a disk file at about the pace of a sound card. What the
+// learner sees and hears is read back from the X server and that file.
+class TestPlayerOnScreen : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void scrambledLessonPlaysInTheWindow();
+
+private:
+    // The scrambled copy of `input`, made by the program's scrambling worker
+    // with the scramble amount the player reads too; empty when it failed.
+    QString scrambled(const QString &input);
+    // Root mean square of the 16-bit samples SDL wrote to the disk file.
+    double soundLevel() const;
+
+    TestMedia m_media;
+    QString m_soundFile;
+};
+
+void TestPlayerOnScreen::initTestCase()
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        QSKIP("needs an X server (ctest runs this test under xvfb-run)");
+    m_soundFile = m_media.filePath(QStringLiteral("sound.raw"));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_soundFile));
+    qputenv("SDL_DISKAUDIODELAY", "20");
+}
+
+QString TestPlayerOnScreen::scrambled(const QString &input)
+{
+    const QString output = m_media.filePath(QStringLiteral("lesson.mp4"));
+    QFFmpeg worker(false);
+    int over = -1;
+    connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
+    worker.setInputPath(input);
+    worker.setRecord(output, true);
+    if (worker.openInput() != 0)
+        return QString();
+    worker.start();
+    worker.wait();
+    return worker.close() == 0 && over == 0 ? output : QString();
+}
+
+double TestPlayerOnScreen::soundLevel() const
+{
+    QFile file(m_soundFile);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray bytes = file.readAll();
+    const auto *samples = reinterpret_cast<const qint16 *>(bytes.constData());
+    const int count = bytes.size() / int(sizeof(qint16));
+    double sum = 0;
+    for (int i = 0; i < count; ++i)
+        sum += double(samples[i]) * samples[i];
+    return count > 0 ? std::sqrt(sum / count) : 0;
+}
+
+namespace
+{
+bool isRed(QRgb pixel)
+{
+    return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
+}
+
+bool isBlack(QRgb pixel)
+{
+    return qRed(pixel) < 30 && qGreen(pixel) < 30 && qBlue(pixel) < 30;
+}
+
+QString describe(QRgb pixel)
+{
+    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
+}
+} // namespace
+
+void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
+{
+    const QString red = m_media.clip(TestMedia::RedFourThirds);
+    QVERIFY2(!red.isEmpty(), qPrintable(m_media.error()));
+    const QString lesson = scrambled(red);
+    QVERIFY(!lesson.isEmpty());
+
+    VideoWidget window;
+    window.setFilePath(lesson);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.setSdlWindowId();
+    window.initControlBar(0);
+    QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() >= 2; }, 15000));
+
+    // Wider than 4:3 by far: the picture keeps its shape between black bands.
+    window.resize(1240, 525);
+    QWidget *picture = window.findChild<QWidget *>(QStringLiteral("widget_draw"));
+    QVERIFY(picture != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->width() > 1000, 5000);
+    QImage shown;
+    const auto grabPicture = [&] {
+        shown = window.screen()->grabWindow(picture->winId()).toImage();
+        const int middle = shown.height() / 2;
+        return !shown.isNull() && isRed(shown.pixel(shown.width() / 2, middle)) && isBlack(shown.pixel(5, middle)) &&
+               isBlack(shown.pixel(shown.width() - 6, middle));
+    };
+    QVERIFY2(QTest::qWaitFor(grabPicture, 5000),
+             qPrintable(QStringLiteral("%1x%2 picture area: centre %3, left %4, right %5")
+                            .arg(shown.width())
+                            .arg(shown.height())
+                            .arg(describe(shown.pixel(shown.width() / 2, shown.height() / 2)))
+                            .arg(describe(shown.pixel(5, shown.height() / 2)))
+                            .arg(describe(shown.pixel(shown.width() - 6, shown.height() / 2)))));
+
+    const auto *bar = window.controlBar()->findChild<QSlider *>(QStringLiteral("horizontalSlider"));
+    QVERIFY(bar != nullptr);
+    QVERIFY2(bar->value() > bar->minimum(), qPrintable(QString::number(bar->value())));
+
+    // The playlist panel slides in over the picture at the normal size; SDL
+    // paints the picture area's X window, and the panel must still show above
+    // it, not the red picture.
+    {
+        TempWorkDir work;
+        window.resize(825, 525);
+        window.showPlaylistPanel();
+        auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
+        QVERIFY(panel != nullptr);
+        QTRY_COMPARE(panel->x(), 825 - 15 - 234);
+        const QPoint overPicture = panel->mapTo(&window, QPoint(40, panel->height() / 2));
+        const auto screenAt = [&](const QPoint &at) {
+            return window.screen()->grabWindow(window.winId(), at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+        };
+        const QPoint besidePanel(overPicture.x() - 60, overPicture.y());
+        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenAt(besidePanel)); }, 3000),
+                 qPrintable(describe(screenAt(besidePanel))));
+        QTest::qWait(300);
+        QVERIFY2(!isRed(screenAt(overPicture)), qPrintable(describe(screenAt(overPicture))));
+    }
+
+    const int playedSecond = window.getCurrentSeconds();
+    window.close();
+    QCOMPARE(window.getDurationSeconds(), 20);
+    QCOMPARE(window.getCurrentSeconds(), playedSecond);
+    // Thousandths of 20 seconds: 50 a second.
+    QVERIFY2(window.getLastPerMille() >= playedSecond * 50 && window.getLastPerMille() < (playedSecond + 1) * 50,
+             qPrintable(QString::number(window.getLastPerMille())));
+
+    const double level = soundLevel();
+    QVERIFY2(level > 100, qPrintable(QStringLiteral("sound level %1").arg(level)));
+}
+
+QTEST_MAIN(TestPlayerOnScreen)
+#include "TestPlayerOnScreen.moc"
