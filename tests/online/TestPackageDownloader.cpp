@@ -133,7 +133,7 @@ void TestPackageDownloader::packages()
     QFETCH(bool, credentialsSent);
     QFETCH(QStringList, entries);
 
-    const QByteArray package = QByteArray("PK\x03\x04 zipped", 13).repeated(1000);
+    const QByteArray package = QByteArray("PK\x03\x04 zipped").repeated(1000);
     LoopbackHttpServer::Route route;
     route.status = httpStatus;
     route.body = httpStatus == 200 ? package : QByteArray("no such package");

@@ -75,6 +75,7 @@ void TestPlaybackQueues::abortedQueueRefusesPutAndGet()
     waiter.join();
     QCOMPARE(waited, -1);
 
+    av_packet_unref(packet);
     av_new_packet(packet, 8);
     QCOMPARE(queue.put(packet), -1);
     QCOMPARE(queue.putFlush(), -1);
