@@ -4,6 +4,8 @@
 #include <QMouseEvent>
 #include <QTimeLine>
 
+#include "SlideTimeLine.h"
+
 TitleWidget::TitleWidget(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::TitleWidget)
@@ -27,12 +29,8 @@ void TitleWidget::initTimeLine()
     m_frameCount = 3;
     delete m_timeLineIn;
     delete m_timeLineOut;
-    m_timeLineIn = new QTimeLine(300);
-    m_timeLineOut = new QTimeLine(300);
-    for (QTimeLine *timeLine : {m_timeLineIn, m_timeLineOut}) {
-        timeLine->setEasingCurve(QEasingCurve::Linear);
-        timeLine->setFrameRange(0, m_frameCount);
-    }
+    m_timeLineIn = newSlideTimeLine(m_frameCount);
+    m_timeLineOut = newSlideTimeLine(m_frameCount);
     connect(m_timeLineIn, &QTimeLine::frameChanged, this, &TitleWidget::SLOTTimerHoverIn);
     connect(m_timeLineOut, &QTimeLine::frameChanged, this, &TitleWidget::SLOTTimerHoverOut);
 }

@@ -12,6 +12,7 @@
 
 #include "FFmpegWidget.h"
 #include "FilesThread.h"
+#include "SlideTimeLine.h"
 #include "TreeCell.h"
 #include "core/Platform.h"
 
@@ -110,12 +111,8 @@ void VideoFilesNavigationForm::initTimeLine()
     m_frameCount = 3;
     delete m_timeLineIn;
     delete m_timeLineOut;
-    m_timeLineIn = new QTimeLine(300);
-    m_timeLineOut = new QTimeLine(300);
-    for (QTimeLine *timeLine : {m_timeLineIn, m_timeLineOut}) {
-        timeLine->setEasingCurve(QEasingCurve::Linear);
-        timeLine->setFrameRange(0, m_frameCount);
-    }
+    m_timeLineIn = newSlideTimeLine(m_frameCount);
+    m_timeLineOut = newSlideTimeLine(m_frameCount);
     connect(m_timeLineIn, &QTimeLine::frameChanged, this, &VideoFilesNavigationForm::SLOTTimerHoverIn);
     connect(m_timeLineOut, &QTimeLine::frameChanged, this, &VideoFilesNavigationForm::SLOTTimerHoverOut);
 }
