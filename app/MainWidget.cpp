@@ -21,6 +21,7 @@
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
 #include "records/SetExamTime.h"
+#include "video/ui/VideoMainUi.h"
 #include "widgets/EditionLogo.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -186,24 +187,35 @@ MainWidget::Page MainWidget::createPage(int id)
         connect(page, &QuestionsMainUI::sendMainWidget, this, &MainWidget::receiveMainWidget);
         page->setContactText(PublicData::readConfigGb2312(PublicIniData::instance()->contactUsContact1));
         page->receiveOntrial();
+        if (auto *video = qobject_cast<VideoMainUi *>(m_pages.value(VideoPage).widget))
+            connect(video, &VideoMainUi::sendVideoTalk, page, &QuestionsMainUI::receiveVideoTalk);
         return {page, [page](const QString &skinName, const QString &colour) { page->setSkin(skinName, colour); },
-                [page] { page->setCurrentModule(); }, [page] { page->hideSearchPopup(); }};
+                [page] { page->setCurrentModule(); }, [page] { page->hideSearchPopup(); }, nullptr};
     }
     case YaTiPage: {
         auto *page = new YaTiWidget;
         page->initNavigation(m_skinColor);
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr};
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr, nullptr};
+    }
+    case VideoPage: {
+        // The question-bank page runs the section's dialogue exam, whichever of the two is made first.
+        auto *page = new VideoMainUi;
+        if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
+            connect(page, &VideoMainUi::sendVideoTalk, questions, &QuestionsMainUI::receiveVideoTalk);
+        page->initButtons(m_skinColor);
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr,
+                [page] { page->closePlayer(); }};
     }
     case MiJuanPage: {
         // Its paper list is read once the page is seen, and again at each showing while it is empty.
         auto *page = new MiJuanUi;
         return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
-                [page] { page->initData(); }, nullptr};
+                [page] { page->initData(); }, nullptr, nullptr};
     }
     case MorePage: {
         auto *page = new MoreFuntionsUi(this);
         connect(page, &MoreFuntionsUi::sendCellPress, this, &MainWidget::receiveCellPress);
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr};
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr, nullptr};
     }
     default:
         return {};
@@ -956,7 +968,11 @@ void MainWidget::closeWidget()
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    // Whatever closes the window ends the program.
+    // Whatever closes the window ends the program; a lesson still playing keeps its played time.
+    for (const Page &page : qAsConst(m_pages)) {
+        if (page.windowClosing)
+            page.windowClosing();
+    }
     QCoreApplication::quit();
     QWidget::closeEvent(event);
 }

@@ -119,6 +119,9 @@ protected:
         std::function<void()> shown;
         // On every mouse release over the window (a page closes its pop-ups).
         std::function<void()> windowMouseReleased;
+        // When the window closes, before the program ends (a page stores what it must and
+        // closes its own top-level windows).
+        std::function<void()> windowClosing;
     };
     // A dialog made for an id; it deletes itself when closed, except the about
     // dialog, which the window keeps and shows again.

@@ -3,22 +3,11 @@
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
-#include <QLayout>
 #include <QUrl>
 #include <QtTest>
 
-namespace
-{
-QStringList g_messages;
-
-void captureMessage(QtMsgType, const QMessageLogContext &, const QString &message)
-{
-    g_messages << message;
-}
-} // namespace
-
 // The page switch of the main window: what each id of receiveButtonSlot shows,
-// which pages are made and kept, and what happens in a build without a screen.
+// which pages are made and kept, and which dialogs are made again or kept.
 class TestNavigationIds : public QObject
 {
     Q_OBJECT
@@ -31,8 +20,6 @@ private slots:
     void dialogsNewEachTimeAboutKept();
     void openDialogIsShownAgain();
     void requestDuringSwitchIsIgnored();
-    void missingScreenLogsOneLine_data();
-    void missingScreenLogsOneLine();
     void restartClosesTheDialogItKept_data();
     void restartClosesTheDialogItKept();
 
@@ -197,41 +184,6 @@ void TestNavigationIds::requestDuringSwitchIsIgnored()
     // Once the switch is over, requests are carried out again.
     m_window->receiveButtonSlot(MainWidget::MorePage);
     QCOMPARE(m_window->currentPage(), int(MainWidget::MorePage));
-}
-
-void TestNavigationIds::missingScreenLogsOneLine_data()
-{
-    QTest::addColumn<int>("id");
-    // Page 0 is the question-bank page, pages 1 and 3 the paper pages, 4 the home view, 5 the more
-    // functions, dialog 8 the feedback dialog, dialog 9 the subject catalogue, dialog 10 the exam
-    // date, dialog 11 the about box, dialog 12 the backup dialog, dialog 14 the data repair.
-    for (int id : {2})
-        QTest::newRow(qPrintable(QString::number(id))) << id;
-}
-
-void TestNavigationIds::missingScreenLogsOneLine()
-{
-    QFETCH(int, id);
-    // The window as this build makes it, without any stand-in.
-    MainWidget window;
-    window.receiveSkinDialogColor("blue", "95,182,2,255", "239,245,233,255");
-    window.show();
-    QLayout *area = window.findChild<QLayout *>("verticalLayout_Main");
-
-    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
-    g_messages.clear();
-    const QtMessageHandler previous = qInstallMessageHandler(captureMessage);
-    window.receiveButtonSlot(id);
-    qInstallMessageHandler(previous);
-
-    QCOMPARE(g_messages, QStringList{QString("页面%1尚未提供").arg(id)});
-    QCOMPARE(window.currentPage(), int(MainWidget::HomePage));
-    QCOMPARE(area->count(), 1);
-    QVERIFY(area->itemAt(0)->spacerItem());
-    const auto labels = window.findChildren<Inherit_QLabel *>();
-    for (Inherit_QLabel *label : labels)
-        QVERIFY(!label->isSelected());
-    QCOMPARE(QApplication::topLevelWidgets(), windowsBefore);
 }
 
 void TestNavigationIds::restartClosesTheDialogItKept_data()

@@ -104,7 +104,7 @@ protected:
                     if (duringShow)
                         duringShow(page->id);
                 },
-                [page] { ++page->released; }};
+                [page] { ++page->released; }, nullptr};
     }
 
     Dialog createDialog(int id) override

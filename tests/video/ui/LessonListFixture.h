@@ -1,0 +1,156 @@
+#ifndef LESSONLISTFIXTURE_H
+#define LESSONLISTFIXTURE_H
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+#include <QTimer>
+#include <QVariant>
+
+#include "core/PublicData.h"
+#include "support/SmallBankCopy.h"
+#include "video/ui/VideoLessonData.h"
+#include "video/ui/VideoTableWidgetCell.h"
+#include "video/ui/VideoWidget.h"
+
+// What the lesson row, lesson list and video section tests share: a private copy
+// of the small demo bank whose folder is also the data folder (lessons go to its
+// VideoData), the lesson rows stored the way a row stores them, readings of a
+// row, and the answers to the message boxes a row or the list opens.
+// Header only: it serves the tests of this folder.
+class LessonListFixture
+{
+public:
+    static constexpr const char *kSkin = "41,157,216,255";
+    static constexpr const char *kLight = "233,244,250,255";
+
+    LessonListFixture()
+    {
+        PublicData *shared = PublicData::getPublicData();
+        shared->dbPath = m_bank.folder();
+        shared->skinLightColor = QLatin1String(kLight);
+    }
+    ~LessonListFixture() { closePlayers(); }
+    LessonListFixture(const LessonListFixture &) = delete;
+    LessonListFixture &operator=(const LessonListFixture &) = delete;
+
+    bool isOpen() const { return m_bank.isOpen(); }
+    QString folder() const { return m_bank.folder(); }
+    QString lessonFolder(const QString &name) const { return m_bank.folder() + "/VideoData/" + name; }
+
+    // Puts `bytes` (or a copy of the file `from`) where the lesson's download lands.
+    bool placeLessonFile(const QString &name, const QByteArray &bytes, const QString &from = QString()) const
+    {
+        const QString path = lessonFolder(name) + "/" + name + ".mp4";
+        if (!QDir().mkpath(lessonFolder(name)))
+            return false;
+        QFile::remove(path);
+        if (!from.isEmpty())
+            return QFile::copy(from, path);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+    // Sets the stored state of lesson `id` as an earlier run left it.
+    static bool storeLesson(int id, int choose, qint64 size, qint64 progress)
+    {
+        QSqlQuery query(SmallBankCopy::connection());
+        query.prepare(QStringLiteral("update vCateList set choose = ?, VideoSize = ?, PlaybackProgress = ? "
+                                     "where cateListId = ?"));
+        for (const QVariant &value : QVariantList{choose, QString::number(size), QString::number(progress), id})
+            query.addBindValue(value);
+        return query.exec() && query.numRowsAffected() == 1;
+    }
+
+    // "choose VideoSize PlaybackProgress" of lesson `id` as stored.
+    static QString stored(int id)
+    {
+        QSqlQuery query(SmallBankCopy::connection());
+        query.prepare(QStringLiteral("select choose, VideoSize, PlaybackProgress from vCateList where cateListId = ?"));
+        query.addBindValue(id);
+        if (!query.exec() || !query.next())
+            return QStringLiteral("none");
+        return QStringLiteral("%1 %2 %3").arg(query.value(0).toString(), query.value(1).toString(),
+                                             query.value(2).toString());
+    }
+    static QString storedFolder(int id)
+    {
+        return SmallBankCopy::scalar(QStringLiteral("select LocalVideoPath from vCateList where cateListId = %1").arg(id))
+            .toString();
+    }
+
+    // A lesson record as the list page builds it, for lesson `name` served at `url`.
+    static VideoLessonData *lesson(int id, const QString &name, const QString &url, int choose = 0,
+                                   qint64 size = 0, qint64 progress = 0)
+    {
+        auto *record = new VideoLessonData;
+        record->url = url;
+        record->folder = name;
+        record->title = name + QStringLiteral(".mp4");
+        record->cateListId = id;
+        record->choose = choose;
+        record->videoSize = size;
+        record->playbackProgress = progress;
+        return record;
+    }
+
+    static QString status(const VideoTableWidgetCell *row)
+    {
+        return row->findChild<QLabel *>(QStringLiteral("label_loadtext"))->text();
+    }
+    static QPushButton *playButton(const VideoTableWidgetCell *row)
+    {
+        return row->findChild<QPushButton *>(QStringLiteral("pushButton_download"));
+    }
+    static QPushButton *againButton(const VideoTableWidgetCell *row)
+    {
+        return row->findChild<QPushButton *>(QStringLiteral("pushButton_downloadagain"));
+    }
+    static QProgressBar *bar(const VideoTableWidgetCell *row)
+    {
+        return row->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    }
+
+    // Answers the next message box that opens (modal, so it is answered from a timer)
+    // and keeps its title and text.
+    void answerMessageBoxes()
+    {
+        m_answer.reset(new QTimer);
+        QObject::connect(m_answer.data(), &QTimer::timeout, [this] {
+            if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+                boxes << box->windowTitle() + QLatin1Char(':') + box->text();
+                box->accept();
+            }
+        });
+        m_answer->start(20);
+    }
+    QStringList boxes;
+
+    static QList<VideoWidget *> players()
+    {
+        QList<VideoWidget *> found;
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            if (auto *player = qobject_cast<VideoWidget *>(window))
+                found << player;
+        }
+        return found;
+    }
+    static void closePlayers()
+    {
+        for (VideoWidget *player : players())
+            player->close();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+private:
+    SmallBankCopy m_bank;
+    QScopedPointer<QTimer> m_answer;
+};
+
+#endif // LESSONLISTFIXTURE_H

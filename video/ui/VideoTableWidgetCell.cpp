@@ -1,0 +1,483 @@
+#include "VideoTableWidgetCell.h"
+#include "ui_VideoTableWidgetCell.h"
+
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QUrl>
+
+#include <limits>
+
+#include "core/PublicData.h"
+#include "db/SqliteClass.h"
+#include "video/DownLoadVideoFilesQThread.h"
+#include "video/LessonFilePaths.h"
+
+namespace
+{
+const char kRowStyle[] = "#widget_2{background-color:none;border-bottom:1px solid rgb(230,230,230,255);}"
+                         "QPushButton{border:0px;}QLabel{border:0px;}";
+const char kHoverStyle[] =
+    "#widget_2{background-color: rgb(230, 230, 230,50);border-bottom:1px solid rgb(230,230,230,255);}"
+    "QPushButton{border-bottom:0px;background-color:transparent;border:0px;}"
+    "QPushButton:hover{border:1px solid rgb(132,132,132,255);background-color: rgb(%1);}"
+    "QLabel{border-bottom:0px;background-color:transparent;border:0px;}";
+const char kImages[] = ":/VideoImages/images/VideoImages/";
+constexpr double kBytesPerMegabyte = 1048576.0;
+
+QString image(const char *name)
+{
+    return QLatin1String(kImages) + QLatin1String(name);
+}
+
+QString megabytes(qint64 bytes)
+{
+    return bytes < 0 ? QStringLiteral("--") : QString::number(bytes / kBytesPerMegabyte, 'f', 2);
+}
+
+// Whole minutes and the seconds left over, truncated.
+QString minutesText(double seconds)
+{
+    const qint64 whole = seconds > 0 ? qint64(seconds) : 0;
+    return QStringLiteral("%1分%2秒").arg(whole / 60).arg(whole % 60);
+}
+} // namespace
+
+VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
+    : QWidget(parent)
+    , ui(new Ui::VideoTableWidgetCell)
+{
+    ui->setupUi(this);
+    ui->widget_2->setStyleSheet(QLatin1String(kRowStyle));
+    ui->pushButton_download->setText(QStringLiteral("下载"));
+    ui->widget_add->setMinimumHeight(60);
+    ui->widget_add->hide();
+    ui->label_progressgif->hide();
+    ui->checkBox_cellchecked->hide();
+}
+
+VideoTableWidgetCell::~VideoTableWidgetCell()
+{
+    storeState();
+}
+
+void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
+{
+    m_index = index;
+    m_lesson.reset(lesson);
+    // The name comes from the catalogue: it becomes one folder under VideoData or none at all.
+    lesson->folder = LessonFilePaths::lessonFolder(PublicData::getPublicData()->dbPath, lesson->folder);
+    m_state = lesson->choose;
+    ui->label_text->setText(lesson->title);
+    m_localFilePath = LessonFilePaths::fileInFolder(lesson->folder, lesson->title);
+
+    // The downloader stores the file under the last segment of its address.
+    const QString downloaded = LessonFilePaths::fileInFolder(lesson->folder, QUrl(lesson->url));
+    const QFileInfo onDisk(downloaded);
+    if ((downloaded.isEmpty() || !onDisk.isFile()) && m_state > 0) {
+        lesson->choose = 0;
+        m_state = 0;
+    }
+    switch (m_state) {
+    case 0:
+        lesson->playbackProgress = 0;
+        if (!lesson->folder.isEmpty())
+            QDir().mkpath(lesson->folder);
+        setProgress(0, 100);
+        ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
+        break;
+    case 1:
+        lesson->playbackProgress = onDisk.size();
+        setProgress(lesson->playbackProgress, lesson->videoSize);
+        ui->label_loadtext->setText(QStringLiteral("已接收:%1MB  文件总大小:%2MB")
+                                        .arg(megabytes(lesson->playbackProgress), megabytes(lesson->videoSize)));
+        break;
+    case 2:
+        setProgress(lesson->playbackProgress, lesson->videoSize);
+        ui->label_loadtext->setText(QStringLiteral("下载已完成"));
+        showPlayLook();
+        break;
+    case 3:
+        showPlayedTimes();
+        showPlayLook();
+        break;
+    default:
+        break;
+    }
+}
+
+void VideoTableWidgetCell::setSkinColor(const QString &color)
+{
+    m_skinColor = color;
+    ui->progressBar->setStyleSheet(
+        QStringLiteral("QProgressBar{ border:none; background-color: none; "
+                       "border-image:url(:/VideoImages/images/VideoImages/videoprogressbk.png);} "
+                       "QProgressBar::chunk {border-image:none; background-color: rgb(%1);}")
+            .arg(color));
+    ui->pushButton_downloadagain->setText(QStringLiteral("重新下载"));
+}
+
+void VideoTableWidgetCell::setChecked(bool checked)
+{
+    ui->checkBox_cellchecked->setChecked(checked);
+}
+
+bool VideoTableWidgetCell::isCheckable()
+{
+    if (m_state > 1) {
+        m_startNext = true;
+        return true;
+    }
+    return m_startNext;
+}
+
+QString VideoTableWidgetCell::getTimeText(int seconds)
+{
+    if (seconds <= 0)
+        return QStringLiteral("no time");
+    const QLatin1Char zero('0');
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, zero)
+        .arg(seconds % 3600 / 60, 2, 10, zero)
+        .arg(seconds % 60, 2, 10, zero);
+}
+
+void VideoTableWidgetCell::setPlayTimes(int durationSeconds, int perMille, int positionSeconds)
+{
+    Q_UNUSED(perMille)
+    if (!m_lesson)
+        return;
+    m_lesson->videoSize = durationSeconds;
+    m_lesson->playbackProgress = positionSeconds;
+}
+
+int VideoTableWidgetCell::getPlaybackPosition()
+{
+    if (m_state > 2 && m_lesson) {
+        m_state = 3;
+        return int(m_lesson->playbackProgress);
+    }
+    return 0;
+}
+
+void VideoTableWidgetCell::setPlaying(bool playing)
+{
+    m_state = 3;
+    if (playing) {
+        ui->pushButton_download->setIcon(QIcon(image("cell_stop.png")));
+        ui->pushButton_download->setText(QStringLiteral("停止"));
+    } else {
+        showPlayLook();
+    }
+    m_playing = playing;
+    showPlayedTimes();
+    // The played time is in the bank from the moment the player closes.
+    if (!playing)
+        storeState();
+}
+
+void VideoTableWidgetCell::playOrDownload()
+{
+    if (m_state < 0 || m_state > 3 || !m_lesson)
+        return;
+    if (m_state <= 1) {
+        if (m_startNext) {
+            m_startNext = false;
+            startDownload();
+        } else {
+            m_startNext = true;
+            stopDownload();
+        }
+        return;
+    }
+    if (m_localFilePath.isEmpty()) {
+        QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("没有视频文件"));
+        return;
+    }
+    emit sendPlayVideo(m_index, m_playing ? 1 : 0, m_localFilePath);
+}
+
+void VideoTableWidgetCell::startDownload()
+{
+    if (!m_lesson)
+        return;
+    if (!m_downloader) {
+        m_downloader.reset(new DownLoadVideoFilesQThread);
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendUpdateDataProgress, this,
+                &VideoTableWidgetCell::receiveUpdateDataProgress);
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendDownloadCompleted, this,
+                &VideoTableWidgetCell::completeDownload);
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendDownloadFailed, this,
+                &VideoTableWidgetCell::receiveDownloadFailed);
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendFileNotWritable, this,
+                [this] { failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间.")); });
+    }
+    if (m_downloader->isDownload()) {
+        QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("正在下载"));
+        return;
+    }
+    if (!m_elapsed)
+        m_elapsed.reset(new QElapsedTimer);
+    m_elapsed->start();
+    ui->pushButton_download->setIcon(QIcon(image("cell_pause.png")));
+    ui->pushButton_download->setText(QStringLiteral("暂停"));
+    setDownloadIcon(1);
+    qDebug().noquote() << QStringLiteral("download url:") + m_lesson->url;
+    // A lesson name that leaves no folder gets no download at all.
+    const int started = m_lesson->folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
+                                                   : m_downloader->downloadFile(m_lesson->url, m_lesson->folder);
+    if (started == DownLoadVideoFilesQThread::UnusableAddress) {
+        failDownload(QStringLiteral("视频地址无效,无法下载."));
+    } else if (started != DownLoadVideoFilesQThread::Started) {
+        qDebug().noquote() << m_downloader->errorString();
+        failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
+    }
+}
+
+void VideoTableWidgetCell::stopDownload()
+{
+    showDownloadLook();
+    setDownloadIcon(2);
+    if (m_downloader) {
+        m_downloader->stop();
+        storeState();
+    }
+}
+
+void VideoTableWidgetCell::downloadAgain()
+{
+    if (!m_lesson)
+        return;
+    // The transfer lets go of the file before it is removed.
+    if (m_downloader && m_downloader->isDownload())
+        m_downloader->stop();
+    m_state = 0;
+    if (!m_localFilePath.isEmpty() && QFile::exists(m_localFilePath))
+        QFile::remove(m_localFilePath);
+    setProgress(0, 100);
+    ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
+    if (m_startNext) {
+        m_startNext = false;
+        startDownload();
+    } else {
+        m_startNext = true;
+        stopDownload();
+    }
+    storeState();
+}
+
+void VideoTableWidgetCell::setDownloadIcon(int kind)
+{
+    if (m_iconMovie) {
+        m_moviesStopped = true;
+        m_iconMovie->stop();
+        m_progressMovie->stop();
+    }
+    ui->label_downloadicon->clear();
+    switch (kind) {
+    case 0:
+        ui->label_downloadicon->setStyleSheet(
+            QStringLiteral("border-image:url(:/VideoImages/images/VideoImages/videodownload_noraml.png);"));
+        break;
+    case 1:
+        if (!m_iconMovie) {
+            m_iconMovie.reset(new QMovie(image("videodownloading.gif")));
+            m_iconMovie->setCacheMode(QMovie::CacheAll);
+            connect(m_iconMovie.get(), &QMovie::frameChanged, this, &VideoTableWidgetCell::receiveFramChanged);
+            connect(m_iconMovie.get(), &QMovie::stateChanged, this, &VideoTableWidgetCell::receivestateChanged);
+            m_progressMovie.reset(new QMovie(image("downloadingprogress.gif")));
+            m_progressMovie->setCacheMode(QMovie::CacheAll);
+            connect(m_progressMovie.get(), &QMovie::frameChanged, this,
+                    &VideoTableWidgetCell::receiveFramChangedGif);
+            connect(m_progressMovie.get(), &QMovie::stateChanged, this,
+                    &VideoTableWidgetCell::receivestateChangedGif);
+        }
+        ui->label_progressgif->setMovie(m_progressMovie.get());
+        m_progressMovie->start();
+        m_iconMovie->start();
+        m_moviesStopped = false;
+        ui->label_downloadicon->setMovie(m_iconMovie.get());
+        break;
+    case 2:
+        ui->label_downloadicon->setStyleSheet(
+            QStringLiteral("border-image:url(:/VideoImages/images/VideoImages/videodownloadover.png);"));
+        break;
+    default:
+        break;
+    }
+}
+
+void VideoTableWidgetCell::receiveFramChanged(int framenumber)
+{
+    Q_UNUSED(framenumber)
+}
+
+void VideoTableWidgetCell::receivestateChanged(QMovie::MovieState state)
+{
+    if (state == QMovie::NotRunning && !m_moviesStopped)
+        m_iconMovie->start();
+}
+
+void VideoTableWidgetCell::receiveFramChangedGif(int framenumber)
+{
+    Q_UNUSED(framenumber)
+}
+
+void VideoTableWidgetCell::receivestateChangedGif(QMovie::MovieState state)
+{
+    if (state == QMovie::NotRunning && !m_moviesStopped)
+        m_progressMovie->start();
+}
+
+void VideoTableWidgetCell::on_pushButton_download_clicked()
+{
+    playOrDownload();
+}
+
+void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglong total, qlonglong filesize)
+{
+    if (!m_lesson)
+        return;
+    // The whole file's length, when the transfer knows it.
+    const qint64 known = total >= 0 ? filesize + total : -1;
+    setProgress(filesize + current, known);
+    qint64 received = 0;
+    qint64 fileTotal = 0;
+    if (filesize == 0) {
+        if (known >= 0)
+            m_lesson->videoSize = known;
+        m_lesson->playbackProgress = current;
+        received = current;
+        fileTotal = known;
+    } else {
+        // A size stored from an earlier transfer is kept; a lesson stored without one takes the transfer's.
+        if (m_lesson->videoSize <= 0 && known >= 0)
+            m_lesson->videoSize = known;
+        fileTotal = m_lesson->videoSize > 0 ? m_lesson->videoSize : known;
+        received = filesize + current;
+        m_lesson->playbackProgress = received;
+    }
+    const QString status = QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5");
+    if (!m_elapsed) {
+        const QString none = minutesText(0);
+        ui->label_loadtext->setText(status.arg(megabytes(received), megabytes(fileTotal), QStringLiteral("0"), none, none));
+        return;
+    }
+    if (m_state == 0)
+        m_state = 1;
+    const qint64 elapsedMs = m_elapsed->elapsed();
+    QString speedText = QStringLiteral("0.00");
+    QString remaining = QStringLiteral("--");
+    // No time or no byte yet gives no speed to divide by.
+    if (elapsedMs > 0 && current > 0) {
+        const double bytesPerMs = double(current) / double(elapsedMs);
+        speedText = QString::number(bytesPerMs * 1000.0 / 1024.0, 'f', 2);
+        if (fileTotal >= 0)
+            remaining = minutesText(double(fileTotal) / bytesPerMs / 1000.0 - elapsedMs / 1000.0);
+    }
+    ui->label_loadtext->setText(
+        status.arg(megabytes(received), megabytes(fileTotal), speedText, minutesText(elapsedMs / 1000.0), remaining));
+    if (fileTotal >= 0 && received == fileTotal)
+        completeDownload();
+}
+
+void VideoTableWidgetCell::on_pushButton_downloadagain_clicked()
+{
+    downloadAgain();
+}
+
+void VideoTableWidgetCell::mousePressEvent(QMouseEvent *event)
+{
+    QWidget::mousePressEvent(event);
+}
+
+void VideoTableWidgetCell::enterEvent(QEvent *event)
+{
+    ui->widget_2->setStyleSheet(QString::fromUtf8(kHoverStyle).arg(PublicData::getPublicData()->skinLightColor));
+    QWidget::enterEvent(event);
+}
+
+void VideoTableWidgetCell::leaveEvent(QEvent *event)
+{
+    ui->widget_2->setStyleSheet(QLatin1String(kRowStyle));
+    QWidget::leaveEvent(event);
+}
+
+void VideoTableWidgetCell::showPlayedTimes()
+{
+    setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
+    ui->label_loadtext->setText(QStringLiteral("已播放:%1  总时长:%2")
+                                    .arg(getTimeText(int(m_lesson->playbackProgress)),
+                                         getTimeText(int(m_lesson->videoSize))));
+}
+
+void VideoTableWidgetCell::showPlayLook()
+{
+    ui->pushButton_download->setIcon(QIcon(image("cell_play.png")));
+    ui->pushButton_download->setText(QStringLiteral("播放"));
+}
+
+void VideoTableWidgetCell::showDownloadLook()
+{
+    ui->pushButton_download->setIcon(QIcon(image("cell_download.png")));
+    ui->pushButton_download->setText(QStringLiteral("下载"));
+}
+
+void VideoTableWidgetCell::setProgress(qint64 value, qint64 maximum)
+{
+    if (maximum <= 0) {
+        ui->progressBar->setRange(0, 100);
+        ui->progressBar->setValue(0);
+        return;
+    }
+    // Files beyond the bar's int range are shown at a coarser scale.
+    while (maximum > std::numeric_limits<int>::max()) {
+        maximum /= 2;
+        value /= 2;
+    }
+    ui->progressBar->setRange(0, int(maximum));
+    ui->progressBar->setValue(int(qBound<qint64>(0, value, maximum)));
+}
+
+void VideoTableWidgetCell::completeDownload()
+{
+    // Only a download this row started completes it, and only once.
+    if (!m_elapsed || !m_lesson)
+        return;
+    m_elapsed.reset();
+    if (m_lesson->videoSize <= 0)
+        m_lesson->videoSize = m_lesson->playbackProgress;
+    setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
+    showPlayLook();
+    setDownloadIcon(2);
+    m_state = 2;
+    storeState();
+}
+
+void VideoTableWidgetCell::failDownload(const QString &text)
+{
+    ui->label_loadtext->setText(text);
+    showDownloadLook();
+    setDownloadIcon(0);
+    m_startNext = true;
+    storeState();
+}
+
+void VideoTableWidgetCell::receiveDownloadFailed(const QString &reason)
+{
+    failDownload(QStringLiteral("网络连接错误(%1),请检查您是否联网.").arg(reason));
+}
+
+void VideoTableWidgetCell::storeState()
+{
+    if (!m_lesson)
+        return;
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->setVideoChoose(m_lesson->cateListId, m_state) == -1)
+        qDebug().noquote() << sqlite->lastError();
+    if (sqlite->setVideoProgress(m_lesson->cateListId, QString::number(m_lesson->videoSize),
+                                 QString::number(m_lesson->playbackProgress), m_lesson->folder) == -1)
+        qDebug().noquote() << sqlite->lastError();
+}

@@ -1,0 +1,115 @@
+#ifndef VIDEOTABLEWIDGETCELL_H
+#define VIDEOTABLEWIDGETCELL_H
+
+#include <QElapsedTimer>
+#include <QMovie>
+#include <QScopedPointer>
+#include <QString>
+#include <QWidget>
+
+#include <memory>
+
+#include "video/ui/VideoLessonData.h"
+
+class DownLoadVideoFilesQThread;
+
+namespace Ui
+{
+class VideoTableWidgetCell;
+}
+
+// One row of the lesson list: the lesson's caption, progress bar and status
+// line, and the download-or-play and download-again buttons. The row decides
+// the lesson's state from the copy on disk, downloads the file through its own
+// downloader (pressing the button again pauses, the next start resumes), asks
+// the list page to play or stop the lesson (sendPlayVideo), and writes the
+// lesson's state, sizes and folder into vCateList whenever a download pauses,
+// completes or fails, the player closes, the lesson is downloaded again, and
+// when the row goes.
+//
+// Owns its lesson record, its downloader and its animations. GUI thread only.
+class VideoTableWidgetCell : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VideoTableWidgetCell(QWidget *parent = nullptr);
+    ~VideoTableWidgetCell() override;
+
+    // Takes ownership of `lesson` and shows it as row `index` of its category.
+    void setData(int index, VideoLessonData *lesson);
+    // The skin's "r,g,b,a" colour, for the progress bar.
+    void setSkinColor(const QString &color);
+    void setChecked(bool checked);
+    // Whether the page's check-all may tick this row: downloaded, or no transfer running.
+    bool isCheckable();
+    // "hh:mm:ss", or "no time" for no seconds.
+    static QString getTimeText(int seconds);
+    // The player's read-outs when it closes: the lesson's length and the position
+    // reached, in whole seconds; the thousandths are not kept.
+    void setPlayTimes(int durationSeconds, int perMille, int positionSeconds);
+    // The position to start playing from: the one reached last time for a lesson
+    // played before, else 0.
+    int getPlaybackPosition();
+    // The lesson was opened in the player (true) or the player closed (false).
+    void setPlaying(bool playing);
+    // The download button: start or pause the download, or ask to play or stop.
+    void playOrDownload();
+    void startDownload();
+    void stopDownload();
+    // Removes the downloaded file and starts over from byte 0.
+    void downloadAgain();
+    // 0 the resting icon, 1 the animated downloading icon, 2 the finished icon.
+    void setDownloadIcon(int kind);
+
+    int state() const { return m_state; }
+    const VideoLessonData *lesson() const { return m_lesson.get(); }
+    QString localFilePath() const { return m_localFilePath; }
+
+signals:
+    // type 0 asks to play `filename`, 1 to stop the lesson that plays.
+    void sendPlayVideo(int index, int type, QString filename);
+
+public slots:
+    void receiveFramChanged(int framenumber);
+    void receivestateChanged(QMovie::MovieState state);
+    void receiveFramChangedGif(int framenumber);
+    void receivestateChangedGif(QMovie::MovieState state);
+    void on_pushButton_download_clicked();
+    void receiveUpdateDataProgress(qlonglong current, qlonglong total, qlonglong filesize);
+    void on_pushButton_downloadagain_clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void enterEvent(QEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+
+private:
+    void showPlayedTimes();
+    void showPlayLook();
+    void showDownloadLook();
+    void setProgress(qint64 value, qint64 maximum);
+    // The download ended with the whole file on disk.
+    void completeDownload();
+    // A download that cannot go on: the reason in the status line, the button back to "下载".
+    void failDownload(const QString &text);
+    void receiveDownloadFailed(const QString &reason);
+    // Writes state, sizes and folder into vCateList; failures are logged.
+    void storeState();
+
+    const QScopedPointer<Ui::VideoTableWidgetCell> ui;
+    std::unique_ptr<VideoLessonData> m_lesson;
+    std::unique_ptr<DownLoadVideoFilesQThread> m_downloader;
+    // Runs from the last start of a download until the download completes.
+    std::unique_ptr<QElapsedTimer> m_elapsed;
+    bool m_playing = false;
+    QString m_localFilePath;
+    int m_index = 0;
+    int m_state = 0;
+    std::unique_ptr<QMovie> m_iconMovie;
+    std::unique_ptr<QMovie> m_progressMovie;
+    bool m_moviesStopped = false;
+    bool m_startNext = true;
+    QString m_skinColor;
+};
+
+#endif // VIDEOTABLEWIDGETCELL_H
