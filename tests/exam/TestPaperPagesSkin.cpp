@@ -1,7 +1,6 @@
 #include "PaperPagesFixture.h"
+#include "support/PixelCount.h"
 
-#include <QColor>
-#include <QImage>
 #include <QPushButton>
 #include <QtTest>
 
@@ -9,26 +8,9 @@ namespace
 {
 const QString kNewSkin = QStringLiteral("200,30,40,255");
 const QString kNewLight = QStringLiteral("250,215,220,255");
-
-QColor colourOf(const QString &text)
-{
-    const QStringList parts = text.split(QLatin1Char(','));
-    return QColor(parts.value(0).toInt(), parts.value(1).toInt(), parts.value(2).toInt());
-}
-
-// How many pixels of the widget's picture have exactly that colour.
-int pixelsOf(QWidget *widget, const QString &colour)
-{
-    const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    const QRgb wanted = colourOf(colour).rgb();
-    int count = 0;
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixel(x, y) == wanted ? 1 : 0;
-    }
-    return count;
-}
 } // namespace
+
+using PixelCount::pixelsOf;
 
 // The skin of a paper page: a change recolours the navigation buttons (the selected one
 // stays selected), the navigation panel, the report list and every paper row; a row

@@ -1,0 +1,289 @@
+#include "LessonListFixture.h"
+
+#include "support/TestMedia.h"
+#include "video/ui/VideoFilesUi.h"
+
+#include <QLayout>
+#include <QTreeWidget>
+#include <QtTest>
+
+#include <memory>
+
+// The lesson list on the demo bank: the category tree, the rows kept per category,
+// one lesson playing at a time in a real player window, and where the played time
+// goes when the player stops or closes, after category switches, and when the page
+// goes while a lesson plays.
+class TestLessonListPage : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void emptyCatalogue_data();
+    void emptyCatalogue();
+    void categoriesShowTheirLessons();
+    void shownCategoryAgainReusesItsRows();
+    void categoriesInAnyOrder_data();
+    void categoriesInAnyOrder();
+    void playedTimeGoesToTheRowThatPlayed();
+    void onePlayerAtATime();
+    void stopThenCloseStoresOnce();
+    void pageGoneWhilePlayingStoresTheTime();
+
+private:
+    std::unique_ptr<VideoFilesUi> openPage();
+    static QTreeWidget *tree(VideoFilesUi *page) { return page->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
+    static QList<VideoTableWidgetCell *> shownRows(VideoFilesUi *page);
+    static QStringList shownTitles(VideoFilesUi *page);
+    static void clickCategory(VideoFilesUi *page, int row);
+    // Plays the shown row at `position` with a click on its button, and waits until the player has played a second.
+    static VideoWidget *play(VideoFilesUi *page, int position);
+    // A downloaded lesson whose file is a real 3-second clip.
+    bool downloaded(LessonListFixture &fixture, int id, const QString &name);
+
+    TestMedia m_media;
+    QString m_clip;
+};
+
+void TestLessonListPage::initTestCase()
+{
+    m_clip = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.error()));
+}
+
+void TestLessonListPage::cleanup()
+{
+    LessonListFixture::closePlayers();
+}
+
+std::unique_ptr<VideoFilesUi> TestLessonListPage::openPage()
+{
+    std::unique_ptr<VideoFilesUi> page(new VideoFilesUi);
+    page->initData();
+    page->setSkinColor(QLatin1String(LessonListFixture::kSkin));
+    page->resize(800, 427);
+    page->show();
+    return page;
+}
+
+QList<VideoTableWidgetCell *> TestLessonListPage::shownRows(VideoFilesUi *page)
+{
+    QList<VideoTableWidgetCell *> rows;
+    const QLayout *layout = page->findChild<QLayout *>(QStringLiteral("verticalLayout_cell"));
+    for (int i = 0; i < layout->count(); ++i) {
+        if (auto *row = qobject_cast<VideoTableWidgetCell *>(layout->itemAt(i)->widget()))
+            rows << row;
+    }
+    return rows;
+}
+
+QStringList TestLessonListPage::shownTitles(VideoFilesUi *page)
+{
+    QStringList titles;
+    for (VideoTableWidgetCell *row : shownRows(page)) {
+        if (row->isVisible())
+            titles << row->lesson()->title;
+    }
+    return titles;
+}
+
+void TestLessonListPage::clickCategory(VideoFilesUi *page, int row)
+{
+    QTreeWidget *categories = tree(page);
+    const QRect place = categories->visualItemRect(categories->topLevelItem(row));
+    QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, place.center());
+}
+
+VideoWidget *TestLessonListPage::play(VideoFilesUi *page, int position)
+{
+    VideoTableWidgetCell *row = shownRows(page).value(position);
+    if (!row)
+        return nullptr;
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    const QList<VideoWidget *> players = LessonListFixture::players();
+    if (players.size() != 1)
+        return nullptr;
+    VideoWidget *player = players.first();
+    return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 5000) ? player : nullptr;
+}
+
+bool TestLessonListPage::downloaded(LessonListFixture &fixture, int id, const QString &name)
+{
+    const qint64 size = QFileInfo(m_clip).size();
+    return fixture.placeLessonFile(name, {}, m_clip) && LessonListFixture::storeLesson(id, 2, size, size);
+}
+
+void TestLessonListPage::emptyCatalogue_data()
+{
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("no category") << "delete from vCate";
+    QTest::newRow("only sub-categories") << "update vCate set faid = 1";
+    QTest::newRow("no category table") << "drop table vCate";
+}
+
+void TestLessonListPage::emptyCatalogue()
+{
+    QFETCH(QString, statement);
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(SmallBankCopy::exec({statement}));
+    auto page = openPage();
+    QCOMPARE(tree(page.get())->topLevelItemCount(), 0);
+    QVERIFY(shownRows(page.get()).isEmpty());
+    QVERIFY(page->findChildren<VideoTableWidgetCell *>().isEmpty());
+}
+
+void TestLessonListPage::categoriesShowTheirLessons()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    auto page = openPage();
+    QTreeWidget *categories = tree(page.get());
+    QCOMPARE(categories->topLevelItemCount(), 2);
+    QCOMPARE(categories->topLevelItem(0)->text(0), QStringLiteral("牙体牙髓病学"));
+    QCOMPARE(categories->topLevelItem(1)->text(0), QStringLiteral("口腔解剖生理学"));
+    QCOMPARE(shownTitles(page.get()), QStringList{"03-龋病.mp4"});
+
+    clickCategory(page.get(), 1);
+    QCOMPARE(shownTitles(page.get()), (QStringList{"02-恒牙外形.mp4", "01-牙体解剖概论.mp4"}));
+    QCOMPARE(shownRows(page.get()).size(), 2);
+}
+
+void TestLessonListPage::shownCategoryAgainReusesItsRows()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    auto page = openPage();
+    clickCategory(page.get(), 1);
+    const QList<VideoTableWidgetCell *> rows = shownRows(page.get());
+    QCOMPARE(rows.size(), 2);
+    // Without the lesson table a new query would find nothing.
+    QVERIFY(SmallBankCopy::exec({"drop table vCateList"}));
+
+    clickCategory(page.get(), 1);
+    QCOMPARE(shownRows(page.get()), rows);
+    QCOMPARE(shownTitles(page.get()), (QStringList{"02-恒牙外形.mp4", "01-牙体解剖概论.mp4"}));
+    clickCategory(page.get(), 0);
+    QCOMPARE(shownTitles(page.get()), QStringList{"03-龋病.mp4"});
+    QCOMPARE(page->findChildren<VideoTableWidgetCell *>().size(), 3);
+}
+
+void TestLessonListPage::categoriesInAnyOrder_data()
+{
+    QTest::addColumn<QList<int>>("clicks");
+    QTest::newRow("third before second") << QList<int>{2, 1, 2};
+    QTest::newRow("third, first, third") << QList<int>{2, 0, 2};
+    QTest::newRow("second, third") << QList<int>{1, 2};
+}
+
+void TestLessonListPage::categoriesInAnyOrder()
+{
+    QFETCH(QList<int>, clicks);
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(SmallBankCopy::exec({"insert into vCate values (4, '第三章', 0, 3)",
+                                 "insert into vCateList values (5, 4, '05-第三课', 1, '', '', "
+                                 "'http://127.0.0.1:1/lessons/05-第三课.mp4', 0, '0', '0', '', '')"}));
+    QVERIFY(downloaded(fixture, 5, QStringLiteral("05-第三课")));
+    auto page = openPage();
+    for (int row : clicks)
+        clickCategory(page.get(), row);
+    QCOMPARE(shownTitles(page.get()), QStringList{"05-第三课.mp4"});
+
+    VideoWidget *player = play(page.get(), 0);
+    QVERIFY(player);
+    player->close();
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QCOMPARE(LessonListFixture::stored(5).left(4), QStringLiteral("3 3 "));
+    QCOMPARE(LessonListFixture::status(shownRows(page.get()).first()).left(4), QStringLiteral("已播放:"));
+}
+
+void TestLessonListPage::playedTimeGoesToTheRowThatPlayed()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    const QString untouched = LessonListFixture::stored(2);
+    auto page = openPage();
+    VideoTableWidgetCell *played = shownRows(page.get()).first();
+    VideoWidget *player = play(page.get(), 0);
+    QVERIFY(player);
+    // The row at the same place of another category is shown when the player closes.
+    clickCategory(page.get(), 1);
+    QVERIFY(!played->isVisible());
+    player->close();
+
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    const QStringList stored = LessonListFixture::stored(3).split(' ');
+    QCOMPARE(stored.value(0), QStringLiteral("3"));
+    QCOMPARE(stored.value(1), QStringLiteral("3"));
+    QVERIFY2(stored.value(2).toInt() >= 1, qPrintable(stored.join(' ')));
+    QCOMPARE(played->state(), 3);
+    QCOMPARE(LessonListFixture::stored(2), untouched);
+    QCOMPARE(shownRows(page.get()).first()->state(), 0);
+}
+
+void TestLessonListPage::onePlayerAtATime()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 2, QStringLiteral("02-恒牙外形")));
+    QVERIFY(downloaded(fixture, 1, QStringLiteral("01-牙体解剖概论")));
+    auto page = openPage();
+    clickCategory(page.get(), 1);
+    QVERIFY(play(page.get(), 0));
+    fixture.answerMessageBoxes();
+
+    VideoTableWidgetCell *other = shownRows(page.get()).at(1);
+    QTest::mouseClick(LessonListFixture::playButton(other), Qt::LeftButton);
+    QCOMPARE(fixture.boxes, QStringList{"提示:正在播放视频,请先关闭."});
+    QCOMPARE(LessonListFixture::players().size(), 1);
+    QCOMPARE(other->state(), 2);
+    QCOMPARE(LessonListFixture::playButton(other)->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::playButton(shownRows(page.get()).at(0))->text(), QStringLiteral("停止"));
+}
+
+void TestLessonListPage::stopThenCloseStoresOnce()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    auto page = openPage();
+    VideoTableWidgetCell *row = shownRows(page.get()).first();
+    QPointer<VideoWidget> player = play(page.get(), 0);
+    QVERIFY(player);
+
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    QCOMPARE(LessonListFixture::stored(3).left(4), QStringLiteral("3 3 "));
+    QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("播放"));
+    // A second store would overwrite this.
+    QVERIFY(LessonListFixture::storeLesson(3, 3, 77, 7));
+    if (player)
+        player->close();
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QCOMPARE(LessonListFixture::stored(3), QStringLiteral("3 77 7"));
+
+    // Stopped means nothing plays: the lesson plays again from where it stopped.
+    QVERIFY(play(page.get(), 0));
+    QCOMPARE(LessonListFixture::players().size(), 1);
+}
+
+void TestLessonListPage::pageGoneWhilePlayingStoresTheTime()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    auto page = openPage();
+    QVERIFY(play(page.get(), 0));
+
+    page.reset();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(LessonListFixture::players().isEmpty());
+    const QStringList stored = LessonListFixture::stored(3).split(' ');
+    QCOMPARE(stored.value(0), QStringLiteral("3"));
+    QCOMPARE(stored.value(1), QStringLiteral("3"));
+    QVERIFY2(stored.value(2).toInt() >= 1, qPrintable(stored.join(' ')));
+}
+
+QTEST_MAIN(TestLessonListPage)
+#include "TestLessonListPage.moc"
