@@ -1,4 +1,4 @@
-#include "LessonListFixture.h"
+#include "support/LessonListFixture.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>

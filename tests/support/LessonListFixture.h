@@ -23,7 +23,7 @@
 // of the small demo bank whose folder is also the data folder (lessons go to its
 // VideoData), the lesson rows stored the way a row stores them, readings of a
 // row, and the answers to the message boxes a row or the list opens.
-// Header only: it serves the tests of this folder.
+// Header only: it serves the tests that link the video screens and the demo bank.
 class LessonListFixture
 {
 public:
