@@ -10,9 +10,6 @@
 #include "dialogs/MyMessageBox.h"
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
-#include "online/ui/DataRecoveryWidget.h"
-#include "online/ui/FeedBaceDialog.h"
-#include "online/ui/SelectSubjectsDialog.h"
 #include "home/AboutApp.h"
 #include "home/ConfigDialog.h"
 #include "home/HomePageDownUi.h"
@@ -20,6 +17,9 @@
 #include "home/MoreFuntionsUi.h"
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
+#include "online/ui/DataRecoveryWidget.h"
+#include "online/ui/FeedBaceDialog.h"
+#include "online/ui/SelectSubjectsDialog.h"
 #include "records/SetExamTime.h"
 #include "video/ui/VideoMainUi.h"
 #include "widgets/EditionLogo.h"
@@ -195,7 +195,8 @@ MainWidget::Page MainWidget::createPage(int id)
     case YaTiPage: {
         auto *page = new YaTiWidget;
         page->initNavigation(m_skinColor);
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr, nullptr};
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr,
+                nullptr};
     }
     case VideoPage: {
         // The question-bank page runs the section's dialogue exam, whichever of the two is made first.
@@ -215,7 +216,8 @@ MainWidget::Page MainWidget::createPage(int id)
     case MorePage: {
         auto *page = new MoreFuntionsUi(this);
         connect(page, &MoreFuntionsUi::sendCellPress, this, &MainWidget::receiveCellPress);
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr, nullptr};
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr,
+                nullptr};
     }
     default:
         return {};

@@ -76,18 +76,19 @@ public:
         query.addBindValue(id);
         if (!query.exec() || !query.next())
             return QStringLiteral("none");
-        return QStringLiteral("%1 %2 %3").arg(query.value(0).toString(), query.value(1).toString(),
-                                             query.value(2).toString());
+        return QStringLiteral("%1 %2 %3")
+            .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
     }
     static QString storedFolder(int id)
     {
-        return SmallBankCopy::scalar(QStringLiteral("select LocalVideoPath from vCateList where cateListId = %1").arg(id))
+        return SmallBankCopy::scalar(
+                   QStringLiteral("select LocalVideoPath from vCateList where cateListId = %1").arg(id))
             .toString();
     }
 
     // A lesson record as the list page builds it, for lesson `name` served at `url`.
-    static VideoLessonData *lesson(int id, const QString &name, const QString &url, int choose = 0,
-                                   qint64 size = 0, qint64 progress = 0)
+    static VideoLessonData *lesson(int id, const QString &name, const QString &url, int choose = 0, qint64 size = 0,
+                                   qint64 progress = 0)
     {
         auto *record = new VideoLessonData;
         record->url = url;

@@ -289,10 +289,8 @@ void VideoTableWidgetCell::setDownloadIcon(int kind)
             connect(m_iconMovie.get(), &QMovie::stateChanged, this, &VideoTableWidgetCell::receivestateChanged);
             m_progressMovie.reset(new QMovie(image("downloadingprogress.gif")));
             m_progressMovie->setCacheMode(QMovie::CacheAll);
-            connect(m_progressMovie.get(), &QMovie::frameChanged, this,
-                    &VideoTableWidgetCell::receiveFramChangedGif);
-            connect(m_progressMovie.get(), &QMovie::stateChanged, this,
-                    &VideoTableWidgetCell::receivestateChangedGif);
+            connect(m_progressMovie.get(), &QMovie::frameChanged, this, &VideoTableWidgetCell::receiveFramChangedGif);
+            connect(m_progressMovie.get(), &QMovie::stateChanged, this, &VideoTableWidgetCell::receivestateChangedGif);
         }
         ui->label_progressgif->setMovie(m_progressMovie.get());
         m_progressMovie->start();
@@ -362,7 +360,8 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
     const QString status = QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5");
     if (!m_elapsed) {
         const QString none = minutesText(0);
-        ui->label_loadtext->setText(status.arg(megabytes(received), megabytes(fileTotal), QStringLiteral("0"), none, none));
+        ui->label_loadtext->setText(
+            status.arg(megabytes(received), megabytes(fileTotal), QStringLiteral("0"), none, none));
         return;
     }
     if (m_state == 0)
@@ -408,9 +407,9 @@ void VideoTableWidgetCell::leaveEvent(QEvent *event)
 void VideoTableWidgetCell::showPlayedTimes()
 {
     setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
-    ui->label_loadtext->setText(QStringLiteral("已播放:%1  总时长:%2")
-                                    .arg(getTimeText(int(m_lesson->playbackProgress)),
-                                         getTimeText(int(m_lesson->videoSize))));
+    ui->label_loadtext->setText(
+        QStringLiteral("已播放:%1  总时长:%2")
+            .arg(getTimeText(int(m_lesson->playbackProgress)), getTimeText(int(m_lesson->videoSize))));
 }
 
 void VideoTableWidgetCell::showPlayLook()

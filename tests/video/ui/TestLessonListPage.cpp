@@ -32,7 +32,10 @@ private slots:
 
 private:
     std::unique_ptr<VideoFilesUi> openPage();
-    static QTreeWidget *tree(VideoFilesUi *page) { return page->findChild<QTreeWidget *>(QStringLiteral("treeWidget")); }
+    static QTreeWidget *tree(VideoFilesUi *page)
+    {
+        return page->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    }
     static QList<VideoTableWidgetCell *> shownRows(VideoFilesUi *page);
     static QStringList shownTitles(VideoFilesUi *page);
     static void clickCategory(VideoFilesUi *page, int row);

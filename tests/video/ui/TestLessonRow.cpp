@@ -86,8 +86,7 @@ void TestLessonRow::stateFromDisk_data()
     QTest::newRow("0 not downloaded") << 0 << -1 << qint64(0) << qint64(0) << "您还未下载该视频"
                                       << "下载" << 0 << 100 << "0 0 0";
     // The bytes on disk count, not the stored progress.
-    QTest::newRow("1 half on disk") << 1 << int(kMiB / 2) << kMiB << qint64(7)
-                                    << "已接收:0.50MB  文件总大小:1.00MB"
+    QTest::newRow("1 half on disk") << 1 << int(kMiB / 2) << kMiB << qint64(7) << "已接收:0.50MB  文件总大小:1.00MB"
                                     << "下载" << int(kMiB / 2) << int(kMiB) << "1 1048576 524288";
     QTest::newRow("1 file gone") << 1 << -1 << kMiB << qint64(300) << "您还未下载该视频"
                                  << "下载" << 0 << 100 << "0 1048576 0";
@@ -168,8 +167,9 @@ void TestLessonRow::progress_data()
     QTest::newRow("beyond 2 GiB") << qint64(0) << QList<Report>{{3072 * kMiB, 6144 * kMiB, 0}}
                                   << "3072.00MB/6144.00MB 速度:" << 1 << "暂停" << 6144 * kMiB << 3072 * kMiB << 0.5
                                   << "0 0 0";
-    QTest::newRow("no byte yet") << qint64(0) << QList<Report>{{0, 10 * kMiB, 0}} << "0.00MB/10.00MB 速度:0.00KB/s 已用时:"
-                                 << 1 << "暂停" << 10 * kMiB << qint64(0) << 0.0 << "0 0 0";
+    QTest::newRow("no byte yet") << qint64(0) << QList<Report>{{0, 10 * kMiB, 0}}
+                                 << "0.00MB/10.00MB 速度:0.00KB/s 已用时:" << 1 << "暂停" << 10 * kMiB << qint64(0)
+                                 << 0.0 << "0 0 0";
 }
 
 void TestLessonRow::progress()

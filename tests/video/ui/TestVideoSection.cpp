@@ -190,7 +190,8 @@ void TestVideoSection::skinChangeRecolours()
     const QString newLight = QStringLiteral("250,215,220,255");
     auto section = openSection();
     click(section.get(), 1);
-    auto *bar = section->findChild<QWidget *>(QStringLiteral("page"))->findChild<QWidget *>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly);
+    auto *bar = section->findChild<QWidget *>(QStringLiteral("page"))
+                    ->findChild<QWidget *>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly);
     QVERIFY(pixelsOf(button(section.get(), 1), oldSkin) > 0);
     QVERIFY(pixelsOf(bar, oldLight) > 0);
 

@@ -1,0 +1,178 @@
+// Starts the main window on the subject in the given program folder, as the
+// program does, and walks its video section the way a learner would. The first
+// run opens page 2 and the lesson list, downloads the first lesson of the first
+// category from the lesson server, plays it a few seconds, closes the player and
+// ends the program. The second run ("reopen") starts the program again, opens the
+// lesson list and reads the lesson's row, which must show the played time.
+// Every step is done with mouse events on the widgets themselves; each step's
+// window is saved as a picture in the output folder, the player with the whole
+// screen (SDL draws into it through X11). The walk fails when a step does not show
+// what it must.
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextStream>
+#include <QtTest>
+
+#include "app/MainWidget.h"
+#include "tools/walkcommon/WalkLog.h"
+#include "video/ui/VideoFilesUi.h"
+#include "video/ui/VideoMainUi.h"
+#include "video/ui/VideoTableWidgetCell.h"
+#include "video/ui/VideoWidget.h"
+#include "widgets/PushButton.h"
+
+namespace
+{
+// How long the lesson plays before the player is closed, in milliseconds.
+constexpr int kPlayMs = 4000;
+// The download is slowed down by the server; it must still end within this time.
+constexpr int kDownloadMs = 120000;
+
+class Walk : private WalkLog
+{
+public:
+    Walk(const QString &outputFolder, bool reopen)
+        : WalkLog(QStringLiteral("videowalk"), outputFolder)
+        , m_reopen(reopen)
+    {
+    }
+
+    int run();
+
+private:
+    bool openLessonList();
+    bool download();
+    bool play();
+    bool readReopenedRow();
+
+    QLabel *status() const { return m_row->findChild<QLabel *>(QStringLiteral("label_loadtext")); }
+    QPushButton *rowButton() const { return m_row->findChild<QPushButton *>(QStringLiteral("pushButton_download")); }
+    static VideoWidget *player()
+    {
+        for (QWidget *window : QApplication::topLevelWidgets()) {
+            auto *found = qobject_cast<VideoWidget *>(window);
+            if (found && found->isVisible())
+                return found;
+        }
+        return nullptr;
+    }
+
+    const bool m_reopen;
+    MainWidget m_window;
+    VideoMainUi *m_section = nullptr;
+    VideoTableWidgetCell *m_row = nullptr;
+};
+
+bool Walk::openLessonList()
+{
+    if (!waitFor([&] { return m_window.isVisible(); }))
+        return fail(QStringLiteral("the main window did not come up"));
+    QTest::qWait(1500);
+    m_window.receiveButtonSlot(MainWidget::VideoPage);
+    m_section = m_window.findChild<VideoMainUi *>();
+    if (!m_section || !waitFor([&] { return m_section->isVisible(); }))
+        return fail(QStringLiteral("page 2 of the main window is not the video section"));
+    QTest::qWait(800);
+    if (!m_reopen)
+        save(&m_window, QStringLiteral("section.png"));
+    auto *lessons = m_section->findChild<PushButton *>(QStringLiteral("pushButton_2"));
+    QTest::mouseClick(lessons, Qt::LeftButton);
+    auto *list = m_section->findChild<VideoFilesUi *>();
+    if (!list || !list->isVisible())
+        return fail(QStringLiteral("%1 did not show the lesson list").arg(lessons->text().trimmed()));
+    const QLayout *rows = list->findChild<QLayout *>(QStringLiteral("verticalLayout_cell"));
+    m_row = rows->count() > 0 ? qobject_cast<VideoTableWidgetCell *>(rows->itemAt(0)->widget()) : nullptr;
+    if (!m_row)
+        return fail(QStringLiteral("the first category shows no lesson"));
+    say(QStringLiteral("lesson %1: %2").arg(m_row->lesson()->title, status()->text()));
+    return true;
+}
+
+bool Walk::download()
+{
+    if (m_row->state() != 0)
+        return fail(QStringLiteral("the lesson is not new: %1").arg(status()->text()));
+    QTest::mouseClick(rowButton(), Qt::LeftButton);
+    const QProgressBar *bar = m_row->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    if (!QTest::qWaitFor([&] { return bar->value() > 0 && status()->text().contains(QStringLiteral("MB/")); },
+                         kDownloadMs))
+        return fail(QStringLiteral("the download shows no progress: %1").arg(status()->text()));
+    QTest::qWait(1000);
+    save(&m_window, QStringLiteral("downloading.png"));
+    say(QStringLiteral("downloading: %1").arg(status()->text()));
+    if (!QTest::qWaitFor([&] { return m_row->state() == 2; }, kDownloadMs))
+        return fail(QStringLiteral("the download did not complete: %1").arg(status()->text()));
+    if (rowButton()->text() != QStringLiteral("播放"))
+        return fail(QStringLiteral("a downloaded lesson's button reads %1").arg(rowButton()->text()));
+    save(&m_window, QStringLiteral("downloaded.png"));
+    say(QStringLiteral("downloaded: %1").arg(status()->text()));
+    return true;
+}
+
+bool Walk::play()
+{
+    QTest::mouseClick(rowButton(), Qt::LeftButton);
+    if (!waitFor([] { return player() != nullptr; }))
+        return fail(QStringLiteral("the player did not open"));
+    VideoWidget *window = player();
+    if (!QTest::qWaitFor([window] { return window->getCurrentSeconds() >= 1; }, 10000))
+        return fail(QStringLiteral("the lesson does not play"));
+    QTest::qWait(kPlayMs);
+    saveScreen(QStringLiteral("player.png"));
+    auto *exit = window->findChild<QPushButton *>(QStringLiteral("pushButton_exit"));
+    if (!exit)
+        return fail(QStringLiteral("the player has no close button"));
+    QTest::mouseClick(exit, Qt::LeftButton);
+    if (!waitFor([] { return player() == nullptr; }))
+        return fail(QStringLiteral("the player did not close"));
+    if (!status()->text().startsWith(QStringLiteral("已播放:")))
+        return fail(QStringLiteral("after playing the row reads %1").arg(status()->text()));
+    say(QStringLiteral("played: %1").arg(status()->text()));
+    // Ends the program the way the learner does: the window closes and goes.
+    m_window.close();
+    return true;
+}
+
+bool Walk::readReopenedRow()
+{
+    QTest::qWait(500);
+    save(&m_window, QStringLiteral("reopened.png"));
+    if (m_row->state() != 3 || !status()->text().startsWith(QStringLiteral("已播放:")))
+        return fail(QStringLiteral("after a new start the row reads %1").arg(status()->text()));
+    const QFileInfo file(m_row->localFilePath());
+    say(QStringLiteral("walk: downloaded %1 bytes, played %2 s, reopened row: %3")
+            .arg(file.size())
+            .arg(m_row->lesson()->playbackProgress)
+            .arg(status()->text()));
+    return true;
+}
+
+int Walk::run()
+{
+    if (m_window.start() == -1) {
+        fail(QStringLiteral("the program ended at start-up; see logs.txt"));
+        return 1;
+    }
+    const bool walked = openLessonList() && (m_reopen ? readReopenedRow() : download() && play());
+    return walked ? 0 : 1;
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    // The optional third argument chooses the second half; the rest is every walk's.
+    const bool reopen = argc == 4 && QString::fromLocal8Bit(argv[3]) == QLatin1String("reopen");
+    if (reopen)
+        --argc;
+    const QString outputFolder = WalkLog::prepareWalk("videowalk", argc, argv);
+    if (outputFolder.isEmpty())
+        return 2;
+    Walk walk(outputFolder, reopen);
+    return walk.run();
+}
