@@ -188,8 +188,13 @@ void TestVideoSection::skinChangeRecolours()
     const QString oldLight = QLatin1String(LessonListFixture::kLight);
     const QString newSkin = QStringLiteral("200,30,40,255");
     const QString newLight = QStringLiteral("250,215,220,255");
+    // Half of the first lesson is on disk: its row shows a progress bar in the skin's colour.
+    QVERIFY(fixture.placeLessonFile(QStringLiteral("03-龋病"), QByteArray(500, 'x')));
+    QVERIFY(LessonListFixture::storeLesson(3, 1, 1000, 500));
     auto section = openSection();
     click(section.get(), 1);
+    VideoTableWidgetCell *row = section->findChild<VideoTableWidgetCell *>();
+    QVERIFY(row);
     auto *bar = section->findChild<QWidget *>(QStringLiteral("page"))
                     ->findChild<QWidget *>(QStringLiteral("widget"), Qt::FindDirectChildrenOnly);
     QVERIFY(pixelsOf(button(section.get(), 1), oldSkin) > 0);
@@ -205,6 +210,21 @@ void TestVideoSection::skinChangeRecolours()
         QCOMPARE(pixelsOf(button(section.get(), id), newSkin), 0);
     QVERIFY(pixelsOf(bar, newLight) > 0);
     QCOMPARE(pixelsOf(bar, oldLight), 0);
+
+    // The lesson list takes the colour when its button shows it again: a row's progress.
+    click(section.get(), 0);
+    PublicData::getPublicData()->skinLightColor = oldLight;
+    section->setSkinColor(oldSkin);
+    click(section.get(), 1);
+    QVERIFY(pixelsOf(LessonListFixture::bar(row), oldSkin) > 0);
+    QCOMPARE(pixelsOf(LessonListFixture::bar(row), newSkin), 0);
+    click(section.get(), 0);
+    PublicData::getPublicData()->skinLightColor = newLight;
+    section->setSkinColor(newSkin);
+    QVERIFY(pixelsOf(LessonListFixture::bar(row), oldSkin) > 0);
+    click(section.get(), 1);
+    QVERIFY(pixelsOf(LessonListFixture::bar(row), newSkin) > 0);
+    QCOMPARE(pixelsOf(LessonListFixture::bar(row), oldSkin), 0);
 
     // The report list took the colour too: its return button is drawn in it.
     click(section.get(), 3);
