@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QtTest>
@@ -131,14 +132,33 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
 
     // The playlist panel slides in over the picture at the normal size; SDL
     // paints the picture area's X window, and the panel must still show above
-    // it, not the red picture.
+    // it, not the red picture. Paused, SDL draws nothing of its own accord:
+    // the band the panel leaves when it slides out again must show the
+    // picture as it was before the panel came, not copies of the panel.
     {
         TempWorkDir work;
         window.resize(825, 525);
+        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, 5000);
+        const QRect band(825 - 15 - 234, picture->y(), 234, picture->height());
+        const auto grabBand = [&] {
+            return window.screen()
+                ->grabWindow(window.winId(), band.x(), band.y(), band.width(), band.height())
+                .toImage();
+        };
+        const QPoint inPicture(40, band.height() / 2);
+        QImage before;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         before = grabBand();
+                         return isRed(before.pixel(inPicture));
+                     },
+                     3000),
+                 qPrintable(describe(before.pixel(inPicture))));
+
         window.showPlaylistPanel();
         auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
         QVERIFY(panel != nullptr);
-        QTRY_COMPARE(panel->x(), 825 - 15 - 234);
+        QTRY_COMPARE(panel->x(), band.x());
         const QPoint overPicture = panel->mapTo(&window, QPoint(40, panel->height() / 2));
         const auto screenAt = [&](const QPoint &at) {
             return window.screen()->grabWindow(window.winId(), at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
@@ -148,6 +168,30 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                  qPrintable(describe(screenAt(besidePanel))));
         QTest::qWait(300);
         QVERIFY2(!isRed(screenAt(overPicture)), qPrintable(describe(screenAt(overPicture))));
+
+        auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
+        QVERIFY(pause != nullptr);
+        QTest::mouseClick(pause, Qt::LeftButton);
+        const int pausedAt = window.getCurrentSeconds();
+        QTest::qWait(500);
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
+        QTRY_COMPARE(panel->x(), 825 - 15);
+        QTest::qWait(500);
+        QCOMPARE(window.getCurrentSeconds(), pausedAt);
+        const QImage after = grabBand();
+        for (int y = 0; y < band.height(); y += 4) {
+            for (int x = 0; x < band.width(); x += 2) {
+                const QRgb was = before.pixel(x, y);
+                const QRgb is = after.pixel(x, y);
+                QVERIFY2(qAbs(qRed(was) - qRed(is)) < 40 && qAbs(qGreen(was) - qGreen(is)) < 40 &&
+                             qAbs(qBlue(was) - qBlue(is)) < 40,
+                         qPrintable(QStringLiteral("at (%1, %2) of the band: %3, before the panel %4")
+                                        .arg(band.x() + x)
+                                        .arg(band.y() + y)
+                                        .arg(describe(is), describe(was))));
+            }
+        }
+        QTest::mouseClick(pause, Qt::LeftButton);
     }
 
     const int playedSecond = window.getCurrentSeconds();
