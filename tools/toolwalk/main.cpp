@@ -5,13 +5,20 @@
 // tool-screen.png). The walk fails when a row does not end "加密完成" or an
 // output does not restore to its source's pictures. The input and output
 // folders are copied into the output folder.
+//
+// Then the player window opens on the first output with its playlist panel,
+// the panel gets the folder of outputs (panel.png), the player is stopped and
+// the first file row double-clicked, and once it shows pictures the screen is
+// saved as panel-play.png. The last line says what played.
 
 #include <QApplication>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QTableWidget>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include "core/PublicData.h"
@@ -19,7 +26,11 @@
 #include "tests/support/TestMedia.h"
 #include "tools/lessontool/FrameDigest.h"
 #include "tools/walkcommon/WalkLog.h"
+#include "video/ui/ConfigVideo.h"
 #include "video/ui/FFmpegWidget.h"
+#include "video/ui/TreeCell.h"
+#include "video/ui/VideoFilesNavigationForm.h"
+#include "video/ui/VideoWidget.h"
 
 namespace
 {
@@ -42,6 +53,9 @@ private:
     bool scrambleBatch();
     bool checkOutputs();
     bool copyFolders();
+    bool playFromPanel();
+    // Whether SDL shows anything but black in the player's picture area.
+    bool showsPictures() const;
     QTableWidget *table() const { return m_tool->findChild<QTableWidget *>(QStringLiteral("tableWidget")); }
     QString status() const { return m_tool->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
@@ -50,6 +64,7 @@ private:
     // Source clip of each output name.
     QMap<QString, QString> m_sources;
     FFmpegWidget *m_tool = nullptr;
+    VideoWidget *m_player = nullptr;
 };
 
 bool Walk::makeClips()
@@ -121,9 +136,86 @@ bool Walk::copyFolders()
     return true;
 }
 
+bool Walk::showsPictures() const
+{
+    auto *picture = m_player->findChild<QWidget *>(QStringLiteral("widget_draw"));
+    const QImage shown = m_player->screen()->grabWindow(picture->winId()).toImage();
+    for (int y = 0; y < shown.height(); y += 8) {
+        for (int x = 0; x < shown.width(); x += 8) {
+            if (qGray(shown.pixel(x, y)) > 40)
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Walk::playFromPanel()
+{
+    const QString outputs = QDir::current().absoluteFilePath(kOutput);
+    m_player = new VideoWidget;
+    m_player->setFilePath(QDir(outputs).filePath(QStringLiteral("第一讲.mp4")));
+    m_player->resize(825, 525);
+    m_player->show();
+    if (!QTest::qWaitForWindowExposed(m_player))
+        return fail(QStringLiteral("the player window was not shown"));
+    m_player->setSdlWindowId();
+    m_player->initControlBar(0);
+    if (!waitFor([this] { return m_player->getCurrentSeconds() >= 1 && showsPictures(); }))
+        return fail(QStringLiteral("the player shows no pictures of 第一讲.mp4"));
+
+    m_player->showPlaylistPanel();
+    auto *panel = m_player->findChild<VideoFilesNavigationForm *>(QStringLiteral("playlistPanel"));
+    if (!waitFor([panel] { return panel->x() == panel->expandedX(); }))
+        return fail(QStringLiteral("the playlist panel did not slide in"));
+    say(QStringLiteral("add %1 to the playlist panel").arg(kOutput));
+    panel->addFolder(outputs);
+    auto *tree = panel->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    const auto saved = [] {
+        QFile file(QStringLiteral("config.xml"));
+        return file.open(QIODevice::ReadOnly) && file.readAll().contains("第二讲.mp4");
+    };
+    if (!waitFor([&] { return tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == 2 && saved(); }))
+        return fail(QStringLiteral("the panel did not list and store the two outputs"));
+    QTreeWidgetItem *folderRow = tree->topLevelItem(0);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(folderRow).center());
+    if (!waitFor([folderRow] { return folderRow->isExpanded(); }))
+        return fail(QStringLiteral("a click on the folder row did not open it"));
+    saveScreen(QStringLiteral("panel.png"));
+
+    // Stopped, the player plays again only what the panel asks for.
+    say(QStringLiteral("stop the player, double-click the first file row"));
+    QTest::mouseClick(m_player->controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_stop")),
+                      Qt::LeftButton);
+    QTest::qWait(500);
+    if (!panel->isHoverIn() || panel->x() != panel->expandedX())
+        return fail(QStringLiteral("the playlist panel slid out when the player was stopped"));
+    QString requested;
+    QObject::connect(panel, &VideoFilesNavigationForm::sendPlayVideo,
+                     [&requested](const QFileInfo &file, int) { requested = file.fileName(); });
+    QTreeWidgetItem *fileRow = folderRow->child(0);
+    const QString name = qobject_cast<TreeCell *>(tree->itemWidget(fileRow, 0))->fileInfo().fileName();
+    const QPoint rowCentre = tree->visualItemRect(fileRow).center();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rowCentre);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, rowCentre);
+    auto *title = m_player->findChild<QLabel *>(QStringLiteral("label_videoname"));
+    auto *time = m_player->controlBar()->findChild<QLabel *>(QStringLiteral("label_time"));
+    // The stop set the time back to zero; only the new playback shows a first second.
+    if (!waitFor([&] {
+            return requested == name && title->text() == name && time->text().startsWith(QStringLiteral("00:00:01/")) &&
+                   showsPictures();
+        }))
+        return fail(QStringLiteral("the double-click on %1 did not play it (asked for \"%2\", time %3)")
+                        .arg(name, requested, time->text()));
+    saveScreen(QStringLiteral("panel-play.png"));
+    say(QStringLiteral("played %1 from the playlist panel (%2)").arg(name, time->text()));
+    return true;
+}
+
 int Walk::run()
 {
-    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders();
+    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders() && playFromPanel();
+    if (m_player != nullptr)
+        m_player->close();
     if (m_tool != nullptr)
         m_tool->close();
     QApplication::processEvents();
@@ -137,5 +229,9 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("toolwalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
+    // The player's sound goes to a file at about a sound card's pace.
+    qputenv("SDL_AUDIODRIVER", "disk");
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(QDir(outputFolder).filePath(QStringLiteral("sound.raw"))));
+    qputenv("SDL_DISKAUDIODELAY", "20");
     return Walk(outputFolder).run();
 }

@@ -7,6 +7,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
+#include <QPainter>
+#include <QPaintEvent>
 #include <QTimeLine>
 #include <QUrl>
 
@@ -193,6 +195,15 @@ void VideoFilesNavigationForm::leaveEvent(QEvent *event)
     m_hoverExpand = true;
     hoverOut();
     QWidget::leaveEvent(event);
+}
+
+// Over the player's picture the panel is a window of its own. Its look is
+// half transparent, and what lies under it in that window is the panel's
+// own last picture (one slide step earlier): without an opaque ground each
+// repaint blends over the last.
+void VideoFilesNavigationForm::paintEvent(QPaintEvent *event)
+{
+    QPainter(this).fillRect(event->rect(), Qt::black);
 }
 
 void VideoFilesNavigationForm::on_pushButton_hover_clicked()

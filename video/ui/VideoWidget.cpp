@@ -519,6 +519,12 @@ bool VideoWidget::eventFilter(QObject *watched, QEvent *event)
     case QEvent::Wheel:
         handlePictureRelease(static_cast<QWheelEvent *>(event)->position());
         return true;
+    case QEvent::Paint:
+        // The X server uncovered part of SDL's window (the playlist panel slid
+        // off it, a window moved away) and left there what covered it; paused,
+        // SDL would not draw it again until the next picture.
+        m_loopState->forceRefresh = 1;
+        break;
     default:
         break;
     }

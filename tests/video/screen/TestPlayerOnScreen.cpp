@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QGuiApplication>
+#include <QPushButton>
 #include <QScreen>
 #include <QSlider>
 #include <QtTest>
@@ -88,6 +89,31 @@ QString describe(QRgb pixel)
 {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
 }
+
+// Where `shown` (grabbed at `origin` of the window) differs visibly from
+// `expected`, every second pixel looked at; empty when it does nowhere.
+QString firstDifference(const QImage &expected, const QImage &shown, const QPoint &origin)
+{
+    if (expected.size() != shown.size())
+        return QStringLiteral("%1x%2 shown, %3x%4 expected")
+            .arg(shown.width())
+            .arg(shown.height())
+            .arg(expected.width())
+            .arg(expected.height());
+    for (int y = 0; y < shown.height(); y += 2) {
+        for (int x = 0; x < shown.width(); x += 2) {
+            const QRgb want = expected.pixel(x, y);
+            const QRgb got = shown.pixel(x, y);
+            if (qAbs(qRed(want) - qRed(got)) >= 40 || qAbs(qGreen(want) - qGreen(got)) >= 40 ||
+                qAbs(qBlue(want) - qBlue(got)) >= 40)
+                return QStringLiteral("at (%1, %2) of the window: %3 shown, %4 expected")
+                    .arg(origin.x() + x)
+                    .arg(origin.y() + y)
+                    .arg(describe(got), describe(want));
+        }
+    }
+    return QString();
+}
 } // namespace
 
 void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
@@ -129,25 +155,61 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     QVERIFY(bar != nullptr);
     QVERIFY2(bar->value() > bar->minimum(), qPrintable(QString::number(bar->value())));
 
-    // The playlist panel slides in over the picture at the normal size; SDL
-    // paints the picture area's X window, and the panel must still show above
-    // it, not the red picture.
+    // The playlist panel slides in over the picture at the normal size. SDL
+    // paints the picture area's X window; above it the panel must show as it
+    // draws itself, without the picture or earlier steps of its slide showing
+    // through. Paused, SDL draws nothing of its own accord: the band the panel
+    // leaves when it slides out again must show the picture as it was before.
     {
         TempWorkDir work;
         window.resize(825, 525);
+        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, 5000);
+        const auto screenRect = [&](const QRect &rect) {
+            return window.screen()
+                ->grabWindow(window.winId(), rect.x(), rect.y(), rect.width(), rect.height())
+                .toImage();
+        };
+        const QRect band(825 - 15 - 234, picture->y(), 234, picture->height());
+        const QPoint inPicture(40, band.height() / 2);
+        QImage before;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         before = screenRect(band);
+                         return isRed(before.pixel(inPicture));
+                     },
+                     3000),
+                 qPrintable(describe(before.pixel(inPicture))));
+
         window.showPlaylistPanel();
         auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
         QVERIFY(panel != nullptr);
-        QTRY_COMPARE(panel->x(), 825 - 15 - 234);
-        const QPoint overPicture = panel->mapTo(&window, QPoint(40, panel->height() / 2));
-        const auto screenAt = [&](const QPoint &at) {
-            return window.screen()->grabWindow(window.winId(), at.x(), at.y(), 1, 1).toImage().pixel(0, 0);
+        QTRY_COMPARE(panel->x(), band.x());
+        const QRect besidePanel(band.x() - 20, band.center().y(), 1, 1);
+        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenRect(besidePanel).pixel(0, 0)); }, 3000),
+                 qPrintable(describe(screenRect(besidePanel).pixel(0, 0))));
+        const auto panelDifference = [&] {
+            const QRect shown = panel->geometry() & window.rect();
+            return firstDifference(panel->grab().toImage().copy(QRect(QPoint(0, 0), shown.size())), screenRect(shown),
+                                   shown.topLeft());
         };
-        const QPoint besidePanel(overPicture.x() - 60, overPicture.y());
-        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenAt(besidePanel)); }, 3000),
-                 qPrintable(describe(screenAt(besidePanel))));
         QTest::qWait(300);
-        QVERIFY2(!isRed(screenAt(overPicture)), qPrintable(describe(screenAt(overPicture))));
+        QString difference = panelDifference();
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-in panel ") + difference));
+
+        auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
+        QVERIFY(pause != nullptr);
+        QTest::mouseClick(pause, Qt::LeftButton);
+        const int pausedAt = window.getCurrentSeconds();
+        QTest::qWait(500);
+        QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
+        QTRY_COMPARE(panel->x(), 825 - 15);
+        QTest::qWait(500);
+        QCOMPARE(window.getCurrentSeconds(), pausedAt);
+        difference = panelDifference();
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-out panel ") + difference));
+        difference = firstDifference(before, screenRect(band), band.topLeft());
+        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("band beside the panel ") + difference));
+        QTest::mouseClick(pause, Qt::LeftButton);
     }
 
     const int playedSecond = window.getCurrentSeconds();
