@@ -129,6 +129,7 @@ void VideoFilesUi::showLessons(int row)
         cell->setData(position, lesson);
         cell->setSkinColor(skinColor);
         ui->verticalLayout_cell->addWidget(cell);
+        cell->show();
         entry.cells.append(cell);
     }
     qDeleteAll(records);
