@@ -270,6 +270,11 @@ void TestLessonDownload::transfers_data()
         << false << QByteArray() << LoopbackHttpServer::redirectTo("/lessons/moved.mp4")
         << QStringList{plain, QStringLiteral("GET /lessons/moved.mp4")} << "completed" << whole << qint64(0)
         << qint64(900);
+    QTest::newRow("resumed through a redirect")
+        << true << whole.left(500) << LoopbackHttpServer::redirectTo("/lessons/moved.mp4")
+        << QStringList{head, QStringLiteral("HEAD /lessons/moved.mp4"), ranged("bytes=500-900"),
+                       QStringLiteral("GET /lessons/moved.mp4 bytes=500-900")}
+        << "completed" << whole << qint64(500) << qint64(400);
     QTest::newRow("redirect to a local file")
         << false << QByteArray() << LoopbackHttpServer::redirectTo("file:///etc/hostname") << QStringList{plain}
         << "failed:HTTP 302" << QByteArray() << qint64(-1) << qint64(-1);
@@ -434,32 +439,30 @@ void TestLessonDownload::hostileNamesStayInTheLessonFolders()
 
 void TestLessonDownload::stopKeepsTheBytesAndTheNextStartResumes()
 {
-    LoopbackHttpServer::Route slow = servedBlob();
-    slow.trickleBytes = 50;
-    slow.trickleMs = 30;
-    m_server->setRoute("/lessons/x.mp4", slow);
+    // 300 bytes, then the connection stays open without another one: the stop lands mid-way.
+    LoopbackHttpServer::Route stalled = servedBlob();
+    stalled.sendOnly = 300;
+    stalled.holdOpen = true;
+    m_server->setRoute("/lessons/x.mp4", stalled);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
     DownLoadVideoFilesQThread downloader;
     QSignalSpy ends(&downloader, &DownLoadVideoFilesQThread::sendDownloadFailed);
     QSignalSpy completed(&downloader, &DownLoadVideoFilesQThread::sendDownloadCompleted);
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
              int(DownLoadVideoFilesQThread::Started));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(path).size() >= 100, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 10000);
     downloader.stop();
     QVERIFY(!downloader.isDownload());
-    const QByteArray kept = readFile(path);
-    QVERIFY2(kept.size() >= 100 && kept.size() < 900, qPrintable(QString::number(kept.size())));
-    QCOMPARE(kept, blob().left(kept.size()));
     // The ended reply neither removes nor adds a byte, nor reports anything.
     QTest::qWait(300);
-    QCOMPARE(readFile(path), kept);
+    QCOMPARE(readFile(path), blob().left(300));
     QCOMPARE(ends.count() + completed.count(), 0);
 
     m_server->setRoute("/lessons/x.mp4", servedBlob());
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
              int(DownLoadVideoFilesQThread::Started));
     QCOMPARE(outcome(downloader), QStringLiteral("completed"));
-    QCOMPARE(requestLines().last(), QStringLiteral("GET /lessons/x.mp4 bytes=%1-900").arg(kept.size()));
+    QCOMPARE(requestLines().last(), QStringLiteral("GET /lessons/x.mp4 bytes=300-900"));
     QCOMPARE(readFile(path), blob());
 }
 
@@ -485,7 +488,7 @@ void TestLessonDownload::droppedConnectionResumesToTheWholeFile()
 void TestLessonDownload::stopWhileAskingForTheLengthSendsNoGet()
 {
     LoopbackHttpServer::Route slow = servedBlob();
-    slow.delayMs = 200;
+    slow.delayMs = 1000;
     m_server->setRoute("/lessons/x.mp4", slow);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
     writeFile(path, blob().left(500));
@@ -495,7 +498,7 @@ void TestLessonDownload::stopWhileAskingForTheLengthSendsNoGet()
              int(DownLoadVideoFilesQThread::Started));
     QTRY_COMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});
     downloader.stop();
-    QTest::qWait(500);
+    QTest::qWait(1300);
     QCOMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});
     QCOMPARE(progress.count(), 0);
     QCOMPARE(readFile(path), blob().left(500));

@@ -62,9 +62,9 @@ QString TestLessonServer::startServer(const QStringList &extra)
 
 void TestLessonServer::lessonPausedAndResumed()
 {
-    // 40 KB at 20 KB/s: two seconds, time enough to pause half-way.
+    // 40 KB at 10 KB/s: four seconds, time enough to pause on the way.
     const QString base =
-        startServer({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rate"), QStringLiteral("20")});
+        startServer({QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--rate"), QStringLiteral("10")});
     QVERIFY2(base.endsWith(QLatin1String("/lessons/")), qPrintable(base));
     const QString address = base + QStringLiteral("01-牙体解剖概论.mp4");
     const QString folder = m_folder->filePath(QStringLiteral("VideoData/01"));
