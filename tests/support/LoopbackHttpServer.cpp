@@ -97,7 +97,7 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
     int status = route.status;
     QList<QPair<QByteArray, QByteArray>> headers = route.headers;
     const QByteArray range = request.headers.value("range");
-    if (route.ranges) {
+    if (route.ranges && route.status == 200) {
         headers << qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes"));
         const int dash = range.indexOf('-');
         bool numbered = false;

@@ -48,9 +48,9 @@ public:
         // When set, a request without an Authorization header is answered 401 with a Basic
         // challenge of this realm; one with the header gets the answer above.
         QByteArray basicRealm;
-        // Honours "Range: bytes=S-" and "bytes=S-E" (an end beyond the last byte means the
-        // rest): 206 with Content-Range, or 416 with "bytes */<length>" when S is at or beyond
-        // the end. Without it a Range is ignored and the whole body comes with the status above.
+        // A route of status 200 honours "Range: bytes=S-" and "bytes=S-E" (an end beyond the
+        // last byte means the rest): 206 with Content-Range, or 416 with "bytes */<length>" when
+        // S is at or beyond the end. Otherwise a Range is ignored and the status above answers.
         bool ranges = false;
         // The HEAD answer leaves out Content-Length, as a server that does not know it.
         bool headWithoutLength = false;

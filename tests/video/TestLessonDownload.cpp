@@ -68,11 +68,13 @@ LoopbackHttpServer::Route servedBlob()
     return route;
 }
 
+// A server that serves ranges but answers this status.
 LoopbackHttpServer::Route withStatus(int status, const QByteArray &body)
 {
     LoopbackHttpServer::Route route;
     route.status = status;
     route.body = body;
+    route.ranges = true;
     return route;
 }
 
