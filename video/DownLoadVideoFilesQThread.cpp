@@ -131,10 +131,10 @@ void DownLoadVideoFilesQThread::setTimeLimits(int headMs, int idleMs)
 
 QNetworkRequest DownLoadVideoFilesQThread::request(const QUrl &address) const
 {
-    QNetworkRequest request(address);
+    QNetworkRequest built(address);
     // A redirect may lead from http to https, never to another scheme or from https back to http.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    return request;
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return built;
 }
 
 void DownLoadVideoFilesQThread::headFinished()
@@ -178,24 +178,24 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
     const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     if (!status.isValid())
         return answer;
-    refusedStatus = status.toInt();
+    answerStatus = status.toInt();
     bool known = false;
     const qint64 bodyLength = reply->rawHeader("Content-Length").toLongLong(&known);
     const ContentRange range = parseContentRange(reply->rawHeader("Content-Range"));
     if (!ranged) {
-        answer = refusedStatus == 200 ? Answer::Append : Answer::Refused;
+        answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
         if (answer == Answer::Append && known)
             fullLength = bodyLength;
-    } else if (refusedStatus == 206) {
+    } else if (answerStatus == 206) {
         answer = range.first == fileSize ? Answer::Append : Answer::Refused;
         if (range.length >= 0)
             fullLength = range.length;
-    } else if (refusedStatus == 200) {
+    } else if (answerStatus == 200) {
         // The server ignored the range and sends the whole file: it replaces the local bytes.
-        answer = file.resize(0) ? Answer::Rewrite : Answer::Refused;
+        answer = file.resize(0) ? Answer::Rewrite : Answer::Unwritable;
         fileSize = 0;
         fullLength = known ? bodyLength : -1;
-    } else if (refusedStatus == 416) {
+    } else if (answerStatus == 416) {
         const qint64 length = range.length >= 0 ? range.length : fullLength;
         answer = length >= 0 && length == fileSize ? Answer::AlreadyComplete : Answer::Refused;
     } else {
@@ -215,6 +215,7 @@ void DownLoadVideoFilesQThread::httpReadyRead()
         break;
     case Answer::AlreadyComplete:
     case Answer::Refused:
+    case Answer::Unwritable:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
         QTimer::singleShot(0, this, [this, judged = reply] {
@@ -261,13 +262,13 @@ void DownLoadVideoFilesQThread::settle()
         return;
     const Answer judged = judgeAnswer();
     const bool writing = judged == Answer::Append || judged == Answer::Rewrite;
-    if (writing && !writeAvailable()) {
+    if (judged == Answer::Unwritable || (writing && !writeAvailable())) {
         notWritable();
         return;
     }
     QString failure;
     if (judged == Answer::Refused) {
-        failure = QStringLiteral("HTTP %1").arg(refusedStatus);
+        failure = QStringLiteral("HTTP %1").arg(answerStatus);
     } else if (judged == Answer::AlreadyComplete) {
         // Qt counts the 416 as an error; here it confirms the local file is whole.
     } else if (timeLimitHit) {
@@ -289,14 +290,12 @@ bool DownLoadVideoFilesQThread::writeAvailable()
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return true;
-    if (file.write(data) == data.size() && file.flush())
-        return true;
-    errorText = QStringLiteral("[Error]write:[%1] fail.").arg(filePath);
-    return false;
+    return file.write(data) == data.size() && file.flush();
 }
 
 void DownLoadVideoFilesQThread::notWritable()
 {
+    errorText = QStringLiteral("[Error]write:[%1] fail.").arg(filePath);
     end(false);
     emit sendFileNotWritable();
 }

@@ -61,7 +61,8 @@ signals:
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
-    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused };
+    // Unwritable: the local file could not be emptied for a rewrite.
+    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable };
 
     void headFinished();
     void sendGet();
@@ -95,7 +96,7 @@ private:
     qint64 fullLength = -1;
     bool ranged = false;
     Answer answer = Answer::Pending;
-    int refusedStatus = 0;
+    int answerStatus = 0;
     bool timeLimitHit = false;
     QTimer watchdog;
     int headLimitMs = 15000;
