@@ -1,12 +1,10 @@
 #include "online/DownLoadQThread.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
 
 #include <QSignalSpy>
 #include <QtTest>
-
-#include <csignal>
-#include <sys/resource.h>
 
 // The network helper: a download becomes its file only when it arrived whole; every
 // failure leaves no file and one error; JSON replies come whole or not at all; the
@@ -255,18 +253,15 @@ void TestDownloadHelper::writeFailure()
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
 
-    // A file-size limit below the body: the write past it fails (its signal ignored)
-    // while the rest of the test process writes nothing.
-    rlimit before{};
-    QVERIFY(getrlimit(RLIMIT_FSIZE, &before) == 0);
-    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limited = before;
-    limited.rlim_cur = 64 * 1024;
-    QVERIFY(setrlimit(RLIMIT_FSIZE, &limited) == 0);
-    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
-    const bool ended = failed.wait(10000);
-    setrlimit(RLIMIT_FSIZE, &before);
-    std::signal(SIGXFSZ, oldHandler);
+    // A file-size limit below the body: the write past it fails while the rest of the
+    // test process writes nothing.
+    bool ended = false;
+    {
+        FileSizeLimit limit(64 * 1024);
+        QVERIFY(limit.active());
+        QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
+        ended = failed.wait(10000);
+    }
 
     QVERIFY(ended);
     QCOMPARE(failed.count(), 1);

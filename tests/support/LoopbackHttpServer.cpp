@@ -18,9 +18,9 @@ LoopbackHttpServer::LoopbackHttpServer(QObject *parent)
     });
 }
 
-bool LoopbackHttpServer::listen()
+bool LoopbackHttpServer::listen(quint16 port)
 {
-    return m_server.listen(QHostAddress::LocalHost, 0);
+    return m_server.listen(QHostAddress::LocalHost, port);
 }
 
 void LoopbackHttpServer::close()
@@ -44,6 +44,14 @@ void LoopbackHttpServer::setRoute(const QByteArray &path, const Route &route)
     m_routes.insert(path, route);
 }
 
+LoopbackHttpServer::Route LoopbackHttpServer::redirectTo(const QByteArray &location, int status)
+{
+    Route route;
+    route.status = status;
+    route.headers << qMakePair(QByteArray("Location"), location);
+    return route;
+}
+
 void LoopbackHttpServer::serve(QTcpSocket *socket)
 {
     auto buffer = std::make_shared<QByteArray>();
@@ -57,7 +65,7 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         Route route;
         route.status = m_status;
         route.body = m_body;
-        route = m_routes.value(request.path, route);
+        route = m_routes.value(request.path, m_routes.value(QUrl::fromPercentEncoding(request.path).toUtf8(), route));
         if (!route.basicRealm.isEmpty() && !request.headers.contains("authorization")) {
             Route challenge;
             challenge.status = 401;
@@ -67,18 +75,18 @@ void LoopbackHttpServer::serve(QTcpSocket *socket)
         }
         if (route.delayMs > 0) {
             QPointer<QTcpSocket> guarded(socket);
-            QTimer::singleShot(route.delayMs, this, [guarded, route] {
+            QTimer::singleShot(route.delayMs, this, [guarded, route, request] {
                 if (guarded)
-                    answer(guarded, route);
+                    answer(guarded, route, request);
             });
         } else {
-            answer(socket, route);
+            answer(socket, route, request);
         }
         emit requestReceived();
     });
 }
 
-void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route)
+void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Request &request)
 {
     QByteArray body = route.body;
     if (!route.file.isEmpty()) {
@@ -86,18 +94,55 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route)
         if (file.open(QIODevice::ReadOnly))
             body = file.readAll();
     }
-    const QByteArray reason = route.status == 200 ? "OK" : route.status == 500 ? "Internal Server Error" : "Status";
-    QByteArray head = "HTTP/1.1 " + QByteArray::number(route.status) + ' ' + reason + "\r\n";
+    int status = route.status;
+    QList<QPair<QByteArray, QByteArray>> headers = route.headers;
+    const QByteArray range = request.headers.value("range");
+    if (route.ranges && route.status == 200) {
+        headers << qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes"));
+        const int dash = range.indexOf('-');
+        bool numbered = false;
+        const qint64 first = range.startsWith("bytes=") && dash > 6 ? range.mid(6, dash - 6).toLongLong(&numbered) : -1;
+        if (numbered && first >= 0 && request.method != "HEAD") {
+            const qint64 length = body.size();
+            bool ended = false;
+            qint64 last = range.mid(dash + 1).toLongLong(&ended);
+            if (!ended || last >= length)
+                last = length - 1;
+            if (first >= length) {
+                status = 416;
+                headers << qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(length));
+                body.clear();
+            } else if (last >= first) {
+                status = 206;
+                headers << qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-' +
+                                                                      QByteArray::number(last) + '/' +
+                                                                      QByteArray::number(length));
+                body = body.mid(int(first), int(last - first + 1));
+            }
+        }
+    }
+    const QByteArray reason = status == 200   ? "OK"
+                              : status == 206 ? "Partial Content"
+                              : status == 500 ? "Internal Server Error"
+                                              : "Status";
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(status) + ' ' + reason + "\r\n";
     bool typed = false;
-    for (const auto &header : route.headers) {
+    for (const auto &header : headers) {
         head += header.first + ": " + header.second + "\r\n";
         typed = typed || header.first.toLower() == "content-type";
     }
     if (!typed)
         head += "Content-Type: text/plain\r\n";
-    head += route.chunked ? QByteArray("Transfer-Encoding: chunked\r\n")
-                          : "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
+    const bool headOnly = request.method == "HEAD";
+    if (route.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (!(headOnly && route.headWithoutLength))
+        head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
+    if (headOnly) {
+        send(socket, route, head, QByteArray());
+        return;
+    }
     const QByteArray sent = route.sendOnly >= 0 ? body.left(int(route.sendOnly)) : body;
     QByteArray wire;
     if (route.chunked) {
@@ -111,9 +156,31 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route)
     } else {
         wire = sent;
     }
-    socket->write(head + wire);
-    if (!route.holdOpen)
-        socket->disconnectFromHost();
+    send(socket, route, head, wire);
+}
+
+void LoopbackHttpServer::send(QTcpSocket *socket, const Route &route, const QByteArray &head, const QByteArray &body)
+{
+    if (route.trickleBytes <= 0 || body.isEmpty()) {
+        socket->write(head + body);
+        if (!route.holdOpen)
+            socket->disconnectFromHost();
+        return;
+    }
+    socket->write(head);
+    // The timer belongs to the socket, so a client that hangs up ends the trickle.
+    auto *timer = new QTimer(socket);
+    auto sentBytes = std::make_shared<int>(0);
+    connect(timer, &QTimer::timeout, socket, [socket, timer, sentBytes, body, route] {
+        socket->write(body.mid(*sentBytes, route.trickleBytes));
+        *sentBytes += route.trickleBytes;
+        if (*sentBytes < body.size())
+            return;
+        timer->stop();
+        if (!route.holdOpen)
+            socket->disconnectFromHost();
+    });
+    timer->start(route.trickleMs);
 }
 
 bool LoopbackHttpServer::takeRequest(QByteArray &buffer, Request &request)

@@ -11,10 +11,11 @@
 
 class QTcpSocket;
 
-// A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service clients. It
-// listens on a free port, records every request and answers each with the status
-// and body set beforehand, or with the route set for its path, then closes the
-// connection.
+// A small HTTP/1.1 server on 127.0.0.1 for tests of the web-service clients and the
+// lesson download, and for the tools that stand in for the maker's servers. It listens
+// on a free port (or a given one), records every request and answers each with the
+// status and body set beforehand, or with the route set for its path, then closes the
+// connection. A HEAD request gets the headers a GET would get, without the body.
 class LoopbackHttpServer : public QObject
 {
     Q_OBJECT
@@ -47,18 +48,31 @@ public:
         // When set, a request without an Authorization header is answered 401 with a Basic
         // challenge of this realm; one with the header gets the answer above.
         QByteArray basicRealm;
+        // A route of status 200 honours "Range: bytes=S-" and "bytes=S-E" (an end beyond the
+        // last byte means the rest): 206 with Content-Range, or 416 with "bytes */<length>" when
+        // S is at or beyond the end. Otherwise a Range is ignored and the status above answers.
+        bool ranges = false;
+        // The HEAD answer leaves out Content-Length, as a server that does not know it.
+        bool headWithoutLength = false;
+        // The body goes out in pieces of this many bytes, one every trickleMs.
+        int trickleBytes = 0;
+        int trickleMs = 0;
     };
+
+    // A route that sends the client on to location with the given status.
+    static Route redirectTo(const QByteArray &location, int status = 302);
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
 
-    // Listens on 127.0.0.1 with a port of the system's choosing.
-    bool listen();
+    // Listens on 127.0.0.1 on that port, 0 for one of the system's choosing.
+    bool listen(quint16 port = 0);
     // Stops listening: from now on the port refuses connections.
     void close();
     // "http://127.0.0.1:<port>/", the address a client is pointed at.
     QString baseUrl() const;
     void setReply(int status, const QByteArray &body);
-    // The answer to requests of that path (as sent, without the query); others get setReply's.
+    // The answer to requests of that path (as sent, without the query, or percent-decoded as
+    // UTF-8); others get setReply's.
     void setRoute(const QByteArray &path, const Route &route);
     const QList<Request> &requests() const { return m_requests; }
 
@@ -70,7 +84,9 @@ signals:
 
 private:
     void serve(QTcpSocket *socket);
-    static void answer(QTcpSocket *socket, const Route &route);
+    static void answer(QTcpSocket *socket, const Route &route, const Request &request);
+    // Writes body after head, in pieces when the route trickles, then closes unless held open.
+    static void send(QTcpSocket *socket, const Route &route, const QByteArray &head, const QByteArray &body);
     // Takes one complete request off the front of the buffer; false while it is incomplete.
     static bool takeRequest(QByteArray &buffer, Request &request);
 

@@ -1,0 +1,549 @@
+#include "support/FileSizeLimit.h"
+#include "support/LoopbackHttpServer.h"
+#include "support/TempWorkDir.h"
+#include "video/DownLoadVideoFilesQThread.h"
+#include "video/LessonFilePaths.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QtTest>
+
+// The lesson download against a loopback server: what it asks for with and without a local
+// file, which answers it writes, that a stop is a pause, and that names from the bank and the
+// server never lead a write outside the lesson folders.
+class TestLessonDownload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void safeComponent_data();
+    void safeComponent();
+    void lessonFolder_data();
+    void lessonFolder();
+    void transfers_data();
+    void transfers();
+    void unusableAddresses_data();
+    void unusableAddresses();
+    void localFileCannotBeOpened_data();
+    void localFileCannotBeOpened();
+    void hostileNamesStayInTheLessonFolders_data();
+    void hostileNamesStayInTheLessonFolders();
+    void stopKeepsTheBytesAndTheNextStartResumes();
+    void droppedConnectionResumesToTheWholeFile();
+    void stopWhileAskingForTheLengthSendsNoGet();
+    void writeFailureMidway();
+    void silentServerIsGivenUp();
+
+private:
+    // "METHOD path [range]" per request, in order.
+    QStringList requestLines() const;
+    // Waits until the downloader reports an end; its name: "completed", "failed:<reason>" or "not writable".
+    static QString outcome(DownLoadVideoFilesQThread &downloader);
+    static QByteArray readFile(const QString &path);
+    static void writeFile(const QString &path, const QByteArray &bytes);
+
+    QScopedPointer<TempWorkDir> m_folder;
+    QScopedPointer<LoopbackHttpServer> m_server;
+};
+
+Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
+
+namespace
+{
+// 900 bytes, no two neighbouring hundreds alike, so a misplaced range shows in the content.
+QByteArray blob()
+{
+    QByteArray bytes;
+    for (int i = 0; i < 900; ++i)
+        bytes.append(char('a' + (i * 7 + i / 100) % 26));
+    return bytes;
+}
+
+LoopbackHttpServer::Route servedBlob()
+{
+    LoopbackHttpServer::Route route;
+    route.body = blob();
+    route.ranges = true;
+    return route;
+}
+
+// A server that serves ranges but answers this status.
+LoopbackHttpServer::Route withStatus(int status, const QByteArray &body)
+{
+    LoopbackHttpServer::Route route;
+    route.status = status;
+    route.body = body;
+    route.ranges = true;
+    return route;
+}
+
+const QString lessonPath = QStringLiteral("lessons/x.mp4");
+} // namespace
+
+void TestLessonDownload::init()
+{
+    m_folder.reset(new TempWorkDir);
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+    QVERIFY(QDir().mkpath(QStringLiteral("lesson")));
+}
+
+void TestLessonDownload::cleanup()
+{
+    m_server.reset();
+    m_folder.reset();
+}
+
+QStringList TestLessonDownload::requestLines() const
+{
+    QStringList lines;
+    for (const LoopbackHttpServer::Request &request : m_server->requests()) {
+        QString line = QString::fromLatin1(request.method + ' ' + request.path);
+        if (request.headers.contains("range"))
+            line += QLatin1Char(' ') + QString::fromLatin1(request.headers.value("range"));
+        lines << line;
+    }
+    return lines;
+}
+
+QString TestLessonDownload::outcome(DownLoadVideoFilesQThread &downloader)
+{
+    QStringList ends;
+    QObject context;
+    connect(&downloader, &DownLoadVideoFilesQThread::sendDownloadCompleted, &context,
+            [&ends] { ends << QStringLiteral("completed"); });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendDownloadFailed, &context,
+            [&ends](const QString &reason) { ends << QStringLiteral("failed:") + reason; });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendFileNotWritable, &context,
+            [&ends] { ends << QStringLiteral("not writable"); });
+    QElapsedTimer waited;
+    waited.start();
+    while (ends.isEmpty() && waited.elapsed() < 20000)
+        QTest::qWait(20);
+    // A second report would come with the events of the first.
+    QTest::qWait(50);
+    if (downloader.isDownload())
+        ends << QStringLiteral("still downloading");
+    return ends.join(QLatin1String(" + "));
+}
+
+QByteArray TestLessonDownload::readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestLessonDownload::writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+void TestLessonDownload::safeComponent_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("component");
+    QTest::newRow("a lesson name") << QStringLiteral("01-牙体解剖概论.mp4") << QStringLiteral("01-牙体解剖概论.mp4");
+    QTest::newRow("slashes") << QStringLiteral("../../x") << QStringLiteral("....x");
+    QTest::newRow("backslash") << QStringLiteral("..\\x.mp4") << QStringLiteral("..x.mp4");
+    QTest::newRow("drive colon") << QStringLiteral("c:x") << QStringLiteral("cx");
+    QTest::newRow("NUL") << QString::fromUtf16(u"a\u0000b", 3) << QStringLiteral("ab");
+    QTest::newRow("control characters") << QString::fromUtf16(u"a\tb\nc\u007fd\u0085e") << QStringLiteral("abcde");
+    QTest::newRow("only a dot") << QStringLiteral(".") << QString();
+    QTest::newRow("two dots") << QStringLiteral("..") << QString();
+    QTest::newRow("two dots once cleaned") << QStringLiteral("/../") << QString();
+    QTest::newRow("three dots are a name") << QStringLiteral("...") << QStringLiteral("...");
+    QTest::newRow("empty") << QString() << QString();
+}
+
+void TestLessonDownload::safeComponent()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, component);
+    QCOMPARE(LessonFilePaths::safeComponent(name), component);
+}
+
+void TestLessonDownload::lessonFolder_data()
+{
+    QTest::addColumn<QString>("dbPath");
+    QTest::addColumn<QString>("lessonName");
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("a lesson") << "/data/bank" << QStringLiteral("01-牙体解剖概论")
+                              << QStringLiteral("/data/bank/VideoData/01-牙体解剖概论");
+    QTest::newRow("climbing out") << "/data/bank"
+                                  << "../../x"
+                                  << "/data/bank/VideoData/....x";
+    QTest::newRow("colon") << "/data/bank"
+                           << "a:b"
+                           << "/data/bank/VideoData/ab";
+    QTest::newRow("nothing left") << "/data/bank"
+                                  << ".."
+                                  << "";
+    QTest::newRow("no name") << "/data/bank"
+                             << ""
+                             << "";
+    QTest::newRow("no data folder") << ""
+                                    << "a"
+                                    << "";
+    QTest::newRow("uncleaned data folder") << "/data/./bank/"
+                                           << "a"
+                                           << "/data/bank/VideoData/a";
+}
+
+void TestLessonDownload::lessonFolder()
+{
+    QFETCH(QString, dbPath);
+    QFETCH(QString, lessonName);
+    QFETCH(QString, folder);
+    QCOMPARE(LessonFilePaths::lessonFolder(dbPath, lessonName), folder);
+}
+
+void TestLessonDownload::transfers_data()
+{
+    QTest::addColumn<bool>("hasLocal");
+    QTest::addColumn<QByteArray>("local");
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::addColumn<QStringList>("requests");
+    QTest::addColumn<QString>("end");
+    // Empty: no file after the end.
+    QTest::addColumn<QByteArray>("fileAfter");
+    // Carried by every progress report: the local size at the start and the expected rest;
+    // -1 for fileSize when no report may come, -1 for the rest when it is not checked (Qt
+    // learns a length it was not told only at the end).
+    QTest::addColumn<qint64>("reportedFileSize");
+    QTest::addColumn<qint64>("reportedTotal");
+
+    const QByteArray whole = blob();
+    const QByteArray plain = "GET /lessons/x.mp4";
+    const QString head = QStringLiteral("HEAD /lessons/x.mp4");
+    const auto ranged = [](const char *range) { return QStringLiteral("GET /lessons/x.mp4 ") + range; };
+    // In pieces further apart than Qt's progress reports, so that some come before Qt has
+    // counted the whole body.
+    LoopbackHttpServer::Route chunked = servedBlob();
+    chunked.chunked = true;
+    chunked.trickleBytes = 150;
+    chunked.trickleMs = 120;
+    LoopbackHttpServer::Route noHeadLength = servedBlob();
+    noHeadLength.headWithoutLength = true;
+    LoopbackHttpServer::Route ignoresRanges;
+    ignoresRanges.body = whole;
+    LoopbackHttpServer::Route wrongStart = withStatus(206, whole);
+    wrongStart.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    LoopbackHttpServer::Route dropped = servedBlob();
+    dropped.sendOnly = 300;
+
+    QTest::newRow("no local file") << false << QByteArray() << servedBlob() << QStringList{plain} << "completed"
+                                   << whole << qint64(0) << qint64(900);
+    QTest::newRow("500 of 900 bytes") << true << whole.left(500) << servedBlob()
+                                      << QStringList{head, ranged("bytes=500-900")} << "completed" << whole
+                                      << qint64(500) << qint64(400);
+    QTest::newRow("empty local file") << true << QByteArray() << servedBlob()
+                                      << QStringList{head, ranged("bytes=0-900")} << "completed" << whole << qint64(0)
+                                      << qint64(900);
+    QTest::newRow("length unknown to HEAD")
+        << true << whole.left(500) << noHeadLength << QStringList{head, ranged("bytes=500-")} << "completed" << whole
+        << qint64(500) << qint64(400);
+    QTest::newRow("rest without Content-Length")
+        << true << whole.left(500) << chunked << QStringList{head, ranged("bytes=500-")} << "completed" << whole
+        << qint64(500) << qint64(400);
+    QTest::newRow("whole file without length")
+        << false << QByteArray() << chunked << QStringList{plain} << "completed" << whole << qint64(0) << qint64(-1);
+    QTest::newRow("range ignored rewrites")
+        << true << whole.left(500) << ignoresRanges << QStringList{head, ranged("bytes=500-900")} << "completed"
+        << whole << qint64(0) << qint64(900);
+    QTest::newRow("already complete") << true << whole << servedBlob() << QStringList{head, ranged("bytes=900-900")}
+                                      << "completed" << whole << qint64(-1) << qint64(-1);
+    QTest::newRow("longer than the server's")
+        << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-900")} << "failed:HTTP 416"
+        << whole + "tail" << qint64(-1) << qint64(-1);
+    QTest::newRow("partial answer at the wrong byte")
+        << true << whole.left(500) << wrongStart << QStringList{head, ranged("bytes=500-")} << "failed:HTTP 206"
+        << whole.left(500) << qint64(-1) << qint64(-1);
+    QTest::newRow("partial answer to a plain request") << false << QByteArray() << wrongStart << QStringList{plain}
+                                                       << "failed:HTTP 206" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("not found") << false << QByteArray() << withStatus(404, "no such lesson") << QStringList{plain}
+                               << "failed:HTTP 404" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("server error on resume")
+        << true << whole.left(500) << withStatus(500, "broken") << QStringList{head, ranged("bytes=500-")}
+        << "failed:HTTP 500" << whole.left(500) << qint64(-1) << qint64(-1);
+    QTest::newRow("redirect within http")
+        << false << QByteArray() << LoopbackHttpServer::redirectTo("/lessons/moved.mp4")
+        << QStringList{plain, QStringLiteral("GET /lessons/moved.mp4")} << "completed" << whole << qint64(0)
+        << qint64(900);
+    QTest::newRow("resumed through a redirect")
+        << true << whole.left(500) << LoopbackHttpServer::redirectTo("/lessons/moved.mp4")
+        << QStringList{head, QStringLiteral("HEAD /lessons/moved.mp4"), ranged("bytes=500-900"),
+                       QStringLiteral("GET /lessons/moved.mp4 bytes=500-900")}
+        << "completed" << whole << qint64(500) << qint64(400);
+    QTest::newRow("redirect to a local file")
+        << false << QByteArray() << LoopbackHttpServer::redirectTo("file:///etc/hostname") << QStringList{plain}
+        << "failed:HTTP 302" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("redirect to ftp") << false << QByteArray()
+                                     << LoopbackHttpServer::redirectTo("ftp://127.0.0.1:1/x.mp4", 301)
+                                     << QStringList{plain} << "failed:HTTP 301" << QByteArray() << qint64(-1)
+                                     << qint64(-1);
+    QTest::newRow("connection dropped") << false << QByteArray() << dropped << QStringList{plain}
+                                        << "failed:Connection closed" << whole.left(300) << qint64(0) << qint64(900);
+}
+
+void TestLessonDownload::transfers()
+{
+    QFETCH(bool, hasLocal);
+    QFETCH(QByteArray, local);
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(QStringList, requests);
+    QFETCH(QString, end);
+    QFETCH(QByteArray, fileAfter);
+    QFETCH(qint64, reportedFileSize);
+    QFETCH(qint64, reportedTotal);
+
+    m_server->setRoute("/lessons/x.mp4", route);
+    m_server->setRoute("/lessons/moved.mp4", servedBlob());
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    if (hasLocal)
+        writeFile(path, local);
+    DownLoadVideoFilesQThread downloader;
+    QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(downloader.localFilePath(), path);
+    QVERIFY(downloader.isDownload());
+
+    const QString ended = outcome(downloader);
+    QVERIFY2(ended.startsWith(end), qPrintable(ended));
+    QCOMPARE(requestLines(), requests);
+    QCOMPARE(QFileInfo::exists(path), !fileAfter.isEmpty());
+    QCOMPARE(readFile(path), fileAfter);
+    if (reportedFileSize < 0) {
+        QCOMPARE(progress.count(), 0);
+        return;
+    }
+    QVERIFY(!progress.isEmpty());
+    for (const QList<QVariant> &report : progress) {
+        QCOMPARE(report.at(2).toLongLong(), reportedFileSize);
+        if (reportedTotal >= 0)
+            QCOMPARE(report.at(1).toLongLong(), reportedTotal);
+    }
+    QCOMPARE(progress.last().at(0).toLongLong() + reportedFileSize, qint64(fileAfter.size()));
+}
+
+void TestLessonDownload::unusableAddresses_data()
+{
+    // "{base}" stands for the server's address.
+    QTest::addColumn<QString>("address");
+    QTest::newRow("ftp") << "ftp://127.0.0.1:1/lessons/x.mp4";
+    QTest::newRow("local file") << "file:///etc/hostname";
+    QTest::newRow("no address") << "";
+    QTest::newRow("no host") << "http:///lessons/x.mp4";
+    QTest::newRow("no file name") << "{base}lessons/";
+    QTest::newRow("name of two dots") << "{base}lessons/%2E%2E";
+    QTest::newRow("name of slashes only") << "{base}lessons/%2F%2F";
+}
+
+void TestLessonDownload::unusableAddresses()
+{
+    QFETCH(QString, address);
+    address.replace(QLatin1String("{base}"), m_server->baseUrl());
+    m_server->setReply(200, blob());
+    DownLoadVideoFilesQThread downloader;
+    QSignalSpy failed(&downloader, &DownLoadVideoFilesQThread::sendDownloadFailed);
+    QCOMPARE(downloader.downloadFile(address, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::UnusableAddress));
+    QVERIFY(!downloader.isDownload());
+    QTest::qWait(100);
+    QCOMPARE(requestLines(), QStringList());
+    QCOMPARE(failed.count(), 0);
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("lesson"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             QStringList());
+}
+
+void TestLessonDownload::localFileCannotBeOpened_data()
+{
+    QTest::addColumn<QString>("folder");
+    QTest::addColumn<QString>("inTheWay");
+    QTest::newRow("missing folder") << "missing"
+                                    << "";
+    QTest::newRow("a folder where the file goes") << "lesson"
+                                                  << "lesson/x.mp4";
+}
+
+void TestLessonDownload::localFileCannotBeOpened()
+{
+    QFETCH(QString, folder);
+    QFETCH(QString, inTheWay);
+    if (!inTheWay.isEmpty())
+        QVERIFY(QDir().mkpath(inTheWay));
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    DownLoadVideoFilesQThread downloader;
+    const QString path = m_folder->filePath(folder + QStringLiteral("/x.mp4"));
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(folder)),
+             int(DownLoadVideoFilesQThread::CannotOpenFile));
+    QCOMPARE(downloader.errorString(), QStringLiteral("[Error]open:[%1] fail.").arg(path));
+    QVERIFY(!downloader.isDownload());
+    QTest::qWait(100);
+    QCOMPARE(requestLines(), QStringList());
+}
+
+void TestLessonDownload::hostileNamesStayInTheLessonFolders_data()
+{
+    QTest::addColumn<QString>("lessonName");
+    QTest::addColumn<QString>("fileSegment");
+    // Relative to the data folder; empty when nothing may be written.
+    QTest::addColumn<QString>("written");
+    QTest::newRow("slashes encoded in the file name") << "01"
+                                                      << "..%2F..%2Fx.mp4"
+                                                      << "VideoData/01/x.mp4";
+    QTest::newRow("backslash encoded in the file name") << "01"
+                                                        << "..%5Cx.mp4"
+                                                        << "VideoData/01/..x.mp4";
+    QTest::newRow("lesson climbing out") << "../../x"
+                                         << "x.mp4"
+                                         << "VideoData/....x/x.mp4";
+    QTest::newRow("lesson with a colon") << "a:b"
+                                         << "x.mp4"
+                                         << "VideoData/ab/x.mp4";
+    QTest::newRow("lesson without a name") << ""
+                                           << "x.mp4"
+                                           << "";
+    QTest::newRow("lesson of two dots") << ".."
+                                        << "x.mp4"
+                                        << "";
+}
+
+void TestLessonDownload::hostileNamesStayInTheLessonFolders()
+{
+    QFETCH(QString, lessonName);
+    QFETCH(QString, fileSegment);
+    QFETCH(QString, written);
+    m_server->setReply(200, blob());
+    const QString dbPath = m_folder->filePath(QStringLiteral("data/bank"));
+    QVERIFY(QDir().mkpath(dbPath + QStringLiteral("/VideoData")));
+    const QString folder = LessonFilePaths::lessonFolder(dbPath, lessonName);
+    DownLoadVideoFilesQThread downloader;
+    if (written.isEmpty()) {
+        QCOMPARE(folder, QString());
+        QCOMPARE(downloader.downloadFile(m_server->baseUrl() + "lessons/" + fileSegment, folder),
+                 int(DownLoadVideoFilesQThread::UnusableAddress));
+    } else {
+        QVERIFY(QDir().mkpath(folder));
+        QCOMPARE(downloader.downloadFile(m_server->baseUrl() + "lessons/" + fileSegment, folder),
+                 int(DownLoadVideoFilesQThread::Started));
+        QCOMPARE(outcome(downloader), QStringLiteral("completed"));
+    }
+    QStringList files;
+    QDirIterator all(m_folder->path(), QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (all.hasNext())
+        files << QDir(dbPath).relativeFilePath(all.next());
+    QCOMPARE(files, written.isEmpty() ? QStringList() : QStringList{written});
+}
+
+void TestLessonDownload::stopKeepsTheBytesAndTheNextStartResumes()
+{
+    // 300 bytes, then the connection stays open without another one: the stop lands mid-way.
+    LoopbackHttpServer::Route stalled = servedBlob();
+    stalled.sendOnly = 300;
+    stalled.holdOpen = true;
+    m_server->setRoute("/lessons/x.mp4", stalled);
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    DownLoadVideoFilesQThread downloader;
+    QSignalSpy ends(&downloader, &DownLoadVideoFilesQThread::sendDownloadFailed);
+    QSignalSpy completed(&downloader, &DownLoadVideoFilesQThread::sendDownloadCompleted);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 10000);
+    downloader.stop();
+    QVERIFY(!downloader.isDownload());
+    // The ended reply neither removes nor adds a byte, nor reports anything.
+    QTest::qWait(300);
+    QCOMPARE(readFile(path), blob().left(300));
+    QCOMPARE(ends.count() + completed.count(), 0);
+
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("completed"));
+    QCOMPARE(requestLines().last(), QStringLiteral("GET /lessons/x.mp4 bytes=300-900"));
+    QCOMPARE(readFile(path), blob());
+}
+
+void TestLessonDownload::droppedConnectionResumesToTheWholeFile()
+{
+    LoopbackHttpServer::Route dropped = servedBlob();
+    dropped.sendOnly = 300;
+    m_server->setRoute("/lessons/x.mp4", dropped);
+    DownLoadVideoFilesQThread downloader;
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QVERIFY(outcome(downloader).startsWith(QLatin1String("failed:")));
+
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("completed"));
+    QCOMPARE(requestLines().last(), QStringLiteral("GET /lessons/x.mp4 bytes=300-900"));
+    QCOMPARE(readFile(downloader.localFilePath()), blob());
+}
+
+void TestLessonDownload::stopWhileAskingForTheLengthSendsNoGet()
+{
+    LoopbackHttpServer::Route slow = servedBlob();
+    slow.delayMs = 1000;
+    m_server->setRoute("/lessons/x.mp4", slow);
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    writeFile(path, blob().left(500));
+    DownLoadVideoFilesQThread downloader;
+    QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    QTRY_COMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});
+    downloader.stop();
+    QTest::qWait(1300);
+    QCOMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});
+    QCOMPARE(progress.count(), 0);
+    QCOMPARE(readFile(path), blob().left(500));
+}
+
+void TestLessonDownload::writeFailureMidway()
+{
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    writeFile(path, blob().left(500));
+    DownLoadVideoFilesQThread downloader;
+    QString ended;
+    {
+        FileSizeLimit limit(600);
+        QVERIFY(limit.active());
+        QCOMPARE(
+            downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+            int(DownLoadVideoFilesQThread::Started));
+        ended = outcome(downloader);
+    }
+    QCOMPARE(ended, QStringLiteral("not writable"));
+    QCOMPARE(downloader.errorString(), QStringLiteral("[Error]write:[%1] fail.").arg(path));
+    // What was written before the disk filled up stays for a later resume.
+    QCOMPARE(readFile(path), blob().left(600));
+}
+
+void TestLessonDownload::silentServerIsGivenUp()
+{
+    // The HEAD answer is too late, so the length stays unknown; the GET's answer is too.
+    LoopbackHttpServer::Route silent = servedBlob();
+    silent.delayMs = 3000;
+    m_server->setRoute("/lessons/x.mp4", silent);
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    writeFile(path, blob().left(500));
+    DownLoadVideoFilesQThread downloader;
+    downloader.setTimeLimits(200, 400);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("failed:Timed out"));
+    QCOMPARE(requestLines(),
+             (QStringList{QStringLiteral("HEAD /lessons/x.mp4"), QStringLiteral("GET /lessons/x.mp4 bytes=500-")}));
+    QCOMPARE(readFile(path), blob().left(500));
+}
+
+QTEST_GUILESS_MAIN(TestLessonDownload)
+#include "TestLessonDownload.moc"

@@ -1,0 +1,322 @@
+#include "DownLoadVideoFilesQThread.h"
+
+#include <QNetworkReply>
+#include <QNetworkRequest>
+
+#include "video/LessonFilePaths.h"
+
+namespace
+{
+// The first byte and the full length of a Content-Range value ("bytes 500-899/900",
+// "bytes */900"); -1 for a part that is missing or "*".
+struct ContentRange
+{
+    qint64 first = -1;
+    qint64 length = -1;
+};
+
+ContentRange parseContentRange(const QByteArray &value)
+{
+    ContentRange range;
+    const QByteArray text = value.trimmed();
+    if (!text.startsWith("bytes "))
+        return range;
+    const QByteArray spec = text.mid(6).trimmed();
+    const int slash = spec.indexOf('/');
+    if (slash < 0)
+        return range;
+    bool ok = false;
+    const qint64 length = spec.mid(slash + 1).toLongLong(&ok);
+    if (ok && length >= 0)
+        range.length = length;
+    const QByteArray span = spec.left(slash);
+    const int dash = span.indexOf('-');
+    if (dash > 0) {
+        const qint64 first = span.left(dash).toLongLong(&ok);
+        if (ok && first >= 0)
+            range.first = first;
+    }
+    return range;
+}
+
+int statusOf(const QNetworkReply *reply)
+{
+    return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+}
+} // namespace
+
+DownLoadVideoFilesQThread::DownLoadVideoFilesQThread(QObject *parent)
+    : QObject(parent)
+{
+    watchdog.setSingleShot(true);
+    connect(&watchdog, &QTimer::timeout, this, &DownLoadVideoFilesQThread::timedOut);
+}
+
+DownLoadVideoFilesQThread::~DownLoadVideoFilesQThread()
+{
+    stop();
+}
+
+int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QString &folder)
+{
+    if (downloading)
+        stop();
+    errorText.clear();
+    // The network manager would also read file: and ftp: addresses; a lesson only ever comes over HTTP.
+    const QUrl parsed(address.trimmed(), QUrl::TolerantMode);
+    const QString scheme = parsed.scheme().toLower();
+    const QString path = LessonFilePaths::fileInFolder(folder, parsed);
+    if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+        parsed.host().isEmpty() || path.isEmpty()) {
+        errorText = QStringLiteral("[Error]url:[%1] unusable.").arg(address);
+        return UnusableAddress;
+    }
+    url = parsed;
+    filePath = path;
+    file.setFileName(path);
+    const bool resuming = file.exists();
+    fileSize = resuming ? file.size() : 0;
+    if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        errorText = QStringLiteral("[Error]open:[%1] fail.").arg(path);
+        fileSize = 0;
+        return CannotOpenFile;
+    }
+    createdFile = !resuming;
+    ranged = resuming;
+    fullLength = -1;
+    answer = Answer::Pending;
+    timeLimitHit = false;
+    downloading = true;
+    if (resuming) {
+        headReply = manager.head(request(url));
+        connect(headReply, &QNetworkReply::finished, this, &DownLoadVideoFilesQThread::headFinished);
+        watchdog.start(headLimitMs);
+    } else {
+        sendGet();
+    }
+    return Started;
+}
+
+void DownLoadVideoFilesQThread::stop()
+{
+    watchdog.stop();
+    dropReply(headReply);
+    if (reply && (answer == Answer::Append || answer == Answer::Rewrite))
+        writeAvailable();
+    dropReply(reply);
+    file.close();
+    downloading = false;
+}
+
+bool DownLoadVideoFilesQThread::isDownload() const
+{
+    return downloading;
+}
+
+QString DownLoadVideoFilesQThread::errorString() const
+{
+    return errorText;
+}
+
+QString DownLoadVideoFilesQThread::localFilePath() const
+{
+    return filePath;
+}
+
+void DownLoadVideoFilesQThread::setTimeLimits(int headMs, int idleMs)
+{
+    headLimitMs = headMs;
+    idleLimitMs = idleMs;
+}
+
+QNetworkRequest DownLoadVideoFilesQThread::request(const QUrl &address) const
+{
+    QNetworkRequest built(address);
+    // A redirect may lead from http to https, never to another scheme or from https back to http.
+    built.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
+    return built;
+}
+
+void DownLoadVideoFilesQThread::headFinished()
+{
+    watchdog.stop();
+    QNetworkReply *head = headReply;
+    headReply = nullptr;
+    if (!head)
+        return;
+    head->deleteLater();
+    bool known = false;
+    const qint64 length = head->rawHeader("Content-Length").toLongLong(&known);
+    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && known && length >= 0)
+        fullLength = length;
+    // Without a length the GET still goes out and asks for everything after the local bytes.
+    sendGet();
+}
+
+void DownLoadVideoFilesQThread::sendGet()
+{
+    QNetworkRequest get = request(url);
+    if (ranged) {
+        get.setRawHeader("Connection", "Keep-Alive");
+        // The range ends at the full length, not one before it: a last byte beyond the file's end
+        // still asks for the whole rest.
+        get.setRawHeader("Range", fullLength >= 0
+                                      ? "bytes=" + QByteArray::number(fileSize) + '-' + QByteArray::number(fullLength)
+                                      : "bytes=" + QByteArray::number(fileSize) + '-');
+    }
+    reply = manager.get(get);
+    connect(reply, &QNetworkReply::readyRead, this, &DownLoadVideoFilesQThread::httpReadyRead);
+    connect(reply, &QNetworkReply::finished, this, &DownLoadVideoFilesQThread::httpFinished);
+    connect(reply, &QNetworkReply::downloadProgress, this, &DownLoadVideoFilesQThread::updateDataReadProgress);
+    watchdog.start(idleLimitMs);
+}
+
+DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
+{
+    if (answer != Answer::Pending || !reply)
+        return answer;
+    const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+    if (!status.isValid())
+        return answer;
+    answerStatus = status.toInt();
+    bool known = false;
+    const qint64 bodyLength = reply->rawHeader("Content-Length").toLongLong(&known);
+    const ContentRange range = parseContentRange(reply->rawHeader("Content-Range"));
+    if (!ranged) {
+        answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
+        if (answer == Answer::Append && known)
+            fullLength = bodyLength;
+    } else if (answerStatus == 206) {
+        answer = range.first == fileSize ? Answer::Append : Answer::Refused;
+        if (range.length >= 0)
+            fullLength = range.length;
+    } else if (answerStatus == 200) {
+        // The server ignored the range and sends the whole file: it replaces the local bytes.
+        answer = file.resize(0) ? Answer::Rewrite : Answer::Unwritable;
+        fileSize = 0;
+        fullLength = known ? bodyLength : -1;
+    } else if (answerStatus == 416) {
+        const qint64 length = range.length >= 0 ? range.length : fullLength;
+        answer = length >= 0 && length == fileSize ? Answer::AlreadyComplete : Answer::Refused;
+    } else {
+        answer = Answer::Refused;
+    }
+    return answer;
+}
+
+void DownLoadVideoFilesQThread::httpReadyRead()
+{
+    watchdog.start(idleLimitMs);
+    switch (judgeAnswer()) {
+    case Answer::Append:
+    case Answer::Rewrite:
+        if (!writeAvailable())
+            notWritable();
+        break;
+    case Answer::AlreadyComplete:
+    case Answer::Refused:
+    case Answer::Unwritable:
+        // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
+        reply->readAll();
+        QTimer::singleShot(0, this, [this, judged = reply] {
+            if (judged && judged == reply)
+                settle();
+        });
+        break;
+    case Answer::Pending:
+        break;
+    }
+}
+
+void DownLoadVideoFilesQThread::httpFinished()
+{
+    settle();
+}
+
+void DownLoadVideoFilesQThread::updateDataReadProgress(qint64 current, qint64 total)
+{
+    watchdog.start(idleLimitMs);
+    const Answer judged = judgeAnswer();
+    if (judged != Answer::Append && judged != Answer::Rewrite)
+        return;
+    if (total < 0 && fullLength >= 0)
+        total = fullLength - fileSize;
+    emit sendUpdateDataProgress(current, total, fileSize);
+}
+
+void DownLoadVideoFilesQThread::timedOut()
+{
+    if (headReply) {
+        // The length stays unknown; the GET asks for everything after the local bytes.
+        dropReply(headReply);
+        sendGet();
+        return;
+    }
+    timeLimitHit = true;
+    settle();
+}
+
+void DownLoadVideoFilesQThread::settle()
+{
+    if (!reply)
+        return;
+    const Answer judged = judgeAnswer();
+    const bool writing = judged == Answer::Append || judged == Answer::Rewrite;
+    if (judged == Answer::Unwritable || (writing && !writeAvailable())) {
+        notWritable();
+        return;
+    }
+    QString failure;
+    if (judged == Answer::Refused) {
+        failure = QStringLiteral("HTTP %1").arg(answerStatus);
+    } else if (judged == Answer::AlreadyComplete) {
+        // Qt counts the 416 as an error; here it confirms the local file is whole.
+    } else if (timeLimitHit) {
+        failure = QStringLiteral("Timed out");
+    } else if (judged == Answer::Pending || reply->error() != QNetworkReply::NoError) {
+        failure = reply->errorString();
+    } else if (writing && fullLength >= 0 && file.size() != fullLength) {
+        failure = QStringLiteral("%1 of %2 bytes").arg(file.size()).arg(fullLength);
+    }
+    end(failure.isEmpty());
+    if (failure.isEmpty())
+        emit sendDownloadCompleted();
+    else
+        emit sendDownloadFailed(failure);
+}
+
+bool DownLoadVideoFilesQThread::writeAvailable()
+{
+    const QByteArray data = reply->readAll();
+    if (data.isEmpty())
+        return true;
+    return file.write(data) == data.size() && file.flush();
+}
+
+void DownLoadVideoFilesQThread::notWritable()
+{
+    errorText = QStringLiteral("[Error]write:[%1] fail.").arg(filePath);
+    end(false);
+    emit sendFileNotWritable();
+}
+
+void DownLoadVideoFilesQThread::end(bool succeeded)
+{
+    watchdog.stop();
+    dropReply(reply);
+    file.close();
+    if (!succeeded && createdFile && file.size() == 0)
+        file.remove();
+    downloading = false;
+}
+
+void DownLoadVideoFilesQThread::dropReply(QPointer<QNetworkReply> &held)
+{
+    QNetworkReply *dropped = held;
+    held = nullptr;
+    if (!dropped)
+        return;
+    disconnect(dropped, nullptr, this, nullptr);
+    dropped->abort();
+    dropped->deleteLater();
+}

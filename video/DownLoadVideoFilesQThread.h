@@ -1,0 +1,106 @@
+#ifndef DOWNLOADVIDEOFILESQTHREAD_H
+#define DOWNLOADVIDEOFILESQTHREAD_H
+
+#include <QFile>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+class QNetworkReply;
+class QNetworkRequest;
+
+// Fetches one lesson file over http or https into a folder and resumes an interrupted download
+// where the local file ends. Despite its name it is no thread: the replies of its own network
+// manager drive it on the thread that owns it (the GUI thread); nothing here waits.
+//
+// A start with a local file asks for the full length (HEAD, at most 15 s) and then for the rest
+// (a ranged GET); without one it sends a plain GET. A GET that brings no data for 60 s is given
+// up. Only answers that fit the request are written: 200 to a plain GET, 206 starting at the
+// local size to a ranged one, 200 to a ranged one rewrites the file from its first byte, and 416
+// means the file was already complete when its size is the full length. A stop is a pause: what
+// has arrived stays on disk and the next start resumes after it.
+//
+// The lesson row that creates it owns it; one downloader serves one lesson for the row's life.
+class DownLoadVideoFilesQThread : public QObject
+{
+    Q_OBJECT
+public:
+    enum StartResult { Started = 0, CannotOpenFile = -1, UnusableAddress = -2 };
+
+    explicit DownLoadVideoFilesQThread(QObject *parent = nullptr);
+    ~DownLoadVideoFilesQThread() override;
+
+    // Starts fetching url into folder/<its last path segment>; returns a StartResult. Nothing is
+    // sent and nothing written when it is not Started. A transfer still running is paused first.
+    int downloadFile(const QString &url, const QString &folder);
+    // A pause: keeps the bytes received, never deletes the file; a stop while the length is asked
+    // for sends no GET.
+    void stop();
+    bool isDownload() const;
+    // The last error for the log, e.g. "[Error]open:[<path>] fail.".
+    QString errorString() const;
+    // Where this download writes ("" before the first start).
+    QString localFilePath() const;
+    // The waits for the HEAD answer and for the next byte of a GET, in milliseconds.
+    void setTimeLimits(int headMs, int idleMs);
+
+signals:
+    // current/total: this transfer's received/expected bytes; fileSize: bytes the file held when it began.
+    // total is the remaining length when known from Qt, Content-Range or HEAD, -1 only when nobody knows,
+    // so fileSize + total is the full file length whenever it is known.
+    void sendUpdateDataProgress(qint64 current, qint64 total, qint64 fileSize);
+    // The transfer ended successfully, the whole file is on disk.
+    void sendDownloadCompleted();
+    // Network error text or "HTTP <status>"; the bytes received are kept.
+    void sendDownloadFailed(const QString &reason);
+    // The local file could not be written mid-way.
+    void sendFileNotWritable();
+
+private:
+    // How an answer to the GET is treated, decided once its status is known.
+    // Unwritable: the local file could not be emptied for a rewrite.
+    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable };
+
+    void headFinished();
+    void sendGet();
+    Answer judgeAnswer();
+    void httpReadyRead();
+    void httpFinished();
+    void updateDataReadProgress(qint64 current, qint64 total);
+    void timedOut();
+    // The GET's outcome once its reply has ended or its answer is known to be final.
+    void settle();
+    bool writeAvailable();
+    void notWritable();
+    // Ends the transfer: the reply is let go and the file closed; a file this start created stays
+    // only when the transfer succeeded or wrote something into it.
+    void end(bool succeeded);
+    void dropReply(QPointer<QNetworkReply> &reply);
+    QNetworkRequest request(const QUrl &address) const;
+
+    QUrl url;
+    QNetworkAccessManager manager;
+    QPointer<QNetworkReply> headReply;
+    QPointer<QNetworkReply> reply;
+    bool downloading = false;
+    QString filePath;
+    QFile file;
+    QString errorText;
+    qint64 fileSize = 0;
+    // Whether this start made the local file; an answer that brings nothing then leaves no file behind.
+    bool createdFile = false;
+    // The full length from HEAD or Content-Range, -1 while unknown.
+    qint64 fullLength = -1;
+    bool ranged = false;
+    Answer answer = Answer::Pending;
+    int answerStatus = 0;
+    bool timeLimitHit = false;
+    QTimer watchdog;
+    int headLimitMs = 15000;
+    int idleLimitMs = 60000;
+};
+
+#endif // DOWNLOADVIDEOFILESQTHREAD_H

@@ -1,0 +1,24 @@
+#ifndef LESSONFILEPATHS_H
+#define LESSONFILEPATHS_H
+
+#include <QString>
+#include <QUrl>
+
+// Lesson files live in <dbPath>/VideoData/<lesson>/<file>. Lesson names and address segments come from
+// the bank and the server, so each is reduced to one harmless path component before it touches the disk:
+// probing, downloading, playing and removing a lesson file all take their paths from here.
+class LessonFilePaths
+{
+public:
+    // One path component: drops '/', '\\', ':', NUL and control characters; "" for "", "." or ".." results.
+    static QString safeComponent(const QString &name);
+    // <dbPath>/VideoData/<safeComponent(lessonName)>; "" when the name reduces to nothing or the result
+    // does not lie under <dbPath>/VideoData (checked on cleaned absolute paths).
+    static QString lessonFolder(const QString &dbPath, const QString &lessonName);
+    // <folder>/<safeComponent(last fully decoded path segment of url)>; "" when unusable.
+    static QString fileInFolder(const QString &folder, const QUrl &url);
+    // <folder>/<safeComponent(fileName)>; "" when unusable (the row plays and removes `title`).
+    static QString fileInFolder(const QString &folder, const QString &fileName);
+};
+
+#endif // LESSONFILEPATHS_H
