@@ -1,0 +1,257 @@
+#include "support/LessonListFixture.h"
+#include "support/LoopbackHttpServer.h"
+
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <memory>
+
+namespace
+{
+constexpr qint64 kMiB = 1048576;
+const QString kName = QStringLiteral("02-恒牙外形");
+
+// Three MiB that differ from byte to byte, so a misplaced byte shows.
+QByteArray lessonBytes()
+{
+    QByteArray bytes(int(3 * kMiB), Qt::Uninitialized);
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 251) & 0xff);
+    return bytes;
+}
+} // namespace
+
+// One lesson row downloading from a real HTTP server on the loopback: 0 -> 1 -> 2
+// with its texts and what it stores at each change, a pause and a broken
+// transfer resumed to the whole file, a resumed lesson that was stored without
+// a size, download-again during a transfer, and the failures the row reports.
+class TestLessonRowDownload : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void downloadsToPlayable();
+    void pauseAndBrokenTransferResume_data();
+    void pauseAndBrokenTransferResume();
+    void resumeOfALessonStoredWithoutSize();
+    void unknownLengthCompletesAtTheEnd();
+    void downloadAgainDuringATransfer();
+    void failures_data();
+    void failures();
+
+private:
+    QString url() const { return m_server->baseUrl() + QStringLiteral("lessons/") + kName + QStringLiteral(".mp4"); }
+    QByteArray path() const { return "/lessons/" + QUrl::toPercentEncoding(kName + QStringLiteral(".mp4")); }
+    // The lesson file: whole, only its first sendOnly bytes, or slowly (64 KiB every 50 ms).
+    void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200);
+    std::unique_ptr<VideoTableWidgetCell> row(int choose = 0, qint64 size = 0, qint64 progress = 0) const;
+    QByteArray onDisk() const;
+    static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+
+    QByteArray m_blob;
+    std::unique_ptr<LessonListFixture> m_fixture;
+    std::unique_ptr<LoopbackHttpServer> m_server;
+};
+
+void TestLessonRowDownload::initTestCase()
+{
+    m_blob = lessonBytes();
+}
+
+void TestLessonRowDownload::init()
+{
+    m_fixture.reset(new LessonListFixture);
+    QVERIFY(m_fixture->isOpen());
+    m_server.reset(new LoopbackHttpServer);
+    QVERIFY(m_server->listen());
+}
+
+void TestLessonRowDownload::cleanup()
+{
+    m_server.reset();
+    m_fixture.reset();
+}
+
+void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status)
+{
+    LoopbackHttpServer::Route route;
+    route.status = status;
+    route.body = status == 200 ? m_blob : QByteArray("gone");
+    route.sendOnly = sendOnly;
+    if (slowly) {
+        route.trickleBytes = 64 * 1024;
+        route.trickleMs = 50;
+    }
+    route.ranges = true;
+    m_server->setRoute(path(), route);
+}
+
+std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::row(int choose, qint64 size, qint64 progress) const
+{
+    std::unique_ptr<VideoTableWidgetCell> made(new VideoTableWidgetCell);
+    made->setData(0, LessonListFixture::lesson(2, kName, url(), choose, size, progress));
+    made->setSkinColor(QLatin1String(LessonListFixture::kSkin));
+    made->resize(746, 80);
+    made->show();
+    return made;
+}
+
+QByteArray TestLessonRowDownload::onDisk() const
+{
+    QFile file(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void TestLessonRowDownload::downloadsToPlayable()
+{
+    serve();
+    auto shown = row();
+    QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("您还未下载该视频"));
+    click(LessonListFixture::playButton(shown.get()));
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("暂停"));
+
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QVERIFY2(LessonListFixture::status(shown.get()).startsWith(QStringLiteral("3.00MB/3.00MB 速度:")),
+             qPrintable(LessonListFixture::status(shown.get())));
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->lessonFolder(kName));
+    QVERIFY(!m_server->requests().isEmpty());
+    QVERIFY(!m_server->requests().last().headers.contains("range"));
+
+    // Destroyed and made again from what it stored, the row is downloaded.
+    shown.reset();
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    auto again = row(2, 3 * kMiB, 3 * kMiB);
+    QCOMPARE(LessonListFixture::status(again.get()), QStringLiteral("下载已完成"));
+    QCOMPARE(LessonListFixture::playButton(again.get())->text(), QStringLiteral("播放"));
+}
+
+void TestLessonRowDownload::pauseAndBrokenTransferResume_data()
+{
+    QTest::addColumn<bool>("pause");
+    QTest::newRow("paused by the learner") << true;
+    QTest::newRow("connection dropped") << false;
+}
+
+void TestLessonRowDownload::pauseAndBrokenTransferResume()
+{
+    QFETCH(bool, pause);
+    serve(pause ? -1 : kMiB, pause);
+    auto shown = row();
+    click(LessonListFixture::playButton(shown.get()));
+    if (pause) {
+        QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, 20000);
+        QCOMPARE(shown->state(), 1);
+        click(LessonListFixture::playButton(shown.get()));
+    } else {
+        QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(QStringLiteral("网络连接错误(")),
+                                 20000);
+        QVERIFY(LessonListFixture::status(shown.get()).endsWith(QStringLiteral("),请检查您是否联网.")));
+    }
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    // The bytes received stay, and the row's state is stored at once.
+    QTest::qWait(300);
+    const qint64 received = shown->lesson()->playbackProgress;
+    QVERIFY(received >= kMiB && received < 3 * kMiB);
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("1 3145728 %1").arg(received));
+    // A last piece may have reached the disk after the last report.
+    const QByteArray kept = onDisk();
+    QVERIFY(kept.size() >= received);
+    QCOMPARE(kept, m_blob.left(kept.size()));
+
+    serve();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    // Only the missing bytes were asked for.
+    QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=" + QByteArray::number(kept.size()) +
+                                                                           '-'));
+}
+
+void TestLessonRowDownload::resumeOfALessonStoredWithoutSize()
+{
+    // The row went before the first report: state 0 and no size stored, a part on disk.
+    QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
+    serve();
+    auto shown = row(0, 0, 0);
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+}
+
+void TestLessonRowDownload::unknownLengthCompletesAtTheEnd()
+{
+    LoopbackHttpServer::Route route;
+    route.body = m_blob;
+    route.chunked = true;
+    m_server->setRoute(path(), route);
+    auto shown = row();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+}
+
+void TestLessonRowDownload::downloadAgainDuringATransfer()
+{
+    serve(-1, true);
+    auto shown = row();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, 20000);
+
+    click(LessonListFixture::againButton(shown.get()));
+    QVERIFY(!QFile::exists(shown->localFilePath()));
+    QCOMPARE(shown->state(), 0);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("0"));
+
+    // The next press downloads the whole file from byte 0.
+    serve();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::failures_data()
+{
+    QTest::addColumn<int>("status");
+    QTest::addColumn<bool>("folderInTheWay");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("not found") << 404 << false << "网络连接错误(";
+    QTest::newRow("server error") << 500 << false << "网络连接错误(";
+    QTest::newRow("file cannot be written") << 200 << true << "无法保存视频文件,请检查磁盘空间.";
+}
+
+void TestLessonRowDownload::failures()
+{
+    QFETCH(int, status);
+    QFETCH(bool, folderInTheWay);
+    QFETCH(QString, text);
+    serve(-1, false, status);
+    if (folderInTheWay)
+        QVERIFY(QDir().mkpath(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4"));
+    auto shown = row();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    QVERIFY(shown->state() < 2);
+    QVERIFY(!folderInTheWay || QFileInfo(shown->localFilePath()).isDir());
+    // The button starts a download again, it does not stop one.
+    serve();
+    if (folderInTheWay)
+        QVERIFY(QDir(shown->localFilePath()).removeRecursively());
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+}
+
+QTEST_MAIN(TestLessonRowDownload)
+#include "TestLessonRowDownload.moc"
