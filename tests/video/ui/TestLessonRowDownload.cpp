@@ -37,6 +37,7 @@ private slots:
     void pauseAndBrokenTransferResume();
     void resumeOfALessonStoredWithoutSize();
     void unknownLengthCompletesAtTheEnd();
+    void wholeFileOnDiskCompletes();
     void downloadAgainDuringATransfer();
     void failures_data();
     void failures();
@@ -170,7 +171,7 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     // Only the missing bytes were asked for.
     QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=" + QByteArray::number(kept.size()) +
-                                                                           '-'));
+                                                                          '-'));
 }
 
 void TestLessonRowDownload::resumeOfALessonStoredWithoutSize()
@@ -193,6 +194,20 @@ void TestLessonRowDownload::unknownLengthCompletesAtTheEnd()
     route.chunked = true;
     m_server->setRoute(path(), route);
     auto shown = row();
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+}
+
+void TestLessonRowDownload::wholeFileOnDiskCompletes()
+{
+    // The row went just before its last report: the server has nothing more to send.
+    QVERIFY(m_fixture->placeLessonFile(kName, m_blob));
+    serve();
+    auto shown = row(1, 3 * kMiB, 0);
+    QCOMPARE(shown->state(), 1);
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
