@@ -164,6 +164,11 @@ int VideoTableWidgetCell::getPlaybackPosition()
 
 void VideoTableWidgetCell::setPlaying(bool playing)
 {
+    // Until the player has reported, a lesson never played before has no times: its sizes are bytes.
+    if (m_state != 3 && m_lesson) {
+        m_lesson->videoSize = 0;
+        m_lesson->playbackProgress = 0;
+    }
     m_state = 3;
     if (playing) {
         ui->pushButton_download->setIcon(QIcon(image("cell_stop.png")));

@@ -240,7 +240,7 @@ void TestLessonRow::playRequestsAndPlayedTime()
     QVERIFY(fixture.isOpen());
     const QString name = QStringLiteral("02-恒牙外形");
     QVERIFY(fixture.placeLessonFile(name, "clip"));
-    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 2, 4, 4));
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 2, 351981, 351981));
     QSignalSpy requests(shown.get(), &VideoTableWidgetCell::sendPlayVideo);
     const QString path = fixture.lessonFolder(name) + "/" + name + ".mp4";
 
@@ -250,8 +250,10 @@ void TestLessonRow::playRequestsAndPlayedTime()
     // Never played: it starts from the beginning.
     QCOMPARE(shown->getPlaybackPosition(), 0);
 
+    // Its sizes are bytes, not times: while it plays for the first time the row knows no times.
     shown->setPlaying(true);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("停止"));
+    QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("已播放:no time  总时长:no time"));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
     QCOMPARE(requests.count(), 2);
     QCOMPARE(requests.at(1), (QVariantList{0, 1, path}));
