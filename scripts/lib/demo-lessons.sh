@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # The demo subject's lesson files, shared by scripts/run and the lesson walks. Sourced.
 # The small demo bank's lessons (docs/demo-bank.md) have the addresses
 # http://127.0.0.1:8765/lessons/<lesson name>.mp4, which tools/lessonserver answers from a
@@ -18,12 +19,16 @@ make_demo_lessons() {
         frequency=$((frequency + 110))
         [ -f "$folder/$name.mp4" ] && continue
         echo "Making the demo lesson $folder/$name.mp4"
-        ffmpeg -nostdin -v error -y -f lavfi -i "$picture:duration=$seconds" \
+        if ! ffmpeg -nostdin -v error -y -f lavfi -i "$picture:duration=$seconds" \
             -f lavfi -i "sine=frequency=$frequency:sample_rate=44100:duration=$seconds" \
             -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a aac -ac 2 "$work/plain.mp4" \
-            && (cd "$program_dir" && "$lessontool" scramble "$work/plain.mp4" "$work/lesson.mp4") \
-            && mv "$work/lesson.mp4" "$folder/$name.mp4" \
-            || { rm -rf "$work"; return 1; }
+            || ! (cd "$program_dir" && "$lessontool" scramble "$work/plain.mp4" "$work/lesson.mp4") \
+                >"$work/scramble.log" 2>&1 \
+            || ! mv "$work/lesson.mp4" "$folder/$name.mp4"; then
+            cat "$work/scramble.log" >&2 2>/dev/null || true
+            rm -rf "$work"
+            return 1
+        fi
     done
     rm -rf "$work"
 }
