@@ -35,7 +35,8 @@ private slots:
     void downloadsToPlayable();
     void pauseAndBrokenTransferResume_data();
     void pauseAndBrokenTransferResume();
-    void resumeOfALessonStoredWithoutSize();
+    void resumeOfAStoredLesson_data();
+    void resumeOfAStoredLesson();
     void unknownLengthCompletesAtTheEnd();
     void wholeFileOnDiskCompletes();
     void downloadAgainDuringATransfer();
@@ -174,17 +175,28 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
                                                                           '-'));
 }
 
-void TestLessonRowDownload::resumeOfALessonStoredWithoutSize()
+void TestLessonRowDownload::resumeOfAStoredLesson_data()
 {
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<qint64>("storedSize");
+    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB;
     // The row went before the first report: state 0 and no size stored, a part on disk.
+    QTest::newRow("stored without a size") << 0 << qint64(0);
+}
+
+void TestLessonRowDownload::resumeOfAStoredLesson()
+{
+    QFETCH(int, choose);
+    QFETCH(qint64, storedSize);
     QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
     serve();
-    auto shown = row(0, 0, 0);
+    auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=1048576-"));
 }
 
 void TestLessonRowDownload::unknownLengthCompletesAtTheEnd()
