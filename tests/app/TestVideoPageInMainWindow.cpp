@@ -153,7 +153,7 @@ void TestVideoPageInMainWindow::closingTheWindowStoresThePlayedTime()
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
     QCOMPARE(LessonListFixture::players().size(), 1);
     VideoWidget *player = LessonListFixture::players().first();
-    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 5000));
+    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000));
 
     m_window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

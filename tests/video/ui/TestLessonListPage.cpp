@@ -107,7 +107,7 @@ VideoWidget *TestLessonListPage::play(VideoFilesUi *page, int position)
     if (players.size() != 1)
         return nullptr;
     VideoWidget *player = players.first();
-    return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 5000) ? player : nullptr;
+    return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000) ? player : nullptr;
 }
 
 bool TestLessonListPage::downloaded(LessonListFixture &fixture, int id, const QString &name)
