@@ -158,10 +158,7 @@ void TestVideoPageInMainWindow::closingTheWindowStoresThePlayedTime()
     m_window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(LessonListFixture::players().isEmpty());
-    const QStringList stored = LessonListFixture::stored(3).split(' ');
-    QCOMPARE(stored.value(0), QStringLiteral("3"));
-    QCOMPARE(stored.value(1), QStringLiteral("3"));
-    QVERIFY2(stored.value(2).toInt() >= 1, qPrintable(stored.join(' ')));
+    QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
 }
 
 QTEST_MAIN(TestVideoPageInMainWindow)

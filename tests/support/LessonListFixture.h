@@ -79,6 +79,13 @@ public:
         return QStringLiteral("%1 %2 %3")
             .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
     }
+    // Lesson `id` stored as played (state 3) with the standard 3-second clip's duration and at least one second watched.
+    static bool storedAsPlayed(int id)
+    {
+        const QStringList values = stored(id).split(QLatin1Char(' '));
+        return values.value(0) == QLatin1String("3") && values.value(1) == QLatin1String("3") &&
+               values.value(2).toInt() >= 1;
+    }
     static QString storedFolder(int id)
     {
         return SmallBankCopy::scalar(

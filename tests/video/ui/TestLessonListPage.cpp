@@ -217,10 +217,7 @@ void TestLessonListPage::playedTimeGoesToTheRowThatPlayed()
     player->close();
 
     QTRY_VERIFY(LessonListFixture::players().isEmpty());
-    const QStringList stored = LessonListFixture::stored(3).split(' ');
-    QCOMPARE(stored.value(0), QStringLiteral("3"));
-    QCOMPARE(stored.value(1), QStringLiteral("3"));
-    QVERIFY2(stored.value(2).toInt() >= 1, qPrintable(stored.join(' ')));
+    QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
     QCOMPARE(played->state(), 3);
     QCOMPARE(LessonListFixture::stored(2), untouched);
     QCOMPARE(shownRows(page.get()).first()->state(), 0);
@@ -282,10 +279,7 @@ void TestLessonListPage::pageGoneWhilePlayingStoresTheTime()
     page.reset();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(LessonListFixture::players().isEmpty());
-    const QStringList stored = LessonListFixture::stored(3).split(' ');
-    QCOMPARE(stored.value(0), QStringLiteral("3"));
-    QCOMPARE(stored.value(1), QStringLiteral("3"));
-    QVERIFY2(stored.value(2).toInt() >= 1, qPrintable(stored.join(' ')));
+    QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
 }
 
 QTEST_MAIN(TestLessonListPage)
