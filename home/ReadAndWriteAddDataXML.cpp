@@ -4,9 +4,9 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
 #include <QXmlStreamReader>
+
+#include "core/WholeFileWriter.h"
 
 namespace
 {
@@ -118,24 +118,22 @@ int ReadAndWriteAddDataXML::writeAddData(const QString &fileName, const QList<Ad
         m_lastError = QString::fromLatin1(kEmptyName);
         return -1;
     }
-    // The old list stays whole until the new one is: never removed first.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        m_lastError = QString::fromLatin1(kOpenError);
-        return -1;
-    }
     QDomDocument doc;
     if (!list.isEmpty())
         buildDocument(doc, list);
-    QTextStream out(&file);
-    out.setCodec("UTF-8");
-    doc.save(out, 4);
-    out.flush();
-    if (out.status() != QTextStream::Ok || !file.commit()) {
-        m_lastError = QStringLiteral("write xml file error: %1").arg(file.errorString());
+    // The old list stays whole until the new one is: never removed first.
+    QString reason;
+    switch (WholeFileWriter::write(fileName, doc.toByteArray(4), &reason)) {
+    case WholeFileWriter::Written:
+        return 0;
+    case WholeFileWriter::OpenFailed:
+        m_lastError = QString::fromLatin1(kOpenError);
         return -1;
+    case WholeFileWriter::WriteFailed:
+        break;
     }
-    return 0;
+    m_lastError = QStringLiteral("write xml file error: %1").arg(reason);
+    return -1;
 }
 
 void ReadAndWriteAddDataXML::buildDocument(QDomDocument &doc, const QList<AddDataRecord *> &list) const

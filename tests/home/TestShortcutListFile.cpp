@@ -1,4 +1,5 @@
 #include "home/ReadAndWriteAddDataXML.h"
+#include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -46,6 +47,7 @@ private slots:
     void roundTrip();
     void emptyListWritesNoRoot();
     void failures();
+    void fullDiskKeepsTheOldList();
 
 private:
     QString writeFile(const QByteArray &bytes);
@@ -247,6 +249,26 @@ void TestShortcutListFile::failures()
     QCOMPARE(writer.readAddData(m_dir->filePath("missing.xml"), &list), -1);
     QCOMPARE(writer.getLastError(), QString("Not a root file"));
     QVERIFY(list.isEmpty());
+}
+
+void TestShortcutListFile::fullDiskKeepsTheOldList()
+{
+    const QByteArray old = "<root><AddData Id=\"5\"/></root>";
+    const QString path = writeFile(old);
+    AddDataRecord record;
+    record.name = QStringLiteral("资讯 & 指南");
+    ReadAndWriteAddDataXML writer;
+    {
+        // Room for less than the new list: the save fails part-way through.
+        FileSizeLimit disk(old.size());
+        QVERIFY(disk.active());
+        QCOMPARE(writer.writeAddData(path, {&record}), -1);
+    }
+    QVERIFY2(writer.getLastError().startsWith("write xml file error"), qPrintable(writer.getLastError()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), old);
+    QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files | QDir::Hidden), QStringList{"MoreData.xml"});
 }
 
 QTEST_GUILESS_MAIN(TestShortcutListFile)

@@ -2,8 +2,8 @@
 
 #include <QDomDocument>
 #include <QFile>
-#include <QSaveFile>
-#include <QTextStream>
+
+#include "core/WholeFileWriter.h"
 
 ReadAndWriteXml::ReadAndWriteXml(QObject *parent)
     : QObject(parent)
@@ -68,21 +68,20 @@ int ReadAndWriteXml::writeXml(const QString &fileName, QList<DirAndFiles *> *lis
 {
     if (fileName.isEmpty())
         return fail(QStringLiteral("xml file name is empty"));
-    // Written beside the old file and put in its place only when whole, so a
-    // failed save never loses the playlist that was stored.
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Text))
-        return fail(QStringLiteral("open xml file error"));
     QDomDocument document;
     if (!list->isEmpty())
         createXml(document, *list);
-    QTextStream stream(&file);
-    stream.setCodec("UTF-8");
-    document.save(stream, 4);
-    stream.flush();
-    if (!file.commit())
-        return fail(QStringLiteral("write xml file error: %1").arg(file.errorString()));
-    return 0;
+    // A failed save never loses the playlist that was stored.
+    QString reason;
+    switch (WholeFileWriter::write(fileName, document.toByteArray(4), &reason)) {
+    case WholeFileWriter::Written:
+        return 0;
+    case WholeFileWriter::OpenFailed:
+        return fail(QStringLiteral("open xml file error"));
+    case WholeFileWriter::WriteFailed:
+        break;
+    }
+    return fail(QStringLiteral("write xml file error: %1").arg(reason));
 }
 
 void ReadAndWriteXml::createXml(QDomDocument &document, const QList<DirAndFiles *> &list) const

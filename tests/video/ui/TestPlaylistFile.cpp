@@ -1,3 +1,4 @@
+#include "support/FileSizeLimit.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/ReadAndWriteXml.h"
 
@@ -20,6 +21,7 @@ private slots:
     void emptyListIsStoredAsAnEmptyFile();
     void readingAppendsToTheList();
     void failedSaveKeepsTheOldFile();
+    void fullDiskKeepsTheOldPlaylist();
     void emptyFileNameFailsBothWays();
 };
 
@@ -220,6 +222,25 @@ void TestPlaylistFile::failedSaveKeepsTheOldFile()
     QVERIFY(!xml.lastError().isEmpty());
     QCOMPARE(readText(QStringLiteral("config.xml/kept.txt")), QByteArray("old"));
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
+    qDeleteAll(list);
+}
+
+void TestPlaylistFile::fullDiskKeepsTheOldPlaylist()
+{
+    TempWorkDir work;
+    const QByteArray old = "<root><TopLevelItem DirName=\"old\" DirPath=\"/old\"/></root>";
+    QVERIFY(writeText(QStringLiteral("config.xml"), old));
+    ReadAndWriteXml xml;
+    QList<DirAndFiles *> list{folder(QStringLiteral("a"), QStringLiteral("/a"), {{QStringLiteral("f.mp4"), {}}})};
+    {
+        // Room for less than the new playlist: the save fails part-way through.
+        FileSizeLimit disk(old.size());
+        QVERIFY(disk.active());
+        QCOMPARE(xml.writeXml(QStringLiteral("config.xml"), &list), -1);
+    }
+    QVERIFY2(xml.lastError().startsWith(QStringLiteral("write xml file error")), qPrintable(xml.lastError()));
+    QCOMPARE(readText(QStringLiteral("config.xml")), old);
+    QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("config.xml")});
     qDeleteAll(list);
 }
 
