@@ -11,6 +11,7 @@
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
+#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -82,6 +83,10 @@ void TestVideoSection::opensOnTheHomePage()
     QCOMPARE(stackedPage(section.get()), 0);
     QVERIFY(qobject_cast<VideoHomePageUi *>(content(section.get())));
     QVERIFY(content(section.get())->isVisible());
+    auto *title = content(section.get())->findChild<QLabel *>(QStringLiteral("label_new_5"));
+    QVERIFY(title);
+    QCOMPARE(title->text(), QStringLiteral("关于视频"));
+    QVERIFY2(title->font().weight() >= QFont::Bold, qPrintable(QString::number(title->font().weight())));
     QVERIFY(section->findChildren<VideoFilesUi *>().isEmpty());
     const QStringList texts{"  视频首页", "  观看视频", "  试题练习", "  试题报表"};
     for (int id = 0; id < 4; ++id)
