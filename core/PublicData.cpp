@@ -178,6 +178,13 @@ QString PublicData::getConfirmButtonStyle(const QString &color)
         .arg(color, getHoverColor(color));
 }
 
+QString PublicData::getProgressBarStyle(const QString &color)
+{
+    return QStringLiteral("QProgressBar{ border:none; background-color: rgb(230, 230, 230); text-align:center;} "
+                          "QProgressBar::chunk { background-color: rgb(%1);}")
+        .arg(color);
+}
+
 QString PublicData::tableStyle(const QString &table) const
 {
     return QStringLiteral("%3{border:none;%4}"

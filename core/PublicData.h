@@ -51,6 +51,8 @@ public:
     static QString getTabWidgetStyle(QString color);
     // The filled confirm button of the message dialogs in an "r,g,b,a" colour, lighter on hover.
     static QString getConfirmButtonStyle(const QString &color);
+    // A download's progress bar: grey groove, centred percentage, chunk in an "r,g,b,a" colour.
+    static QString getProgressBarStyle(const QString &color);
     QString getTableWidgetStyle(const QString &color) const;
     QString getTableViewStyle(const QString &color) const;
     QString getTreeWidgetStyle(const QString &color, int variant) const;

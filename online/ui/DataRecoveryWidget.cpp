@@ -58,14 +58,8 @@ DataRecoveryWidget::~DataRecoveryWidget()
 void DataRecoveryWidget::setSkinColor(const QString &color)
 {
     m_skinColor = color;
-    m_ui->pushButton_startdatarecovery->setStyleSheet(
-        QStringLiteral("QPushButton{border-image: none;border-radius:5px;font: 14pt \"微软雅黑\";color: rgb(255, 255, "
-                       "255);background-color: rgb(%1);}QPushButton:hover{background-color: rgb(%2);}")
-            .arg(color, PublicData::getHoverColor(color)));
-    m_ui->progressBar->setStyleSheet(QStringLiteral("QProgressBar{ border:none; background-color: rgb(230, 230, 230); "
-                                                    "text-align:center;} QProgressBar::chunk { background-color: "
-                                                    "rgb(%1);}")
-                                         .arg(color));
+    m_ui->pushButton_startdatarecovery->setStyleSheet(PublicData::getConfirmButtonStyle(color));
+    m_ui->progressBar->setStyleSheet(PublicData::getProgressBarStyle(color));
 }
 
 QString DataRecoveryWidget::parseDownloadLink(const QByteArray &json)

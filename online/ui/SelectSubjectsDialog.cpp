@@ -103,10 +103,7 @@ void SelectSubjectsDialog::setSkinColor(const QString &color)
         QStringLiteral("QPushButton{  background-color: rgb(%1);  border-top-right-radius:5px;   "
                        "border-bottom-right-radius:5px;  }QPushButton:hover{ background-color: rgb(%2);};")
             .arg(color, PublicData::getHoverColor(color)));
-    ui->progressBar->setStyleSheet(QStringLiteral("QProgressBar{ border:none; background-color: rgb(230, 230, 230); "
-                                                  "text-align:center;} QProgressBar::chunk { background-color: "
-                                                  "rgb(%1);}")
-                                       .arg(color));
+    ui->progressBar->setStyleSheet(PublicData::getProgressBarStyle(color));
     ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color));
 }
 
