@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
 #include <limits>
 
@@ -71,12 +70,9 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     lesson->folder = LessonFilePaths::lessonFolder(PublicData::getPublicData()->dbPath, lesson->folder);
     m_state = lesson->choose;
     ui->label_text->setText(lesson->title);
-    m_localFilePath = LessonFilePaths::fileInFolder(lesson->folder, lesson->title);
 
-    // The downloader stores the file under the last segment of its address.
-    const QString downloaded = LessonFilePaths::fileInFolder(lesson->folder, QUrl(lesson->url));
-    const QFileInfo onDisk(downloaded);
-    if ((downloaded.isEmpty() || !onDisk.isFile()) && m_state > 0) {
+    const QFileInfo onDisk(localFilePath());
+    if (!onDisk.isFile() && m_state > 0) {
         lesson->choose = 0;
         m_state = 0;
     }
@@ -106,6 +102,11 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     default:
         break;
     }
+}
+
+QString VideoTableWidgetCell::localFilePath() const
+{
+    return m_lesson ? LessonFilePaths::storedLessonFile(m_lesson->folder, m_lesson->url, m_lesson->title) : QString();
 }
 
 void VideoTableWidgetCell::setSkinColor(const QString &color)
@@ -197,11 +198,12 @@ void VideoTableWidgetCell::playOrDownload()
         }
         return;
     }
-    if (m_localFilePath.isEmpty()) {
+    const QString file = localFilePath();
+    if (file.isEmpty()) {
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("没有视频文件"));
         return;
     }
-    emit sendPlayVideo(m_index, m_playing ? 1 : 0, m_localFilePath);
+    emit sendPlayVideo(m_index, m_playing ? 1 : 0, file);
 }
 
 void VideoTableWidgetCell::startDownload()
@@ -231,8 +233,9 @@ void VideoTableWidgetCell::startDownload()
     setDownloadIcon(1);
     qDebug().noquote() << QStringLiteral("download url:") + m_lesson->url;
     // A lesson name that leaves no folder gets no download at all.
-    const int started = m_lesson->folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
-                                                   : m_downloader->downloadFile(m_lesson->url, m_lesson->folder);
+    const int started = m_lesson->folder.isEmpty()
+                            ? DownLoadVideoFilesQThread::UnusableAddress
+                            : m_downloader->downloadFile(m_lesson->url, m_lesson->folder, m_lesson->title);
     if (started == DownLoadVideoFilesQThread::UnusableAddress) {
         failDownload(QStringLiteral("视频地址无效,无法下载."));
     } else if (started != DownLoadVideoFilesQThread::Started) {
@@ -259,8 +262,9 @@ void VideoTableWidgetCell::downloadAgain()
     if (m_downloader && m_downloader->isDownload())
         m_downloader->stop();
     m_state = 0;
-    if (!m_localFilePath.isEmpty() && QFile::exists(m_localFilePath))
-        QFile::remove(m_localFilePath);
+    const QString file = localFilePath();
+    if (QFileInfo(file).isFile())
+        QFile::remove(file);
     setProgress(0, 100);
     ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
     if (m_startNext) {

@@ -63,7 +63,8 @@ public:
 
     int state() const { return m_state; }
     const VideoLessonData *lesson() const { return m_lesson.get(); }
-    QString localFilePath() const { return m_localFilePath; }
+    // The lesson's file, played, removed by download-again and probed for its state.
+    QString localFilePath() const;
 
 signals:
     // type 0 asks to play `filename`, 1 to stop the lesson that plays.
@@ -102,7 +103,6 @@ private:
     // Runs from the last start of a download until the download completes.
     std::unique_ptr<QElapsedTimer> m_elapsed;
     bool m_playing = false;
-    QString m_localFilePath;
     int m_index = 0;
     int m_state = 0;
     std::unique_ptr<QMovie> m_iconMovie;
