@@ -198,6 +198,9 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
             engine()->drawAreaWidth = m_ui->widget_draw->width();
             engine()->drawAreaHeight = m_ui->widget_draw->height();
         }
+        // The sound starts at the volume the bar shows (a stored one, or the learner's last choice).
+        if (m_controlBar != nullptr)
+            engine()->playbackVolume = m_controlBar->volume();
         if (startEngine(file.absoluteFilePath(), scrambled) == 0)
             QMetaObject::invokeMethod(this, &VideoWidget::receivePlayThread, Qt::QueuedConnection);
         return 0;
