@@ -1,6 +1,8 @@
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
+#include "video/PlaybackEngine.h"
 #include "video/QFFmpeg.h"
+#include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
 #include "video/ui/VideoWidget.h"
 
@@ -151,6 +153,12 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                             .arg(describe(shown.pixel(5, shown.height() / 2)))
                             .arg(describe(shown.pixel(shown.width() - 6, shown.height() / 2)))));
 
+    auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
+    QVERIFY(pause != nullptr);
+    const auto isPaused = [] {
+        const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+        return state != nullptr && state->paused.load() != 0;
+    };
     const auto *bar = window.controlBar()->findChild<QSlider *>(QStringLiteral("horizontalSlider"));
     QVERIFY(bar != nullptr);
     QVERIFY2(bar->value() > bar->minimum(), qPrintable(QString::number(bar->value())));
@@ -192,27 +200,29 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
             return firstDifference(panel->grab().toImage().copy(QRect(QPoint(0, 0), shown.size())), screenRect(shown),
                                    shown.topLeft());
         };
-        QTest::qWait(300);
-        QString difference = panelDifference();
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-in panel ") + difference));
+        QString difference;
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+                 qPrintable(QStringLiteral("slid-in panel ") + difference));
 
-        auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
-        QVERIFY(pause != nullptr);
         QTest::mouseClick(pause, Qt::LeftButton);
+        // The pause is a queued request: the position is read once the playback holds it.
+        QVERIFY(QTest::qWaitFor([&] { return isPaused(); }, 3000));
         const int pausedAt = window.getCurrentSeconds();
-        QTest::qWait(500);
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
         QTRY_COMPARE(panel->x(), 825 - 15);
-        QTest::qWait(500);
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+                 qPrintable(QStringLiteral("slid-out panel ") + difference));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return (difference = firstDifference(before, screenRect(band), band.topLeft())).isEmpty(); },
+                     3000),
+                 qPrintable(QStringLiteral("band beside the panel ") + difference));
         QCOMPARE(window.getCurrentSeconds(), pausedAt);
-        difference = panelDifference();
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-out panel ") + difference));
-        difference = firstDifference(before, screenRect(band), band.topLeft());
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("band beside the panel ") + difference));
         QTest::mouseClick(pause, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, 5000));
     }
 
     const int playedSecond = window.getCurrentSeconds();
+    QVERIFY(playedSecond > 0);
     window.close();
     QCOMPARE(window.getDurationSeconds(), 20);
     QCOMPARE(window.getCurrentSeconds(), playedSecond);
