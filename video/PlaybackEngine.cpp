@@ -141,6 +141,7 @@ void PlaybackEngine::stopEngine(VideoState *state)
         delete state;
     }
     currentVideoState = nullptr;
+    clearScreen();
     avformat_network_deinit();
     SDL_Quit();
     screen = nullptr;

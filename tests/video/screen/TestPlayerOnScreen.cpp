@@ -221,6 +221,19 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
         QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, 5000));
     }
 
+    // Stopped, the picture area shows no picture any more.
+    QTest::mouseClick(window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_stop")), Qt::LeftButton);
+    QVERIFY(PlaybackEngine::instance()->currentVideoState == nullptr);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = window.screen()->grabWindow(picture->winId()).toImage();
+                     return !shown.isNull() && isBlack(shown.pixel(shown.width() / 2, shown.height() / 2)) &&
+                            isBlack(shown.pixel(shown.width() / 4, shown.height() / 3));
+                 },
+                 3000),
+             qPrintable(QStringLiteral("centre %1 after the stop")
+                            .arg(describe(shown.pixel(shown.width() / 2, shown.height() / 2)))));
+
     const int playedSecond = window.getCurrentSeconds();
     QVERIFY(playedSecond > 0);
     window.close();
