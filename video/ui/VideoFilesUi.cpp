@@ -178,7 +178,9 @@ void VideoFilesUi::closeVideoWidget(bool windowClosing)
     VideoTableWidgetCell *cell = cellCache.value(playCacheIndex).cells.value(playRow);
     VideoWidget *window = videoWidget;
     videoWidget = nullptr;
-    if (cell) {
+    if (cell && window && window->openFailed()) {
+        cell->playFailed();
+    } else if (cell) {
         if (window)
             cell->setPlayTimes(window->getDurationSeconds(), window->getLastPerMille(), window->getCurrentSeconds());
         cell->setPlaying(false);

@@ -76,22 +76,30 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
         lesson->choose = 0;
         m_state = 0;
     }
-    switch (m_state) {
-    case 0:
+    if (m_state == 0) {
         lesson->playbackProgress = 0;
         if (!lesson->folder.isEmpty())
             QDir().mkpath(lesson->folder);
+    } else if (m_state == 1) {
+        lesson->playbackProgress = onDisk.size();
+    }
+    showState();
+}
+
+void VideoTableWidgetCell::showState()
+{
+    switch (m_state) {
+    case 0:
         setProgress(0, 100);
         ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
         break;
     case 1:
-        lesson->playbackProgress = onDisk.size();
-        setProgress(lesson->playbackProgress, lesson->videoSize);
+        setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
         ui->label_loadtext->setText(QStringLiteral("已接收:%1MB  文件总大小:%2MB")
-                                        .arg(megabytes(lesson->playbackProgress), megabytes(lesson->videoSize)));
+                                        .arg(megabytes(m_lesson->playbackProgress), megabytes(m_lesson->videoSize)));
         break;
     case 2:
-        setProgress(lesson->playbackProgress, lesson->videoSize);
+        setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
         ui->label_loadtext->setText(QStringLiteral("下载已完成"));
         showPlayLook();
         break;
@@ -165,6 +173,8 @@ int VideoTableWidgetCell::getPlaybackPosition()
 
 void VideoTableWidgetCell::setPlaying(bool playing)
 {
+    if (playing && m_lesson)
+        m_beforePlaying = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
     // Until the player has reported, a lesson never played before has no times: its sizes are bytes.
     if (m_state != 3 && m_lesson) {
         m_lesson->videoSize = 0;
@@ -182,6 +192,17 @@ void VideoTableWidgetCell::setPlaying(bool playing)
     // The played time is in the bank from the moment the player closes.
     if (!playing)
         storeState();
+}
+
+void VideoTableWidgetCell::playFailed()
+{
+    if (!m_lesson)
+        return;
+    m_playing = false;
+    m_state = m_beforePlaying.state;
+    m_lesson->videoSize = m_beforePlaying.videoSize;
+    m_lesson->playbackProgress = m_beforePlaying.playbackProgress;
+    showState();
 }
 
 void VideoTableWidgetCell::playOrDownload()

@@ -52,6 +52,9 @@ public:
     int getPlaybackPosition();
     // The lesson was opened in the player (true) or the player closed (false).
     void setPlaying(bool playing);
+    // The player could not play the lesson's file: the row is again as it was
+    // before the play request, sizes and state as they are stored.
+    void playFailed();
     // The download button: start or pause the download, or ask to play or stop.
     void playOrDownload();
     void startDownload();
@@ -85,6 +88,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The status line, bar and button of the row's state.
+    void showState();
     void showPlayedTimes();
     void showPlayLook();
     void showDownloadLook();
@@ -103,6 +108,14 @@ private:
     // Runs from the last start of a download until the download completes.
     std::unique_ptr<QElapsedTimer> m_elapsed;
     bool m_playing = false;
+    // The row as it was when the player opened, for a lesson the player cannot play.
+    struct StoredRow
+    {
+        int state = 0;
+        qint64 videoSize = 0;
+        qint64 playbackProgress = 0;
+    };
+    StoredRow m_beforePlaying;
     int m_index = 0;
     int m_state = 0;
     std::unique_ptr<QMovie> m_iconMovie;

@@ -1,7 +1,7 @@
+#include "support/ScrambledCopy.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/PlaybackEngine.h"
-#include "video/QFFmpeg.h"
 #include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
 #include "video/ui/VideoWidget.h"
@@ -49,16 +49,7 @@ void TestPlayerOnScreen::initTestCase()
 QString TestPlayerOnScreen::scrambled(const QString &input)
 {
     const QString output = m_media.filePath(QStringLiteral("lesson.mp4"));
-    QFFmpeg worker(false);
-    int over = -1;
-    connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
-    worker.setInputPath(input);
-    worker.setRecord(output, true);
-    if (worker.openInput() != 0)
-        return QString();
-    worker.start();
-    worker.wait();
-    return worker.close() == 0 && over == 0 ? output : QString();
+    return makeScrambledCopy(input, output) ? output : QString();
 }
 
 double TestPlayerOnScreen::soundLevel() const
