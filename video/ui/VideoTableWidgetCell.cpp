@@ -42,6 +42,26 @@ QString minutesText(double seconds)
     const qint64 whole = seconds > 0 ? qint64(seconds) : 0;
     return QStringLiteral("%1分%2秒").arg(whole / 60).arg(whole % 60);
 }
+
+// The status of a transfer that has `received` of `fileTotal` bytes (-1: unknown) on disk,
+// `transferred` of them in the `elapsedMs` since it started: the average speed so far, and the
+// time the bytes still to come take at that speed.
+QString transferText(qint64 received, qint64 fileTotal, qint64 transferred, qint64 elapsedMs)
+{
+    QString speed = QStringLiteral("0.00");
+    QString remaining = QStringLiteral("--");
+    if (fileTotal >= 0 && received >= fileTotal)
+        remaining = minutesText(0);
+    // No time or no byte yet gives no speed to divide by.
+    if (elapsedMs > 0 && transferred > 0) {
+        const double bytesPerMs = double(transferred) / double(elapsedMs);
+        speed = QString::number(bytesPerMs * 1000.0 / 1024.0, 'f', 2);
+        if (fileTotal >= 0)
+            remaining = minutesText(double(fileTotal - received) / bytesPerMs / 1000.0);
+    }
+    return QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5")
+        .arg(megabytes(received), megabytes(fileTotal), speed, minutesText(elapsedMs / 1000.0), remaining);
+}
 } // namespace
 
 VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
@@ -249,6 +269,7 @@ void VideoTableWidgetCell::startDownload()
     if (!m_elapsed)
         m_elapsed.reset(new QElapsedTimer);
     m_elapsed->start();
+    m_transferred = 0;
     ui->pushButton_download->setIcon(QIcon(image("cell_pause.png")));
     ui->pushButton_download->setText(QStringLiteral("暂停"));
     setDownloadIcon(1);
@@ -273,6 +294,9 @@ void VideoTableWidgetCell::stopDownload()
         m_downloader->stop();
         storeState();
     }
+    // Paused, the row tells what is on disk rather than how fast it was coming.
+    if (m_state == 1)
+        showState();
 }
 
 void VideoTableWidgetCell::downloadAgain()
@@ -366,7 +390,8 @@ void VideoTableWidgetCell::on_pushButton_download_clicked()
 
 void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglong total, qlonglong filesize)
 {
-    if (!m_lesson)
+    // A report after the completion brings nothing new: the row keeps the download's own figures.
+    if (!m_lesson || !m_elapsed)
         return;
     // The whole file's length, when the transfer knows it.
     const qint64 known = total >= 0 ? filesize + total : -1;
@@ -387,27 +412,10 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
         received = filesize + current;
         m_lesson->playbackProgress = received;
     }
-    const QString status = QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5");
-    if (!m_elapsed) {
-        const QString none = minutesText(0);
-        ui->label_loadtext->setText(
-            status.arg(megabytes(received), megabytes(fileTotal), QStringLiteral("0"), none, none));
-        return;
-    }
+    m_transferred = current;
     if (m_state == 0)
         m_state = 1;
-    const qint64 elapsedMs = m_elapsed->elapsed();
-    QString speedText = QStringLiteral("0.00");
-    QString remaining = QStringLiteral("--");
-    // No time or no byte yet gives no speed to divide by.
-    if (elapsedMs > 0 && current > 0) {
-        const double bytesPerMs = double(current) / double(elapsedMs);
-        speedText = QString::number(bytesPerMs * 1000.0 / 1024.0, 'f', 2);
-        if (fileTotal >= 0)
-            remaining = minutesText(double(fileTotal) / bytesPerMs / 1000.0 - elapsedMs / 1000.0);
-    }
-    ui->label_loadtext->setText(
-        status.arg(megabytes(received), megabytes(fileTotal), speedText, minutesText(elapsedMs / 1000.0), remaining));
+    ui->label_loadtext->setText(transferText(received, fileTotal, current, m_elapsed->elapsed()));
     if (fileTotal >= 0 && received == fileTotal)
         completeDownload();
 }
@@ -475,9 +483,11 @@ void VideoTableWidgetCell::completeDownload()
     // Only a download this row started completes it, and only once.
     if (!m_elapsed || !m_lesson)
         return;
-    m_elapsed.reset();
     if (m_lesson->videoSize <= 0)
         m_lesson->videoSize = m_lesson->playbackProgress;
+    ui->label_loadtext->setText(
+        transferText(m_lesson->playbackProgress, m_lesson->videoSize, m_transferred, m_elapsed->elapsed()));
+    m_elapsed.reset();
     setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
     showPlayLook();
     setDownloadIcon(2);

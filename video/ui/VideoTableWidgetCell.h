@@ -107,6 +107,8 @@ private:
     std::unique_ptr<DownLoadVideoFilesQThread> m_downloader;
     // Runs from the last start of a download until the download completes.
     std::unique_ptr<QElapsedTimer> m_elapsed;
+    // Bytes received by the running (or last) transfer, for its average speed.
+    qint64 m_transferred = 0;
     bool m_playing = false;
     // The row as it was when the player opened, for a lesson the player cannot play.
     struct StoredRow

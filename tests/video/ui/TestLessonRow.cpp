@@ -36,6 +36,7 @@ private slots:
     void progress_data();
     void progress();
     void reportAfterCompletionChangesNothing();
+    void remainingTimeCountsTheBytesToCome();
     void playRequestsAndPlayedTime();
     void downloadAgainRemovesTheFile();
     void unusableNamesWriteNothing_data();
@@ -224,14 +225,45 @@ void TestLessonRow::reportAfterCompletionChangesNothing()
     const QString name = QStringLiteral("02-恒牙外形");
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name)));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
-    shown->receiveUpdateDataProgress(1000, 1000, 0);
+    QTest::qSleep(20);
+    shown->receiveUpdateDataProgress(3 * kMiB, 3 * kMiB, 0);
     QCOMPARE(shown->state(), 2);
+    // The finished download keeps its own figures: its average speed, the time it took, nothing left.
+    const QString finished = LessonListFixture::status(shown.get());
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^3.00MB/3.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 剩余:0分0秒$"))
+            .match(finished);
+    QVERIFY2(figures.hasMatch() && figures.captured(1).toDouble() > 0, qPrintable(finished));
 
     shown->receiveUpdateDataProgress(400, 1000, 0);
-    QCOMPARE(LessonListFixture::status(shown.get()),
-             QStringLiteral("0.00MB/0.00MB 速度:0KB/s 已用时:0分0秒 剩余:0分0秒"));
+    QCOMPARE(LessonListFixture::status(shown.get()), finished);
     QCOMPARE(shown->state(), 2);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+}
+
+void TestLessonRow::remainingTimeCountsTheBytesToCome()
+{
+    constexpr qint64 kGiB = 1024 * kMiB;
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString name = QStringLiteral("02-恒牙外形");
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 0, 20 * kGiB));
+    QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
+    QTest::qSleep(20);
+    // Half the file was on disk: 10 GiB less the one MiB received are still to come.
+    shown->receiveUpdateDataProgress(kMiB, 10 * kGiB, 10 * kGiB);
+    const QString text = LessonListFixture::status(shown.get());
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^10241.00MB/20480.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 "
+                                          "剩余:(\\d+)分(\\d+)秒$"))
+            .match(text);
+    QVERIFY2(figures.hasMatch(), qPrintable(text));
+    const double bytesPerSecond = figures.captured(1).toDouble() * 1024;
+    QVERIFY(bytesPerSecond > 0);
+    const double expected = (10 * kGiB - kMiB) / bytesPerSecond;
+    const int shownSeconds = figures.captured(2).toInt() * 60 + figures.captured(3).toInt();
+    QVERIFY2(qAbs(shownSeconds - expected) <= 1 + expected / 100,
+             qPrintable(QStringLiteral("%1 s shown, %2 s to come").arg(shownSeconds).arg(expected)));
 }
 
 void TestLessonRow::playRequestsAndPlayedTime()

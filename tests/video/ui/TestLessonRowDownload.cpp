@@ -11,6 +11,15 @@ namespace
 constexpr qint64 kMiB = 1048576;
 const QString kName = QStringLiteral("02-恒牙外形");
 
+// The status of a finished download of the whole file: a speed, the time it took, nothing left.
+bool finishedText(const QString &status)
+{
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^3.00MB/3.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 剩余:0分0秒$"))
+            .match(status);
+    return figures.hasMatch() && figures.captured(1).toDouble() > 0;
+}
+
 // Three MiB that differ from byte to byte, so a misplaced byte shows.
 QByteArray lessonBytes()
 {
@@ -116,8 +125,7 @@ void TestLessonRowDownload::downloadsToPlayable()
 
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
-    QVERIFY2(LessonListFixture::status(shown.get()).startsWith(QStringLiteral("3.00MB/3.00MB 速度:")),
-             qPrintable(LessonListFixture::status(shown.get())));
+    QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->lessonFolder(kName));
@@ -160,6 +168,10 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     const qint64 received = shown->lesson()->playbackProgress;
     QVERIFY(received >= kMiB && received < 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("1 3145728 %1").arg(received));
+    // Paused, the row tells what it has, not a speed that no longer is.
+    if (pause)
+        QCOMPARE(LessonListFixture::status(shown.get()),
+                 QStringLiteral("已接收:%1MB  文件总大小:3.00MB").arg(received / double(kMiB), 0, 'f', 2));
     // A last piece may have reached the disk after the last report.
     const QByteArray kept = onDisk();
     QVERIFY(kept.size() >= received);
@@ -170,6 +182,7 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     // Only the missing bytes were asked for.
     QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=" + QByteArray::number(kept.size()) +
                                                                           '-'));
