@@ -115,8 +115,10 @@ void VideoTableWidgetCell::showState()
         break;
     case 1:
         setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
+        // A download killed before its first report stored no total: it comes with the resumed reply.
         ui->label_loadtext->setText(QStringLiteral("已接收:%1MB  文件总大小:%2MB")
-                                        .arg(megabytes(m_lesson->playbackProgress), megabytes(m_lesson->videoSize)));
+                                        .arg(megabytes(m_lesson->playbackProgress),
+                                             megabytes(m_lesson->videoSize > 0 ? m_lesson->videoSize : -1)));
         break;
     case 2:
         setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
@@ -413,8 +415,11 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
         m_lesson->playbackProgress = received;
     }
     m_transferred = current;
-    if (m_state == 0)
+    if (m_state == 0) {
         m_state = 1;
+        // Stored at once: a program killed mid-way still finds the part on disk when it starts again.
+        storeState();
+    }
     ui->label_loadtext->setText(transferText(received, fileTotal, current, m_elapsed->elapsed()));
     if (fileTotal >= 0 && received == fileTotal)
         completeDownload();

@@ -23,9 +23,9 @@ class VideoTableWidgetCell;
 // the lesson's state from the copy on disk, downloads the file through its own
 // downloader (pressing the button again pauses, the next start resumes), asks
 // the list page to play or stop the lesson (sendPlayVideo), and writes the
-// lesson's state, sizes and folder into vCateList whenever a download pauses,
-// completes or fails, the player closes, the lesson is downloaded again, and
-// when the row goes.
+// lesson's state, sizes and folder into vCateList whenever a download first
+// reports, pauses, completes or fails, the player closes, the lesson is
+// downloaded again, and when the row goes.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget

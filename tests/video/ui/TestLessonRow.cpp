@@ -89,6 +89,10 @@ void TestLessonRow::stateFromDisk_data()
     // The bytes on disk count, not the stored progress.
     QTest::newRow("1 half on disk") << 1 << int(kMiB / 2) << kMiB << qint64(7) << "已接收:0.50MB  文件总大小:1.00MB"
                                     << "下载" << int(kMiB / 2) << int(kMiB) << "1 1048576 524288";
+    // Stored before the server told the length: the total comes with the resumed reply.
+    QTest::newRow("1 without a total") << 1 << int(kMiB / 2) << qint64(0) << qint64(7)
+                                       << "已接收:0.50MB  文件总大小:--MB"
+                                       << "下载" << 0 << 100 << "1 0 524288";
     QTest::newRow("1 file gone") << 1 << -1 << kMiB << qint64(300) << "您还未下载该视频"
                                  << "下载" << 0 << 100 << "0 1048576 0";
     QTest::newRow("2 downloaded") << 2 << 1000 << qint64(1000) << qint64(1000) << "下载已完成"
@@ -145,32 +149,32 @@ void TestLessonRow::progress_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("progress");
     QTest::addColumn<double>("barShare");
-    QTest::addColumn<QString>("stored"); // "" when nothing has been stored yet
+    QTest::addColumn<QString>("stored");
 
     QTest::newRow("fresh, half") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}} << "5.00MB/10.00MB 速度:" << 1
-                                 << "暂停" << 10 * kMiB << 5 * kMiB << 0.5 << "0 0 0";
+                                 << "暂停" << 10 * kMiB << 5 * kMiB << 0.5 << "1 10485760 5242880";
     QTest::newRow("fresh, complete") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}, {10 * kMiB, 10 * kMiB, 0}}
                                      << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
                                      << "2 10485760 10485760";
     // A resumed download counts the whole file: the bytes on disk first.
     QTest::newRow("resumed with the stored size")
         << 10 * kMiB << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
-        << 6 * kMiB << 0.6 << "0 0 0";
+        << 6 * kMiB << 0.6 << "1 10485760 6291456";
     QTest::newRow("resumed without a stored size")
         << qint64(0) << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
-        << 6 * kMiB << 0.6 << "0 0 0";
+        << 6 * kMiB << 0.6 << "1 10485760 6291456";
     QTest::newRow("resumed to the end") << 10 * kMiB << QList<Report>{{5 * kMiB, 5 * kMiB, 5 * kMiB}}
                                         << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
                                         << "2 10485760 10485760";
     QTest::newRow("length unknown") << qint64(0) << QList<Report>{{kMiB, -1, 0}} << "1.00MB/--MB 速度:" << 1 << "暂停"
-                                    << qint64(0) << kMiB << 0.0 << "0 0 0";
+                                    << qint64(0) << kMiB << 0.0 << "1 0 1048576";
     // Beyond the bar's int range the bar is scaled, not wrapped.
     QTest::newRow("beyond 2 GiB") << qint64(0) << QList<Report>{{3072 * kMiB, 6144 * kMiB, 0}}
                                   << "3072.00MB/6144.00MB 速度:" << 1 << "暂停" << 6144 * kMiB << 3072 * kMiB << 0.5
-                                  << "0 0 0";
+                                  << "1 6442450944 3221225472";
     QTest::newRow("no byte yet") << qint64(0) << QList<Report>{{0, 10 * kMiB, 0}}
                                  << "0.00MB/10.00MB 速度:0.00KB/s 已用时:" << 1 << "暂停" << 10 * kMiB << qint64(0)
-                                 << 0.0 << "0 0 0";
+                                 << 0.0 << "1 10485760 0";
 }
 
 void TestLessonRow::progress()
@@ -214,7 +218,8 @@ void TestLessonRow::progress()
     QVERIFY(bar->maximum() > 0);
     QVERIFY2(qAbs(double(bar->value()) / bar->maximum() - barShare) < 0.001,
              qPrintable(QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum())));
-    // Completion is stored at once; progress only when the row goes.
+    // The first report and the completion are stored at once: a program killed mid-way
+    // finds the lesson partly downloaded when it starts again.
     QCOMPARE(LessonListFixture::stored(2), stored);
 }
 
