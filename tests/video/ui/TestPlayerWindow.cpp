@@ -41,6 +41,7 @@ private slots:
     void playlistPanelSitsBetweenTitleAndBar();
     void soundStartsAtTheBarsVolume_data();
     void soundStartsAtTheBarsVolume();
+    void titleKeepsItsPlaceWhenWide();
 
 private:
     void open(const QString &file, int startSeconds);
@@ -357,6 +358,19 @@ void TestPlayerWindow::soundStartsAtTheBarsVolume()
     QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
     QCOMPARE(slider->value(), 0);
     QCOMPARE(m_engine->playbackVolume.load(), 0);
+}
+
+void TestPlayerWindow::titleKeepsItsPlaceWhenWide()
+{
+    open(m_longClip, 0);
+    auto *title = m_window->findChild<QLabel *>(QStringLiteral("label_videoname"));
+    QCOMPARE(title->text(), QFileInfo(m_longClip).fileName());
+    const auto place = [&] { return title->mapTo(m_window, QPoint(0, 0)); };
+    const QPoint normal = place();
+    // As maximised on a wide screen.
+    m_window->resize(1600, 900);
+    QTRY_COMPARE(m_window->findChild<QWidget *>(QStringLiteral("widget_title"))->width(), 1600);
+    QCOMPARE(place(), normal);
 }
 
 QTEST_MAIN(TestPlayerWindow)
