@@ -1,3 +1,4 @@
+#include "support/PictureDifference.h"
 #include "support/ScrambledCopy.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
@@ -78,35 +79,8 @@ bool isBlack(QRgb pixel)
     return qRed(pixel) < 30 && qGreen(pixel) < 30 && qBlue(pixel) < 30;
 }
 
-QString describe(QRgb pixel)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
-}
-
-// Where `shown` (grabbed at `origin` of the window) differs visibly from
-// `expected`, every second pixel looked at; empty when it does nowhere.
-QString firstDifference(const QImage &expected, const QImage &shown, const QPoint &origin)
-{
-    if (expected.size() != shown.size())
-        return QStringLiteral("%1x%2 shown, %3x%4 expected")
-            .arg(shown.width())
-            .arg(shown.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < shown.height(); y += 2) {
-        for (int x = 0; x < shown.width(); x += 2) {
-            const QRgb want = expected.pixel(x, y);
-            const QRgb got = shown.pixel(x, y);
-            if (qAbs(qRed(want) - qRed(got)) >= 40 || qAbs(qGreen(want) - qGreen(got)) >= 40 ||
-                qAbs(qBlue(want) - qBlue(got)) >= 40)
-                return QStringLiteral("at (%1, %2) of the window: %3 shown, %4 expected")
-                    .arg(origin.x() + x)
-                    .arg(origin.y() + y)
-                    .arg(describe(got), describe(want));
-        }
-    }
-    return QString();
-}
+using PictureDifference::describe;
+using PictureDifference::firstDifference;
 } // namespace
 
 void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
