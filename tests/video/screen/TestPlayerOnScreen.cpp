@@ -170,9 +170,23 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                  qPrintable(QStringLiteral("slid-in panel ") + difference));
 
         QTest::mouseClick(pause, Qt::LeftButton);
-        // The pause is a queued request: the position is read once the playback holds it.
-        QVERIFY(QTest::qWaitFor([&] { return isPaused(); }, 3000));
-        const int pausedAt = window.getCurrentSeconds();
+        // The pause is a queued request, and paused the sound device still plays out the sound it
+        // holds: the position is taken once it has stood still over two rounds of the device.
+        double settled = NAN;
+        qint64 seenRound = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+                if (!isPaused() || state->audioCallbackTime.load() == seenRound)
+                    return false;
+                seenRound = state->audioCallbackTime.load();
+                const double clock = getMasterClock(state);
+                const bool still = clock == settled;
+                settled = clock;
+                return still;
+            },
+            3000));
+        const int pausedAt = int(settled);
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
         QTRY_COMPARE(panel->x(), 825 - 15);
         QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
