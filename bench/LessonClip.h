@@ -1,15 +1,14 @@
 #ifndef LESSONCLIP_H
 #define LESSONCLIP_H
 
-#include "video/QFFmpeg.h"
+#include "tests/support/ScrambledCopy.h"
 
 #include <QProcess>
 #include <QString>
 
 // The lesson clips the video benches work on: a 1280x720 25 fps H.264
-// picture with a 440 Hz AAC tone, made by ffmpeg, and its scrambled copy
-// made by the program's own scrambling worker (with the scramble amount of
-// the current folder, which the player then uses too).
+// picture with a 440 Hz AAC tone, made by ffmpeg; its scrambled copy comes
+// from makeScrambledCopy.
 inline bool makeLessonClip(const QString &path, int seconds)
 {
     const QString duration = QString::number(seconds);
@@ -22,20 +21,6 @@ inline bool makeLessonClip(const QString &path, int seconds)
                   "-pix_fmt", "yuv420p", "-c:a",    "aac",
                   "-ac",      "2",       path});
     return ffmpeg.waitForFinished(-1) && ffmpeg.exitStatus() == QProcess::NormalExit && ffmpeg.exitCode() == 0;
-}
-
-inline bool scrambleLesson(const QString &input, const QString &output)
-{
-    QFFmpeg worker(false);
-    int over = -1;
-    QObject::connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
-    worker.setInputPath(input);
-    worker.setRecord(output, true);
-    if (worker.openInput() != 0)
-        return false;
-    worker.start();
-    worker.wait();
-    return worker.close() == 0 && over == 0;
 }
 
 #endif // LESSONCLIP_H

@@ -147,7 +147,7 @@ int main(int argc, char *argv[])
         }
     }
     const QString lesson = dir.filePath(QStringLiteral("lesson.mp4"));
-    if (!scrambleLesson(clip, lesson)) {
+    if (!makeScrambledCopy(clip, lesson)) {
         fprintf(stderr, "playerbench: %s could not be scrambled\n", qPrintable(clip));
         return 1;
     }

@@ -59,7 +59,7 @@ int main(int argc, char *argv[])
     }
     const double megabytes = QFileInfo(input).size() / 1e6;
     const double copySeconds = timed(input, plainCopy, dir.filePath(QStringLiteral("copy.mp4")));
-    const double scrambleSeconds = timed(input, scrambleLesson, dir.filePath(QStringLiteral("scrambled.mp4")));
+    const double scrambleSeconds = timed(input, makeScrambledCopy, dir.filePath(QStringLiteral("scrambled.mp4")));
     if (copySeconds <= 0 || scrambleSeconds <= 0) {
         fprintf(stderr, "scramblebench: %s could not be copied or scrambled\n", qPrintable(input));
         return 1;

@@ -57,7 +57,7 @@ DownLoadVideoFilesQThread::~DownLoadVideoFilesQThread()
     stop();
 }
 
-int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QString &folder)
+int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QString &folder, const QString &fallbackName)
 {
     if (downloading)
         stop();
@@ -65,7 +65,7 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     // The network manager would also read file: and ftp: addresses; a lesson only ever comes over HTTP.
     const QUrl parsed(address.trimmed(), QUrl::TolerantMode);
     const QString scheme = parsed.scheme().toLower();
-    const QString path = LessonFilePaths::fileInFolder(folder, parsed);
+    const QString path = LessonFilePaths::lessonFile(folder, address, fallbackName);
     if (!parsed.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         parsed.host().isEmpty() || path.isEmpty()) {
         errorText = QStringLiteral("[Error]url:[%1] unusable.").arg(address);

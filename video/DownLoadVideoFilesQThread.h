@@ -33,9 +33,10 @@ public:
     explicit DownLoadVideoFilesQThread(QObject *parent = nullptr);
     ~DownLoadVideoFilesQThread() override;
 
-    // Starts fetching url into folder/<its last path segment>; returns a StartResult. Nothing is
-    // sent and nothing written when it is not Started. A transfer still running is paused first.
-    int downloadFile(const QString &url, const QString &folder);
+    // Starts fetching url into folder/<its last path segment, or fallbackName for an address that
+    // ends without one> (LessonFilePaths::lessonFile); returns a StartResult. Nothing is sent and
+    // nothing written when it is not Started. A transfer still running is paused first.
+    int downloadFile(const QString &url, const QString &folder, const QString &fallbackName = QString());
     // A pause: keeps the bytes received, never deletes the file; a stop while the length is asked
     // for sends no GET.
     void stop();

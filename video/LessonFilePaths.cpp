@@ -1,6 +1,7 @@
 #include "LessonFilePaths.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace
 {
@@ -50,4 +51,19 @@ QString LessonFilePaths::fileInFolder(const QString &folder, const QUrl &url)
 QString LessonFilePaths::fileInFolder(const QString &folder, const QString &fileName)
 {
     return childOf(folder, fileName);
+}
+
+QString LessonFilePaths::lessonFile(const QString &folder, const QString &url, const QString &fallbackName)
+{
+    const QString named = fileInFolder(folder, QUrl(url.trimmed(), QUrl::TolerantMode));
+    return named.isEmpty() ? fileInFolder(folder, fallbackName) : named;
+}
+
+QString LessonFilePaths::storedLessonFile(const QString &folder, const QString &url, const QString &fallbackName)
+{
+    const QString named = lessonFile(folder, url, fallbackName);
+    if (QFileInfo(named).isFile())
+        return named;
+    const QString underTitle = fileInFolder(folder, fallbackName);
+    return QFileInfo(underTitle).isFile() ? underTitle : named;
 }

@@ -17,8 +17,15 @@ public:
     static QString lessonFolder(const QString &dbPath, const QString &lessonName);
     // <folder>/<safeComponent(last fully decoded path segment of url)>; "" when unusable.
     static QString fileInFolder(const QString &folder, const QUrl &url);
-    // <folder>/<safeComponent(fileName)>; "" when unusable (the row plays and removes `title`).
+    // <folder>/<safeComponent(fileName)>; "" when unusable.
     static QString fileInFolder(const QString &folder, const QString &fileName);
+    // The one name of a lesson's file, under which it is downloaded, probed, played and removed:
+    // the last path segment of `url` (parsed as the downloader parses it) when it gives one, else
+    // `fallbackName` (the lesson's title); "" when neither is usable.
+    static QString lessonFile(const QString &folder, const QString &url, const QString &fallbackName);
+    // The lesson's file as it lies on disk: lessonFile(), or <folder>/<fallbackName> when only that
+    // exists (earlier versions played lessons under their title).
+    static QString storedLessonFile(const QString &folder, const QString &url, const QString &fallbackName);
 };
 
 #endif // LESSONFILEPATHS_H

@@ -141,6 +141,7 @@ void PlaybackEngine::stopEngine(VideoState *state)
         delete state;
     }
     currentVideoState = nullptr;
+    clearScreen();
     avformat_network_deinit();
     SDL_Quit();
     screen = nullptr;
@@ -160,14 +161,17 @@ void PlaybackEngine::requestAllocation(VideoState *state)
         Qt::QueuedConnection);
 }
 
-void PlaybackEngine::requestQuit(VideoState *state)
+void PlaybackEngine::requestQuit(VideoState *state, QuitCause cause)
 {
     const quint64 number = m_playbackNumber.load();
     QMetaObject::invokeMethod(
         this,
-        [this, state, number] {
-            if (state == currentVideoState && number == m_playbackNumber.load() && !engineExited.load())
-                stopEngine(state);
+        [this, state, number, cause] {
+            if (state != currentVideoState || number != m_playbackNumber.load() || engineExited.load())
+                return;
+            stopEngine(state);
+            if (cause == UnreadableFile)
+                emit lessonUnreadable();
         },
         Qt::QueuedConnection);
 }

@@ -38,9 +38,11 @@ public:
     // [thread-safe] Asks the GUI thread to make the overlay of the picture
     // queue's write slot (the video thread waits for it).
     void requestAllocation(VideoState *state);
+    enum QuitCause { Failure, UnreadableFile };
     // [thread-safe] Asks the GUI thread to stop the playback: its reading
-    // thread ended with a failure.
-    void requestQuit(VideoState *state);
+    // thread ended with a failure. A file that does not open, or in which
+    // nothing decodes, is an UnreadableFile: lessonUnreadable follows the stop.
+    void requestQuit(VideoState *state, QuitCause cause = Failure);
 
     // The running playback, none between playbacks.
     VideoState *currentVideoState = nullptr;
@@ -79,6 +81,9 @@ signals:
     // The engine stopped a playback on its own (a failed read or drawing);
     // the window learns it through `engineQuitRequested` as well.
     void playbackStopped();
+    // The playback was stopped because its file cannot be played: cut short,
+    // not a lesson, or scrambled another way.
+    void lessonUnreadable();
 
 private:
     explicit PlaybackEngine(QObject *parent = nullptr);

@@ -128,6 +128,7 @@ int QFFmpeg::openInput()
 
 void QFFmpeg::run()
 {
+    m_runFailed = false;
     emit sendOver(m_opened ? copyPackets() : -1);
 }
 
@@ -138,6 +139,8 @@ int QFFmpeg::copyPackets()
     bool everyPacketWritten = packet != nullptr;
     int readResult = 0;
     int packetCount = 0;
+    qint64 copiedCount = 0;
+    bool damaged = false;
     while (packet != nullptr && m_opened) {
         readResult = av_read_frame(m_input, packet);
         if (readResult < 0)
@@ -147,6 +150,10 @@ int QFFmpeg::copyPackets()
         if (stream == m_videoStreamIndex)
             previewPacket(packet, packetCount);
         if (stream == m_videoStreamIndex || stream == m_audioStreamIndex) {
+            ++copiedCount;
+            // A packet read short: the input ends inside it.
+            if (packet->flags & AV_PKT_FLAG_CORRUPT)
+                damaged = true;
             // The packet during which the output opens is written too: for
             // video it is the first key frame.
             if (m_recordState == RecordRequested)
@@ -161,8 +168,17 @@ int QFFmpeg::copyPackets()
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
 
-    const bool readToEnd = readResult >= 0 || readResult == AVERROR_EOF;
-    return m_recordState == RecordWriting && everyPacketWritten && readToEnd ? 0 : -1;
+    // A demuxer reports a file cut short as its end: the frames its index declares tell the difference.
+    const bool cutShort = readResult == AVERROR_EOF && m_totalFrameCount > 0 && copiedCount < m_totalFrameCount;
+    const bool readToEnd = (readResult >= 0 || readResult == AVERROR_EOF) && !damaged && !cutShort;
+    const bool written = m_recordState == RecordWriting && everyPacketWritten && readToEnd;
+    // The preview reports only decoded pictures: the end of a whole file is the end of its frames.
+    if (written && readResult == AVERROR_EOF && m_totalFrameCount > 0) {
+        const int total = int(quint32(quint64(m_totalFrameCount)));
+        emit sendProgress(total, total);
+    }
+    m_runFailed = m_recordState == RecordWriting && !written;
+    return written ? 0 : -1;
 }
 
 void QFFmpeg::previewPacket(const AVPacket *packet, int packetCount)
@@ -275,6 +291,10 @@ int QFFmpeg::close()
     if (m_recordState == RecordWriting)
         m_recordState = RecordClosing;
     const int result = m_recordState == RecordClosing ? writeTrailer() : 0;
+    // Half a copy is no lesson: a run that failed leaves no output behind.
+    if (m_runFailed && !m_outputPath.isEmpty())
+        QFile::remove(m_outputPath);
+    m_runFailed = false;
     releaseInput();
     m_opened = false;
     return result;

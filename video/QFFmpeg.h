@@ -51,12 +51,14 @@ signals:
     // frame count the input declares for its two streams (low 32 bits).
     void getImage(QImage image, int, int);
     void connectAbortSignal(int error);
-    // Part of the worker's interface for the tool window; progress travels
-    // with getImage.
+    // Progress travels with getImage; this comes once more when a whole
+    // file has been copied: its declared frame count, twice.
     void sendProgress(int, int);
     // Once at the end of every run: 0 when the output opened and every
     // packet read was written up to the end of the input or a stop request,
-    // -1 otherwise.
+    // -1 otherwise (also for an input cut short: a damaged packet, or fewer
+    // frames than it declares). The close after a -1 removes an output this
+    // run wrote.
     void sendOver(int);
 
 public slots:
@@ -92,6 +94,9 @@ private:
     std::vector<int> m_outputStreamOf;
     int m_connectionState = 0;
     bool m_scramble = false;
+    // The last run wrote an output but copied the input only in part (not
+    // stopped): close() removes that output.
+    bool m_runFailed = false;
     quint8 m_scrambleAmount = 0;
     qint64 m_totalFrameCount = 0;
     // The preview's picture and scaler, alive during run().

@@ -108,6 +108,26 @@ int queueAttachments(VideoState *state)
     return 0;
 }
 
+// The reading thread's result for a file that holds nothing to play: the quit
+// it asks for tells the player that the lesson cannot be read.
+const int kUnreadable = -2;
+
+// Every open sound and picture decoder has drained the whole file without a
+// single frame: a file of the wrong scramble, or garbage in a lesson's clothes.
+bool nothingDecodable(VideoState *state)
+{
+    const StreamDecoder *decoders[] = {state->audioStreamIndex.load() >= 0 ? &state->audioDecoder : nullptr,
+                                       state->videoStreamIndex.load() >= 0 ? &state->videoDecoder : nullptr};
+    const PacketQueue *queues[] = {&state->audioPackets, &state->videoPackets};
+    for (int i = 0; i < 2; ++i) {
+        if (decoders[i] == nullptr)
+            continue;
+        if (decoders[i]->gaveFrame.load() || decoders[i]->finished.load() != queues[i]->serial.load())
+            return false;
+    }
+    return true;
+}
+
 bool queuesFull(VideoState *state)
 {
     if (PlaybackEngine::instance()->infiniteBuffer.load() >= 1)
@@ -154,6 +174,8 @@ int readPackets(VideoState *state, AVFormatContext *input, AVPacket *packet)
                     state->subtitlePackets.putNull(state->subtitleStreamIndex.load());
                 state->eof = 1;
             }
+            if (state->eof.load() && nothingDecodable(state))
+                return kUnreadable;
             if (input->pb != nullptr && input->pb->error != 0)
                 break;
             waitForRead(state);
@@ -390,6 +412,9 @@ void readThread(VideoState *state)
     int result = packet == nullptr ? AVERROR(ENOMEM) : openInput(state, &input);
     if (result == 0)
         result = openStreams(state, input);
+    // A file that does not open as a playable lesson is unreadable; running out of memory is not its fault.
+    if (result != 0 && result != AVERROR(ENOMEM))
+        result = kUnreadable;
     if (result == 0)
         result = readPackets(state, input, packet);
 
@@ -405,5 +430,6 @@ void readThread(VideoState *state)
     avformat_close_input(&input);
     av_packet_free(&packet);
     if (result != 0)
-        PlaybackEngine::instance()->requestQuit(state);
+        PlaybackEngine::instance()->requestQuit(state, result == kUnreadable ? PlaybackEngine::UnreadableFile
+                                                                             : PlaybackEngine::Failure);
 }

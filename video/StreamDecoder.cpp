@@ -56,6 +56,7 @@ int receiveFrame(StreamDecoder *decoder, AVFrame *frame)
             return -1;
         int result = avcodec_receive_frame(decoder->codec, frame);
         if (result >= 0) {
+            decoder->gaveFrame = true;
             if (decoder->codec->codec_type == AVMEDIA_TYPE_VIDEO) {
                 frame->pts = frame->best_effort_timestamp;
             } else {

@@ -16,7 +16,7 @@ class PacketQueue;
 struct VideoState;
 
 // Turns the packets of one packet queue into frames on a thread of its own.
-// Everything but `finished` belongs to that thread once it runs.
+// Everything but `finished` and `gaveFrame` belongs to that thread once it runs.
 struct StreamDecoder
 {
     AVPacket *packet = nullptr;
@@ -25,6 +25,8 @@ struct StreamDecoder
     int packetSerial = 0;
     // The serial at which the codec was fully drained, 0 when not.
     std::atomic<int> finished{0};
+    // A frame has come out of the codec since the playback started.
+    std::atomic<bool> gaveFrame{false};
     bool packetPending = false;
     // The reading thread's condition, signalled when the queue runs empty.
     std::condition_variable *emptyQueueCondition = nullptr;

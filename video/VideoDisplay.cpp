@@ -321,6 +321,15 @@ int openVideoSurface(VideoState *state, bool forced, int pictureWidth, int pictu
     return 0;
 }
 
+void clearScreen()
+{
+    SDL_Surface *screen = PlaybackEngine::instance()->screen;
+    if (screen == nullptr)
+        return;
+    SDL_FillRect(screen, nullptr, SDL_MapRGB(screen->format, 0, 0, 0));
+    SDL_UpdateRect(screen, 0, 0, 0, 0);
+}
+
 void allocPicture(VideoState *state)
 {
     PlaybackEngine *engine = PlaybackEngine::instance();

@@ -17,6 +17,9 @@ struct VideoState;
 // Draws the picture to show, or the sound visualisation for a file without
 // video. Opens the surface first when there is none.
 void videoDisplay(VideoState *state);
+// Paints the whole surface black, so that a stopped playback leaves no picture
+// behind; nothing without a surface.
+void clearScreen();
 // Makes the YV12 overlay of the picture queue's write slot and wakes the
 // video thread waiting for it. Stops the playback when the overlay cannot
 // hold the picture.

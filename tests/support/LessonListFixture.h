@@ -68,6 +68,16 @@ public:
         return query.exec() && query.numRowsAffected() == 1;
     }
 
+    // Gives lesson `id` the address its file is downloaded from.
+    static bool storeLessonAddress(int id, const QString &url)
+    {
+        QSqlQuery query(SmallBankCopy::connection());
+        query.prepare(QStringLiteral("update vCateList set VideoUrl = ? where cateListId = ?"));
+        query.addBindValue(url);
+        query.addBindValue(id);
+        return query.exec() && query.numRowsAffected() == 1;
+    }
+
     // "choose VideoSize PlaybackProgress" of lesson `id` as stored.
     static QString stored(int id)
     {
@@ -79,7 +89,8 @@ public:
         return QStringLiteral("%1 %2 %3")
             .arg(query.value(0).toString(), query.value(1).toString(), query.value(2).toString());
     }
-    // Lesson `id` stored as played (state 3) with the standard 3-second clip's duration and at least one second watched.
+    // Lesson `id` stored as played (state 3) with the standard 3-second clip's duration and at least one second
+    // watched.
     static bool storedAsPlayed(int id)
     {
         const QStringList values = stored(id).split(QLatin1Char(' '));

@@ -144,7 +144,7 @@ void TestLessonTool::probeDescribesThePlayback_data()
     QTest::addColumn<bool>("picture");
     QTest::addColumn<bool>("sound");
     QTest::newRow("scrambled red lesson restored") << int(TestMedia::SolidRed) << true << true << "0" << true << true;
-    // Unrestored, neither the picture nor the sound decodes.
+    // Unrestored, neither the picture nor the sound decodes: the engine finds it unreadable.
     QTest::newRow("scrambled red lesson as it is")
         << int(TestMedia::SolidRed) << true << false << "0" << false << false;
     QTest::newRow("sound only") << int(TestMedia::AudioOnly) << false << false << "2" << false << true;
@@ -181,6 +181,10 @@ void TestLessonTool::probeDescribesThePlayback()
         QCOMPARE(probe.lines.value(expected.size()).section(QLatin1Char(' '), 0, 0), QStringLiteral("centre:"));
         QVERIFY2(centre.value(0).toInt() > 200 && centre.value(1).toInt() < 40 && centre.value(2).toInt() < 40,
                  qPrintable(probe.lines.join(QLatin1Char('\n'))));
+    }
+    if (!picture && !sound) {
+        QCOMPARE(probe.lines.last(), QStringLiteral("unreadable"));
+        return;
     }
     QVERIFY(probe.lines.last().startsWith(QLatin1String("audio-rms: ")));
     const int rms = probe.lines.last().section(QLatin1Char(' '), 1).toInt();

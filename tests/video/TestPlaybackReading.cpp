@@ -1,7 +1,11 @@
 #include "EnginePlayback.h"
+#include "core/SecretSettings.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ScrambledCopy.h"
+#include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 
+#include <QSettings>
 #include <QtTest>
 
 // Starting, reading and stopping a playback: what the reading thread
@@ -18,6 +22,8 @@ private slots:
     void noDurationPublishesNone();
     void unplayableFileStops_data();
     void unplayableFileStops();
+    void scrambleOfAnotherInstallationIsUnreadable_data();
+    void scrambleOfAnotherInstallationIsUnreadable();
     void truncatedFilePlaysWhatItHas();
     void playlistReachesNoServer();
     void endWaitsAndSeekPlaysAgain();
@@ -113,10 +119,46 @@ void TestPlaybackReading::unplayableFileStops()
     file.close();
 
     EnginePlayback playback;
+    QSignalSpy unreadable(playback.engine, &PlaybackEngine::lessonUnreadable);
     QCOMPARE(playback.start(path), 0);
     QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
     QVERIFY(playback.engine->engineQuitRequested.load());
     QVERIFY(playback.engine->currentVideoState == nullptr);
+    QCOMPARE(unreadable.count(), 1);
+}
+
+void TestPlaybackReading::scrambleOfAnotherInstallationIsUnreadable_data()
+{
+    QTest::addColumn<bool>("sameAmount");
+    QTest::newRow("this installation's scramble") << true;
+    QTest::newRow("another installation's scramble") << false;
+}
+
+void TestPlaybackReading::scrambleOfAnotherInstallationIsUnreadable()
+{
+    QFETCH(bool, sameAmount);
+    const QString clip = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!clip.isEmpty(), qPrintable(m_media.error()));
+    const QString lesson = m_media.filePath(QStringLiteral("scrambled.mp4"));
+    {
+        TempWorkDir installation;
+        if (!sameAmount)
+            QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat)
+                .setValue("Security/LessonScrambleAmount", SecretSettings::lessonScrambleAmount() / 2);
+        QVERIFY(makeScrambledCopy(clip, lesson));
+    }
+    EnginePlayback playback;
+    QSignalSpy unreadable(playback.engine, &PlaybackEngine::lessonUnreadable);
+    QCOMPARE(playback.start(lesson, true), 0);
+    if (sameAmount) {
+        QVERIFY(!playback.takePictures(1000).isEmpty());
+        QVERIFY(playback.waitFor([&] { return playback.state->eof.load() != 0; }));
+        QVERIFY(!playback.engine->engineExited.load());
+    } else {
+        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+        QVERIFY(playback.engine->currentVideoState == nullptr);
+    }
+    QCOMPARE(unreadable.count(), sameAmount ? 0 : 1);
 }
 
 void TestPlaybackReading::truncatedFilePlaysWhatItHas()
@@ -124,12 +166,14 @@ void TestPlaybackReading::truncatedFilePlaysWhatItHas()
     const QString clip = m_media.clip(TestMedia::Truncated);
     QVERIFY2(!clip.isEmpty(), qPrintable(m_media.error()));
     EnginePlayback playback;
+    QSignalSpy unreadable(playback.engine, &PlaybackEngine::lessonUnreadable);
     QCOMPARE(playback.start(clip), 0);
     QVERIFY(playback.waitForStreams());
     const QList<TakenPicture> pictures = playback.takePictures(1000);
     QVERIFY(!pictures.isEmpty());
     QVERIFY(playback.waitFor([&] { return playback.state->eof.load() != 0; }));
     QVERIFY(!playback.engine->engineExited.load());
+    QCOMPARE(unreadable.count(), 0);
     playback.stop();
     QVERIFY(playback.engine->engineExited.load());
 }

@@ -22,7 +22,7 @@ private slots:
     void unwritableOutputWritesNothing();
     void videoOnlyInputGivesOneStream();
     void streamsBehindSkippedOnesAreCopied();
-    void truncatedInputIsWrittenAsFarAsItGoes();
+    void truncatedInputFailsAndLeavesNoOutput();
     void badInputEndsAtOnce_data();
     void badInputEndsAtOnce();
     void oneWorkerServesFileAfterFile();
@@ -224,23 +224,30 @@ void TestScramblingWorker::videoOnlyInputGivesOneStream()
     QCOMPARE(restored.lines, TestMedia::frameMd5Digests(source));
 }
 
-void TestScramblingWorker::truncatedInputIsWrittenAsFarAsItGoes()
+void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput()
 {
-    const QString whole = m_media.clip(TestMedia::StandardClip);
     const QString source = m_media.clip(TestMedia::Truncated);
     QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
     const QString output = m_media.filePath(QStringLiteral("truncated.mp4"));
-    const Run run = copy(source, output, true);
+    // Its demuxer ends a file cut short as if it were the end: the worker must tell the two apart.
+    QFFmpeg worker(false);
+    QSignalSpy progress(&worker, &QFFmpeg::sendProgress);
+    const Run run = copy(worker, source, output, true);
     QCOMPARE(run.opened, 0);
     QCOMPARE(run.overCount, 1);
+    QCOMPARE(run.over, -1);
     QCOMPARE(run.closed, 0);
+    QVERIFY(run.images > 0);
+    QVERIFY(!QFileInfo::exists(output));
+    QCOMPARE(progress.count(), 0);
 
-    QCOMPARE(TestMedia::streamTypes(output), TestMedia::streamTypes(whole));
-    const QStringList all = TestMedia::frameMd5Digests(whole);
-    const LessonToolRun restored({QStringLiteral("framemd5"), output, QStringLiteral("--restore")});
-    QVERIFY(!restored.lines.isEmpty());
-    QVERIFY(restored.lines.size() < all.size());
-    QVERIFY(showsSourcePicturesInOrder(restored.lines, all));
+    // A whole file ends with all its declared frames done.
+    const QString whole = m_media.clip(TestMedia::StandardClip);
+    const Run complete = copy(worker, whole, m_media.filePath(QStringLiteral("whole.mp4")), true);
+    QCOMPARE(complete.over, 0);
+    QCOMPARE(progress.count(), 1);
+    QCOMPARE(progress.first(), (QVariantList{complete.total, complete.total}));
+    QVERIFY(QFileInfo::exists(m_media.filePath(QStringLiteral("whole.mp4"))));
 }
 
 void TestScramblingWorker::streamsBehindSkippedOnesAreCopied()

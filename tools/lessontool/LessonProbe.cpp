@@ -98,6 +98,9 @@ bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QStrin
         return false;
     }
     VideoState *state = engine->currentVideoState;
+    bool unreadable = false;
+    const QMetaObject::Connection verdict =
+        QObject::connect(engine, &PlaybackEngine::lessonUnreadable, [&unreadable] { unreadable = true; });
     QElapsedTimer timer;
     timer.start();
     auto wait = [&](const std::function<bool()> &done) {
@@ -107,6 +110,7 @@ bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QStrin
     };
     if (!wait([state] { return state->showMode.load() != ShowNone; })) {
         engine->stopEngine(engine->currentVideoState);
+        QObject::disconnect(verdict);
         *error = QStringLiteral("%1 could not be played").arg(file);
         return false;
     }
@@ -134,6 +138,11 @@ bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QStrin
     }
     const bool played = !engine->engineExited.load();
     engine->stopEngine(engine->currentVideoState);
+    QObject::disconnect(verdict);
+    if (unreadable) {
+        *lines << QStringLiteral("unreadable");
+        return true;
+    }
     if (!played) {
         *error = QStringLiteral("%1 stopped while it was played").arg(file);
         return false;

@@ -10,7 +10,9 @@
 //   duration: <seconds> <text>, show-mode: <n>, and with video
 //   picture: <w>x<h> <md5 of its planes>, rect: <x>,<y>,<w>,<h> and
 //   centre: <r>,<g>,<b> of the surface after drawing it; then
-//   audio-rms: <rms of the first second of sound>.
+//   audio-rms: <rms of the first second of sound>. A file the engine finds
+//   unreadable (nothing in it decodes) ends the lines with "unreadable"
+//   instead.
 // False with a message when the engine could not play the file.
 bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QString *error);
 

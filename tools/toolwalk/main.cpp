@@ -7,7 +7,7 @@
 // folders are copied into the output folder.
 //
 // Then the player window opens on the first output with its playlist panel,
-// the panel gets the folder of outputs (panel.png), the player is stopped and
+// the panel (in the pink skin) gets the folder of outputs (panel.png), the player is stopped and
 // the first file row double-clicked, and once it shows pictures the screen is
 // saved as panel-play.png. The last line says what played.
 
@@ -229,6 +229,8 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("toolwalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
+    // The skin the main window would set at start: the pink one, so that the marks in the skin's colour show.
+    PublicData::getPublicData()->applySkin(QStringLiteral("pink"));
     // The player's sound goes to a file at about a sound card's pace.
     qputenv("SDL_AUDIODRIVER", "disk");
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(QDir(outputFolder).filePath(QStringLiteral("sound.raw"))));

@@ -2,8 +2,9 @@
 // program does, and walks its video section the way a learner would. The first
 // run opens page 2 and the lesson list, downloads the first lesson of the first
 // category from the lesson server, plays it a few seconds, closes the player and
-// ends the program. The second run ("reopen") starts the program again, opens the
-// lesson list and reads the lesson's row, which must show the played time.
+// ends the program. The second run ("reopen") starts the program again in the pink
+// skin, opens the lesson list and reads the lesson's row, which must show the played
+// time, and shows the list maximised.
 // Every step is done with mouse events on the widgets themselves; each step's
 // window is saved as a picture in the output folder, the player with the whole
 // screen (SDL draws into it through X11). The walk fails when a step does not show
@@ -15,6 +16,7 @@
 #include <QLayout>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QTextStream>
 #include <QtTest>
 
@@ -124,6 +126,14 @@ bool Walk::play()
         return fail(QStringLiteral("the lesson does not play"));
     QTest::qWait(kPlayMs);
     saveScreen(QStringLiteral("player.png"));
+    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("pushButton_full")), Qt::LeftButton);
+    const QSize screen = window->screen()->availableGeometry().size();
+    if (!waitFor([&] { return window->isMaximized() && window->size() == screen; }))
+        return fail(QStringLiteral("the player's full-screen button did not fill the screen"));
+    const int fullAt = window->getCurrentSeconds();
+    if (!waitFor([&] { return window->getCurrentSeconds() > fullAt; }))
+        return fail(QStringLiteral("the lesson does not play on in full screen"));
+    saveScreen(QStringLiteral("player-fullscreen.png"));
     auto *exit = window->findChild<QPushButton *>(QStringLiteral("pushButton_exit"));
     if (!exit)
         return fail(QStringLiteral("the player has no close button"));
@@ -142,6 +152,11 @@ bool Walk::readReopenedRow()
 {
     QTest::qWait(500);
     save(&m_window, QStringLiteral("reopened.png"));
+    m_window.showMaximized();
+    const QSize screen = m_window.screen()->availableGeometry().size();
+    if (!waitFor([&] { return m_window.size() == screen; }))
+        return fail(QStringLiteral("the main window was not maximised"));
+    saveScreen(QStringLiteral("reopened-maximised.png"));
     if (m_row->state() != 3 || !status()->text().startsWith(QStringLiteral("已播放:")))
         return fail(QStringLiteral("after a new start the row reads %1").arg(status()->text()));
     const QFileInfo file(m_row->localFilePath());
@@ -173,6 +188,9 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("videowalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
+    // The second start is in the pink skin: the lesson list's marks must follow the skin.
+    if (reopen)
+        PublicData::writeConfig(PublicIniData::instance()->questionCellSkinImage, QStringLiteral("pink"));
     Walk walk(outputFolder, reopen);
     return walk.run();
 }

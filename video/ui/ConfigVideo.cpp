@@ -87,6 +87,11 @@ void ConfigVideo::seekTo(int position)
     emit sendHorizontalSliderMoved(qBound(0, position, kSeekMaximum), m_ui->horizontalSlider_2->value());
 }
 
+int ConfigVideo::volume() const
+{
+    return m_ui->horizontalSlider_2->value();
+}
+
 void ConfigVideo::emitModel(int model)
 {
     emit sendVideoPlayModel(m_currentFile, model, m_ui->checkBox->isChecked());

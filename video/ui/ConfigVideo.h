@@ -31,6 +31,8 @@ public:
     void toggleFullScreen();
     void volumeUp();
     void volumeDown();
+    // The volume the slider shows, 0 to 128: what a new playback starts at.
+    int volume() const;
     // A pause or resume made by key: the button shows it, nothing is sent.
     void showPaused(bool paused);
     static QString getButtonStyle(const QString &name);

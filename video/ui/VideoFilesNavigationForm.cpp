@@ -7,8 +7,8 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QMenu>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTimeLine>
 #include <QUrl>
 
@@ -17,6 +17,7 @@
 #include "SlideTimeLine.h"
 #include "TreeCell.h"
 #include "core/Platform.h"
+#include "core/PublicData.h"
 
 namespace
 {
@@ -33,6 +34,10 @@ VideoFilesNavigationForm::VideoFilesNavigationForm(QWidget *parent)
 {
     m_ui->setupUi(this);
     m_ui->pushButton_hover->installEventFilter(this);
+    // Left to the platform, a chosen row's mark beside its name would be the platform's blue in every skin.
+    m_ui->treeWidget->setStyleSheet(m_ui->treeWidget->styleSheet() +
+                                    QStringLiteral("QTreeWidget::branch:selected{background-color: rgb(%1);}")
+                                        .arg(PublicData::getPublicData()->skinColor));
 }
 
 VideoFilesNavigationForm::~VideoFilesNavigationForm()

@@ -2,6 +2,7 @@
 #include "ui_VideoFilesUi.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QMessageBox>
 #include <QTreeWidgetItem>
 
@@ -63,7 +64,11 @@ void VideoFilesUi::initData()
 void VideoFilesUi::setSkinColor(const QString &color)
 {
     const PublicData *shared = PublicData::getPublicData();
-    ui->treeWidget->setStyleSheet(shared->getTreeWidgetStyle(color, 1));
+    // The mark beside the chosen category is the platform's highlight unless it is given the skin's colour.
+    ui->treeWidget->setStyleSheet(shared->getTreeWidgetStyle(color, 1) +
+                                  QStringLiteral("QTreeWidget::branch:selected{background:rgb(%1);}").arg(color));
+    for (QLabel *accent : {ui->label_10, ui->label_11})
+        accent->setStyleSheet(QStringLiteral("border:0px;background-color: rgb(%1);").arg(color));
     ui->pushButton_batchdownload->setStyleSheet(
         QStringLiteral("QPushButton{border:1px solid rgb(132,132,132,255);background-color:transparent;}"
                        "QPushButton:hover{background-color: rgb(%1);}")
@@ -178,7 +183,9 @@ void VideoFilesUi::closeVideoWidget(bool windowClosing)
     VideoTableWidgetCell *cell = cellCache.value(playCacheIndex).cells.value(playRow);
     VideoWidget *window = videoWidget;
     videoWidget = nullptr;
-    if (cell) {
+    if (cell && window && window->openFailed()) {
+        cell->playFailed();
+    } else if (cell) {
         if (window)
             cell->setPlayTimes(window->getDurationSeconds(), window->getLastPerMille(), window->getCurrentSeconds());
         cell->setPlaying(false);

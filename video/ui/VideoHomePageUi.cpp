@@ -12,5 +12,5 @@ VideoHomePageUi::~VideoHomePageUi() = default;
 
 void VideoHomePageUi::setSkinColor(const QString &color)
 {
-    Q_UNUSED(color)
+    ui->label_12->setStyleSheet(QStringLiteral("border:0px;background-color: rgb(%1);").arg(color));
 }

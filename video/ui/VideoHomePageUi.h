@@ -18,7 +18,7 @@ public:
     explicit VideoHomePageUi(QWidget *parent = nullptr);
     ~VideoHomePageUi() override;
 
-    // The page has nothing in the skin's colour.
+    // The accent bar beside the title takes the skin's colour.
     void setSkinColor(const QString &color);
 
 private:

@@ -66,6 +66,12 @@ void VideoMainUi::setSkinColor(const QString &color)
     ui->widget->setStyleSheet(
         QStringLiteral("background-color: rgb(%1);").arg(PublicData::getPublicData()->skinLightColor));
     ui->widget_report->setSkinColor(skinColor);
+    // The page in view follows at once (the main window shows the home page before it gives the first
+    // colour); the other one takes the colour when its button shows it.
+    if (currentId == HomeButton && homePage)
+        homePage->setSkinColor(skinColor);
+    else if (currentId == LessonsButton && filesPage)
+        filesPage->setSkinColor(skinColor);
 }
 
 void VideoMainUi::closePlayer()

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QUrl>
 
 #include <limits>
 
@@ -43,6 +42,26 @@ QString minutesText(double seconds)
     const qint64 whole = seconds > 0 ? qint64(seconds) : 0;
     return QStringLiteral("%1分%2秒").arg(whole / 60).arg(whole % 60);
 }
+
+// The status of a transfer that has `received` of `fileTotal` bytes (-1: unknown) on disk,
+// `transferred` of them in the `elapsedMs` since it started: the average speed so far, and the
+// time the bytes still to come take at that speed.
+QString transferText(qint64 received, qint64 fileTotal, qint64 transferred, qint64 elapsedMs)
+{
+    QString speed = QStringLiteral("0.00");
+    QString remaining = QStringLiteral("--");
+    if (fileTotal >= 0 && received >= fileTotal)
+        remaining = minutesText(0);
+    // No time or no byte yet gives no speed to divide by.
+    if (elapsedMs > 0 && transferred > 0) {
+        const double bytesPerMs = double(transferred) / double(elapsedMs);
+        speed = QString::number(bytesPerMs * 1000.0 / 1024.0, 'f', 2);
+        if (fileTotal >= 0)
+            remaining = minutesText(double(fileTotal - received) / bytesPerMs / 1000.0);
+    }
+    return QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5")
+        .arg(megabytes(received), megabytes(fileTotal), speed, minutesText(elapsedMs / 1000.0), remaining);
+}
 } // namespace
 
 VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
@@ -71,31 +90,38 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     lesson->folder = LessonFilePaths::lessonFolder(PublicData::getPublicData()->dbPath, lesson->folder);
     m_state = lesson->choose;
     ui->label_text->setText(lesson->title);
-    m_localFilePath = LessonFilePaths::fileInFolder(lesson->folder, lesson->title);
 
-    // The downloader stores the file under the last segment of its address.
-    const QString downloaded = LessonFilePaths::fileInFolder(lesson->folder, QUrl(lesson->url));
-    const QFileInfo onDisk(downloaded);
-    if ((downloaded.isEmpty() || !onDisk.isFile()) && m_state > 0) {
+    const QFileInfo onDisk(localFilePath());
+    if (!onDisk.isFile() && m_state > 0) {
         lesson->choose = 0;
         m_state = 0;
     }
-    switch (m_state) {
-    case 0:
+    if (m_state == 0) {
         lesson->playbackProgress = 0;
         if (!lesson->folder.isEmpty())
             QDir().mkpath(lesson->folder);
+    } else if (m_state == 1) {
+        lesson->playbackProgress = onDisk.size();
+    }
+    showState();
+}
+
+void VideoTableWidgetCell::showState()
+{
+    switch (m_state) {
+    case 0:
         setProgress(0, 100);
         ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
         break;
     case 1:
-        lesson->playbackProgress = onDisk.size();
-        setProgress(lesson->playbackProgress, lesson->videoSize);
+        setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
+        // A download killed before its first report stored no total: it comes with the resumed reply.
         ui->label_loadtext->setText(QStringLiteral("已接收:%1MB  文件总大小:%2MB")
-                                        .arg(megabytes(lesson->playbackProgress), megabytes(lesson->videoSize)));
+                                        .arg(megabytes(m_lesson->playbackProgress),
+                                             megabytes(m_lesson->videoSize > 0 ? m_lesson->videoSize : -1)));
         break;
     case 2:
-        setProgress(lesson->playbackProgress, lesson->videoSize);
+        setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
         ui->label_loadtext->setText(QStringLiteral("下载已完成"));
         showPlayLook();
         break;
@@ -106,6 +132,11 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     default:
         break;
     }
+}
+
+QString VideoTableWidgetCell::localFilePath() const
+{
+    return m_lesson ? LessonFilePaths::storedLessonFile(m_lesson->folder, m_lesson->url, m_lesson->title) : QString();
 }
 
 void VideoTableWidgetCell::setSkinColor(const QString &color)
@@ -164,6 +195,8 @@ int VideoTableWidgetCell::getPlaybackPosition()
 
 void VideoTableWidgetCell::setPlaying(bool playing)
 {
+    if (playing && m_lesson)
+        m_beforePlaying = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
     // Until the player has reported, a lesson never played before has no times: its sizes are bytes.
     if (m_state != 3 && m_lesson) {
         m_lesson->videoSize = 0;
@@ -183,6 +216,17 @@ void VideoTableWidgetCell::setPlaying(bool playing)
         storeState();
 }
 
+void VideoTableWidgetCell::playFailed()
+{
+    if (!m_lesson)
+        return;
+    m_playing = false;
+    m_state = m_beforePlaying.state;
+    m_lesson->videoSize = m_beforePlaying.videoSize;
+    m_lesson->playbackProgress = m_beforePlaying.playbackProgress;
+    showState();
+}
+
 void VideoTableWidgetCell::playOrDownload()
 {
     if (m_state < 0 || m_state > 3 || !m_lesson)
@@ -197,11 +241,12 @@ void VideoTableWidgetCell::playOrDownload()
         }
         return;
     }
-    if (m_localFilePath.isEmpty()) {
+    const QString file = localFilePath();
+    if (file.isEmpty()) {
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("没有视频文件"));
         return;
     }
-    emit sendPlayVideo(m_index, m_playing ? 1 : 0, m_localFilePath);
+    emit sendPlayVideo(m_index, m_playing ? 1 : 0, file);
 }
 
 void VideoTableWidgetCell::startDownload()
@@ -226,13 +271,15 @@ void VideoTableWidgetCell::startDownload()
     if (!m_elapsed)
         m_elapsed.reset(new QElapsedTimer);
     m_elapsed->start();
+    m_transferred = 0;
     ui->pushButton_download->setIcon(QIcon(image("cell_pause.png")));
     ui->pushButton_download->setText(QStringLiteral("暂停"));
     setDownloadIcon(1);
     qDebug().noquote() << QStringLiteral("download url:") + m_lesson->url;
     // A lesson name that leaves no folder gets no download at all.
-    const int started = m_lesson->folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
-                                                   : m_downloader->downloadFile(m_lesson->url, m_lesson->folder);
+    const int started = m_lesson->folder.isEmpty()
+                            ? DownLoadVideoFilesQThread::UnusableAddress
+                            : m_downloader->downloadFile(m_lesson->url, m_lesson->folder, m_lesson->title);
     if (started == DownLoadVideoFilesQThread::UnusableAddress) {
         failDownload(QStringLiteral("视频地址无效,无法下载."));
     } else if (started != DownLoadVideoFilesQThread::Started) {
@@ -249,6 +296,9 @@ void VideoTableWidgetCell::stopDownload()
         m_downloader->stop();
         storeState();
     }
+    // Paused, the row tells what is on disk rather than how fast it was coming.
+    if (m_state == 1)
+        showState();
 }
 
 void VideoTableWidgetCell::downloadAgain()
@@ -259,8 +309,9 @@ void VideoTableWidgetCell::downloadAgain()
     if (m_downloader && m_downloader->isDownload())
         m_downloader->stop();
     m_state = 0;
-    if (!m_localFilePath.isEmpty() && QFile::exists(m_localFilePath))
-        QFile::remove(m_localFilePath);
+    const QString file = localFilePath();
+    if (QFileInfo(file).isFile())
+        QFile::remove(file);
     setProgress(0, 100);
     ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
     if (m_startNext) {
@@ -341,7 +392,8 @@ void VideoTableWidgetCell::on_pushButton_download_clicked()
 
 void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglong total, qlonglong filesize)
 {
-    if (!m_lesson)
+    // A report after the completion brings nothing new: the row keeps the download's own figures.
+    if (!m_lesson || !m_elapsed)
         return;
     // The whole file's length, when the transfer knows it.
     const qint64 known = total >= 0 ? filesize + total : -1;
@@ -362,27 +414,13 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
         received = filesize + current;
         m_lesson->playbackProgress = received;
     }
-    const QString status = QStringLiteral("%1MB/%2MB 速度:%3KB/s 已用时:%4 剩余:%5");
-    if (!m_elapsed) {
-        const QString none = minutesText(0);
-        ui->label_loadtext->setText(
-            status.arg(megabytes(received), megabytes(fileTotal), QStringLiteral("0"), none, none));
-        return;
-    }
-    if (m_state == 0)
+    m_transferred = current;
+    if (m_state == 0) {
         m_state = 1;
-    const qint64 elapsedMs = m_elapsed->elapsed();
-    QString speedText = QStringLiteral("0.00");
-    QString remaining = QStringLiteral("--");
-    // No time or no byte yet gives no speed to divide by.
-    if (elapsedMs > 0 && current > 0) {
-        const double bytesPerMs = double(current) / double(elapsedMs);
-        speedText = QString::number(bytesPerMs * 1000.0 / 1024.0, 'f', 2);
-        if (fileTotal >= 0)
-            remaining = minutesText(double(fileTotal) / bytesPerMs / 1000.0 - elapsedMs / 1000.0);
+        // Stored at once: a program killed mid-way still finds the part on disk when it starts again.
+        storeState();
     }
-    ui->label_loadtext->setText(
-        status.arg(megabytes(received), megabytes(fileTotal), speedText, minutesText(elapsedMs / 1000.0), remaining));
+    ui->label_loadtext->setText(transferText(received, fileTotal, current, m_elapsed->elapsed()));
     if (fileTotal >= 0 && received == fileTotal)
         completeDownload();
 }
@@ -450,9 +488,11 @@ void VideoTableWidgetCell::completeDownload()
     // Only a download this row started completes it, and only once.
     if (!m_elapsed || !m_lesson)
         return;
-    m_elapsed.reset();
     if (m_lesson->videoSize <= 0)
         m_lesson->videoSize = m_lesson->playbackProgress;
+    ui->label_loadtext->setText(
+        transferText(m_lesson->playbackProgress, m_lesson->videoSize, m_transferred, m_elapsed->elapsed()));
+    m_elapsed.reset();
     setProgress(m_lesson->playbackProgress, m_lesson->videoSize);
     showPlayLook();
     setDownloadIcon(2);

@@ -23,9 +23,9 @@ class VideoTableWidgetCell;
 // the lesson's state from the copy on disk, downloads the file through its own
 // downloader (pressing the button again pauses, the next start resumes), asks
 // the list page to play or stop the lesson (sendPlayVideo), and writes the
-// lesson's state, sizes and folder into vCateList whenever a download pauses,
-// completes or fails, the player closes, the lesson is downloaded again, and
-// when the row goes.
+// lesson's state, sizes and folder into vCateList whenever a download first
+// reports, pauses, completes or fails, the player closes, the lesson is
+// downloaded again, and when the row goes.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget
@@ -52,6 +52,9 @@ public:
     int getPlaybackPosition();
     // The lesson was opened in the player (true) or the player closed (false).
     void setPlaying(bool playing);
+    // The player could not play the lesson's file: the row is again as it was
+    // before the play request, sizes and state as they are stored.
+    void playFailed();
     // The download button: start or pause the download, or ask to play or stop.
     void playOrDownload();
     void startDownload();
@@ -63,7 +66,8 @@ public:
 
     int state() const { return m_state; }
     const VideoLessonData *lesson() const { return m_lesson.get(); }
-    QString localFilePath() const { return m_localFilePath; }
+    // The lesson's file, played, removed by download-again and probed for its state.
+    QString localFilePath() const;
 
 signals:
     // type 0 asks to play `filename`, 1 to stop the lesson that plays.
@@ -84,6 +88,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // The status line, bar and button of the row's state.
+    void showState();
     void showPlayedTimes();
     void showPlayLook();
     void showDownloadLook();
@@ -101,8 +107,17 @@ private:
     std::unique_ptr<DownLoadVideoFilesQThread> m_downloader;
     // Runs from the last start of a download until the download completes.
     std::unique_ptr<QElapsedTimer> m_elapsed;
+    // Bytes received by the running (or last) transfer, for its average speed.
+    qint64 m_transferred = 0;
     bool m_playing = false;
-    QString m_localFilePath;
+    // The row as it was when the player opened, for a lesson the player cannot play.
+    struct StoredRow
+    {
+        int state = 0;
+        qint64 videoSize = 0;
+        qint64 playbackProgress = 0;
+    };
+    StoredRow m_beforePlaying;
     int m_index = 0;
     int m_state = 0;
     std::unique_ptr<QMovie> m_iconMovie;

@@ -72,6 +72,7 @@ VideoWidget::VideoWidget(QWidget *parent)
     connect(&m_refreshTimer, &QTimer::timeout, this, &VideoWidget::refreshRound);
     m_ui->widget_draw->setMouseTracking(true);
     qApp->installEventFilter(this);
+    connect(engine(), &PlaybackEngine::lessonUnreadable, this, &VideoWidget::receiveLessonUnreadable);
 }
 
 VideoWidget::~VideoWidget()
@@ -184,6 +185,7 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
 {
     m_playState = model;
     if (file.isDir() || !file.exists()) {
+        m_openFailed = true;
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("视频文件已不存在."));
         qDebug() << "no video file";
         return -1;
@@ -198,7 +200,11 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
             engine()->drawAreaWidth = m_ui->widget_draw->width();
             engine()->drawAreaHeight = m_ui->widget_draw->height();
         }
-        if (startEngine(file.absoluteFilePath(), scrambled) == 0)
+        // The sound starts at the volume the bar shows (a stored one, or the learner's last choice).
+        if (m_controlBar != nullptr)
+            engine()->playbackVolume = m_controlBar->volume();
+        m_startedEngine = startEngine(file.absoluteFilePath(), scrambled) == 0;
+        if (m_startedEngine)
             QMetaObject::invokeMethod(this, &VideoWidget::receivePlayThread, Qt::QueuedConnection);
         return 0;
     case 2:
@@ -245,6 +251,7 @@ void VideoWidget::stopPlayback()
 {
     m_refreshTimer.stop();
     m_loopState = nullptr;
+    m_startedEngine = false;
     if (!engine()->engineExited.load() && engine()->currentVideoState != nullptr)
         engine()->stopEngine(engine()->currentVideoState);
 }
@@ -257,6 +264,17 @@ void VideoWidget::receivePlayThread()
     m_loopState = state;
     m_lastRelease = QPointF(1.1, 1.1);
     m_refreshTimer.start(0);
+}
+
+void VideoWidget::receiveLessonUnreadable()
+{
+    if (!m_startedEngine)
+        return;
+    m_openFailed = true;
+    stopPlayback();
+    QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("视频文件无法播放,请重新下载."));
+    qDebug().noquote() << QStringLiteral("unreadable video file %1").arg(m_filePath);
+    close();
 }
 
 bool VideoWidget::loopRunning(VideoState *state) const

@@ -39,6 +39,9 @@ public:
     int getDurationSeconds() const;
     int getLastPerMille() const;
     int getCurrentSeconds() const;
+    // The file could not be played: it was missing, or unreadable (a notice
+    // was shown and the window closed itself). Still answers after the close.
+    bool openFailed() const { return m_openFailed; }
     // Stops the playback and frees the control bar and the form; may run
     // twice. The window keeps working as a bare frame afterwards.
     void releasePlayer();
@@ -91,11 +94,15 @@ private:
     void handlePictureRelease(const QPointF &position);
     void handlePictureMotion();
     bool loopRunning(VideoState *state) const;
+    void receiveLessonUnreadable();
 
     Ui::VideoWidget *m_ui;
     ConfigVideo *m_controlBar = nullptr;
     VideoFilesNavigationForm *m_playlistPanel = nullptr;
     int m_playState = 0;
+    bool m_openFailed = false;
+    // This window started the engine's playback and has not stopped it.
+    bool m_startedEngine = false;
     QString m_filePath;
     bool m_dragging = false;
     QPoint m_pressPosition;

@@ -1,6 +1,9 @@
+#include "support/PictureDifference.h"
+#include "support/ScrambledCopy.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
-#include "video/QFFmpeg.h"
+#include "video/PlaybackEngine.h"
+#include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
 #include "video/ui/VideoWidget.h"
 
@@ -47,16 +50,7 @@ void TestPlayerOnScreen::initTestCase()
 QString TestPlayerOnScreen::scrambled(const QString &input)
 {
     const QString output = m_media.filePath(QStringLiteral("lesson.mp4"));
-    QFFmpeg worker(false);
-    int over = -1;
-    connect(&worker, &QFFmpeg::sendOver, [&over](int result) { over = result; });
-    worker.setInputPath(input);
-    worker.setRecord(output, true);
-    if (worker.openInput() != 0)
-        return QString();
-    worker.start();
-    worker.wait();
-    return worker.close() == 0 && over == 0 ? output : QString();
+    return makeScrambledCopy(input, output) ? output : QString();
 }
 
 double TestPlayerOnScreen::soundLevel() const
@@ -85,35 +79,8 @@ bool isBlack(QRgb pixel)
     return qRed(pixel) < 30 && qGreen(pixel) < 30 && qBlue(pixel) < 30;
 }
 
-QString describe(QRgb pixel)
-{
-    return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
-}
-
-// Where `shown` (grabbed at `origin` of the window) differs visibly from
-// `expected`, every second pixel looked at; empty when it does nowhere.
-QString firstDifference(const QImage &expected, const QImage &shown, const QPoint &origin)
-{
-    if (expected.size() != shown.size())
-        return QStringLiteral("%1x%2 shown, %3x%4 expected")
-            .arg(shown.width())
-            .arg(shown.height())
-            .arg(expected.width())
-            .arg(expected.height());
-    for (int y = 0; y < shown.height(); y += 2) {
-        for (int x = 0; x < shown.width(); x += 2) {
-            const QRgb want = expected.pixel(x, y);
-            const QRgb got = shown.pixel(x, y);
-            if (qAbs(qRed(want) - qRed(got)) >= 40 || qAbs(qGreen(want) - qGreen(got)) >= 40 ||
-                qAbs(qBlue(want) - qBlue(got)) >= 40)
-                return QStringLiteral("at (%1, %2) of the window: %3 shown, %4 expected")
-                    .arg(origin.x() + x)
-                    .arg(origin.y() + y)
-                    .arg(describe(got), describe(want));
-        }
-    }
-    return QString();
-}
+using PictureDifference::describe;
+using PictureDifference::firstDifference;
 } // namespace
 
 void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
@@ -151,6 +118,12 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                             .arg(describe(shown.pixel(5, shown.height() / 2)))
                             .arg(describe(shown.pixel(shown.width() - 6, shown.height() / 2)))));
 
+    auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
+    QVERIFY(pause != nullptr);
+    const auto isPaused = [] {
+        const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+        return state != nullptr && state->paused.load() != 0;
+    };
     const auto *bar = window.controlBar()->findChild<QSlider *>(QStringLiteral("horizontalSlider"));
     QVERIFY(bar != nullptr);
     QVERIFY2(bar->value() > bar->minimum(), qPrintable(QString::number(bar->value())));
@@ -192,27 +165,56 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
             return firstDifference(panel->grab().toImage().copy(QRect(QPoint(0, 0), shown.size())), screenRect(shown),
                                    shown.topLeft());
         };
-        QTest::qWait(300);
-        QString difference = panelDifference();
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-in panel ") + difference));
+        QString difference;
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+                 qPrintable(QStringLiteral("slid-in panel ") + difference));
 
-        auto *pause = window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
-        QVERIFY(pause != nullptr);
         QTest::mouseClick(pause, Qt::LeftButton);
-        const int pausedAt = window.getCurrentSeconds();
-        QTest::qWait(500);
+        // The pause is a queued request, and paused the sound device still plays out the sound it
+        // holds: the position is taken once it has stood still over two rounds of the device.
+        double settled = NAN;
+        qint64 seenRound = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+                if (!isPaused() || state->audioCallbackTime.load() == seenRound)
+                    return false;
+                seenRound = state->audioCallbackTime.load();
+                const double clock = getMasterClock(state);
+                const bool still = clock == settled;
+                settled = clock;
+                return still;
+            },
+            3000));
+        const int pausedAt = int(settled);
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
         QTRY_COMPARE(panel->x(), 825 - 15);
-        QTest::qWait(500);
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+                 qPrintable(QStringLiteral("slid-out panel ") + difference));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] { return (difference = firstDifference(before, screenRect(band), band.topLeft())).isEmpty(); },
+                     3000),
+                 qPrintable(QStringLiteral("band beside the panel ") + difference));
         QCOMPARE(window.getCurrentSeconds(), pausedAt);
-        difference = panelDifference();
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("slid-out panel ") + difference));
-        difference = firstDifference(before, screenRect(band), band.topLeft());
-        QVERIFY2(difference.isEmpty(), qPrintable(QStringLiteral("band beside the panel ") + difference));
         QTest::mouseClick(pause, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, 5000));
     }
 
+    // Stopped, the picture area shows no picture any more.
+    QTest::mouseClick(window.controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_stop")), Qt::LeftButton);
+    QVERIFY(PlaybackEngine::instance()->currentVideoState == nullptr);
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     shown = window.screen()->grabWindow(picture->winId()).toImage();
+                     return !shown.isNull() && isBlack(shown.pixel(shown.width() / 2, shown.height() / 2)) &&
+                            isBlack(shown.pixel(shown.width() / 4, shown.height() / 3));
+                 },
+                 3000),
+             qPrintable(QStringLiteral("centre %1 after the stop")
+                            .arg(describe(shown.pixel(shown.width() / 2, shown.height() / 2)))));
+
     const int playedSecond = window.getCurrentSeconds();
+    QVERIFY(playedSecond > 0);
     window.close();
     QCOMPARE(window.getDurationSeconds(), 20);
     QCOMPARE(window.getCurrentSeconds(), playedSecond);

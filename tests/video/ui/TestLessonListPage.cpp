@@ -1,9 +1,13 @@
 #include "support/LessonListFixture.h"
 
+#include "support/LoopbackHttpServer.h"
+#include "support/ScrambledCopy.h"
+#include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/ui/VideoFilesUi.h"
 
 #include <QLayout>
+#include <QSettings>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -29,6 +33,11 @@ private slots:
     void onePlayerAtATime();
     void stopThenCloseStoresOnce();
     void pageGoneWhilePlayingStoresTheTime();
+    void lessonFileFollowsItsAddress_data();
+    void lessonFileFollowsItsAddress();
+    void lessonStoredUnderItsTitlePlays();
+    void unreadableLessonIsSaidAndKeepsItsRow_data();
+    void unreadableLessonIsSaidAndKeepsItsRow();
 
 private:
     std::unique_ptr<VideoFilesUi> openPage();
@@ -280,6 +289,135 @@ void TestLessonListPage::pageGoneWhilePlayingStoresTheTime()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(LessonListFixture::players().isEmpty());
     QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
+}
+
+void TestLessonListPage::lessonFileFollowsItsAddress_data()
+{
+    QTest::addColumn<QString>("segment");
+    QTest::addColumn<QString>("storedAs");
+    QTest::newRow("the lesson's name") << QStringLiteral("03-龋病.mp4") << QStringLiteral("03-龋病.mp4");
+    QTest::newRow("another name") << QStringLiteral("caries-2019.mp4") << QStringLiteral("caries-2019.mp4");
+    QTest::newRow("percent-escapes") << QStringLiteral("%E9%BE%8B%E7%97%85%20part%201.mp4")
+                                     << QStringLiteral("龋病 part 1.mp4");
+    QTest::newRow("no name at the end") << QStringLiteral("03/") << QStringLiteral("03-龋病.mp4");
+}
+
+// Download, play and download again, in that order, as the learner does them: each
+// works on the one file the lesson's address names.
+void TestLessonListPage::lessonFileFollowsItsAddress()
+{
+    QFETCH(QString, segment);
+    QFETCH(QString, storedAs);
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    LoopbackHttpServer::Route route;
+    route.file = m_clip;
+    route.ranges = true;
+    server.setRoute("/lessons/" + segment.toUtf8(), route);
+    QVERIFY(LessonListFixture::storeLessonAddress(3, server.baseUrl() + QStringLiteral("lessons/") + segment));
+    const QString file = fixture.lessonFolder(QStringLiteral("03-龋病")) + QLatin1Char('/') + storedAs;
+    auto page = openPage();
+    VideoTableWidgetCell *row = shownRows(page.get()).first();
+    fixture.answerMessageBoxes();
+
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
+
+    VideoWidget *player = play(page.get(), 0);
+    QVERIFY2(player, qPrintable(fixture.boxes.join(QLatin1Char('\n'))));
+    player->close();
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
+
+    QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(file));
+    QCOMPARE(LessonListFixture::status(row), QStringLiteral("您还未下载该视频"));
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
+    QCOMPARE(QDir(fixture.lessonFolder(QStringLiteral("03-龋病"))).entryList(QDir::Files), QStringList{storedAs});
+    QCOMPARE(fixture.boxes, QStringList());
+}
+
+void TestLessonListPage::lessonStoredUnderItsTitlePlays()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    // An earlier version kept the file under the lesson's title, whatever its address named.
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    QVERIFY(LessonListFixture::storeLessonAddress(3, QStringLiteral("http://127.0.0.1:9/lessons/caries-2019.mp4")));
+    auto page = openPage();
+    VideoTableWidgetCell *row = shownRows(page.get()).first();
+    QCOMPARE(row->state(), 2);
+    QVERIFY(play(page.get(), 0));
+    LessonListFixture::closePlayers();
+    QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
+
+    QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
+    QVERIFY(!QFileInfo::exists(fixture.lessonFolder(QStringLiteral("03-龋病")) + QStringLiteral("/03-龋病.mp4")));
+}
+
+void TestLessonListPage::unreadableLessonIsSaidAndKeepsItsRow_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("cut short, downloaded") << "truncated" << 2 << "下载已完成";
+    QTest::newRow("random bytes, played") << "random" << 3 << "已播放:00:00:40  总时长:00:10:00";
+    QTest::newRow("empty, downloaded") << "empty" << 2 << "下载已完成";
+    QTest::newRow("another scramble, played") << "other key" << 3 << "已播放:00:00:40  总时长:00:10:00";
+}
+
+void TestLessonListPage::unreadableLessonIsSaidAndKeepsItsRow()
+{
+    QFETCH(QString, kind);
+    QFETCH(int, choose);
+    QFETCH(QString, status);
+    QByteArray bytes;
+    QString from;
+    if (kind == QLatin1String("truncated")) {
+        // The index of a lesson file comes last: a download broken off leaves none.
+        QFile clip(m_clip);
+        QVERIFY(clip.open(QIODevice::ReadOnly));
+        bytes = clip.read(clip.size() * 6 / 10);
+    } else if (kind == QLatin1String("random")) {
+        for (int i = 0; i < 65536; ++i)
+            bytes.append(char((i * 7919 + i / 13) & 0xff));
+    } else if (kind == QLatin1String("other key")) {
+        TempWorkDir otherInstallation;
+        QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat).setValue("Security/LessonScrambleAmount", 40);
+        from = m_media.filePath(QStringLiteral("otherkey.mp4"));
+        QVERIFY(makeScrambledCopy(m_clip, from));
+    }
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(fixture.placeLessonFile(QStringLiteral("03-龋病"), bytes, from));
+    const qint64 size =
+        choose == 3
+            ? 600
+            : QFileInfo(fixture.lessonFolder(QStringLiteral("03-龋病")) + QStringLiteral("/03-龋病.mp4")).size();
+    const qint64 progress = choose == 3 ? 40 : size;
+    QVERIFY(LessonListFixture::storeLesson(3, choose, size, progress));
+    const QString stored = LessonListFixture::stored(3);
+    auto page = openPage();
+    VideoTableWidgetCell *row = shownRows(page.get()).first();
+    QCOMPARE(LessonListFixture::status(row), status);
+    fixture.answerMessageBoxes();
+
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes, QStringList{"提示:视频文件无法播放,请重新下载."}, 15000);
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QCOMPARE(LessonListFixture::status(row), status);
+    QCOMPARE(row->state(), choose);
+    QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::stored(3), stored);
+
+    // Nor does the row, when it goes.
+    page.reset();
+    QCOMPARE(LessonListFixture::stored(3), stored);
 }
 
 QTEST_MAIN(TestLessonListPage)

@@ -36,6 +36,7 @@ private slots:
     void progress_data();
     void progress();
     void reportAfterCompletionChangesNothing();
+    void remainingTimeCountsTheBytesToCome();
     void playRequestsAndPlayedTime();
     void downloadAgainRemovesTheFile();
     void unusableNamesWriteNothing_data();
@@ -88,6 +89,10 @@ void TestLessonRow::stateFromDisk_data()
     // The bytes on disk count, not the stored progress.
     QTest::newRow("1 half on disk") << 1 << int(kMiB / 2) << kMiB << qint64(7) << "已接收:0.50MB  文件总大小:1.00MB"
                                     << "下载" << int(kMiB / 2) << int(kMiB) << "1 1048576 524288";
+    // Stored before the server told the length: the total comes with the resumed reply.
+    QTest::newRow("1 without a total") << 1 << int(kMiB / 2) << qint64(0) << qint64(7)
+                                       << "已接收:0.50MB  文件总大小:--MB"
+                                       << "下载" << 0 << 100 << "1 0 524288";
     QTest::newRow("1 file gone") << 1 << -1 << kMiB << qint64(300) << "您还未下载该视频"
                                  << "下载" << 0 << 100 << "0 1048576 0";
     QTest::newRow("2 downloaded") << 2 << 1000 << qint64(1000) << qint64(1000) << "下载已完成"
@@ -144,32 +149,32 @@ void TestLessonRow::progress_data()
     QTest::addColumn<qint64>("size");
     QTest::addColumn<qint64>("progress");
     QTest::addColumn<double>("barShare");
-    QTest::addColumn<QString>("stored"); // "" when nothing has been stored yet
+    QTest::addColumn<QString>("stored");
 
     QTest::newRow("fresh, half") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}} << "5.00MB/10.00MB 速度:" << 1
-                                 << "暂停" << 10 * kMiB << 5 * kMiB << 0.5 << "0 0 0";
+                                 << "暂停" << 10 * kMiB << 5 * kMiB << 0.5 << "1 10485760 5242880";
     QTest::newRow("fresh, complete") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}, {10 * kMiB, 10 * kMiB, 0}}
                                      << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
                                      << "2 10485760 10485760";
     // A resumed download counts the whole file: the bytes on disk first.
     QTest::newRow("resumed with the stored size")
         << 10 * kMiB << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
-        << 6 * kMiB << 0.6 << "0 0 0";
+        << 6 * kMiB << 0.6 << "1 10485760 6291456";
     QTest::newRow("resumed without a stored size")
         << qint64(0) << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
-        << 6 * kMiB << 0.6 << "0 0 0";
+        << 6 * kMiB << 0.6 << "1 10485760 6291456";
     QTest::newRow("resumed to the end") << 10 * kMiB << QList<Report>{{5 * kMiB, 5 * kMiB, 5 * kMiB}}
                                         << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
                                         << "2 10485760 10485760";
     QTest::newRow("length unknown") << qint64(0) << QList<Report>{{kMiB, -1, 0}} << "1.00MB/--MB 速度:" << 1 << "暂停"
-                                    << qint64(0) << kMiB << 0.0 << "0 0 0";
+                                    << qint64(0) << kMiB << 0.0 << "1 0 1048576";
     // Beyond the bar's int range the bar is scaled, not wrapped.
     QTest::newRow("beyond 2 GiB") << qint64(0) << QList<Report>{{3072 * kMiB, 6144 * kMiB, 0}}
                                   << "3072.00MB/6144.00MB 速度:" << 1 << "暂停" << 6144 * kMiB << 3072 * kMiB << 0.5
-                                  << "0 0 0";
+                                  << "1 6442450944 3221225472";
     QTest::newRow("no byte yet") << qint64(0) << QList<Report>{{0, 10 * kMiB, 0}}
                                  << "0.00MB/10.00MB 速度:0.00KB/s 已用时:" << 1 << "暂停" << 10 * kMiB << qint64(0)
-                                 << 0.0 << "0 0 0";
+                                 << 0.0 << "1 10485760 0";
 }
 
 void TestLessonRow::progress()
@@ -213,7 +218,8 @@ void TestLessonRow::progress()
     QVERIFY(bar->maximum() > 0);
     QVERIFY2(qAbs(double(bar->value()) / bar->maximum() - barShare) < 0.001,
              qPrintable(QStringLiteral("%1/%2").arg(bar->value()).arg(bar->maximum())));
-    // Completion is stored at once; progress only when the row goes.
+    // The first report and the completion are stored at once: a program killed mid-way
+    // finds the lesson partly downloaded when it starts again.
     QCOMPARE(LessonListFixture::stored(2), stored);
 }
 
@@ -224,14 +230,45 @@ void TestLessonRow::reportAfterCompletionChangesNothing()
     const QString name = QStringLiteral("02-恒牙外形");
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name)));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
-    shown->receiveUpdateDataProgress(1000, 1000, 0);
+    QTest::qSleep(20);
+    shown->receiveUpdateDataProgress(3 * kMiB, 3 * kMiB, 0);
     QCOMPARE(shown->state(), 2);
+    // The finished download keeps its own figures: its average speed, the time it took, nothing left.
+    const QString finished = LessonListFixture::status(shown.get());
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^3.00MB/3.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 剩余:0分0秒$"))
+            .match(finished);
+    QVERIFY2(figures.hasMatch() && figures.captured(1).toDouble() > 0, qPrintable(finished));
 
     shown->receiveUpdateDataProgress(400, 1000, 0);
-    QCOMPARE(LessonListFixture::status(shown.get()),
-             QStringLiteral("0.00MB/0.00MB 速度:0KB/s 已用时:0分0秒 剩余:0分0秒"));
+    QCOMPARE(LessonListFixture::status(shown.get()), finished);
     QCOMPARE(shown->state(), 2);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+}
+
+void TestLessonRow::remainingTimeCountsTheBytesToCome()
+{
+    constexpr qint64 kGiB = 1024 * kMiB;
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString name = QStringLiteral("02-恒牙外形");
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 0, 20 * kGiB));
+    QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
+    QTest::qSleep(20);
+    // Half the file was on disk: 10 GiB less the one MiB received are still to come.
+    shown->receiveUpdateDataProgress(kMiB, 10 * kGiB, 10 * kGiB);
+    const QString text = LessonListFixture::status(shown.get());
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^10241.00MB/20480.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 "
+                                          "剩余:(\\d+)分(\\d+)秒$"))
+            .match(text);
+    QVERIFY2(figures.hasMatch(), qPrintable(text));
+    const double bytesPerSecond = figures.captured(1).toDouble() * 1024;
+    QVERIFY(bytesPerSecond > 0);
+    const double expected = (10 * kGiB - kMiB) / bytesPerSecond;
+    const int shownSeconds = figures.captured(2).toInt() * 60 + figures.captured(3).toInt();
+    QVERIFY2(qAbs(shownSeconds - expected) <= 1 + expected / 100,
+             qPrintable(QStringLiteral("%1 s shown, %2 s to come").arg(shownSeconds).arg(expected)));
 }
 
 void TestLessonRow::playRequestsAndPlayedTime()

@@ -11,6 +11,15 @@ namespace
 constexpr qint64 kMiB = 1048576;
 const QString kName = QStringLiteral("02-恒牙外形");
 
+// The status of a finished download of the whole file: a speed, the time it took, nothing left.
+bool finishedText(const QString &status)
+{
+    const QRegularExpressionMatch figures =
+        QRegularExpression(QStringLiteral("^3.00MB/3.00MB 速度:(\\d+\\.\\d\\d)KB/s 已用时:\\d+分\\d+秒 剩余:0分0秒$"))
+            .match(status);
+    return figures.hasMatch() && figures.captured(1).toDouble() > 0;
+}
+
 // Three MiB that differ from byte to byte, so a misplaced byte shows.
 QByteArray lessonBytes()
 {
@@ -37,6 +46,8 @@ private slots:
     void pauseAndBrokenTransferResume();
     void resumeOfAStoredLesson_data();
     void resumeOfAStoredLesson();
+    void killedDownloadReopensWithItsBytes_data();
+    void killedDownloadReopensWithItsBytes();
     void unknownLengthCompletesAtTheEnd();
     void wholeFileOnDiskCompletes();
     void downloadAgainDuringATransfer();
@@ -47,7 +58,8 @@ private:
     QString url() const { return m_server->baseUrl() + QStringLiteral("lessons/") + kName + QStringLiteral(".mp4"); }
     QByteArray path() const { return "/lessons/" + QUrl::toPercentEncoding(kName + QStringLiteral(".mp4")); }
     // The lesson file: whole, only its first sendOnly bytes, or slowly (64 KiB every 50 ms).
-    void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200);
+    // Chunked: without a length, as a server that does not know it.
+    void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200, bool chunked = false);
     std::unique_ptr<VideoTableWidgetCell> row(int choose = 0, qint64 size = 0, qint64 progress = 0) const;
     QByteArray onDisk() const;
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -76,9 +88,10 @@ void TestLessonRowDownload::cleanup()
     m_fixture.reset();
 }
 
-void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status)
+void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool chunked)
 {
     LoopbackHttpServer::Route route;
+    route.chunked = chunked;
     route.status = status;
     route.body = status == 200 ? m_blob : QByteArray("gone");
     route.sendOnly = sendOnly;
@@ -116,8 +129,7 @@ void TestLessonRowDownload::downloadsToPlayable()
 
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
-    QVERIFY2(LessonListFixture::status(shown.get()).startsWith(QStringLiteral("3.00MB/3.00MB 速度:")),
-             qPrintable(LessonListFixture::status(shown.get())));
+    QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->lessonFolder(kName));
@@ -160,6 +172,10 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     const qint64 received = shown->lesson()->playbackProgress;
     QVERIFY(received >= kMiB && received < 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("1 3145728 %1").arg(received));
+    // Paused, the row tells what it has, not a speed that no longer is.
+    if (pause)
+        QCOMPARE(LessonListFixture::status(shown.get()),
+                 QStringLiteral("已接收:%1MB  文件总大小:3.00MB").arg(received / double(kMiB), 0, 'f', 2));
     // A last piece may have reached the disk after the last report.
     const QByteArray kept = onDisk();
     QVERIFY(kept.size() >= received);
@@ -170,6 +186,7 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
+    QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     // Only the missing bytes were asked for.
     QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=" + QByteArray::number(kept.size()) +
                                                                           '-'));
@@ -197,6 +214,47 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=1048576-"));
+}
+
+void TestLessonRowDownload::killedDownloadReopensWithItsBytes_data()
+{
+    QTest::addColumn<bool>("lengthKnown");
+    QTest::newRow("length known") << true;
+    QTest::newRow("length unknown") << false;
+}
+
+// The program killed during a download: the bank and the disk as they are at that moment,
+// and a row made from them as the next start makes it.
+void TestLessonRowDownload::killedDownloadReopensWithItsBytes()
+{
+    QFETCH(bool, lengthKnown);
+    serve(-1, true, 200, !lengthKnown);
+    QString stored;
+    QByteArray kept;
+    {
+        auto downloading = row();
+        click(LessonListFixture::playButton(downloading.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(downloading->lesson()->playbackProgress >= 256 * 1024, 20000);
+        stored = LessonListFixture::stored(2);
+        kept = onDisk();
+    }
+    const QStringList values = stored.split(QLatin1Char(' '));
+    QCOMPARE(values.value(0), QStringLiteral("1"));
+    QCOMPARE(values.value(1), lengthKnown ? QStringLiteral("3145728") : QStringLiteral("0"));
+    QVERIFY(QFile::resize(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kept.size()));
+    QVERIFY(LessonListFixture::storeLesson(2, 1, values.value(1).toLongLong(), values.value(2).toLongLong()));
+
+    serve();
+    auto reopened = row(1, values.value(1).toLongLong(), values.value(2).toLongLong());
+    QCOMPARE(LessonListFixture::status(reopened.get()),
+             QStringLiteral("已接收:%1MB  文件总大小:%2MB")
+                 .arg(QString::number(kept.size() / double(kMiB), 'f', 2),
+                      lengthKnown ? QStringLiteral("3.00") : QStringLiteral("--")));
+    QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("下载"));
+    click(LessonListFixture::playButton(reopened.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(reopened->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
 }
 
 void TestLessonRowDownload::unknownLengthCompletesAtTheEnd()

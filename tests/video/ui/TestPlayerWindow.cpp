@@ -9,7 +9,9 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
@@ -37,6 +39,9 @@ private slots:
     void stopKeepsThePositionAndPlayRestartsThere();
     void closeWhilePausedKeepsThePosition();
     void playlistPanelSitsBetweenTitleAndBar();
+    void soundStartsAtTheBarsVolume_data();
+    void soundStartsAtTheBarsVolume();
+    void titleKeepsItsPlaceWhenWide();
 
 private:
     void open(const QString &file, int startSeconds);
@@ -320,6 +325,52 @@ void TestPlayerWindow::playlistPanelSitsBetweenTitleAndBar()
 
     m_window->releasePlayer();
     QVERIFY(m_window->findChild<VideoFilesNavigationForm *>() == nullptr);
+}
+
+void TestPlayerWindow::soundStartsAtTheBarsVolume_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<int>("volume");
+    QTest::newRow("stored 80") << "80" << 80;
+    QTest::newRow("stored above the range") << "300" << 128;
+    QTest::newRow("nothing stored") << "" << 50;
+}
+
+void TestPlayerWindow::soundStartsAtTheBarsVolume()
+{
+    QFETCH(QString, stored);
+    QFETCH(int, volume);
+    TempWorkDir work;
+    if (!stored.isEmpty())
+        QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat).setValue("Video/VideoVolumn", stored);
+    // What an earlier playback left must not count.
+    m_engine->playbackVolume = 7;
+    open(m_longClip, 0);
+    const auto *slider = m_window->controlBar()->findChild<QSlider *>(QStringLiteral("horizontalSlider_2"));
+    QCOMPARE(slider->value(), volume);
+    QCOMPARE(m_engine->playbackVolume.load(), volume);
+    QVERIFY(waitForSeconds([](int seconds) { return seconds >= 1; }));
+
+    // Muted, stopped and started again: still what the bar shows.
+    QTest::mouseClick(barButton("pushButton_setvolume"), Qt::LeftButton);
+    QTest::mouseClick(barButton("pushButton_stop"), Qt::LeftButton);
+    m_engine->playbackVolume = 7;
+    QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
+    QCOMPARE(slider->value(), 0);
+    QCOMPARE(m_engine->playbackVolume.load(), 0);
+}
+
+void TestPlayerWindow::titleKeepsItsPlaceWhenWide()
+{
+    open(m_longClip, 0);
+    auto *title = m_window->findChild<QLabel *>(QStringLiteral("label_videoname"));
+    QCOMPARE(title->text(), QFileInfo(m_longClip).fileName());
+    const auto place = [&] { return title->mapTo(m_window, QPoint(0, 0)); };
+    const QPoint normal = place();
+    // As maximised on a wide screen.
+    m_window->resize(1600, 900);
+    QTRY_COMPARE(m_window->findChild<QWidget *>(QStringLiteral("widget_title"))->width(), 1600);
+    QCOMPARE(place(), normal);
 }
 
 QTEST_MAIN(TestPlayerWindow)

@@ -1,4 +1,6 @@
 #include "core/Platform.h"
+#include "core/PublicData.h"
+#include "support/PixelCount.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/ReadAndWriteXml.h"
 #include "video/ui/TreeCell.h"
@@ -43,6 +45,7 @@ private slots:
     void longNameIsElidedWithTheSameToolTip();
     void menuOpensTheRowsFolder_data();
     void menuOpensTheRowsFolder();
+    void chosenFolderIsMarkedInTheSkin();
 
 private:
     VideoFilesNavigationForm *openPanel(int hostWidth = 825);
@@ -531,6 +534,24 @@ void TestPlaylistPanel::menuOpensTheRowsFolder()
     menu->actions().at(2)->trigger();
     QCOMPARE(urls, QList<QUrl>{QUrl::fromLocalFile(QDir::cleanPath(QDir::current().absoluteFilePath(opened)))});
     menu->close();
+}
+
+void TestPlaylistPanel::chosenFolderIsMarkedInTheSkin()
+{
+    const QString pink = QStringLiteral("255,127,167,255");
+    PublicData::getPublicData()->skinColor = pink;
+    touch(QStringLiteral("lessons/a.mp4"));
+    writeConfig(lessonsConfig());
+    QVERIFY(openPanel());
+    expand();
+    const QRect folder = tree()->visualItemRect(tree()->topLevelItem(0));
+    QTest::mouseClick(tree()->viewport(), Qt::LeftButton, {}, folder.center());
+    QCOMPARE(tree()->currentItem(), tree()->topLevelItem(0));
+    const QColor highlight = tree()->palette().color(QPalette::Highlight);
+    QCOMPARE(PixelCount::pixelsOf(
+                 tree(), QStringLiteral("%1,%2,%3").arg(highlight.red()).arg(highlight.green()).arg(highlight.blue())),
+             0);
+    QVERIFY(PixelCount::pixelsOf(tree(), pink) > 0);
 }
 
 QTEST_MAIN(TestPlaylistPanel)

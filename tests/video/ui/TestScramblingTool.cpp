@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSemaphore>
 #include <QTableWidget>
@@ -27,6 +28,7 @@ private slots:
     void cleanup();
     void batchWritesEveryRow_data();
     void batchWritesEveryRow();
+    void cutShortInputFailsAndAWholeOneFillsTheBar();
     void stopLeavesTheRowUnscrambledAndTheFileWhole();
     void closingWhileWritingFinishesTheFile();
     void withoutStoredFolderNothingIsListed();
@@ -145,6 +147,30 @@ void TestScramblingTool::batchWritesEveryRow()
             QCOMPARE(TestMedia::frameMd5Lines(output), TestMedia::frameMd5Lines(source.value()));
         }
     }
+}
+
+void TestScramblingTool::cutShortInputFailsAndAWholeOneFillsTheBar()
+{
+    const QString whole = m_media.clip(TestMedia::StandardClip);
+    const QString cut = m_media.clip(TestMedia::Truncated);
+    QVERIFY2(!whole.isEmpty() && !cut.isEmpty(), qPrintable(m_media.error()));
+    QVERIFY(QDir().mkpath(kInput));
+    QVERIFY(QFile::copy(cut, kInput + QStringLiteral("/cut.mp4")));
+    QVERIFY(QFile::copy(whole, kInput + QStringLiteral("/whole.mp4")));
+    PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
+    QVERIFY(openTool(2));
+    QCOMPARE(column(0), (QStringList{"cut.mp4", "whole.mp4"}));
+
+    click("pushButton_allencry");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
+    QCOMPARE(column(1), (QStringList{"加密失败", "加密完成"}));
+    QVERIFY(!QFile::exists(kOutput + QStringLiteral("/cut.mp4")));
+    QVERIFY(QFile::exists(kOutput + QStringLiteral("/whole.mp4")));
+    // The last file was copied whole: its bar is full.
+    const auto *bar = m_tool->findChild<QProgressBar *>(QStringLiteral("progressBar"));
+    const qint64 frames = TestMedia::declaredFrames(whole, 0) + TestMedia::declaredFrames(whole, 1);
+    QCOMPARE(qint64(bar->maximum()), frames);
+    QCOMPARE(bar->value(), bar->maximum());
 }
 
 void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()

@@ -6,12 +6,12 @@
 #include "video/ui/VideoMainUi.h"
 #include "widgets/PushButton.h"
 
+#include <QLabel>
 #include <QLayout>
 #include <QSignalSpy>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTreeWidget>
-#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -32,6 +32,7 @@ private slots:
     void exerciseButtonAsksEveryTime();
     void reportsOfTheVideoExam();
     void skinChangeRecolours();
+    void marksAndAccentBarsTakeTheSkin();
 
 private:
     static std::unique_ptr<VideoMainUi> openSection();
@@ -239,6 +240,36 @@ void TestVideoSection::skinChangeRecolours()
     // After the reports a skin change draws no button as selected but the reports' own.
     section->setSkinColor(oldSkin);
     QCOMPARE(states(section.get()), QStringLiteral("0002"));
+}
+
+void TestVideoSection::marksAndAccentBarsTakeTheSkin()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString skin = QLatin1String(LessonListFixture::kSkin);
+    const QString pink = QStringLiteral("255,127,167,255");
+    const auto wholly = [](QWidget *label, const QString &colour) {
+        return label->width() > 0 && pixelsOf(label, colour) == label->width() * label->height();
+    };
+    auto section = openSection();
+    auto *homeAccent = section->findChild<VideoHomePageUi *>()->findChild<QLabel *>(QStringLiteral("label_12"));
+    QVERIFY(wholly(homeAccent, skin));
+    // The page in view follows a skin change at once.
+    section->setSkinColor(pink);
+    QVERIFY(wholly(homeAccent, pink));
+
+    click(section.get(), 1);
+    auto *list = section->findChild<VideoFilesUi *>();
+    for (const char *name : {"label_10", "label_11"})
+        QVERIFY2(wholly(list->findChild<QLabel *>(QLatin1String(name)), pink), name);
+    // The chosen category is marked in the skin's colour, nowhere in the platform's highlight.
+    auto *categories = list->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QVERIFY(categories->currentItem() != nullptr);
+    const QColor highlight = categories->palette().color(QPalette::Highlight);
+    QCOMPARE(pixelsOf(categories,
+                      QStringLiteral("%1,%2,%3").arg(highlight.red()).arg(highlight.green()).arg(highlight.blue())),
+             0);
+    QVERIFY(pixelsOf(categories, pink) > 0);
 }
 
 QTEST_MAIN(TestVideoSection)
