@@ -156,6 +156,11 @@ void TestHomeLowerPanel::replies_data()
     QTest::newRow("file link is not opened")
         << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"file:///etc/passwd\"}]}")
         << QStringList{"A"} << "A" << QString() << QString("file:///etc/passwd");
+    // A status that is not 0 hides all, also one that a conversion to int would wrap or cut to 0.
+    const QByteArray oneLink = R"(,"msg":[{"name":"A","url":"http://a/"}]})";
+    for (const char *status : {"4294967296", "-4294967296", "1e300", "0.5", R"("4294967296")", R"(" 0 ")", R"("00")"})
+        QTest::addRow("status %s hides all", status)
+            << QByteArray(R"({"status":)") + status + oneLink << QStringList() << QString() << QString() << QString();
     // Replies that cannot be read leave the buttons as they were: all hidden.
     QTest::newRow("HTML") << QByteArray("<html><body>502 Bad Gateway</body></html>") << QStringList() << QString()
                           << QString() << QString("illegal value");
