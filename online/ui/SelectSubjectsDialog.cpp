@@ -159,7 +159,7 @@ SelectSubjectCell *SelectSubjectsDialog::makeRow()
 void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
 {
     // A failed request is reported by receiveerror, which follows.
-    if (m_networkError || m_network->requestError() != QNetworkReply::NoError)
+    if (m_network->requestError() != QNetworkReply::NoError)
         return;
     buildTree(body);
 }
@@ -287,8 +287,7 @@ void SelectSubjectsDialog::updateDataReadProgress(qlonglong current, qlonglong t
 
 void SelectSubjectsDialog::receiveDownFileFinish(QString path)
 {
-    if (m_networkError)
-        return;
+    // Only a complete download arrives here; a failed one ends in receiveerror alone.
     install(path);
 }
 
@@ -336,7 +335,8 @@ void SelectSubjectsDialog::endDownload()
 
 void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
 {
-    m_networkError = true;
+    // The failure ends this transfer only: the helper removed the partial file, and the next
+    // press downloads afresh.
     qDebug().noquote()
         << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
     ui->pushButton_searchsubject->setEnabled(false);

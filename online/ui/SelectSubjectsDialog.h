@@ -26,8 +26,9 @@ class SelectSubjectsDialog;
 //
 // Mode 0 waits for the learner; mode 1 (a start without a bank when Config.ini names a
 // package) shrinks to a progress window and installs that package into "data" itself.
-// One transfer at a time. A package is installed only through PackageUnpacker, so a bad
-// one leaves every folder as it was and the current subject stays.
+// One transfer at a time; a failed one ends there, and the next press starts afresh. A
+// package is installed only through PackageUnpacker, so a bad one leaves every folder as
+// it was and the current subject stays.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -90,7 +91,6 @@ private:
     // The catalogue row whose package downloads; -1 in mode 1.
     int m_downloadingCell = -1;
     bool m_downloading = false;
-    bool m_networkError = false;
     QList<SelectSubjectCell *> m_rows;
     QList<SelectSubjectCell *> m_searchRows;
     ChoiceDialog *m_exitDialog = nullptr;

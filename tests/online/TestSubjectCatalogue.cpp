@@ -36,6 +36,8 @@ private slots:
     void badPackageInstallsNothing();
     void busyWhileDownloading();
     void unopenablePackageFileResetsTheRow();
+    void failedDownloadsLeaveTheNextOneFree_data();
+    void failedDownloadsLeaveTheNextOneFree();
     void unreadableCatalogue_data();
     void unreadableCatalogue();
     void networkErrorDisablesSearch();
@@ -49,6 +51,8 @@ private:
     static QString buttonText(const QWidget *row);
     // The text of the visible notice, empty when none shows.
     static QString notice();
+    // Presses the confirm button of the visible notice.
+    static void dismissNotice();
     static QByteArray packagePath(const char *name);
     static void putBank(const QString &folder);
 
@@ -193,6 +197,15 @@ QString TestSubjectCatalogue::notice()
             return box->findChild<QLabel *>("label_message")->text();
     }
     return QString();
+}
+
+void TestSubjectCatalogue::dismissNotice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible())
+            QTest::mouseClick(box->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    }
 }
 
 void TestSubjectCatalogue::treeShowsGroupsAndStates()
@@ -353,6 +366,66 @@ void TestSubjectCatalogue::unopenablePackageFileResetsTheRow()
     QTest::mouseClick(rowNamed(dialog, "口腔助理医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_N12_x"));
+}
+
+void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree_data()
+{
+    // The rows pressed in turn: each but the last fails; the last one installs.
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("404, then another row") << QStringList{"不存在", "好的"};
+    QTest::newRow("two failed rows, then a third") << QStringList{"不存在", "中断", "好的"};
+    QTest::newRow("the same row failing twice, then another") << QStringList{"中断", "中断", "好的"};
+}
+
+void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
+{
+    QFETCH(QStringList, pressed);
+    const QString base = m_server->baseUrl() + "p/";
+    LoopbackHttpServer::Route catalogue;
+    catalogue.body = QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
+                                    R"({"Subname":"不存在","downlink":"%1installnew_missing.zip"},)"
+                                    R"({"Subname":"中断","downlink":"%1installnew_cut.zip"},)"
+                                    R"({"Subname":"好的","downlink":"%1installnew_good.zip"}]}]}])")
+                         .arg(base)
+                         .toUtf8();
+    m_server->setRoute("/mobi/verData.php", catalogue);
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>404 Not Found</html>";
+    m_server->setRoute("/p/installnew_missing.zip", missing);
+    // The connection drops after a part of the package.
+    LoopbackHttpServer::Route cut;
+    cut.file = m_package;
+    cut.sendOnly = 1000;
+    m_server->setRoute("/p/installnew_cut.zip", cut);
+    LoopbackHttpServer::Route good;
+    good.file = m_package;
+    m_server->setRoute("/p/installnew_good.zip", good);
+
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    const QString last = pressed.takeLast();
+    for (const QString &name : qAsConst(pressed)) {
+        SelectSubjectCell *row = rowNamed(dialog, name);
+        QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+        QCOMPARE(buttonText(row), QString("正在下载"));
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("网络已断开，请检查网络."), 20000);
+        // That download is over: the row offers it again and nothing of it is left.
+        QCOMPARE(buttonText(row), QString("下载"));
+        QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(row->subjectFolder()));
+        dismissNotice();
+        QCOMPARE(notice(), QString());
+    }
+    SelectSubjectCell *row = rowNamed(dialog, last);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(buttonText(row), QString("正在下载"));
+    QVERIFY(switched.wait(20000));
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
+    QVERIFY(QFileInfo("data/installnew_good/MedicalDB.db").isFile());
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 
 void TestSubjectCatalogue::unreadableCatalogue_data()
