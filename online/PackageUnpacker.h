@@ -3,7 +3,9 @@
 
 #include <QString>
 
+class QFile;
 class QuaZip;
+class QuaZipFile;
 
 // Installs a subject package (a zip holding "MedicalDB.db" at its top, optionally an
 // "images.zip" of pictures and other entries) into a subject folder, so that a hostile
@@ -11,10 +13,13 @@ class QuaZip;
 //
 // Entries are written one by one, never through a link: names that are absolute, carry
 // a drive or a backslash, or hold "..", "." or empty parts are refused, as are link and
-// other non-regular entries. Names without the UTF-8 flag are read as GBK. The count of
-// entries, the bytes actually written per entry and in all, and each entry's ratio of
-// written to stored bytes are capped, and every entry's CRC is checked. "images.zip" is
-// unpacked by the same rules and then removed.
+// other non-regular entries. Names without the UTF-8 flag are read as GBK. An archive in
+// which an entry's stored data overlaps another entry's or the central directory is
+// refused before anything is written, and only stored and deflated entries are taken. The
+// count of entries, the bytes actually written per entry and in all, and each entry's
+// ratio of written bytes to the stored bytes its data really consumed (not the size it
+// claims) are capped, and every entry's CRC is checked. "images.zip" is unpacked by the
+// same rules and then removed.
 //
 // Everything lands in a staging folder beside the target first. Only when its top holds
 // a regular "MedicalDB.db" that opens with the database passphrase on a connection of
@@ -30,7 +35,8 @@ public:
         int maxEntries = 50000;
         qint64 maxEntryBytes = qint64(2) * 1024 * 1024 * 1024;
         qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024;
-        // Written bytes per stored byte, checked once an entry has written more than ratioFloorBytes.
+        // Written bytes per stored byte consumed, checked once an entry has written more than
+        // ratioFloorBytes.
         qint64 maxRatio = 200;
         qint64 ratioFloorBytes = 1024 * 1024;
     };
@@ -48,7 +54,13 @@ public:
 
 private:
     bool unpackArchive(const QString &archivePath, const QString &stagingFolder);
+    // Refuses an archive in which an entry's stored data overlaps another entry's or the
+    // central directory, before anything is unpacked.
+    bool checkDataRanges(QuaZip &zip, const QString &archiveName);
     bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder);
+    // Inflates (or copies) the open raw entry into output under the size and ratio caps and
+    // checks its CRC.
+    bool copyEntryData(QuaZipFile &entry, bool deflated, quint32 expectedCrc, QFile &output, const QString &relative);
     bool checkBank(const QString &stagingFolder);
     bool moveIntoPlace(const QString &stagingFolder, const QString &targetFolder);
     bool fail(const QString &reason);
