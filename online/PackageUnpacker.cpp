@@ -16,7 +16,8 @@
 
 #include <zlib.h>
 
-#include <algorithm>
+#include <iterator>
+#include <map>
 
 namespace
 {
@@ -30,14 +31,6 @@ const quint32 kFolderType = 0040000;
 const int kUnixHost = 3;
 const int kStoredMethod = 0;
 const int kDeflatedMethod = Z_DEFLATED;
-
-// Where one entry's stored data lies in the archive file.
-struct DataRange
-{
-    QString name;
-    quint64 start;
-    quint64 end;
-};
 
 // The inflater of one entry's raw deflate data; ended with the object.
 class RawInflater
@@ -75,6 +68,48 @@ QString safeRelativePath(QString name)
     return name;
 }
 } // namespace
+
+// The stored data of the entries unpacked so far, so that no byte of the archive is unpacked
+// twice: each belongs to one entry at most and none to the central directory. So entries
+// cannot share one stream, and what they consume together is what the file holds.
+class PackageUnpacker::ClaimedRanges
+{
+public:
+    explicit ClaimedRanges(quint64 directoryStart)
+        : m_directoryStart(directoryStart)
+    {
+    }
+
+    // Empty when the entry's data [start, end) was free and is now its own; else the refusal.
+    QString claim(const QString &name, quint64 start, quint64 end)
+    {
+        if (end > m_directoryStart || end < start)
+            return QStringLiteral("条目[%1]的数据与压缩包的目录重叠").arg(name);
+        const auto next = m_ranges.lower_bound(start);
+        if (next != m_ranges.end() && next->first < end)
+            return overlap(name, next->second.name);
+        if (next != m_ranges.begin() && std::prev(next)->second.end > start)
+            return overlap(name, std::prev(next)->second.name);
+        m_ranges.emplace(start, Range{name, end});
+        return QString();
+    }
+
+private:
+    struct Range
+    {
+        QString name;
+        quint64 end;
+    };
+
+    static QString overlap(const QString &name, const QString &owner)
+    {
+        return QStringLiteral("条目[%1]的数据与条目[%2]的数据重叠").arg(name, owner);
+    }
+
+    quint64 m_directoryStart;
+    // By the start of their data.
+    std::map<quint64, Range> m_ranges;
+};
 
 PackageUnpacker::PackageUnpacker(const Limits &limits)
     : m_limits(limits)
@@ -130,10 +165,11 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
     zip.setFileNameCodec("GBK");
     if (!zip.open(QuaZip::mdUnzip))
         return fail(QStringLiteral("[%1]不是完整的zip文件").arg(QFileInfo(archivePath).fileName()));
-    if (!checkDataRanges(zip, QFileInfo(archivePath).fileName()))
-        return false;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        if (!unpackCurrentEntry(zip, stagingFolder))
+    bool more = zip.goToFirstFile();
+    // The central directory starts with the record of the first entry.
+    ClaimedRanges claimed(unzGetOffset64(zip.getUnzFile()));
+    for (; more; more = zip.goToNextFile()) {
+        if (!unpackCurrentEntry(zip, stagingFolder, claimed))
             return false;
     }
     if (zip.getZipError() != UNZ_OK)
@@ -141,11 +177,14 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
     return true;
 }
 
-bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder)
+bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed)
 {
     QuaZipFileInfo64 info;
     if (!zip.getCurrentFileInfo(&info))
         return fail(QStringLiteral("无法读取压缩包的条目"));
+    // Counted over the package and its pictures together.
+    if (++m_entries > m_limits.maxEntries)
+        return fail(QStringLiteral("压缩包的条目超过%1个").arg(m_limits.maxEntries));
     const QString relative = safeRelativePath(info.name);
     if (relative.isEmpty())
         return fail(QStringLiteral("不安全的条目名[%1]").arg(info.name));
@@ -169,6 +208,10 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
         return fail(QStringLiteral("无法读取条目[%1]").arg(relative));
     if (method != kStoredMethod && method != kDeflatedMethod)
         return fail(QStringLiteral("条目[%1]的压缩方式(%2)不受支持").arg(relative).arg(method));
+    const quint64 start = unzGetCurrentFileZStreamPos64(zip.getUnzFile());
+    const QString intrusion = claimed.claim(relative, start, start + info.compressedSize);
+    if (!intrusion.isEmpty())
+        return fail(intrusion);
     // A second entry of the same name is refused rather than written over the first.
     QFile output(path);
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
@@ -177,49 +220,6 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
         return false;
     if (!output.flush())
         return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
-    return true;
-}
-
-bool PackageUnpacker::checkDataRanges(QuaZip &zip, const QString &archiveName)
-{
-    unzFile handle = zip.getUnzFile();
-    QList<DataRange> ranges;
-    quint64 directoryStart = 0;
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        if (ranges.isEmpty())
-            directoryStart = unzGetOffset64(handle);
-        QuaZipFileInfo64 info;
-        if (!zip.getCurrentFileInfo(&info))
-            return fail(QStringLiteral("无法读取压缩包的条目"));
-        // Counted over the package and its pictures together.
-        if (++m_entries > m_limits.maxEntries)
-            return fail(QStringLiteral("压缩包的条目超过%1个").arg(m_limits.maxEntries));
-        int method = 0;
-        int level = 0;
-        QuaZipFile entry(&zip);
-        if (!entry.open(QIODevice::ReadOnly, &method, &level, true))
-            return fail(QStringLiteral("无法读取条目[%1]").arg(info.name));
-        const quint64 start = unzGetCurrentFileZStreamPos64(handle);
-        entry.close();
-        ranges << DataRange{info.name, start, start + info.compressedSize};
-    }
-    if (zip.getZipError() != UNZ_OK)
-        return fail(QStringLiteral("[%1]的目录已损坏").arg(archiveName));
-    // Stable: of two entries at one place, the later one in the directory is named as the intruder.
-    std::stable_sort(ranges.begin(), ranges.end(), [](const DataRange &a, const DataRange &b) {
-        return a.start != b.start ? a.start < b.start : a.end < b.end;
-    });
-    // Each byte of stored data belongs to one entry at most, and none to the directory: so
-    // entries cannot share one stream, and what they consume together is what the file holds.
-    const DataRange *furthest = nullptr;
-    for (const DataRange &range : qAsConst(ranges)) {
-        if (range.end > directoryStart || range.end < range.start)
-            return fail(QStringLiteral("条目[%1]的数据与压缩包的目录重叠").arg(range.name));
-        if (furthest && furthest->end > range.start)
-            return fail(QStringLiteral("条目[%1]的数据与条目[%2]的数据重叠").arg(range.name, furthest->name));
-        if (!furthest || range.end > furthest->end)
-            furthest = &range;
-    }
     return true;
 }
 
@@ -245,10 +245,14 @@ bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 ex
         return true;
     };
     z_stream &stream = inflater.stream();
-    QByteArray input(int(kChunkBytes), Qt::Uninitialized);
-    QByteArray buffer(int(kChunkBytes), Qt::Uninitialized);
+    if (m_input.isEmpty()) {
+        m_input.resize(int(kChunkBytes));
+        m_output.resize(int(kChunkBytes));
+    }
+    char *const input = m_input.data();
+    char *const buffer = m_output.data();
     for (bool ended = false; !ended;) {
-        const qint64 got = entry.read(input.data(), kChunkBytes);
+        const qint64 got = entry.read(input, kChunkBytes);
         if (got < 0)
             return fail(QStringLiteral("条目[%1]已损坏").arg(relative));
         if (got == 0) {
@@ -259,21 +263,21 @@ bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 ex
         }
         if (!deflated) {
             consumed += got;
-            if (!take(input.constData(), got))
+            if (!take(input, got))
                 return false;
             continue;
         }
-        stream.next_in = reinterpret_cast<Bytef *>(input.data());
+        stream.next_in = reinterpret_cast<Bytef *>(input);
         stream.avail_in = uInt(got);
         do {
-            stream.next_out = reinterpret_cast<Bytef *>(buffer.data());
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
             stream.avail_out = uInt(kChunkBytes);
             const int result = inflate(&stream, Z_NO_FLUSH);
             if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
                 return fail(QStringLiteral("条目[%1]已损坏").arg(relative));
             ended = result == Z_STREAM_END;
             consumed = qint64(stream.total_in);
-            if (!take(buffer.constData(), kChunkBytes - qint64(stream.avail_out)))
+            if (!take(buffer, kChunkBytes - qint64(stream.avail_out)))
                 return false;
         } while (!ended && stream.avail_out == 0);
     }

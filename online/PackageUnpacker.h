@@ -1,6 +1,7 @@
 #ifndef PACKAGEUNPACKER_H
 #define PACKAGEUNPACKER_H
 
+#include <QByteArray>
 #include <QString>
 
 class QFile;
@@ -15,7 +16,7 @@ class QuaZipFile;
 // a drive or a backslash, or hold "..", "." or empty parts are refused, as are link and
 // other non-regular entries. Names without the UTF-8 flag are read as GBK. An archive in
 // which an entry's stored data overlaps another entry's or the central directory is
-// refused before anything is written, and only stored and deflated entries are taken. The
+// refused at that entry, and only stored and deflated entries are taken. The
 // count of entries, the bytes actually written per entry and in all, and each entry's
 // ratio of written bytes to the stored bytes its data really consumed (not the size it
 // claims) are capped, and every entry's CRC is checked. "images.zip" is unpacked by the
@@ -53,11 +54,12 @@ public:
     static QString packageStem(const QString &fileName);
 
 private:
+    class ClaimedRanges;
+
     bool unpackArchive(const QString &archivePath, const QString &stagingFolder);
-    // Refuses an archive in which an entry's stored data overlaps another entry's or the
-    // central directory, before anything is unpacked.
-    bool checkDataRanges(QuaZip &zip, const QString &archiveName);
-    bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder);
+    // Refuses the entry when its stored data overlaps an entry's unpacked before or the
+    // central directory.
+    bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed);
     // Inflates (or copies) the open raw entry into output under the size and ratio caps and
     // checks its CRC.
     bool copyEntryData(QuaZipFile &entry, bool deflated, quint32 expectedCrc, QFile &output, const QString &relative);
@@ -69,6 +71,10 @@ private:
     int m_entries = 0;
     qint64 m_totalBytes = 0;
     QString m_errorText;
+    // The raw and the inflated bytes of one read, made once for all entries: thousands of
+    // small entries then cost no heap growth and trimming each.
+    QByteArray m_input;
+    QByteArray m_output;
 };
 
 #endif // PACKAGEUNPACKER_H

@@ -358,11 +358,25 @@ void TestPackageUnpacker::craftedLayouts_data()
         QTest::newRow("honest layout") << zip.finish({bank, notes, stored}) << QStringList{};
     }
     {
-        // One stream of zeros, padded to the size each entry claims, named by eight entries.
+        // The directory need not follow the order of the data.
+        RawZip zip;
+        const RawZip::Record notes = zip.add("notes.txt", "small and honest");
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record stored = zip.add("stored.txt", "kept as it is", false);
+        QTest::newRow("honest layout listed out of order") << zip.finish({stored, notes, bank}) << QStringList{};
+    }
+    {
+        // One stream named by eight entries. Its bytes hardly compress, so each entry alone
+        // keeps to the ratio cap: only the sharing gives it away.
+        QByteArray noise(256 * 1024, Qt::Uninitialized);
+        quint32 seed = 42;
+        for (char &byte : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
-        RawZip::Record shared = zip.add("z0.bin", zeros, true, claimed);
-        zip.padTo(shared);
+        RawZip::Record shared = zip.add("z0.bin", noise);
         QList<RawZip::Record> directory{bank};
         for (int i = 0; i < 8; ++i) {
             shared.name = QByteArray("z") + QByteArray::number(i) + ".bin";
