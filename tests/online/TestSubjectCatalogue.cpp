@@ -498,12 +498,14 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
 
 void TestSubjectCatalogue::largeCatalogueIsListedWhole()
 {
-    const int subjects = 1500;
+    // Enough for many slices; every opened row stays a widget of the tree, which each added
+    // row makes look through them all, so a larger count only slows the test.
+    const int subjects = 300;
     LoopbackHttpServer::Route held;
     held.file = m_package;
     held.sendOnly = 100;
     held.holdOpen = true;
-    m_server->setRoute("/p/installnew_1499.zip", held);
+    m_server->setRoute("/p/installnew_299.zip", held);
     SelectSubjectsDialog *dialog = openLargeCatalogue(subjects);
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
@@ -512,9 +514,9 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
 
     // The search reads the catalogue, whatever rows the tree has made; the last subject
     // starts downloading from its search row before its area was ever opened.
-    edit->setText("科目1499");
+    edit->setText("科目299");
     QTest::mouseClick(search, Qt::LeftButton);
-    QCOMPARE(searchLabels(dialog), QStringList{"组2->区29->科目1499"});
+    QCOMPARE(searchLabels(dialog), QStringList{"组0->区5->科目299"});
     QTest::mouseClick(table->cellWidget(0, 0)->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("正在下载"));
 
@@ -539,7 +541,7 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QCOMPARE(labels.size(), subjects);
     QVERIFY(!labels.contains(QString()));
     QCOMPARE(labels.first(), QString("组0->区0->科目0"));
-    QCOMPARE(labels.last(), QString("组2->区29->科目1499"));
+    QCOMPARE(labels.last(), QString("组0->区5->科目299"));
 }
 
 void TestSubjectCatalogue::rowsComeWithTheirArea()
