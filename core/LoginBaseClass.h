@@ -45,7 +45,8 @@ signals:
     // Emitted exactly once for every request that a submit started, when it has ended and
     // after the signals above: the service's status when the reply's body held one (0 the
     // report was accepted, 1 refused), -1 when no status could be read (network error, empty
-    // or unreadable body). The outbox deletes a stored report only on 0.
+    // or unreadable body, a status that is no integer within int's range). The outbox deletes
+    // a stored report only on 0.
     void sendRequestEnded(int status);
 };
 

@@ -38,6 +38,13 @@ bool readStatus(const QJsonValue &status, bool *accepted)
     return false;
 }
 
+// A link's name as a button caption: shown as it is, so "&" is no shortcut mark.
+QString captionOf(const QString &name)
+{
+    QString caption = name;
+    return caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+}
+
 // A caption or address: a text, or a number written out; anything else is empty.
 QString textOf(const QJsonValue &value)
 {
@@ -132,7 +139,7 @@ void HomePageDownUi::receiveGetJsonFinish(QByteArray json)
     if (parseUrlList(json) == -1)
         return;
     for (int i = 0; i < m_links.size() && i < m_buttons.size(); ++i)
-        m_buttons.at(i)->setText(m_links.at(i)->name);
+        m_buttons.at(i)->setText(captionOf(m_links.at(i)->name));
     for (int i = 0; i < m_buttons.size(); ++i)
         m_buttons.at(i)->setVisible(i < m_links.size());
 }
@@ -199,7 +206,7 @@ void HomePageDownUi::receiveToolButtonChecked(bool)
     if (!button)
         return;
     for (const UrlData *link : qAsConst(m_links)) {
-        if (link->name != button->text())
+        if (captionOf(link->name) != button->text())
             continue;
         const QUrl address(link->url, QUrl::TolerantMode);
         if (PublicData::isWebAddress(address))

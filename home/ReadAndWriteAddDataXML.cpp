@@ -4,8 +4,8 @@
 #include <QDebug>
 #include <QDomDocument>
 #include <QFile>
-#include <QXmlStreamReader>
 
+#include "core/CheckedXmlBytes.h"
 #include "core/WholeFileWriter.h"
 
 namespace
@@ -15,12 +15,14 @@ const char kNotRoot[] = "Not a root file";
 const char kEmptyName[] = "xml file name is empty";
 const char kOpenError[] = "open xml file error";
 
+QString parseErrorText()
+{
+    return QCoreApplication::translate("ReadAndWriteAddDataXML", "Parse error at line %1, column %2: %3");
+}
+
 QString parseError(qint64 line, qint64 column, const QString &message)
 {
-    return QCoreApplication::translate("ReadAndWriteAddDataXML", "Parse error at line %1, column %2: %3")
-        .arg(line)
-        .arg(column)
-        .arg(message);
+    return parseErrorText().arg(line).arg(column).arg(message);
 }
 } // namespace
 
@@ -52,13 +54,8 @@ int ReadAndWriteAddDataXML::readAddData(const QString &fileName, QList<AddDataRe
         m_lastError = QString::fromLatin1(kOpenError);
         return -1;
     }
-    // One byte more than allowed tells a file at the limit from a larger one.
-    const QByteArray bytes = file.read(kMaxFileBytes + 1);
-    if (bytes.size() > kMaxFileBytes) {
-        m_lastError = QStringLiteral("xml file is larger than %1 bytes").arg(kMaxFileBytes);
-        return -1;
-    }
-    const QString fault = checkWellFormed(bytes);
+    const CheckedXmlBytes checked(file, kMaxFileBytes);
+    const QString fault = checked.fault(parseErrorText());
     if (!fault.isEmpty()) {
         m_lastError = fault;
         return -1;
@@ -67,7 +64,7 @@ int ReadAndWriteAddDataXML::readAddData(const QString &fileName, QList<AddDataRe
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(bytes, false, &message, &line, &column)) {
+    if (!doc.setContent(checked.bytes(), false, &message, &line, &column)) {
         m_lastError = parseError(line, column, message);
         return -1;
     }
@@ -78,19 +75,6 @@ int ReadAndWriteAddDataXML::readAddData(const QString &fileName, QList<AddDataRe
     }
     parseAddData(root, list);
     return 0;
-}
-
-QString ReadAndWriteAddDataXML::checkWellFormed(const QByteArray &bytes) const
-{
-    QXmlStreamReader reader(bytes);
-    while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD)
-            return parseError(reader.lineNumber(), reader.columnNumber(),
-                              QStringLiteral("a document type declaration is not allowed"));
-    }
-    if (reader.hasError())
-        return parseError(reader.lineNumber(), reader.columnNumber(), reader.errorString());
-    return QString();
 }
 
 void ReadAndWriteAddDataXML::parseAddData(const QDomElement &root, QList<AddDataRecord *> *list) const

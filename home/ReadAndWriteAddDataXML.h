@@ -44,10 +44,6 @@ public:
     void appendTextElement(QDomDocument &doc, QDomElement &parent, const QString &tag, const QString &text) const;
 
 private:
-    // The first fault of the bytes as XML (not well-formed, DOCTYPE, bad encoding) in
-    // the "Parse error at line ..." form; empty when they may be handed to the DOM.
-    QString checkWellFormed(const QByteArray &bytes) const;
-
     QString m_lastError;
     QString m_filePath;
     const QString m_elementName;

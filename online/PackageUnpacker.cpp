@@ -12,6 +12,12 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipfileinfo.h>
+#include <quazip/unzip.h>
+
+#include <zlib.h>
+
+#include <iterator>
+#include <map>
 
 namespace
 {
@@ -23,6 +29,29 @@ const quint32 kTypeMask = 0170000;
 const quint32 kRegularType = 0100000;
 const quint32 kFolderType = 0040000;
 const int kUnixHost = 3;
+const int kStoredMethod = 0;
+const int kDeflatedMethod = Z_DEFLATED;
+
+// The inflater of one entry's raw deflate data; ended with the object.
+class RawInflater
+{
+public:
+    RawInflater() { m_ready = inflateInit2(&m_stream, -MAX_WBITS) == Z_OK; }
+    ~RawInflater()
+    {
+        if (m_ready)
+            inflateEnd(&m_stream);
+    }
+    RawInflater(const RawInflater &) = delete;
+    RawInflater &operator=(const RawInflater &) = delete;
+
+    bool isReady() const { return m_ready; }
+    z_stream &stream() { return m_stream; }
+
+private:
+    z_stream m_stream{};
+    bool m_ready = false;
+};
 
 // The entry's path inside the archive when it is a plain relative path, else empty.
 QString safeRelativePath(QString name)
@@ -39,6 +68,48 @@ QString safeRelativePath(QString name)
     return name;
 }
 } // namespace
+
+// The stored data of the entries unpacked so far, so that no byte of the archive is unpacked
+// twice: each belongs to one entry at most and none to the central directory. So entries
+// cannot share one stream, and what they consume together is what the file holds.
+class PackageUnpacker::ClaimedRanges
+{
+public:
+    explicit ClaimedRanges(quint64 directoryStart)
+        : m_directoryStart(directoryStart)
+    {
+    }
+
+    // Empty when the entry's data [start, end) was free and is now its own; else the refusal.
+    QString claim(const QString &name, quint64 start, quint64 end)
+    {
+        if (end > m_directoryStart || end < start)
+            return QStringLiteral("条目[%1]的数据与压缩包的目录重叠").arg(name);
+        const auto next = m_ranges.lower_bound(start);
+        if (next != m_ranges.end() && next->first < end)
+            return overlap(name, next->second.name);
+        if (next != m_ranges.begin() && std::prev(next)->second.end > start)
+            return overlap(name, std::prev(next)->second.name);
+        m_ranges.emplace(start, Range{name, end});
+        return QString();
+    }
+
+private:
+    struct Range
+    {
+        QString name;
+        quint64 end;
+    };
+
+    static QString overlap(const QString &name, const QString &owner)
+    {
+        return QStringLiteral("条目[%1]的数据与条目[%2]的数据重叠").arg(name, owner);
+    }
+
+    quint64 m_directoryStart;
+    // By the start of their data.
+    std::map<quint64, Range> m_ranges;
+};
 
 PackageUnpacker::PackageUnpacker(const Limits &limits)
     : m_limits(limits)
@@ -94,8 +165,11 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
     zip.setFileNameCodec("GBK");
     if (!zip.open(QuaZip::mdUnzip))
         return fail(QStringLiteral("[%1]不是完整的zip文件").arg(QFileInfo(archivePath).fileName()));
-    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
-        if (!unpackCurrentEntry(zip, stagingFolder))
+    bool more = zip.goToFirstFile();
+    // The central directory starts with the record of the first entry.
+    ClaimedRanges claimed(unzGetOffset64(zip.getUnzFile()));
+    for (; more; more = zip.goToNextFile()) {
+        if (!unpackCurrentEntry(zip, stagingFolder, claimed))
             return false;
     }
     if (zip.getZipError() != UNZ_OK)
@@ -103,11 +177,12 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
     return true;
 }
 
-bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder)
+bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed)
 {
     QuaZipFileInfo64 info;
     if (!zip.getCurrentFileInfo(&info))
         return fail(QStringLiteral("无法读取压缩包的条目"));
+    // Counted over the package and its pictures together.
     if (++m_entries > m_limits.maxEntries)
         return fail(QStringLiteral("压缩包的条目超过%1个").arg(m_limits.maxEntries));
     const QString relative = safeRelativePath(info.name);
@@ -124,36 +199,90 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
     if (!QDir().mkpath(QFileInfo(path).path()))
         return fail(QStringLiteral("无法创建文件夹[%1]").arg(QFileInfo(relative).path()));
 
+    // Raw data, inflated here: so the bytes an entry really consumes are known, whatever
+    // size it claims.
     QuaZipFile entry(&zip);
-    if (!entry.open(QIODevice::ReadOnly))
+    int method = 0;
+    int level = 0;
+    if (!entry.open(QIODevice::ReadOnly, &method, &level, true))
         return fail(QStringLiteral("无法读取条目[%1]").arg(relative));
+    if (method != kStoredMethod && method != kDeflatedMethod)
+        return fail(QStringLiteral("条目[%1]的压缩方式(%2)不受支持").arg(relative).arg(method));
+    const quint64 start = unzGetCurrentFileZStreamPos64(zip.getUnzFile());
+    const QString intrusion = claimed.claim(relative, start, start + info.compressedSize);
+    if (!intrusion.isEmpty())
+        return fail(intrusion);
     // A second entry of the same name is refused rather than written over the first.
     QFile output(path);
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(QStringLiteral("条目[%1]无法写入或重复").arg(relative));
-    const qint64 stored = qMax<qint64>(1, qint64(info.compressedSize));
-    qint64 written = 0;
-    QByteArray buffer(int(kChunkBytes), Qt::Uninitialized);
-    for (;;) {
-        const qint64 got = entry.read(buffer.data(), kChunkBytes);
-        if (got < 0)
-            return fail(QStringLiteral("条目[%1]已损坏").arg(relative));
-        if (got == 0)
-            break;
-        written += got;
-        m_totalBytes += got;
-        if (written > m_limits.maxEntryBytes || m_totalBytes > m_limits.maxTotalBytes)
-            return fail(QStringLiteral("条目[%1]超过允许的大小").arg(relative));
-        if (written > m_limits.ratioFloorBytes && written / stored > m_limits.maxRatio)
-            return fail(QStringLiteral("条目[%1]的压缩比异常").arg(relative));
-        if (output.write(buffer.constData(), got) != got)
-            return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
-    }
-    entry.close();
-    if (entry.getZipError() != UNZ_OK)
-        return fail(QStringLiteral("条目[%1]校验失败").arg(relative));
+    if (!copyEntryData(entry, method == kDeflatedMethod, info.crc, output, relative))
+        return false;
     if (!output.flush())
         return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
+    return true;
+}
+
+bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 expectedCrc, QFile &output,
+                                    const QString &relative)
+{
+    RawInflater inflater;
+    if (!inflater.isReady())
+        return fail(QStringLiteral("无法解压条目[%1]").arg(relative));
+    qint64 consumed = 0;
+    qint64 written = 0;
+    uLong crc = crc32(0, nullptr, 0);
+    const auto take = [&](const char *data, qint64 size) {
+        written += size;
+        m_totalBytes += size;
+        if (written > m_limits.maxEntryBytes || m_totalBytes > m_limits.maxTotalBytes)
+            return fail(QStringLiteral("条目[%1]超过允许的大小").arg(relative));
+        if (written > m_limits.ratioFloorBytes && written / qMax<qint64>(1, consumed) > m_limits.maxRatio)
+            return fail(QStringLiteral("条目[%1]的压缩比异常").arg(relative));
+        if (output.write(data, size) != size)
+            return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
+        crc = crc32(crc, reinterpret_cast<const Bytef *>(data), uInt(size));
+        return true;
+    };
+    z_stream &stream = inflater.stream();
+    if (m_input.isEmpty()) {
+        m_input.resize(int(kChunkBytes));
+        m_output.resize(int(kChunkBytes));
+    }
+    char *const input = m_input.data();
+    char *const buffer = m_output.data();
+    for (bool ended = false; !ended;) {
+        const qint64 got = entry.read(input, kChunkBytes);
+        if (got < 0)
+            return fail(QStringLiteral("条目[%1]已损坏").arg(relative));
+        if (got == 0) {
+            // Stored data ends with the entry; a deflate stream must end by itself.
+            if (deflated)
+                return fail(QStringLiteral("条目[%1]已损坏:数据不完整").arg(relative));
+            break;
+        }
+        if (!deflated) {
+            consumed += got;
+            if (!take(input, got))
+                return false;
+            continue;
+        }
+        stream.next_in = reinterpret_cast<Bytef *>(input);
+        stream.avail_in = uInt(got);
+        do {
+            stream.next_out = reinterpret_cast<Bytef *>(buffer);
+            stream.avail_out = uInt(kChunkBytes);
+            const int result = inflate(&stream, Z_NO_FLUSH);
+            if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                return fail(QStringLiteral("条目[%1]已损坏").arg(relative));
+            ended = result == Z_STREAM_END;
+            consumed = qint64(stream.total_in);
+            if (!take(buffer, kChunkBytes - qint64(stream.avail_out)))
+                return false;
+        } while (!ended && stream.avail_out == 0);
+    }
+    if (entry.getZipError() != UNZ_OK || crc != expectedCrc)
+        return fail(QStringLiteral("条目[%1]校验失败").arg(relative));
     return true;
 }
 

@@ -1,9 +1,12 @@
 #ifndef PACKAGEUNPACKER_H
 #define PACKAGEUNPACKER_H
 
+#include <QByteArray>
 #include <QString>
 
+class QFile;
 class QuaZip;
+class QuaZipFile;
 
 // Installs a subject package (a zip holding "MedicalDB.db" at its top, optionally an
 // "images.zip" of pictures and other entries) into a subject folder, so that a hostile
@@ -11,10 +14,13 @@ class QuaZip;
 //
 // Entries are written one by one, never through a link: names that are absolute, carry
 // a drive or a backslash, or hold "..", "." or empty parts are refused, as are link and
-// other non-regular entries. Names without the UTF-8 flag are read as GBK. The count of
-// entries, the bytes actually written per entry and in all, and each entry's ratio of
-// written to stored bytes are capped, and every entry's CRC is checked. "images.zip" is
-// unpacked by the same rules and then removed.
+// other non-regular entries. Names without the UTF-8 flag are read as GBK. An archive in
+// which an entry's stored data overlaps another entry's or the central directory is
+// refused at that entry, and only stored and deflated entries are taken. The
+// count of entries, the bytes actually written per entry and in all, and each entry's
+// ratio of written bytes to the stored bytes its data really consumed (not the size it
+// claims) are capped, and every entry's CRC is checked. "images.zip" is unpacked by the
+// same rules and then removed.
 //
 // Everything lands in a staging folder beside the target first. Only when its top holds
 // a regular "MedicalDB.db" that opens with the database passphrase on a connection of
@@ -30,7 +36,8 @@ public:
         int maxEntries = 50000;
         qint64 maxEntryBytes = qint64(2) * 1024 * 1024 * 1024;
         qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024;
-        // Written bytes per stored byte, checked once an entry has written more than ratioFloorBytes.
+        // Written bytes per stored byte consumed, checked once an entry has written more than
+        // ratioFloorBytes.
         qint64 maxRatio = 200;
         qint64 ratioFloorBytes = 1024 * 1024;
     };
@@ -47,8 +54,15 @@ public:
     static QString packageStem(const QString &fileName);
 
 private:
+    class ClaimedRanges;
+
     bool unpackArchive(const QString &archivePath, const QString &stagingFolder);
-    bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder);
+    // Refuses the entry when its stored data overlaps an entry's unpacked before or the
+    // central directory.
+    bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed);
+    // Inflates (or copies) the open raw entry into output under the size and ratio caps and
+    // checks its CRC.
+    bool copyEntryData(QuaZipFile &entry, bool deflated, quint32 expectedCrc, QFile &output, const QString &relative);
     bool checkBank(const QString &stagingFolder);
     bool moveIntoPlace(const QString &stagingFolder, const QString &targetFolder);
     bool fail(const QString &reason);
@@ -57,6 +71,10 @@ private:
     int m_entries = 0;
     qint64 m_totalBytes = 0;
     QString m_errorText;
+    // The raw and the inflated bytes of one read, made once for all entries: thousands of
+    // small entries then cost no heap growth and trimming each.
+    QByteArray m_input;
+    QByteArray m_output;
 };
 
 #endif // PACKAGEUNPACKER_H

@@ -13,7 +13,9 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace
 {
@@ -22,21 +24,28 @@ const char kQuestionErrorPath[] = "other/conError.php";
 // A reply that is not one of the service's answers ends the request without a status.
 const int kNoStatus = -1;
 
-// The service's status: a number truncated toward zero, a numeric text its number, anything else 0.
-int statusOf(const QJsonValue &value)
+// The service's status when it is an integer within int's range: a JSON number without a
+// fraction, or a text of decimal digits with an optional minus and blanks around it. Anything
+// else (missing, null, true, an array, a fraction, 4294967296) is no status at all, never 0.
+bool readStatus(const QJsonValue &value, int *status)
 {
-    double number = 0;
     if (value.isDouble()) {
-        number = value.toDouble();
-    } else if (value.isString()) {
-        bool ok = false;
-        number = value.toString().trimmed().toDouble(&ok);
-        if (!ok)
-            number = 0;
+        const double number = value.toDouble();
+        if (!(number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) ||
+            number != std::trunc(number))
+            return false;
+        *status = int(number);
+        return true;
     }
-    if (!std::isfinite(number) || number >= 2147483648.0 || number <= -2147483649.0)
-        return 0;
-    return int(std::trunc(number));
+    if (!value.isString())
+        return false;
+    const QString text = value.toString().trimmed();
+    const QStringRef digits = text.startsWith(QLatin1Char('-')) ? text.midRef(1) : text.midRef(0);
+    if (digits.isEmpty() || !std::all_of(digits.begin(), digits.end(), [](QChar c) { return c >= '0' && c <= '9'; }))
+        return false;
+    bool inRange = false;
+    *status = text.toInt(&inRange, 10);
+    return inRange;
 }
 } // namespace
 
@@ -144,14 +153,22 @@ void WebServiceClient::UserFeedBackFinish(QNetworkReply *reply)
     }
     QJsonParseError parseError{};
     const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
-    if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
-        qDebug().noquote() << QStringLiteral("回复不是JSON对象:%1").arg(parseError.errorString());
+    const QJsonObject object = document.object();
+    int status = kNoStatus;
+    QString fault;
+    if (parseError.error != QJsonParseError::NoError)
+        fault = parseError.errorString();
+    else if (!document.isObject())
+        fault = QStringLiteral("不是JSON对象");
+    else if (!readStatus(object.value(QStringLiteral("status")), &status))
+        fault = QStringLiteral("status不是int范围内的整数");
+    if (!fault.isEmpty()) {
+        // Not the service's answer: the report is kept, as when the service cannot be reached.
+        qDebug().noquote() << QStringLiteral("回复不可用:%1").arg(fault);
         emit sendoffline();
         emit sendRequestEnded(kNoStatus);
         return;
     }
-    const QJsonObject object = document.object();
-    const int status = statusOf(object.value(QStringLiteral("status")));
     emit sendUserFinish(status, object.value(QStringLiteral("msg")).toVariant().toString(), QString());
     emit sendRequestEnded(status);
 }

@@ -13,10 +13,11 @@ class QNetworkAccessManager;
 // reports and turns each reply into signals. One request at a time: a second
 // submit abandons the first, which then ends with sendRequestEnded(-1).
 //
-// Replies are read as JSON data, never run: an object gives the status ("status",
-// a number truncated or a numeric text, anything else 0) and the message ("msg")
-// by sendUserFinish; anything else (an empty or unreadable body, an HTTP error,
-// a network error) ends in sendoffline. Report addresses carry the learner's
+// Replies are read as JSON data, never run: an object whose "status" is an integer
+// within int's range (a number or a numeric text) gives that status and the message
+// ("msg") by sendUserFinish; anything else (a status that is missing, a fraction, out
+// of range or of another type, an empty or unreadable body, an HTTP error, a network
+// error) ends in sendoffline, so a report is never taken as accepted by mistake. Report addresses carry the learner's
 // telephone number and are never logged. GUI thread only.
 class WebServiceClient : public LoginBaseClass
 {

@@ -9,6 +9,7 @@
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
+#include "widgets/SlicedBuilder.h"
 
 #include <QDebug>
 #include <QDir>
@@ -50,11 +51,22 @@ QString text(const QJsonObject &object, const char *key)
 {
     return object.value(QLatin1String(key)).toVariant().toString();
 }
+
+// The row's local state: 0 not installed, 1 installed, 2 the current subject (folder `current`).
+int localStateOf(const QString &folder, const QString &current)
+{
+    if (!QFileInfo::exists(folder + QString::fromLatin1(kBankFile)))
+        return SelectSubjectCell::NotInstalled;
+    return QDir::cleanPath(folder) == QDir::cleanPath(current) ? SelectSubjectCell::Current
+                                                               : SelectSubjectCell::Installed;
+}
 } // namespace
 
 SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::SelectSubjectsDialog)
+    , m_treeRowsBuilder(new SlicedBuilder(this))
+    , m_searchRowsBuilder(new SlicedBuilder(this))
 {
     ui->setupUi(this);
     QDir().mkpath(QString::fromLatin1(kWorkFolder));
@@ -70,6 +82,7 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     ui->tableWidget->verticalHeader()->hide();
     connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
             &SelectSubjectsDialog::on_pushButton_searchsubject_clicked);
+    connect(ui->treeWidget, &QTreeWidget::itemExpanded, this, &SelectSubjectsDialog::makeRowsOfArea);
 }
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
@@ -138,28 +151,80 @@ QString SelectSubjectsDialog::subjectFolderOf(const QString &link)
     return stem.isEmpty() ? QString() : QString::fromLatin1(kDataFolder) + '/' + stem;
 }
 
-int SelectSubjectsDialog::localStateOf(const QString &folder)
+int SelectSubjectsDialog::stateOf(int cellid)
 {
-    if (!QFileInfo::exists(folder + QString::fromLatin1(kBankFile)))
-        return SelectSubjectCell::NotInstalled;
-    const QString current = PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath);
-    return QDir::cleanPath(folder) == QDir::cleanPath(current) ? SelectSubjectCell::Current
-                                                               : SelectSubjectCell::Installed;
+    if (const SelectSubjectCell *row = m_rows.at(cellid))
+        return row->localStatus();
+    Subject &subject = m_subjects[cellid];
+    if (subject.state < 0)
+        subject.state = localStateOf(subject.folder, m_currentFolder);
+    return subject.state;
 }
 
-SelectSubjectCell *SelectSubjectsDialog::makeRow()
+SelectSubjectCell *SelectSubjectsDialog::makeRow(int cellid)
 {
+    const int state = stateOf(cellid);
+    const Subject &subject = m_subjects.at(cellid);
     auto *row = new SelectSubjectCell;
     connect(row, &SelectSubjectCell::sendDeleteSubject, this, &SelectSubjectsDialog::receiveDeleteSubject);
     connect(row, &SelectSubjectCell::sendLocalSubject, this, &SelectSubjectsDialog::receiveLocalSubject);
     row->setSkinColor(m_skinColor);
+    row->areaName = subject.area;
+    row->groupName = subject.group;
+    row->setCellData(cellid, subject.folder, subject.name, subject.link, state);
     return row;
+}
+
+void SelectSubjectsDialog::makeRowsOfArea(QTreeWidgetItem *area)
+{
+    // An area's subjects are the catalogue's rows from its first one on.
+    const QVariant first = area->data(0, Qt::UserRole);
+    if (!first.isValid())
+        return;
+    for (int i = 0; i < area->childCount(); ++i) {
+        if (!m_rows.at(first.toInt() + i))
+            m_pendingRows << first.toInt() + i;
+    }
+    if (!m_treeRowsBuilder->isRunning())
+        m_treeRowsBuilder->start([this] { return makeNextTreeRow(); });
+}
+
+bool SelectSubjectsDialog::makeNextTreeRow()
+{
+    while (!m_pendingRows.isEmpty()) {
+        const int cellid = m_pendingRows.takeFirst();
+        // An area expanded twice queues its rows twice.
+        if (m_rows.at(cellid))
+            continue;
+        SelectSubjectCell *row = makeRow(cellid);
+        // A row made while its subject downloads shows so, as if it had been there before.
+        if (cellid == m_downloadingCell)
+            row->setButtonText(QString::fromUtf8(kDownloading));
+        m_rows[cellid] = row;
+        ui->treeWidget->setItemWidget(m_subjects.at(cellid).item, 0, row);
+        return true;
+    }
+    return false;
+}
+
+bool SelectSubjectsDialog::makeNextSearchRow()
+{
+    const int hit = m_searchRows.size();
+    if (hit >= m_searchHits.size())
+        return false;
+    const int cellid = m_searchHits.at(hit);
+    const Subject &subject = m_subjects.at(cellid);
+    SelectSubjectCell *row = makeRow(cellid);
+    row->setSubjectText(subject.group + "->" + subject.area + "->" + subject.name);
+    ui->tableWidget->setCellWidget(hit, 0, row);
+    m_searchRows << row;
+    return true;
 }
 
 void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
 {
     // A failed request is reported by receiveerror, which follows.
-    if (m_networkError || m_network->requestError() != QNetworkReply::NoError)
+    if (m_network->requestError() != QNetworkReply::NoError)
         return;
     buildTree(body);
 }
@@ -174,15 +239,21 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
         showNotice(QString::fromUtf8(kCatalogueUnreadable));
         return;
     }
+    m_currentFolder = PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath);
     QStringList words;
+    // The items are made outside the tree and go in together: every item added to a tree that
+    // holds row widgets would make the model look through all of them.
+    QList<QTreeWidgetItem *> groupItems;
     const QJsonArray groups = document.array();
     for (const QJsonValue &groupValue : groups) {
         const QJsonObject group = groupValue.toObject();
-        auto *groupItem = new QTreeWidgetItem(ui->treeWidget, {text(group, "name")});
+        auto *groupItem = new QTreeWidgetItem({text(group, "name")});
+        groupItems << groupItem;
         const QJsonArray areas = group.value(QLatin1String("address")).toArray();
         for (const QJsonValue &areaValue : areas) {
             const QJsonObject area = areaValue.toObject();
             auto *areaItem = new QTreeWidgetItem(groupItem, {text(area, "DQname")});
+            areaItem->setData(0, Qt::UserRole, m_subjects.size());
             const QJsonArray subjects = area.value(QLatin1String("subject")).toArray();
             for (const QJsonValue &subjectValue : subjects) {
                 const QJsonObject subject = subjectValue.toObject();
@@ -192,46 +263,38 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
                 const QString folder = subjectFolderOf(link);
                 if (folder.isEmpty() || folder == QLatin1String(kBankFolder))
                     continue;
-                SelectSubjectCell *row = makeRow();
-                row->areaName = areaItem->text(0);
-                row->groupName = groupItem->text(0);
-                row->setCellData(m_rows.size(), folder, name, link, localStateOf(folder));
-                m_rows << row;
                 auto *item = new QTreeWidgetItem(areaItem);
-                ui->treeWidget->setItemWidget(item, 0, row);
+                m_subjects << Subject{groupItem->text(0), areaItem->text(0), name, folder, link, -1, item};
             }
         }
     }
+    ui->treeWidget->addTopLevelItems(groupItems);
     ui->lineEdit_subject->setWordList(words);
+    m_rows.fill(nullptr, m_subjects.size());
 }
 
 void SelectSubjectsDialog::on_pushButton_searchsubject_clicked()
 {
+    m_searchRowsBuilder->stop();
     m_searchRows.clear();
     ui->tableWidget->clear();
     ui->tableWidget->setColumnCount(1);
     ui->tableWidget->setRowCount(0);
     ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
     const QString term = ui->lineEdit_subject->text().simplified();
-    for (const SelectSubjectCell *found : qAsConst(m_rows)) {
-        if (!found->subjectName().contains(term, Qt::CaseSensitive))
-            continue;
-        SelectSubjectCell *row = makeRow();
-        row->areaName = found->areaName;
-        row->groupName = found->groupName;
-        row->setCellData(found->cellId(), found->subjectFolder(), found->subjectName(), found->packageLink(),
-                         found->localStatus());
-        row->setSubjectText(found->groupName + "->" + found->areaName + "->" + found->subjectName());
-        const int index = ui->tableWidget->rowCount();
-        ui->tableWidget->insertRow(index);
-        ui->tableWidget->setCellWidget(index, 0, row);
-        m_searchRows << row;
+    m_searchHits.clear();
+    for (int cellid = 0; cellid < m_subjects.size(); ++cellid) {
+        if (m_subjects.at(cellid).name.contains(term, Qt::CaseSensitive))
+            m_searchHits << cellid;
     }
+    // All rows at once: a table that holds row widgets looks through them for every row added.
+    ui->tableWidget->setRowCount(m_searchHits.size());
+    m_searchRowsBuilder->start([this] { return makeNextSearchRow(); });
 }
 
 void SelectSubjectsDialog::setRowButtonText(int cellid, const QString &buttonText)
 {
-    if (cellid >= 0 && cellid < m_rows.size())
+    if (cellid >= 0 && cellid < m_rows.size() && m_rows.at(cellid))
         m_rows.at(cellid)->setButtonText(buttonText);
     for (SelectSubjectCell *row : qAsConst(m_searchRows)) {
         if (row->cellId() == cellid) {
@@ -287,8 +350,7 @@ void SelectSubjectsDialog::updateDataReadProgress(qlonglong current, qlonglong t
 
 void SelectSubjectsDialog::receiveDownFileFinish(QString path)
 {
-    if (m_networkError)
-        return;
+    // Only a complete download arrives here; a failed one ends in receiveerror alone.
     install(path);
 }
 
@@ -323,20 +385,22 @@ void SelectSubjectsDialog::endDownload()
     ui->progressBar->setValue(0);
     if (m_downloadingCell < 0)
         return;
-    const SelectSubjectCell *row = m_rows.at(m_downloadingCell);
-    m_rows.at(m_downloadingCell)
-        ->setCellData(row->cellId(), row->subjectFolder(), row->subjectName(), row->packageLink(), row->localStatus());
-    for (SelectSubjectCell *searchRow : qAsConst(m_searchRows)) {
-        if (searchRow->cellId() == m_downloadingCell)
-            searchRow->setCellData(searchRow->cellId(), searchRow->subjectFolder(), searchRow->subjectName(),
-                                   searchRow->packageLink(), searchRow->localStatus());
+    // Every row of that subject shows its own state again.
+    QList<SelectSubjectCell *> rows = m_searchRows;
+    if (m_rows.at(m_downloadingCell))
+        rows << m_rows.at(m_downloadingCell);
+    for (SelectSubjectCell *row : qAsConst(rows)) {
+        if (row->cellId() == m_downloadingCell)
+            row->setCellData(row->cellId(), row->subjectFolder(), row->subjectName(), row->packageLink(),
+                             row->localStatus());
     }
     m_downloadingCell = -1;
 }
 
 void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
 {
-    m_networkError = true;
+    // The failure ends this transfer only: the helper removed the partial file, and the next
+    // press downloads afresh.
     qDebug().noquote()
         << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
     ui->pushButton_searchsubject->setEnabled(false);

@@ -8,11 +8,14 @@
 #include <QModelIndex>
 #include <QNetworkReply>
 #include <QString>
+#include <QVector>
 
 class ChoiceDialog;
 class DownLoadQThread;
 class MyMessageBox;
+class QTreeWidgetItem;
 class SelectSubjectCell;
+class SlicedBuilder;
 
 namespace Ui
 {
@@ -26,8 +29,15 @@ class SelectSubjectsDialog;
 //
 // Mode 0 waits for the learner; mode 1 (a start without a bank when Config.ini names a
 // package) shrinks to a progress window and installs that package into "data" itself.
-// One transfer at a time. A package is installed only through PackageUnpacker, so a bad
-// one leaves every folder as it was and the current subject stays.
+// One transfer at a time; a failed one ends there, and the next press starts afresh. A
+// package is installed only through PackageUnpacker, so a bad one leaves every folder as
+// it was and the current subject stays.
+//
+// The tree's groups, areas and items are made at once, in time linear in the catalogue.
+// A subject's row widget is made when its area is first expanded, and the rows of the
+// search table when a search lists them, both in slices of the event loop (SlicedBuilder),
+// so that a catalogue of thousands of subjects never stalls the window. Until its widget
+// is made a row is an empty line. The search reads the catalogue, not the rows made.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -71,11 +81,30 @@ private slots:
     void receiveerror(QNetworkReply::NetworkError error);
 
 private:
+    // A subject of the catalogue that has a row; its position in m_subjects is the row's cellid.
+    struct Subject
+    {
+        QString group;
+        QString area;
+        QString name;
+        QString folder;
+        QString link;
+        // The local state (0 not installed, 1 installed, 2 current) read when its first row
+        // is made; -1 until then.
+        int state;
+        QTreeWidgetItem *item;
+    };
+
     DownLoadQThread *network();
     void buildTree(const QByteArray &body);
-    SelectSubjectCell *makeRow();
-    // The row's local state: 0 not installed, 1 installed, 2 the current subject.
-    static int localStateOf(const QString &folder);
+    // The state a new row of the subject shows: its tree row's, once that is made.
+    int stateOf(int cellid);
+    SelectSubjectCell *makeRow(int cellid);
+    // Queues the rows of an expanded area that are not made yet.
+    void makeRowsOfArea(QTreeWidgetItem *area);
+    // One step of each list: false when nothing is left to make.
+    bool makeNextTreeRow();
+    bool makeNextSearchRow();
     void install(const QString &packagePath);
     // Back from a download that did not install: the flag cleared, the rows as they were.
     void endDownload();
@@ -90,9 +119,18 @@ private:
     // The catalogue row whose package downloads; -1 in mode 1.
     int m_downloadingCell = -1;
     bool m_downloading = false;
-    bool m_networkError = false;
-    QList<SelectSubjectCell *> m_rows;
+    QVector<Subject> m_subjects;
+    // The Data/DBPath folder when the catalogue was read.
+    QString m_currentFolder;
+    // The tree's row of each subject, by cellid; null until made.
+    QVector<SelectSubjectCell *> m_rows;
+    // The cellids of the expanded areas' rows still to make, in order.
+    QList<int> m_pendingRows;
+    // The cellid of each row of the search table, and the rows made so far in table order.
+    QVector<int> m_searchHits;
     QList<SelectSubjectCell *> m_searchRows;
+    SlicedBuilder *m_treeRowsBuilder;
+    SlicedBuilder *m_searchRowsBuilder;
     ChoiceDialog *m_exitDialog = nullptr;
     MyMessageBox *m_notice = nullptr;
 };

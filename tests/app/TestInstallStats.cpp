@@ -1,6 +1,6 @@
 #include "app/MainWidget.h"
-#include "core/PublicData.h"
 #include "app/WelcomeWidget.h"
+#include "core/PublicData.h"
 #include "support/DemoBankFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
@@ -129,6 +129,12 @@ void TestInstallStats::acceptance_data()
     QTest::newRow("200 with 1") << 200 << QByteArray("1") << false;
     QTest::newRow("200 with a text holding 0") << 200 << QByteArray("10") << false;
     QTest::newRow("200 empty") << 200 << QByteArray() << false;
+    // Numbers that a conversion to int could wrap or cut to 0.
+    QTest::newRow("200 with 4294967296") << 200 << QByteArray("4294967296") << false;
+    QTest::newRow("200 with -4294967296") << 200 << QByteArray("-4294967296") << false;
+    QTest::newRow("200 with 1e300") << 200 << QByteArray("1e300") << false;
+    QTest::newRow("200 with 0.5") << 200 << QByteArray("0.5") << false;
+    QTest::newRow("200 with JSON 0") << 200 << QByteArray(R"({"status":0})") << false;
     QTest::newRow("500 with 0") << 500 << QByteArray("0") << false;
     QTest::newRow("404 with 0") << 404 << QByteArray("0") << false;
 }

@@ -9,6 +9,8 @@
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
+#include <QApplication>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPushButton>
 #include <QTcpServer>
@@ -30,12 +32,24 @@ QList<QToolButton *> linkButtons(const HomePageDownUi &panel)
     return buttons;
 }
 
+// What a button draws of its text: "&&" is one "&", and a lone "&" marks a shortcut, unseen.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text.at(i) == '&' && i + 1 < text.size())
+            ++i;
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 QStringList visibleCaptions(const HomePageDownUi &panel)
 {
     QStringList captions;
     for (QToolButton *button : linkButtons(panel)) {
         if (button && !button->isHidden())
-            captions << button->text();
+            captions << shownText(button->text());
     }
     return captions;
 }
@@ -51,6 +65,7 @@ private slots:
     void requestIsSignedAndEncoded();
     void replies_data();
     void replies();
+    void linkNamesShowAsTheyAre();
     void networkErrorShowsFormButtons();
     void contactOnlyEditionSendsNothing();
     void partnerEdition();
@@ -156,6 +171,11 @@ void TestHomeLowerPanel::replies_data()
     QTest::newRow("file link is not opened")
         << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"file:///etc/passwd\"}]}")
         << QStringList{"A"} << "A" << QString() << QString("file:///etc/passwd");
+    // A status that is not 0 hides all, also one that a conversion to int would wrap or cut to 0.
+    const QByteArray oneLink = R"(,"msg":[{"name":"A","url":"http://a/"}]})";
+    for (const char *status : {"4294967296", "-4294967296", "1e300", "0.5", R"("4294967296")", R"(" 0 ")", R"("00")"})
+        QTest::addRow("status %s hides all", status)
+            << QByteArray(R"({"status":)") + status + oneLink << QStringList() << QString() << QString() << QString();
     // Replies that cannot be read leave the buttons as they were: all hidden.
     QTest::newRow("HTML") << QByteArray("<html><body>502 Bad Gateway</body></html>") << QStringList() << QString()
                           << QString() << QString("illegal value");
@@ -197,11 +217,35 @@ void TestHomeLowerPanel::clickLink(const HomePageDownUi &panel, const QString &c
     // The last visible button with the caption: duplicates must still open the first link.
     QToolButton *target = nullptr;
     for (QToolButton *button : linkButtons(panel)) {
-        if (!button->isHidden() && button->text() == clicked)
+        if (!button->isHidden() && shownText(button->text()) == clicked)
             target = button;
     }
     QVERIFY(target);
     QTest::mouseClick(target, Qt::LeftButton);
+}
+
+void TestHomeLowerPanel::linkNamesShowAsTheyAre()
+{
+    m_server->setReply(200, R"({"status":0,"msg":[{"name":"A&B","url":"http://ab.example/"},)"
+                            R"({"name":"<b>粗</b>","url":"http://bold.example/"},)"
+                            R"({"name":"两行\n标题","url":"http://two.example/"}]})");
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    panel->resize(1000, 200);
+    panel->show();
+    QApplication::setActiveWindow(panel.data());
+    QVERIFY(QTest::qWaitForWindowActive(panel.data()));
+    QCOMPARE(visibleCaptions(*panel), (QStringList{"A&B", "<b>粗</b>", "两行\n标题"}));
+    // No name marks a shortcut: Alt+B presses nothing.
+    QToolButton *ampersand = linkButtons(*panel).at(0);
+    for (QToolButton *button : linkButtons(*panel))
+        QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+    QTest::keyClick(panel.data(), Qt::Key_B, Qt::AltModifier);
+    QVERIFY(!ampersand->isDown());
+    QCOMPARE(m_opened, QList<QUrl>());
+    // Each still opens its own address.
+    clickLink(*panel, "A&B");
+    clickLink(*panel, "<b>粗</b>");
+    QCOMPARE(m_opened, (QList<QUrl>{QUrl("http://ab.example/"), QUrl("http://bold.example/")}));
 }
 
 void TestHomeLowerPanel::networkErrorShowsFormButtons()

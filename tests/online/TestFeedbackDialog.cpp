@@ -5,6 +5,7 @@
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ReportingService.h"
+#include "support/ServiceStatusReplies.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -148,6 +149,16 @@ void TestFeedbackDialog::outcomes_data()
             << kind << 500 << QByteArray(R"({"status":0})") << ok << true << stored;
         QTest::addRow("%s, service unreachable", qPrintable(name))
             << kind << kOfflineRow << QByteArray() << ok << true << stored;
+        // Only an integer status is the service's answer; anything else keeps the report.
+        for (const ServiceStatusReply &reply : serviceStatusReplies()) {
+            const QString notice = !reply.isInteger    ? ok
+                                   : reply.status == 0 ? ok
+                                   : reply.status == 1 ? QString("服务的说明")
+                                                       : QString();
+            QTest::addRow("%s, status %s", qPrintable(name), reply.name)
+                << kind << 200 << reply.body << notice << (!reply.isInteger || reply.status == 0)
+                << (reply.isInteger ? QString() : stored);
+        }
     }
 }
 

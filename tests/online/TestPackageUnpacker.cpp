@@ -6,6 +6,7 @@
 
 #include <QDirIterator>
 #include <QTextCodec>
+#include <QtEndian>
 #include <QtTest>
 
 #include <quazip/quazip.h>
@@ -33,6 +34,8 @@ private slots:
     void packages_data();
     void packages();
     void entryOverTheSizeCapIsRefused();
+    void craftedLayouts_data();
+    void craftedLayouts();
     void intoAnExistingFolderNothingIsReplaced();
     void stems_data();
     void stems();
@@ -58,6 +61,106 @@ Entry linkEntry(const QString &name, const QByteArray &target)
 {
     return {name, target, Entry::Link, false};
 }
+
+// A zip written byte by byte, so that it can lie where a zip tool never would: each record
+// says what the test makes it say, and central records may point at any local header.
+class RawZip
+{
+public:
+    struct Record
+    {
+        QByteArray name;
+        quint16 method;
+        quint32 crc;
+        quint32 storedSize; // as claimed; the data written may be shorter or longer
+        quint32 size;
+        quint32 offset; // of the local header
+    };
+
+    // Deflate data as zip keeps it: zlib's stream without its header and checksum.
+    static QByteArray deflated(const QByteArray &data)
+    {
+        const QByteArray zlib = qCompress(data, 9);
+        return zlib.mid(4 + 2, zlib.size() - 4 - 2 - 4);
+    }
+
+    // Appends a local header and its data; the record it returns can go to the directory.
+    Record add(const QByteArray &name, const QByteArray &content, bool deflate = true, quint32 claimedStored = 0)
+    {
+        const QByteArray data = deflate ? deflated(content) : content;
+        const Record record{
+            name,
+            quint16(deflate ? Z_DEFLATED : 0),
+            quint32(crc32(0, reinterpret_cast<const Bytef *>(content.constData()), uInt(content.size()))),
+            claimedStored ? claimedStored : quint32(data.size()),
+            quint32(content.size()),
+            quint32(m_bytes.size())};
+        header(0x04034b50, record);
+        m_bytes += data;
+        return record;
+    }
+    // Fills the record's data up to the stored size it claims.
+    void padTo(const Record &record)
+    {
+        const int end = int(record.offset) + 30 + record.name.size() + int(record.storedSize);
+        m_bytes += QByteArray(end - m_bytes.size(), 'p');
+    }
+
+    // The central directory of the records and its end record.
+    QByteArray finish(const QList<Record> &directory)
+    {
+        const quint32 start = quint32(m_bytes.size());
+        for (const Record &record : directory)
+            header(0x02014b50, record);
+        const quint32 length = quint32(m_bytes.size()) - start;
+        put32(0x06054b50);
+        put16(0);
+        put16(0);
+        put16(quint16(directory.size()));
+        put16(quint16(directory.size()));
+        put32(length);
+        put32(start);
+        put16(0);
+        return m_bytes;
+    }
+
+private:
+    template <typename T> void put(T value)
+    {
+        char bytes[sizeof(T)];
+        qToLittleEndian(value, bytes);
+        m_bytes.append(bytes, int(sizeof(T)));
+    }
+    void put16(quint16 value) { put(value); }
+    void put32(quint32 value) { put(value); }
+    void header(quint32 signature, const Record &record)
+    {
+        const bool central = signature == 0x02014b50;
+        put32(signature);
+        if (central)
+            put16(20); // made by: MS-DOS, version 2.0
+        put16(20);
+        put16(0x0800); // UTF-8 names
+        put16(record.method);
+        put16(0);    // time
+        put16(0x21); // 1980-01-01
+        put32(record.crc);
+        put32(record.storedSize);
+        put32(record.size);
+        put16(quint16(record.name.size()));
+        put16(0);
+        if (central) {
+            put16(0);
+            put16(0);
+            put16(0);
+            put32(0);
+            put32(record.offset);
+        }
+        m_bytes += record.name;
+    }
+
+    QByteArray m_bytes;
+};
 } // namespace
 
 void TestPackageUnpacker::initTestCase()
@@ -236,6 +339,100 @@ void TestPackageUnpacker::entryOverTheSizeCapIsRefused()
     QVERIFY2(unpacker.errorText().contains("big.bin"), qPrintable(unpacker.errorText()));
     QVERIFY(!QFileInfo::exists("data/p"));
     QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+}
+
+void TestPackageUnpacker::craftedLayouts_data()
+{
+    QTest::addColumn<QByteArray>("package");
+    QTest::addColumn<QStringList>("refusal"); // what the error names; empty when it installs
+
+    // Two megabytes of zeros deflate to about two kilobytes: a ratio near 1000.
+    const QByteArray zeros(2 * 1024 * 1024, '\0');
+    const quint32 claimed = 20 * 1024; // 100 written bytes per claimed stored byte: under the cap
+
+    {
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record notes = zip.add("notes.txt", "small and honest");
+        const RawZip::Record stored = zip.add("stored.txt", "kept as it is", false);
+        QTest::newRow("honest layout") << zip.finish({bank, notes, stored}) << QStringList{};
+    }
+    {
+        // The directory need not follow the order of the data.
+        RawZip zip;
+        const RawZip::Record notes = zip.add("notes.txt", "small and honest");
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record stored = zip.add("stored.txt", "kept as it is", false);
+        QTest::newRow("honest layout listed out of order") << zip.finish({stored, notes, bank}) << QStringList{};
+    }
+    {
+        // One stream named by eight entries. Its bytes hardly compress, so each entry alone
+        // keeps to the ratio cap: only the sharing gives it away.
+        QByteArray noise(256 * 1024, Qt::Uninitialized);
+        quint32 seed = 42;
+        for (char &byte : noise) {
+            seed = seed * 1664525u + 1013904223u;
+            byte = char(seed >> 24);
+        }
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        RawZip::Record shared = zip.add("z0.bin", noise);
+        QList<RawZip::Record> directory{bank};
+        for (int i = 0; i < 8; ++i) {
+            shared.name = QByteArray("z") + QByteArray::number(i) + ".bin";
+            directory << shared;
+        }
+        QTest::newRow("eight entries share one stream")
+            << zip.finish(directory) << QStringList{"z1.bin", "z0.bin", "重叠"};
+    }
+    {
+        // The entry claims ten times the stream it holds; the rest is padding.
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record padded = zip.add("padded.bin", zeros, true, claimed);
+        zip.padTo(padded);
+        QTest::newRow("claimed stored size lies") << zip.finish({bank, padded}) << QStringList{"padded.bin", "压缩比"};
+    }
+    {
+        // The last entry's claimed data runs on into the central directory.
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        RawZip::Record tail = zip.add("tail.txt", "ends early");
+        tail.storedSize += 40;
+        // The local header must agree with the directory, as zip readers check.
+        QByteArray bytes = zip.finish({bank, tail});
+        qToLittleEndian(tail.storedSize, bytes.data() + tail.offset + 18);
+        QTest::newRow("data runs into the directory") << bytes << QStringList{"tail.txt", "目录"};
+    }
+}
+
+void TestPackageUnpacker::craftedLayouts()
+{
+    QFETCH(QByteArray, package);
+    QFETCH(QStringList, refusal);
+
+    TempWorkDir program;
+    QVERIFY(QDir().mkpath("data/other"));
+    QFile bank("data/other/MedicalDB.db");
+    QVERIFY(bank.open(QIODevice::WriteOnly) && bank.write("the learner's bank") == 18);
+    bank.close();
+    QFile file("p.zip");
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(package) == package.size());
+    file.close();
+    const QStringList before = tree(program.path());
+
+    PackageUnpacker unpacker;
+    const bool ok = unpacker.install("p.zip", "data/p");
+    QVERIFY2(ok == refusal.isEmpty(), qPrintable(unpacker.errorText()));
+    if (ok) {
+        QVERIFY(QFileInfo("data/p/MedicalDB.db").isFile());
+        return;
+    }
+    for (const QString &part : qAsConst(refusal))
+        QVERIFY2(unpacker.errorText().contains(part), qPrintable(unpacker.errorText()));
+    QCOMPARE(tree(program.path()), before);
+    QVERIFY(bank.open(QIODevice::ReadOnly));
+    QCOMPARE(bank.readAll(), QByteArray("the learner's bank"));
 }
 
 void TestPackageUnpacker::intoAnExistingFolderNothingIsReplaced()

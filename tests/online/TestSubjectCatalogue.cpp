@@ -6,6 +6,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
+#include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -36,6 +37,11 @@ private slots:
     void badPackageInstallsNothing();
     void busyWhileDownloading();
     void unopenablePackageFileResetsTheRow();
+    void failedDownloadsLeaveTheNextOneFree_data();
+    void failedDownloadsLeaveTheNextOneFree();
+    void largeCatalogueIsListedWhole();
+    void rowsComeWithTheirArea();
+    void newSearchReplacesOneStillFilling();
     void unreadableCatalogue_data();
     void unreadableCatalogue();
     void networkErrorDisablesSearch();
@@ -47,8 +53,18 @@ private:
     static QList<SelectSubjectCell *> treeRows(SelectSubjectsDialog *dialog);
     static SelectSubjectCell *rowNamed(SelectSubjectsDialog *dialog, const QString &name);
     static QString buttonText(const QWidget *row);
+    // True once the dialog has made every row of its tree and search table.
+    static bool rowsMade(SelectSubjectsDialog *dialog);
+    // Opens every group and area as the learner's clicks would.
+    static void expandEverything(QTreeWidget *tree);
+    // Opens the catalogue of `subjects` generated subjects ("科目0" …) and returns once the tree
+    // shows its groups, while its rows may still be in the making.
+    SelectSubjectsDialog *openLargeCatalogue(int subjects);
+    static QStringList searchLabels(SelectSubjectsDialog *dialog);
     // The text of the visible notice, empty when none shows.
     static QString notice();
+    // Presses the confirm button of the visible notice.
+    static void dismissNotice();
     static QByteArray packagePath(const char *name);
     static void putBank(const QString &folder);
 
@@ -145,8 +161,11 @@ SelectSubjectsDialog *TestSubjectCatalogue::openCatalogue()
     // Each test checks what came: the tree or a notice.
     if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0 || !notice().isEmpty(); }, 10000))
         qWarning("the catalogue brought neither a tree nor a notice");
-    // The learner opens the groups; a row's buttons take clicks once they are laid out.
-    tree->expandAll();
+    // The learner opens every group and area; an area's rows come over a few turns of the loop.
+    expandEverything(tree);
+    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+        qWarning("the catalogue's rows were not made");
+    // A row's buttons take clicks once they are laid out.
     const QList<SelectSubjectCell *> rows = treeRows(dialog);
     const bool laidOut = QTest::qWaitFor(
         [rows] {
@@ -158,6 +177,18 @@ SelectSubjectsDialog *TestSubjectCatalogue::openCatalogue()
     if (!laidOut)
         qWarning("the catalogue's rows were not laid out");
     return dialog;
+}
+
+bool TestSubjectCatalogue::rowsMade(SelectSubjectsDialog *dialog)
+{
+    const QList<SlicedBuilder *> builders = dialog->findChildren<SlicedBuilder *>();
+    return std::none_of(builders.begin(), builders.end(), [](const SlicedBuilder *b) { return b->isRunning(); });
+}
+
+void TestSubjectCatalogue::expandEverything(QTreeWidget *tree)
+{
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::HasChildren); *it; ++it)
+        (*it)->setExpanded(true);
 }
 
 QList<SelectSubjectCell *> TestSubjectCatalogue::treeRows(SelectSubjectsDialog *dialog)
@@ -193,6 +224,15 @@ QString TestSubjectCatalogue::notice()
             return box->findChild<QLabel *>("label_message")->text();
     }
     return QString();
+}
+
+void TestSubjectCatalogue::dismissNotice()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible())
+            QTest::mouseClick(box->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    }
 }
 
 void TestSubjectCatalogue::treeShowsGroupsAndStates()
@@ -243,6 +283,7 @@ void TestSubjectCatalogue::search()
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
     edit->setText(term);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QTRY_VERIFY(rowsMade(dialog));
     QStringList seen;
     for (int row = 0; row < table->rowCount(); ++row)
         seen << table->cellWidget(row, 0)->findChild<QLabel *>("label_text")->text();
@@ -353,6 +394,211 @@ void TestSubjectCatalogue::unopenablePackageFileResetsTheRow()
     QTest::mouseClick(rowNamed(dialog, "口腔助理医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_N12_x"));
+}
+
+void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree_data()
+{
+    // The rows pressed in turn: each but the last fails; the last one installs.
+    QTest::addColumn<QStringList>("pressed");
+    QTest::newRow("404, then another row") << QStringList{"不存在", "好的"};
+    QTest::newRow("two failed rows, then a third") << QStringList{"不存在", "中断", "好的"};
+    QTest::newRow("the same row failing twice, then another") << QStringList{"中断", "中断", "好的"};
+}
+
+void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
+{
+    QFETCH(QStringList, pressed);
+    const QString base = m_server->baseUrl() + "p/";
+    LoopbackHttpServer::Route catalogue;
+    catalogue.body = QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
+                                    R"({"Subname":"不存在","downlink":"%1installnew_missing.zip"},)"
+                                    R"({"Subname":"中断","downlink":"%1installnew_cut.zip"},)"
+                                    R"({"Subname":"好的","downlink":"%1installnew_good.zip"}]}]}])")
+                         .arg(base)
+                         .toUtf8();
+    m_server->setRoute("/mobi/verData.php", catalogue);
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>404 Not Found</html>";
+    m_server->setRoute("/p/installnew_missing.zip", missing);
+    // The connection drops after a part of the package.
+    LoopbackHttpServer::Route cut;
+    cut.file = m_package;
+    cut.sendOnly = 1000;
+    m_server->setRoute("/p/installnew_cut.zip", cut);
+    LoopbackHttpServer::Route good;
+    good.file = m_package;
+    m_server->setRoute("/p/installnew_good.zip", good);
+
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    const QString last = pressed.takeLast();
+    for (const QString &name : qAsConst(pressed)) {
+        SelectSubjectCell *row = rowNamed(dialog, name);
+        QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+        QCOMPARE(buttonText(row), QString("正在下载"));
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("网络已断开，请检查网络."), 20000);
+        // That download is over: the row offers it again and nothing of it is left.
+        QCOMPARE(buttonText(row), QString("下载"));
+        QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+        QVERIFY(!QFileInfo::exists(row->subjectFolder()));
+        dismissNotice();
+        QCOMPARE(notice(), QString());
+    }
+    SelectSubjectCell *row = rowNamed(dialog, last);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(buttonText(row), QString("正在下载"));
+    QVERIFY(switched.wait(20000));
+    QCOMPARE(switched.count(), 1);
+    QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
+    QVERIFY(QFileInfo("data/installnew_good/MedicalDB.db").isFile());
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)
+{
+    QByteArray json = "[";
+    for (int i = 0; i < subjects; ++i) {
+        // Fifty subjects to an area, ten areas to a group.
+        if (i % 500 == 0)
+            json += QStringLiteral("%1{\"name\":\"组%2\",\"address\":[").arg(i ? "]}]}," : "").arg(i / 500).toUtf8();
+        if (i % 50 == 0)
+            json +=
+                QStringLiteral("%1{\"DQname\":\"区%2\",\"subject\":[").arg(i % 500 ? "]}," : "").arg(i / 50).toUtf8();
+        json += QStringLiteral("%1{\"Subname\":\"科目%2\",\"downlink\":\"%3p/installnew_%2.zip\"}")
+                    .arg(i % 50 ? "," : "")
+                    .arg(i)
+                    .arg(m_server->baseUrl())
+                    .toUtf8();
+    }
+    json += "]}]}]";
+    LoopbackHttpServer::Route route;
+    route.body = json;
+    m_server->setRoute("/mobi/verData.php", route);
+    auto *dialog = new SelectSubjectsDialog;
+    dialog->show();
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 20000))
+        qWarning("the large catalogue brought no tree");
+    return dialog;
+}
+
+QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
+{
+    QStringList labels;
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    for (int row = 0; row < table->rowCount(); ++row) {
+        QWidget *cell = table->cellWidget(row, 0);
+        labels << (cell ? cell->findChild<QLabel *>("label_text")->text() : QString());
+    }
+    return labels;
+}
+
+void TestSubjectCatalogue::largeCatalogueIsListedWhole()
+{
+    // Enough for many slices; every opened row stays a widget of the tree, which each added
+    // row makes look through them all, so a larger count only slows the test.
+    const int subjects = 300;
+    LoopbackHttpServer::Route held;
+    held.file = m_package;
+    held.sendOnly = 100;
+    held.holdOpen = true;
+    m_server->setRoute("/p/installnew_299.zip", held);
+    SelectSubjectsDialog *dialog = openLargeCatalogue(subjects);
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
+    auto *search = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+
+    // The search reads the catalogue, whatever rows the tree has made; the last subject
+    // starts downloading from its search row before its area was ever opened.
+    edit->setText("科目299");
+    QTest::mouseClick(search, Qt::LeftButton);
+    QCOMPARE(searchLabels(dialog), QStringList{"组0->区5->科目299"});
+    QTest::mouseClick(table->cellWidget(0, 0)->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("正在下载"));
+
+    // Every area opened: every row comes, in catalogue order, the downloading one showing so.
+    expandEverything(tree);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    const QList<SelectSubjectCell *> rows = treeRows(dialog);
+    QCOMPARE(rows.size(), subjects);
+    for (int i = 0; i < subjects; ++i) {
+        QCOMPARE(rows.at(i)->cellId(), i);
+        QCOMPARE(rows.at(i)->subjectName(), QStringLiteral("科目%1").arg(i));
+    }
+    QCOMPARE(buttonText(rows.last()), QString("正在下载"));
+    QCOMPARE(buttonText(rows.first()), QString("下载"));
+
+    // An empty search lists them all.
+    edit->clear();
+    QTest::mouseClick(search, Qt::LeftButton);
+    QCOMPARE(table->rowCount(), subjects);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    const QStringList labels = searchLabels(dialog);
+    QCOMPARE(labels.size(), subjects);
+    QVERIFY(!labels.contains(QString()));
+    QCOMPARE(labels.first(), QString("组0->区0->科目0"));
+    QCOMPARE(labels.last(), QString("组0->区5->科目299"));
+}
+
+void TestSubjectCatalogue::rowsComeWithTheirArea()
+{
+    SelectSubjectsDialog *dialog = openLargeCatalogue(1500);
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QCOMPARE(tree->topLevelItemCount(), 3);
+    QCOMPARE(treeRows(dialog).size(), 0);
+    const auto rowNames = [dialog] {
+        QStringList names;
+        for (const SelectSubjectCell *row : treeRows(dialog))
+            names << row->subjectName();
+        return names;
+    };
+    QStringList lastArea;
+    for (int i = 1450; i < 1500; ++i)
+        lastArea << QStringLiteral("科目%1").arg(i);
+    QStringList firstArea;
+    for (int i = 0; i < 50; ++i)
+        firstArea << QStringLiteral("科目%1").arg(i);
+
+    // The learner opens the last group and its last area: those fifty rows come.
+    QTreeWidgetItem *last = tree->topLevelItem(2)->child(9);
+    QCOMPARE(last->text(0), QString("区29"));
+    tree->topLevelItem(2)->setExpanded(true);
+    last->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QCOMPARE(rowNames(), lastArea);
+
+    // Closed and opened again, it keeps its rows; another area adds its own.
+    last->setExpanded(false);
+    last->setExpanded(true);
+    tree->topLevelItem(0)->setExpanded(true);
+    tree->topLevelItem(0)->child(0)->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QCOMPARE(rowNames(), firstArea + lastArea);
+    QCOMPARE(tree->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size(), 100);
+}
+
+void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
+{
+    SelectSubjectsDialog *dialog = openLargeCatalogue(1500);
+    auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
+    auto *search = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    QTest::mouseClick(search, Qt::LeftButton);
+    edit->setText("科目14");
+    QTest::mouseClick(search, Qt::LeftButton);
+    QStringList expected{"组0->区0->科目14"};
+    for (int i = 140; i < 150; ++i)
+        expected << QStringLiteral("组0->区%1->科目%2").arg(i / 50).arg(i);
+    for (int i = 1400; i < 1500; ++i)
+        expected << QStringLiteral("组2->区%1->科目%2").arg(i / 50).arg(i);
+    QTRY_COMPARE_WITH_TIMEOUT(searchLabels(dialog), expected, 60000);
+    // Nothing of the first search is left in the table.
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    QTRY_COMPARE(table->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size(),
+                 expected.size());
 }
 
 void TestSubjectCatalogue::unreadableCatalogue_data()

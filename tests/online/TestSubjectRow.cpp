@@ -15,6 +15,8 @@ private slots:
     void states_data();
     void states();
     void confirmedDeletionShowsDownloadFirst();
+    void namesShowAsTheyAre_data();
+    void namesShowAsTheyAre();
 };
 
 void TestSubjectRow::states_data()
@@ -80,6 +82,29 @@ void TestSubjectRow::confirmedDeletionShowsDownloadFirst()
     QCOMPARE(textWhenReported, QString("下载"));
     QCOMPARE(row.localStatus(), 0);
     QVERIFY(!row.findChild<QPushButton *>("pushButton_deletesubject")->isVisible());
+}
+
+void TestSubjectRow::namesShowAsTheyAre_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("ampersand") << "A&B";
+    QTest::newRow("markup") << "<b>粗体</b><img src=\"x.png\">";
+    QTest::newRow("two lines") << "口腔\n执业医师";
+}
+
+void TestSubjectRow::namesShowAsTheyAre()
+{
+    // The catalogue's names come from the web service: never read as markup.
+    QFETCH(QString, name);
+    SelectSubjectCell row;
+    row.setCellData(0, "data/installnew_a", name, "http://h/p/installnew_a.zip", 0);
+    auto *label = row.findChild<QLabel *>("label_text");
+    QCOMPARE(label->text(), name);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
+    // A search row's label joins the group's and area's names the same way.
+    row.setSubjectText(name + "->" + name);
+    QCOMPARE(label->text(), name + "->" + name);
+    QCOMPARE(label->textFormat(), Qt::PlainText);
 }
 
 QTEST_MAIN(TestSubjectRow)

@@ -1,8 +1,10 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
 #include "online/WebServiceClient.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ReportingService.h"
+#include "support/ServiceStatusReplies.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -24,6 +26,10 @@ private slots:
     void titleWithoutSubjectRow();
     void replies_data();
     void replies();
+    void statuses_data();
+    void statuses();
+    void outboxKeepsWhatWasNotAccepted_data();
+    void outboxKeepsWhatWasNotAccepted();
     void secondSubmitAbandonsTheFirst();
     void nextSubmitFromTheOutcome_data();
     void nextSubmitFromTheOutcome();
@@ -57,6 +63,7 @@ void TestWebServiceClient::init()
 
 void TestWebServiceClient::cleanup()
 {
+    SqliteClass::instance()->setWebClient(nullptr);
     m_server.reset();
     m_bank.reset();
     m_program.reset();
@@ -150,9 +157,12 @@ void TestWebServiceClient::replies_data()
     QTest::newRow("accepted with msg") << 200 << QByteArray(R"({"status":0,"msg":"提交成功"})") << true << 0
                                        << "提交成功";
     QTest::newRow("status as text, no msg") << 200 << QByteArray(R"({"status":"1"})") << true << 1 << "";
-    QTest::newRow("fraction truncated") << 200 << QByteArray(R"({"status":2.7,"msg":"m"})") << true << 2 << "m";
-    QTest::newRow("status missing") << 200 << QByteArray(R"({"msg":"only"})") << true << 0 << "only";
-    QTest::newRow("status of a wrong type") << 200 << QByteArray(R"({"status":[1],"msg":{"a":1}})") << true << 0 << "";
+    QTest::newRow("msg of a wrong type") << 200 << QByteArray(R"({"status":1,"msg":{"a":1}})") << true << 1 << "";
+    // A status that is no integer is no answer: never the 0 that would drop the report.
+    QTest::newRow("fraction") << 200 << QByteArray(R"({"status":2.7,"msg":"m"})") << false << -1 << "";
+    QTest::newRow("status missing") << 200 << QByteArray(R"({"msg":"only"})") << false << -1 << "";
+    QTest::newRow("status of a wrong type")
+        << 200 << QByteArray(R"({"status":[1],"msg":{"a":1}})") << false << -1 << "";
     QTest::newRow("HTML") << 200 << QByteArray("<html><body>0</body></html>") << false << -1 << "";
     QTest::newRow("script, not data") << 200 << QByteArray("({status:0})") << false << -1 << "";
     QTest::newRow("array") << 200 << QByteArray("[0]") << false << -1 << "";
@@ -196,6 +206,73 @@ void TestWebServiceClient::replies()
         QCOMPARE(finishes.first().at(1).toString(), msg);
         QCOMPARE(finishes.first().at(2).toString(), QString());
     }
+}
+
+void TestWebServiceClient::statuses_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("isInteger");
+    QTest::addColumn<int>("status");
+    for (const ServiceStatusReply &reply : serviceStatusReplies())
+        QTest::newRow(reply.name) << reply.body << reply.isInteger << reply.status;
+}
+
+void TestWebServiceClient::statuses()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(bool, isInteger);
+    QFETCH(int, status);
+
+    m_server->setReply(200, body);
+    WebServiceClient client;
+    QSignalSpy finishes(&client, &LoginBaseClass::sendUserFinish);
+    QSignalSpy offline(&client, &LoginBaseClass::sendoffline);
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    QCOMPARE(client.submitQuestionError("c", 0, 1, "q"), 0);
+    QVERIFY(ended.wait(10000));
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toInt(), isInteger ? status : -1);
+    QCOMPARE(offline.count(), isInteger ? 0 : 1);
+    QCOMPARE(finishes.count(), isInteger ? 1 : 0);
+    if (isInteger) {
+        QCOMPARE(finishes.first().at(0).toInt(), status);
+        QCOMPARE(finishes.first().at(1).toString(), QString("服务的说明"));
+    }
+}
+
+void TestWebServiceClient::outboxKeepsWhatWasNotAccepted_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<int>("requests");
+    QTest::addColumn<int>("kept");
+    for (const ServiceStatusReply &reply : serviceStatusReplies()) {
+        // A refusal or another answer keeps the row and goes on; a reply without a status, or
+        // with a negative one, ends the run as an unreachable service does.
+        const bool goesOn = reply.isInteger && reply.status >= 0;
+        QTest::newRow(reply.name) << reply.body << (goesOn ? 2 : 1) << (reply.isInteger && reply.status == 0 ? 0 : 2);
+    }
+}
+
+void TestWebServiceClient::outboxKeepsWhatWasNotAccepted()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(int, requests);
+    QFETCH(int, kept);
+
+    SqliteClass *database = SqliteClass::instance();
+    QCOMPARE(database->insertFeedbackLog("离线反馈", "002", "2026-12-01 09:30:00"), 0);
+    QCOMPARE(database->insertErrorReportLog("答案应为B", "003", 1, 102, "题干"), 0);
+    m_server->setReply(200, body);
+    auto *client = new WebServiceClient;
+    QSignalSpy ended(client, &LoginBaseClass::sendRequestEnded);
+    database->setWebClient(client);
+    QCOMPARE(database->submitFeedbackLog(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), requests, 10000);
+    // The run is over: a further request would have been started from the last outcome.
+    QTest::qWait(50);
+    QCOMPARE(m_server->requests().size(), requests);
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type in ('002', '003')").toInt(), kept);
 }
 
 void TestWebServiceClient::nextSubmitFromTheOutcome_data()

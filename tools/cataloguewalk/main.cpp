@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QtTest>
 
 #include "core/PublicData.h"
@@ -87,9 +88,22 @@ bool Walk::open(const QString &picture)
     m_dialog->move(200, 80);
     m_dialog->show();
     m_dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
-    if (!waitFor([this] { return !rows(QString()).isEmpty(); }))
+    auto *tree = m_dialog->findChild<QTreeWidget *>();
+    if (!waitFor([tree] { return tree->topLevelItemCount() > 0; }))
+        return fail(QStringLiteral("the catalogue shows no group"));
+    // The learner opens every group and area; an area's rows are made as it opens.
+    for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::HasChildren); *it; ++it)
+        (*it)->setExpanded(true);
+    if (!waitFor([tree] {
+            for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::NoChildren); *it; ++it) {
+                if ((*it)->parent() && (*it)->parent()->parent() && !tree->itemWidget(*it, 0))
+                    return false;
+            }
+            return true;
+        }))
+        return fail(QStringLiteral("the catalogue's rows were not made"));
+    if (rows(QString()).isEmpty())
         return fail(QStringLiteral("the catalogue shows no subject"));
-    m_dialog->findChild<QTreeWidget *>()->expandAll();
     QTest::qWait(300);
     save(m_dialog, picture);
     return true;

@@ -3,6 +3,7 @@
 #include <QDomDocument>
 #include <QFile>
 
+#include "core/CheckedXmlBytes.h"
 #include "core/WholeFileWriter.h"
 
 ReadAndWriteXml::ReadAndWriteXml(QObject *parent)
@@ -31,12 +32,17 @@ int ReadAndWriteXml::readXml(const QString &fileName, QList<DirAndFiles *> *list
         return fail(QStringLiteral("Not a root file"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(QStringLiteral("open xml file error"));
+    const QString parseError = tr("Parse error at line %1, column %2: %3");
+    const CheckedXmlBytes checked(file, kMaxFileBytes);
+    const QString fault = checked.fault(parseError);
+    if (!fault.isEmpty())
+        return fail(fault);
     QDomDocument document;
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(&file, false, &message, &line, &column))
-        return fail(tr("Parse error at line %1, column %2: %3").arg(line).arg(column).arg(message));
+    if (!document.setContent(checked.bytes(), false, &message, &line, &column))
+        return fail(parseError.arg(line).arg(column).arg(message));
     const QDomElement root = document.documentElement();
     if (root.tagName() != m_rootTag)
         return fail(QStringLiteral("Not a root file"));

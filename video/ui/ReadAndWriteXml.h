@@ -35,11 +35,15 @@ Q_DECLARE_METATYPE(DirAndFiles *)
 // Reads and writes the playlist file ("config.xml"): a "root" element with
 // one "TopLevelItem" per folder and one "Filename" per file. Both calls give
 // 0 or -1 with lastError() set; a failed read adds nothing to the list, a
-// failed write leaves the file that was there. GUI thread only.
+// failed write leaves the file that was there. A file with a DOCTYPE is refused
+// as a parse error (so no entity is ever expanded or fetched), and so is one
+// larger than kMaxFileBytes. GUI thread only.
 class ReadAndWriteXml : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr qint64 kMaxFileBytes = 4 * 1024 * 1024;
+
     explicit ReadAndWriteXml(QObject *parent = nullptr);
 
     // Appends the file's folders to `list`.

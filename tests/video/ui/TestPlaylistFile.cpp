@@ -16,6 +16,7 @@ private slots:
     void readGivesTheStoredFolders();
     void unreadableFileAddsNothing_data();
     void unreadableFileAddsNothing();
+    void tooLargeFileAddsNothing();
     void writeThenReadKeepsEveryText_data();
     void writeThenReadKeepsEveryText();
     void emptyListIsStoredAsAnEmptyFile();
@@ -116,6 +117,18 @@ void TestPlaylistFile::unreadableFileAddsNothing_data()
     QTest::newRow("empty") << QByteArray() << true << QStringLiteral("Parse error at line ");
     QTest::newRow("not well formed") << QByteArray("<root><TopLevelItem DirName=\"a\">\n</root>") << true
                                      << QStringLiteral("Parse error at line 2, column ");
+    // A DTD is refused before any entity is expanded or fetched.
+    QTest::newRow("nested internal entities")
+        << QByteArray("<!DOCTYPE root [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">"
+                      "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+                      "<root><TopLevelItem DirName=\"&c;\" DirPath=\"/v\"/></root>")
+        << true << QStringLiteral("Parse error at line 1, column ");
+    QTest::newRow("external entity") << QByteArray("<?xml version=\"1.0\"?>\n<!DOCTYPE root [<!ENTITY x SYSTEM "
+                                                   "\"file:///etc/passwd\">]>\n<root><TopLevelItem DirName=\"&x;\"/>"
+                                                   "</root>")
+                                     << true << QStringLiteral("Parse error at line 2, column ");
+    QTest::newRow("empty doctype") << QByteArray("<!DOCTYPE root><root><TopLevelItem DirName=\"a\"/></root>") << true
+                                   << QStringLiteral("Parse error at line 1, column ");
 }
 
 void TestPlaylistFile::unreadableFileAddsNothing()
@@ -130,6 +143,23 @@ void TestPlaylistFile::unreadableFileAddsNothing()
     QList<DirAndFiles *> list;
     QCOMPARE(reader.readXml(QStringLiteral("config.xml"), &list), -1);
     QVERIFY2(reader.lastError().startsWith(error), qPrintable(reader.lastError()));
+    QVERIFY(list.isEmpty());
+}
+
+void TestPlaylistFile::tooLargeFileAddsNothing()
+{
+    TempWorkDir work;
+    QByteArray xml("<root>");
+    const QByteArray folder("<TopLevelItem DirName=\"a\" DirPath=\"/v/a\"/>");
+    while (xml.size() <= ReadAndWriteXml::kMaxFileBytes)
+        xml += folder;
+    xml += "</root>";
+    QVERIFY(writeText(QStringLiteral("config.xml"), xml));
+    ReadAndWriteXml reader;
+    QList<DirAndFiles *> list;
+    QCOMPARE(reader.readXml(QStringLiteral("config.xml"), &list), -1);
+    QCOMPARE(reader.lastError(),
+             QStringLiteral("xml file is larger than %1 bytes").arg(ReadAndWriteXml::kMaxFileBytes));
     QVERIFY(list.isEmpty());
 }
 

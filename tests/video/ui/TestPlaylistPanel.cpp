@@ -184,6 +184,8 @@ void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew_data()
     QTest::newRow("empty") << QByteArray();
     QTest::newRow("malformed") << QByteArray("<root><TopLevelItem DirName=\"a\">");
     QTest::newRow("wrong root") << QByteArray("<Root><TopLevelItem DirName=\"a\" DirPath=\"/a\"/></Root>");
+    QTest::newRow("entities") << QByteArray("<!DOCTYPE root [<!ENTITY a \"aaaaaaaaaa\">]>"
+                                            "<root><TopLevelItem DirName=\"&a;\" DirPath=\"/a\"/></root>");
 }
 
 void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew()
@@ -193,6 +195,11 @@ void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew()
     touch(QStringLiteral("v/x.mp4"));
     QVERIFY(openPanel());
     QCOMPARE(tree()->topLevelItemCount(), 0);
+    // Kept as it was until the learner changes the list.
+    QFile file(QStringLiteral("config.xml"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), xml);
+    file.close();
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
     QTRY_COMPARE(stored(), QStringLiteral("v|v: x.mp4"));
 }

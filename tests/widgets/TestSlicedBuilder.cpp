@@ -1,0 +1,141 @@
+#include "widgets/SlicedBuilder.h"
+
+#include <QSignalSpy>
+#include <QThread>
+#include <QtTest>
+
+#include <functional>
+
+// Making a long list in slices of the event loop: every step once and in order, the loop
+// running between slices, and a run dropped when a new one starts or it is stopped.
+class TestSlicedBuilder : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shortRunIsDoneAtOnce_data();
+    void shortRunIsDoneAtOnce();
+    void longRunGivesTheLoopItsTurns();
+    void stepsAddedWhileRunningAreMade();
+    void newRunDropsTheOneGoing();
+    void stoppedRunMakesNothingMore();
+};
+
+namespace
+{
+// A step over `count` items that records each one made; with `slow`, each takes a few
+// milliseconds, as making a row widget can.
+std::function<bool()> steps(QStringList *made, const QString &name, const int *count, bool slow)
+{
+    return [made, name, count, slow] {
+        const int next = made->filter(name + ' ').size();
+        if (next >= *count)
+            return false;
+        if (slow)
+            QThread::msleep(2);
+        *made << QStringLiteral("%1 %2").arg(name).arg(next);
+        return true;
+    };
+}
+
+QStringList numbered(const QString &name, int count)
+{
+    QStringList list;
+    for (int i = 0; i < count; ++i)
+        list << QStringLiteral("%1 %2").arg(name).arg(i);
+    return list;
+}
+} // namespace
+
+void TestSlicedBuilder::shortRunIsDoneAtOnce_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one") << 1;
+    QTest::newRow("a few") << 20;
+}
+
+void TestSlicedBuilder::shortRunIsDoneAtOnce()
+{
+    QFETCH(int, count);
+    SlicedBuilder builder;
+    QSignalSpy finished(&builder, &SlicedBuilder::finished);
+    QStringList made;
+    builder.start(steps(&made, "row", &count, false));
+    QCOMPARE(made, numbered("row", count));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(!builder.isRunning());
+}
+
+void TestSlicedBuilder::longRunGivesTheLoopItsTurns()
+{
+    SlicedBuilder builder;
+    QSignalSpy finished(&builder, &SlicedBuilder::finished);
+    QStringList made;
+    const int count = 60;
+    int loopTurns = 0;
+    QTimer turns;
+    turns.setInterval(0);
+    connect(&turns, &QTimer::timeout, [&loopTurns] { ++loopTurns; });
+    turns.start();
+    builder.start(steps(&made, "row", &count, true));
+    QVERIFY(made.size() < count);
+    QVERIFY(builder.isRunning());
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(made, numbered("row", count));
+    QCOMPARE(finished.count(), 1);
+    QVERIFY(loopTurns > 0);
+}
+
+void TestSlicedBuilder::stepsAddedWhileRunningAreMade()
+{
+    // An area opened while the rows of another are still being made.
+    SlicedBuilder builder;
+    QSignalSpy finished(&builder, &SlicedBuilder::finished);
+    QStringList made;
+    int count = 20;
+    builder.start(steps(&made, "row", &count, true));
+    QVERIFY(builder.isRunning());
+    count = 40;
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(made, numbered("row", 40));
+}
+
+void TestSlicedBuilder::newRunDropsTheOneGoing()
+{
+    SlicedBuilder builder;
+    QSignalSpy finished(&builder, &SlicedBuilder::finished);
+    QStringList made;
+    const int count = 60;
+    builder.start(steps(&made, "first", &count, true));
+    const int firstMade = made.size();
+    builder.start(steps(&made, "second", &count, true));
+    QVERIFY(finished.wait(10000));
+    QTest::qWait(50);
+    QCOMPARE(finished.count(), 1);
+    QCOMPARE(made.filter("first").size(), firstMade);
+    QCOMPARE(made.filter("second"), numbered("second", count));
+}
+
+void TestSlicedBuilder::stoppedRunMakesNothingMore()
+{
+    SlicedBuilder builder;
+    QSignalSpy finished(&builder, &SlicedBuilder::finished);
+    QStringList made;
+    const int count = 60;
+    builder.start(steps(&made, "first", &count, true));
+    builder.stop();
+    const int madeBefore = made.size();
+    QVERIFY(!builder.isRunning());
+    QTest::qWait(100);
+    QCOMPARE(made.size(), madeBefore);
+    QCOMPARE(finished.count(), 0);
+
+    // Started again, it runs whole.
+    builder.start(steps(&made, "again", &count, false));
+    QTRY_COMPARE(finished.count(), 1);
+    QCOMPARE(made.filter("again"), numbered("again", count));
+}
+
+QTEST_MAIN(TestSlicedBuilder)
+#include "TestSlicedBuilder.moc"

@@ -1,0 +1,39 @@
+#include "SlicedBuilder.h"
+
+#include <QElapsedTimer>
+
+SlicedBuilder::SlicedBuilder(QObject *parent)
+    : QObject(parent)
+{
+    m_timer.setSingleShot(true);
+    m_timer.setInterval(0);
+    connect(&m_timer, &QTimer::timeout, this, &SlicedBuilder::runSlice);
+}
+
+void SlicedBuilder::start(std::function<bool()> step)
+{
+    stop();
+    m_step = std::move(step);
+    m_running = true;
+    runSlice();
+}
+
+void SlicedBuilder::stop()
+{
+    m_timer.stop();
+    m_running = false;
+}
+
+void SlicedBuilder::runSlice()
+{
+    QElapsedTimer slice;
+    slice.start();
+    do {
+        if (!m_step()) {
+            stop();
+            emit finished();
+            return;
+        }
+    } while (slice.elapsed() < kSliceMs);
+    m_timer.start();
+}

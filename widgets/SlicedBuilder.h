@@ -1,0 +1,41 @@
+#ifndef SLICEDBUILDER_H
+#define SLICEDBUILDER_H
+
+#include <QObject>
+#include <QTimer>
+
+#include <functional>
+
+// Makes a long list of row widgets in slices of the event loop, so that the window keeps
+// answering input and painting while thousands of rows are made: each slice takes steps
+// until its time budget is spent, then hands the loop back. The first slice runs at once,
+// so a short list is whole when start returns. GUI thread only.
+class SlicedBuilder : public QObject
+{
+    Q_OBJECT
+public:
+    // The time one slice may take; the loop gets its turn after it.
+    static constexpr int kSliceMs = 10;
+
+    explicit SlicedBuilder(QObject *parent = nullptr);
+
+    // Calls step() in slices until it returns false (nothing was left to make), then emits
+    // finished. A run still going is dropped first. A step must not start or stop a run.
+    void start(std::function<bool()> step);
+    // Drops the run: no further step is taken.
+    void stop();
+    bool isRunning() const { return m_running; }
+
+signals:
+    // The run's step found nothing left to make.
+    void finished();
+
+private:
+    void runSlice();
+
+    QTimer m_timer;
+    std::function<bool()> m_step;
+    bool m_running = false;
+};
+
+#endif // SLICEDBUILDER_H
