@@ -19,6 +19,9 @@ namespace
 const char kHistoryKey[] = "FindTextTagList";
 const int kHitRowHeight = 40;
 const int kChapterColumnWidth = 200;
+// The search pane never gets narrower than a chapter name, the start of a hit and the
+// result header need; from there on the pane and the question view share the width.
+const int kReadablePaneWidth = 520;
 } // namespace
 
 FindQuestionWidget::FindQuestionWidget(QWidget *parent)
@@ -45,6 +48,11 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     ui->tableView->setModel(m_model);
     ui->tableView->setItemDelegate(new TagDelegate(this));
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
+
+    ui->widget->setMinimumWidth(kReadablePaneWidth);
+    ui->splitter->setChildrenCollapsible(false);
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 1);
 }
 
 FindQuestionWidget::~FindQuestionWidget()

@@ -1,0 +1,119 @@
+#include "LearnerRecordsFixture.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableView>
+#include <QtTest>
+
+#include <memory>
+
+#include "core/PublicData.h"
+#include "records/FindQuestionWidget.h"
+#include "support/InputMethodTyping.h"
+#include "widgets/Search_QLineEdit.h"
+
+namespace
+{
+// The search page's width and height inside the main window, with the navigation
+// bar in, at the default window size and maximised on a 1920 x 1080 screen.
+const QSize kPageInDefaultWindow(856, 560);
+const QSize kPageInMaximisedWindow(1752, 940);
+// The hit the keyword "25" finds in the small bank.
+const QString kChapter = QStringLiteral("【龋病病因】");
+const QString kHitStart = QStringLiteral("患者，男，25岁。喝冷水时");
+} // namespace
+
+// The search page as the learner sees it once a hit is clicked, at the default window
+// size and maximised: a result pane that keeps the chapter, the start of the hit and the
+// header readable.
+class TestFindQuestionLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void resultPaneStaysReadable_data();
+    void resultPaneStaysReadable();
+
+private:
+    void makePage(const QSize &size);
+    void searchAndClickTheHit();
+    Search_QLineEdit *box() const { return m_page->findChild<Search_QLineEdit *>(QStringLiteral("lineEdit")); }
+    QTableView *results() const { return m_page->findChild<QTableView *>(QStringLiteral("tableView")); }
+
+    std::unique_ptr<LearnerRecordsFixture> m_bank;
+    std::unique_ptr<FindQuestionWidget> m_page;
+};
+
+void TestFindQuestionLayout::init()
+{
+    m_bank = std::make_unique<LearnerRecordsFixture>();
+    QVERIFY(m_bank->isOpen());
+}
+
+void TestFindQuestionLayout::cleanup()
+{
+    m_page.reset();
+    m_bank.reset();
+}
+
+void TestFindQuestionLayout::makePage(const QSize &size)
+{
+    m_page = std::make_unique<FindQuestionWidget>();
+    m_page->setSkinColor(PublicData::getPublicData()->skinColor);
+    m_page->resize(size);
+    m_page->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+}
+
+void TestFindQuestionLayout::searchAndClickTheHit()
+{
+    InputMethodTyping::type(box(), QStringLiteral("25"));
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QCOMPARE(results()->model()->rowCount(), 1);
+    QCOMPARE(results()->model()->index(0, 0).data().toString(), kChapter);
+    QTest::mouseClick(results()->viewport(), Qt::LeftButton, {},
+                      LearnerRecordsFixture::rowCentre(results(), results()->model()->index(0, 1)));
+    auto *view = m_page->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    QApplication::processEvents();
+}
+
+void TestFindQuestionLayout::resultPaneStaysReadable_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    QTest::newRow("default window") << kPageInDefaultWindow;
+    QTest::newRow("maximised") << kPageInMaximisedWindow;
+}
+
+void TestFindQuestionLayout::resultPaneStaysReadable()
+{
+    QFETCH(QSize, pageSize);
+    makePage(pageSize);
+    searchAndClickTheHit();
+
+    QWidget *pane = m_page->findChild<QWidget *>(QStringLiteral("widget"));
+    auto *view = m_page->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
+    // Neither pane takes the other's room: the question view is at least a third of the page.
+    QVERIFY2(pane->width() >= pageSize.width() / 3 && view->width() >= pageSize.width() / 3,
+             qPrintable(QStringLiteral("result pane %1, question view %2").arg(pane->width()).arg(view->width())));
+
+    QTableView *table = results();
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QHeaderView *header = table->horizontalHeader();
+    const int chapter = table->fontMetrics().horizontalAdvance(kChapter);
+    QVERIFY2(header->sectionSize(0) > chapter, qPrintable(QString::number(header->sectionSize(0))));
+    const QString headerText = table->model()->headerData(1, Qt::Horizontal).toString();
+    QVERIFY2(header->sectionSize(1) > header->fontMetrics().horizontalAdvance(headerText),
+             qPrintable(QStringLiteral("\"%1\" in %2 px").arg(headerText).arg(header->sectionSize(1))));
+    const int hitStart = QFontMetrics(QFont(QStringLiteral("Microsoft Yahei"), 12)).horizontalAdvance(kHitStart);
+    QVERIFY2(header->sectionSize(1) > hitStart, qPrintable(QString::number(header->sectionSize(1))));
+    // The chapter's cell begins in view: no row number covers it.
+    QCOMPARE(table->visualRect(table->model()->index(0, 0)).left(), 0);
+}
+
+QTEST_MAIN(TestFindQuestionLayout)
+#include "TestFindQuestionLayout.moc"
