@@ -12,6 +12,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "records/FindTextHistory.h"
 #include "records/RecordDisposal.h"
+#include "widgets/CRoundProcessBar.h"
 #include "widgets/TagDelegate.h"
 
 namespace
@@ -46,8 +47,16 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     connect(ui->lineEdit, &Search_QLineEdit::sendSearch, this, &FindQuestionWidget::on_btnSearch_clicked);
 
     ui->tableView->setModel(m_model);
-    ui->tableView->setItemDelegate(new TagDelegate(this));
+    m_delegate = new TagDelegate(this);
+    ui->tableView->setItemDelegate(m_delegate);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
+    // A hit is a row: a click on a header would select a whole column and show no question.
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QHeaderView *header : {ui->tableView->horizontalHeader(), ui->tableView->verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+    }
 
     ui->widget->setMinimumWidth(kReadablePaneWidth);
     ui->splitter->setChildrenCollapsible(false);
@@ -81,6 +90,9 @@ void FindQuestionWidget::setSkinColor(const QString &colour)
                                                 "rgb(%2);};")
                                      .arg(colour, PublicData::getHoverColor(colour)));
     ui->label->setStyleSheet(QStringLiteral("font: 75 12pt \"微软雅黑\";color: rgb(%1);").arg(colour));
+    // Selected and hovered hits in the skin's light colour, as the rows of every other list.
+    m_delegate->setHighlightColor(CRoundProcessBar::colorFromText(PublicData::getPublicData()->skinLightColor));
+    ui->tableView->viewport()->update();
     ui->widget_cell->setSkinColor(colour, 1);
 }
 

@@ -14,6 +14,7 @@ class DataToUiThreadClass;
 class MyMessageBox;
 class QKeyEvent;
 class QStandardItemModel;
+class TagDelegate;
 
 namespace Ui
 {
@@ -70,6 +71,7 @@ private:
     bool m_busy = false;
     QStringList m_history;
     QStandardItemModel *m_model;
+    TagDelegate *m_delegate = nullptr;
     bool m_searching = false;
     // The box's text when the running or last search started, and the keyword searched.
     QString m_searchedText;

@@ -12,6 +12,7 @@
 #include "core/PublicData.h"
 #include "records/FindQuestionWidget.h"
 #include "support/InputMethodTyping.h"
+#include "support/PixelCount.h"
 #include "widgets/Search_QLineEdit.h"
 
 namespace
@@ -27,7 +28,7 @@ const QString kHitStart = QStringLiteral("患者，男，25岁。喝冷水时");
 
 // The search page as the learner sees it once a hit is clicked, at the default window
 // size and maximised: a result pane that keeps the chapter, the start of the hit and the
-// header readable.
+// header readable, headers that select nothing and selections in the skin's colours.
 class TestFindQuestionLayout : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,9 @@ private slots:
     void cleanup();
     void resultPaneStaysReadable_data();
     void resultPaneStaysReadable();
+    void headerClicksSelectNothing();
+    void selectionTakesTheSkinColour_data();
+    void selectionTakesTheSkinColour();
 
 private:
     void makePage(const QSize &size);
@@ -45,10 +49,12 @@ private:
 
     std::unique_ptr<LearnerRecordsFixture> m_bank;
     std::unique_ptr<FindQuestionWidget> m_page;
+    QString m_skin;
 };
 
 void TestFindQuestionLayout::init()
 {
+    m_skin = PublicData::getPublicData()->skinName;
     m_bank = std::make_unique<LearnerRecordsFixture>();
     QVERIFY(m_bank->isOpen());
 }
@@ -57,6 +63,7 @@ void TestFindQuestionLayout::cleanup()
 {
     m_page.reset();
     m_bank.reset();
+    PublicData::getPublicData()->applySkin(m_skin);
 }
 
 void TestFindQuestionLayout::makePage(const QSize &size)
@@ -113,6 +120,54 @@ void TestFindQuestionLayout::resultPaneStaysReadable()
     QVERIFY2(header->sectionSize(1) > hitStart, qPrintable(QString::number(header->sectionSize(1))));
     // The chapter's cell begins in view: no row number covers it.
     QCOMPARE(table->visualRect(table->model()->index(0, 0)).left(), 0);
+}
+
+void TestFindQuestionLayout::headerClicksSelectNothing()
+{
+    makePage(kPageInDefaultWindow);
+    searchAndClickTheHit();
+    QTableView *table = results();
+    table->clearSelection();
+    for (QHeaderView *header : {table->horizontalHeader(), table->verticalHeader()}) {
+        for (int section = 0; section < header->count(); ++section) {
+            const int middle = header->sectionViewportPosition(section) + header->sectionSize(section) / 2;
+            const QPoint at = header->orientation() == Qt::Horizontal ? QPoint(middle, header->height() / 2)
+                                                                      : QPoint(header->width() / 2, middle);
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+            QVERIFY2(table->selectionModel()->selectedIndexes().isEmpty(),
+                     qPrintable(QStringLiteral("section %1 of the %2 header")
+                                    .arg(section)
+                                    .arg(header->orientation() == Qt::Horizontal ? "column" : "row")));
+        }
+    }
+}
+
+void TestFindQuestionLayout::selectionTakesTheSkinColour_data()
+{
+    QTest::addColumn<QString>("skin");
+    QTest::newRow("blue") << QStringLiteral("blue");
+    QTest::newRow("pink") << QStringLiteral("pink");
+}
+
+void TestFindQuestionLayout::selectionTakesTheSkinColour()
+{
+    QFETCH(QString, skin);
+    PublicData *shared = PublicData::getPublicData();
+    shared->applySkin(skin);
+    makePage(kPageInDefaultWindow);
+    searchAndClickTheHit();
+    QTableView *table = results();
+    // The pointer elsewhere, so the row shows its selection, not its hover.
+    QTest::mouseMove(m_page.get(), QPoint(m_page->width() - 5, m_page->height() - 5));
+    const QImage picture = table->viewport()->grab().toImage();
+    const QColor light = PixelCount::colourOf(shared->skinLightColor);
+    // The clicked hit's text, then its chapter: the whole row is the selection.
+    for (int column : {1, 0}) {
+        // Beside the text, at the cell's corners.
+        const QRect cell = table->visualRect(table->model()->index(0, column));
+        QCOMPARE(picture.pixelColor(cell.left() + 1, cell.top() + 2), light);
+        QCOMPARE(picture.pixelColor(cell.right() - 1, cell.bottom() - 2), light);
+    }
 }
 
 QTEST_MAIN(TestFindQuestionLayout)

@@ -24,7 +24,8 @@ bool isInk(const QColor &c)
 } // namespace
 
 // The search-hit cells: markup shows as formatting in the second column, the
-// first column is standard, and every cell gets the white or grey background.
+// first column is standard, and every cell gets the white background or the
+// highlight colour, never the style's selection colour.
 class TestRichTextDelegate : public QObject
 {
     Q_OBJECT
@@ -111,22 +112,39 @@ void TestRichTextDelegate::painting()
 
 void TestRichTextDelegate::backgroundFollowsSelectionAndHover_data()
 {
+    QTest::addColumn<int>("column");
     QTest::addColumn<int>("state");
+    QTest::addColumn<QColor>("highlight");
     QTest::addColumn<QColor>("background");
 
-    QTest::newRow("plain") << int(QStyle::State_Enabled) << QColor(Qt::white);
-    QTest::newRow("selected") << int(QStyle::State_Enabled | QStyle::State_Selected) << HighlightGrey;
-    QTest::newRow("under the pointer") << int(QStyle::State_Enabled | QStyle::State_MouseOver) << HighlightGrey;
+    const int selected = QStyle::State_Enabled | QStyle::State_Selected;
+    const int hovered = QStyle::State_Enabled | QStyle::State_MouseOver;
+    const QColor skinLight(254, 242, 245);
+    for (int column = 0; column < 3; ++column) {
+        QTest::addRow("column %d plain", column)
+            << column << int(QStyle::State_Enabled) << QColor() << QColor(Qt::white);
+        QTest::addRow("column %d selected", column) << column << selected << QColor() << HighlightGrey;
+        QTest::addRow("column %d under the pointer", column) << column << hovered << QColor() << HighlightGrey;
+        // Never the style's own selection colour over it.
+        QTest::addRow("column %d selected, skin colour", column) << column << selected << skinLight << skinLight;
+        QTest::addRow("column %d under the pointer, skin colour", column)
+            << column << hovered << skinLight << skinLight;
+    }
 }
 
 void TestRichTextDelegate::backgroundFollowsSelectionAndHover()
 {
+    QFETCH(int, column);
     QFETCH(int, state);
+    QFETCH(QColor, highlight);
     QFETCH(QColor, background);
-    // The third column shows the fill alone; the others draw the style's item panel over it.
-    const QImage image = paintCell(2, QStringLiteral("text"), QStyle::State(state));
-    QCOMPARE(image.pixelColor(150, 15), background);
-    QCOMPARE(image.pixelColor(0, 0), background);
+    if (highlight.isValid())
+        m_delegate->setHighlightColor(highlight);
+    // A short text at the left: the right of the cell shows the fill alone.
+    const QImage image = paintCell(column, QStringLiteral("t"), QStyle::State(state));
+    QCOMPARE(image.pixelColor(250, 15), background);
+    QCOMPARE(image.pixelColor(299, 0), background);
+    QCOMPARE(image.pixelColor(299, 29), background);
 }
 
 void TestRichTextDelegate::longTextIsClippedToTheCell()
