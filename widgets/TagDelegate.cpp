@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QtMath>
 
 namespace
 {
@@ -30,6 +31,7 @@ void TagDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
     // The fill above is the whole highlight: the style would lay its own selection colour over it.
     QStyleOptionViewItem plain(option);
     plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    plain.displayAlignment = (plain.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     if (index.column() == 0) {
         QStyledItemDelegate::paint(painter, plain, index);
         return;
@@ -49,9 +51,11 @@ void TagDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
 
     QStyle *style = option.widget ? option.widget->style() : QApplication::style();
     const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, nullptr);
+    // One line, in the middle of the row as the first column's plain text is.
+    const int top = textRect.top() + qMax(0, (textRect.height() - qCeil(document.size().height())) / 2);
     painter->save();
-    painter->translate(textRect.topLeft());
-    painter->setClipRect(textRect.translated(-textRect.topLeft()));
+    painter->translate(textRect.left(), top);
+    painter->setClipRect(QRect(0, textRect.top() - top, textRect.width(), textRect.height()));
     document.documentLayout()->draw(painter, QAbstractTextDocumentLayout::PaintContext());
     painter->restore();
 }

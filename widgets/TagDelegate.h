@@ -7,7 +7,8 @@
 // Draws the second column of a table as rich text, so that markup in the
 // model's text (a colour tag round a search keyword) shows as formatting, and
 // shows the text as a tool tip while the pointer is over it. The first column
-// is drawn the standard way, further columns get only the background. Every cell is filled
+// is drawn the standard way, further columns get only the background. The texts
+// of both columns sit in the middle of their row's height. Every cell is filled
 // white, or with the highlight colour when selected or hovered; the style's own
 // selection colour is never drawn. The view sets the row heights.
 class TagDelegate : public QStyledItemDelegate

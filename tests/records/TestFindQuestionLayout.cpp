@@ -24,11 +24,29 @@ const QSize kPageInMaximisedWindow(1752, 940);
 // The hit the keyword "25" finds in the small bank.
 const QString kChapter = QStringLiteral("【龋病病因】");
 const QString kHitStart = QStringLiteral("患者，男，25岁。喝冷水时");
+
+// The rows of `image` inside `area` that hold a pixel other than `ground`, as a top and a bottom.
+QPair<int, int> inkRows(const QImage &image, const QRect &area, const QColor &ground)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixelColor(x, y) != ground) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return {top, bottom};
+}
 } // namespace
 
 // The search page as the learner sees it once a hit is clicked, at the default window
 // size and maximised: a result pane that keeps the chapter, the start of the hit and the
-// header readable, headers that select nothing and selections in the skin's colours.
+// header readable, headers that select nothing, selections in the skin's colours and
+// both columns in the middle of their rows.
 class TestFindQuestionLayout : public QObject
 {
     Q_OBJECT
@@ -40,6 +58,7 @@ private slots:
     void headerClicksSelectNothing();
     void selectionTakesTheSkinColour_data();
     void selectionTakesTheSkinColour();
+    void bothColumnsSitInTheMiddleOfTheRow();
 
 private:
     void makePage(const QSize &size);
@@ -167,6 +186,26 @@ void TestFindQuestionLayout::selectionTakesTheSkinColour()
         const QRect cell = table->visualRect(table->model()->index(0, column));
         QCOMPARE(picture.pixelColor(cell.left() + 1, cell.top() + 2), light);
         QCOMPARE(picture.pixelColor(cell.right() - 1, cell.bottom() - 2), light);
+    }
+}
+
+void TestFindQuestionLayout::bothColumnsSitInTheMiddleOfTheRow()
+{
+    makePage(kPageInDefaultWindow);
+    searchAndClickTheHit();
+    QTableView *table = results();
+    table->clearSelection();
+    QTest::mouseMove(m_page.get(), QPoint(m_page->width() - 5, m_page->height() - 5));
+    const QImage picture = table->viewport()->grab().toImage();
+    for (int column = 0; column < 2; ++column) {
+        const QRect cell = table->visualRect(table->model()->index(0, column));
+        const QPair<int, int> ink = inkRows(picture, cell.adjusted(0, 0, 0, -2), Qt::white);
+        QVERIFY2(ink.first >= 0, qPrintable(QStringLiteral("column %1 shows nothing").arg(column)));
+        const int above = ink.first - cell.top();
+        const int below = cell.bottom() - 2 - ink.second;
+        QVERIFY2(
+            qAbs(above - below) <= 4,
+            qPrintable(QStringLiteral("column %1: %2 px above its text, %3 below").arg(column).arg(above).arg(below)));
     }
 }
 
