@@ -101,6 +101,13 @@ void FindQuestionWidget::hideSearchPopup()
     ui->lineEdit->hidePopup();
 }
 
+void FindQuestionWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // What the learner types goes to the search box from the moment the page shows.
+    ui->lineEdit->setFocus();
+}
+
 void FindQuestionWidget::keyPressEvent(QKeyEvent *event)
 {
     ui->lineEdit->handleKeyPress(event);
@@ -139,6 +146,8 @@ void FindQuestionWidget::on_btnSearch_clicked()
     m_thread->setSearchTask(m_task, keyword);
     ui->lineEdit->setWordList(m_history);
     m_thread->start(QThread::InheritPriority);
+    // Ready for the next keyword, however this search was started.
+    ui->lineEdit->setFocus();
 }
 
 void FindQuestionWidget::recieveFindQuestion(SqliteData *data)

@@ -13,6 +13,7 @@
 class DataToUiThreadClass;
 class MyMessageBox;
 class QKeyEvent;
+class QShowEvent;
 class QStandardItemModel;
 class TagDelegate;
 
@@ -51,6 +52,7 @@ public slots:
     void recieveFindQuestion(SqliteData *data);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:

@@ -5,6 +5,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -45,8 +46,8 @@ QPair<int, int> inkRows(const QImage &image, const QRect &area, const QColor &gr
 
 // The search page as the learner sees it once a hit is clicked, at the default window
 // size and maximised: a result pane that keeps the chapter, the start of the hit and the
-// header readable, headers that select nothing, selections in the skin's colours and
-// both columns in the middle of their rows.
+// header readable, headers that select nothing, selections in the skin's colours, both
+// columns in the middle of their rows, and the keyboard in the search box.
 class TestFindQuestionLayout : public QObject
 {
     Q_OBJECT
@@ -59,6 +60,7 @@ private slots:
     void selectionTakesTheSkinColour_data();
     void selectionTakesTheSkinColour();
     void bothColumnsSitInTheMiddleOfTheRow();
+    void searchBoxHasTheKeyboard();
 
 private:
     void makePage(const QSize &size);
@@ -68,6 +70,8 @@ private:
 
     std::unique_ptr<LearnerRecordsFixture> m_bank;
     std::unique_ptr<FindQuestionWidget> m_page;
+    // The window a page is shown in, when it is not a window itself; it goes after the page.
+    std::unique_ptr<QWidget> m_window;
     QString m_skin;
 };
 
@@ -81,6 +85,7 @@ void TestFindQuestionLayout::init()
 void TestFindQuestionLayout::cleanup()
 {
     m_page.reset();
+    m_window.reset();
     m_bank.reset();
     PublicData::getPublicData()->applySkin(m_skin);
 }
@@ -207,6 +212,33 @@ void TestFindQuestionLayout::bothColumnsSitInTheMiddleOfTheRow()
             qAbs(above - below) <= 4,
             qPrintable(QStringLiteral("column %1: %2 px above its text, %3 below").arg(column).arg(above).arg(below)));
     }
+}
+
+void TestFindQuestionLayout::searchBoxHasTheKeyboard()
+{
+    // Inside a window, as the host shows it inside the main window.
+    m_window = std::make_unique<QWidget>();
+    auto *layout = new QVBoxLayout(m_window.get());
+    m_page = std::make_unique<FindQuestionWidget>(m_window.get());
+    m_page->setSkinColor(PublicData::getPublicData()->skinColor);
+    layout->addWidget(m_page.get());
+    m_window->resize(kPageInDefaultWindow);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QTRY_COMPARE(QApplication::focusWidget(), box());
+
+    // Searching from the button, whatever had the keyboard before.
+    results()->setFocus(Qt::OtherFocusReason);
+    box()->setText(QStringLiteral("25"));
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QCOMPARE(QApplication::focusWidget(), box());
+
+    // Left for another page and opened again, as the host switches its pages.
+    results()->setFocus(Qt::OtherFocusReason);
+    m_page->hide();
+    m_page->show();
+    QTRY_COMPARE(QApplication::focusWidget(), box());
 }
 
 QTEST_MAIN(TestFindQuestionLayout)
