@@ -8,12 +8,12 @@ class QWidget;
 // screen places its dialogs and windows through this one function.
 namespace WindowPlacement
 {
-// Moves the top-level `window` so that the middle of its own area (its frame, if it gets
-// one, around it) lies on the middle of the window that `opener` belongs to, then pulls
-// it inside the available area of that window's screen
-// (its top-left corner first, when it is larger than the area). With no opener, or one
-// whose window is not shown, the window goes to the middle of the primary screen. Call
-// it before show(): the window manager then takes the place as the program's own.
+// Moves the top-level `window` so that the middle of its own area (its frame, if it
+// gets one, around it) lies on the middle of the window that `opener` belongs to, then
+// pulls it inside the available area of that window's screen (its top-left corner
+// first, when it is larger than the area). With no opener, or one whose window is not
+// shown, the window goes to the middle of the primary screen. Call it before show():
+// the window manager then takes the place as the program's own.
 void centreOn(QWidget *window, const QWidget *opener);
 } // namespace WindowPlacement
 
