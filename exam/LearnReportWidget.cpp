@@ -11,6 +11,7 @@
 #include "core/QuestionRecords.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/LearnReportCell.h"
 #include "exam/ViewReport.h"
 
@@ -232,6 +233,7 @@ void LearnReportWidget::askToDelete(int row)
     }
     confirmDialog->setSkinColor(skinColor);
     confirmDialog->setMessage(QStringLiteral("您确定要删除该学习记录吗？"));
+    WindowPlacement::centreOn(confirmDialog.data(), this);
     confirmDialog->show();
     pendingReportNumber = cell->getReportNumber();
 }

@@ -10,6 +10,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "records/FindTextHistory.h"
 #include "records/RecordDisposal.h"
 #include "widgets/CRoundProcessBar.h"
@@ -125,6 +126,7 @@ void FindQuestionWidget::on_btnSearch_clicked()
             m_messageBox.reset(new MyMessageBox(nullptr));
         m_messageBox->setSkinColor(m_skinColour);
         m_messageBox->setMessage(QStringLiteral("查找的关健字不能为空."));
+        WindowPlacement::centreOn(m_messageBox.data(), this);
         m_messageBox->show();
         return;
     }

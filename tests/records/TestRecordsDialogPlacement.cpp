@@ -1,10 +1,13 @@
 #include "QuickReviewFixture.h"
 
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
 
+#include "dialogs/MyMessageBox.h"
+#include "records/FindQuestionWidget.h"
 #include "support/WindowCentre.h"
 
 namespace
@@ -16,7 +19,7 @@ const QRect kMainWindow(120, 90, 1024, 700);
 
 // The windows the records pages open show on the middle of the window the page is in:
 // the quick-review window "题目详情" (again after it was closed, but not while it is
-// open where the learner moved it).
+// open where the learner moved it) and the search page's message.
 class TestRecordsDialogPlacement : public QObject
 {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
 private slots:
     void initTestCase() { QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty()); }
     void quickReviewOnTheMainWindow();
+    void searchMessageOnThePage();
 
 private:
     // A stand-in for the main window with the page in it.
@@ -71,6 +75,26 @@ void TestRecordsDialogPlacement::quickReviewOnTheMainWindow()
     QCOMPARE(open(), review);
     off = WindowCentre::offCentre(review, page);
     QVERIFY2(off.isEmpty(), qPrintable(off));
+}
+
+void TestRecordsDialogPlacement::searchMessageOnThePage()
+{
+    QuickReviewFixture bank;
+    QVERIFY(bank.isOpen());
+    auto *page = new FindQuestionWidget;
+    const std::unique_ptr<QWidget> window = windowWith(page);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    // An empty keyword: the page says it may not be empty.
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    MyMessageBox *message = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<MyMessageBox *>(widget); box && box->isVisible())
+            message = box;
+    }
+    QVERIFY(message);
+    const QString off = WindowCentre::offCentre(message, page);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
+    message->close();
 }
 
 QTEST_MAIN(TestRecordsDialogPlacement)
