@@ -5,6 +5,17 @@
 #include "practice/AnswerJudge.h"
 #include "practice/QuestionCellActions.h"
 
+namespace
+{
+// Where the exam's choice cell puts its title, the marks of its options and its answer,
+// and how tall its option rows are: in an exam the yes/no cell looks the same.
+constexpr int kExamTitleIndent = 70;
+constexpr int kExamOptionIndent = 97;
+constexpr int kExamOptionRowHeight = 60;
+constexpr int kExamRightMargin = 9;
+constexpr int kExamAnswerMargin = 6;
+} // namespace
+
 YNCellForm::YNCellForm(QWidget *parent)
     : SingleQuestionCell(parent)
     , ui(new Ui::YNCellForm)
@@ -24,6 +35,8 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
     const SubQuestion *sub = fillQuestion(number, question, mode, QStringLiteral("YNCellForm"), false, 2);
     if (!sub)
         return;
+    if (this->mode == ExamMode)
+        layOutAsExamChoice();
     ui->label_rigthanswer->setText(QStringLiteral("正确答案: %1").arg(rightAnswer));
 
     const QuestionOption *optionA = sub->options.at(0);
@@ -35,6 +48,18 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
 
     showChosen();
     actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+}
+
+void YNCellForm::layOutAsExamChoice()
+{
+    ui->verticalLayout_2->setContentsMargins(kExamTitleIndent, 0, kExamRightMargin, 0);
+    // The choice cell's title takes the question view's text colour, not this form's grey.
+    ui->textEdit_title->setStyleSheet(QString());
+    ui->verticalLayout_3->setContentsMargins(kExamOptionIndent, 0, kExamRightMargin, 0);
+    ui->verticalLayout_3->setSpacing(0);
+    for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
+        button->setMinimumHeight(kExamOptionRowHeight);
+    ui->verticalLayout_4->setContentsMargins(kExamTitleIndent, kExamAnswerMargin, kExamRightMargin, kExamAnswerMargin);
 }
 
 void YNCellForm::showChosen()
