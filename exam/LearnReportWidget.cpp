@@ -170,11 +170,11 @@ QString LearnReportWidget::getButtonStyle(bool selected) const
 {
     if (selected) {
         return QStringLiteral("QPushButton{border-radius:5px;font: 75 11pt \"微软雅黑\";color: rgb(255, 255, "
-                              "255);background-color: rgb(%1);border:1px solid  rgb(%1);}")
+                              "255);background-color: rgb(%1);border:1px solid  rgb(%1);padding:0px 8px;}")
             .arg(skinColor);
     }
     return QStringLiteral("QPushButton{border-radius:5px;font: 75 11pt \"微软雅黑\";border:1px solid  rgb(120, 120, "
-                          "120);color: rgb(120, 120, 120);}");
+                          "120);color: rgb(120, 120, 120);padding:0px 8px;}");
 }
 
 void LearnReportWidget::selectOnly(QPushButton *button)
