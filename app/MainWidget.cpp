@@ -890,8 +890,16 @@ void MainWidget::buildHomeAnimations()
 
 void MainWidget::resizeEvent(QResizeEvent *event)
 {
-    if (m_home.upper)
+    if (m_home.upper) {
         buildHomeAnimations();
+        // A slide under way ended with its animation: the halves take at once the place
+        // the slide ends at for the new size, so a maximised home view fills the window.
+        const QParallelAnimationGroup *slide = m_homeHidden ? m_slideOut : m_slideIn;
+        for (int i = 0; i < slide->animationCount(); ++i) {
+            const auto *half = static_cast<const QPropertyAnimation *>(slide->animationAt(i));
+            half->targetObject()->setProperty(half->propertyName().constData(), half->endValue());
+        }
+    }
     QWidget::resizeEvent(event);
 }
 
