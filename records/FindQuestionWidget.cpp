@@ -5,6 +5,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QStyleOption>
 
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
@@ -20,10 +21,14 @@ namespace
 {
 const char kHistoryKey[] = "FindTextTagList";
 const int kHitRowHeight = 40;
+// The chapter column is as wide as its longest chapter name, up to this.
 const int kChapterColumnWidth = 200;
-// The search pane never gets narrower than a chapter name, the start of a hit and the
-// result header need; from there on the pane and the question view share the width.
-const int kReadablePaneWidth = 520;
+// The two panes share the page's width; the search pane never gets narrower than a
+// chapter name, the start of a hit and the result header need, and the question view
+// no narrower than a question's answer buttons, so at the window's default size both
+// fit without making the window wider.
+const int kReadablePaneWidth = 380;
+const int kNarrowestQuestionView = 430;
 } // namespace
 
 FindQuestionWidget::FindQuestionWidget(QWidget *parent)
@@ -60,6 +65,7 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     }
 
     ui->widget->setMinimumWidth(kReadablePaneWidth);
+    ui->widget_cell->setMinimumViewWidth(kNarrowestQuestionView);
     ui->splitter->setChildrenCollapsible(false);
     ui->splitter->setStretchFactor(0, 1);
     ui->splitter->setStretchFactor(1, 1);
@@ -166,7 +172,19 @@ void FindQuestionWidget::recieveFindQuestion(SqliteData *data)
     m_model->setData(m_model->index(row, 0), QStringLiteral("【%1】").arg(data->value1), Qt::EditRole);
     m_model->setData(m_model->index(row, 1), text, Qt::EditRole);
     ui->tableView->setRowHeight(row, kHitRowHeight);
-    ui->tableView->setColumnWidth(0, kChapterColumnWidth);
+    fitChapterColumn(m_model->index(row, 0));
+}
+
+void FindQuestionWidget::fitChapterColumn(const QModelIndex &chapter)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(ui->tableView);
+    option.font = ui->tableView->font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int wanted = qMin(kChapterColumnWidth, m_delegate->sizeHint(option, chapter).width());
+    // The first hit of a search sets the width; later ones only widen it.
+    if (chapter.row() == 0 || wanted > ui->tableView->columnWidth(0))
+        ui->tableView->setColumnWidth(0, wanted);
 }
 
 void FindQuestionWidget::receiveFindQuestions(int ret)
@@ -218,7 +236,13 @@ void FindQuestionWidget::receiveClicked(int row)
 
     ui->widget_cell->setFindText(m_keyword);
     ui->widget_cell->addQuestion(record, row, 1);
-    ui->widget_cell->show();
+    if (ui->widget_cell->isHidden()) {
+        ui->widget_cell->show();
+        // The view comes back beside the results: half the page each, or what the
+        // narrowest widths leave.
+        const int half = ui->splitter->width() / 2;
+        ui->splitter->setSizes({half, half});
+    }
     // The cell that showed the previous record is down now.
     if (m_shownQuestion)
         RecordDisposal::disposeLater(this, {m_shownQuestion});

@@ -62,6 +62,7 @@ private slots:
 
 private:
     void storeHistory();
+    void fitChapterColumn(const QModelIndex &chapter);
 
     const QScopedPointer<Ui::FindQuestionWidget> ui;
     MainQuestion *m_shownQuestion = nullptr;

@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QTableView>
@@ -20,8 +21,8 @@ namespace
 {
 // The search page's width and height inside the main window, with the navigation
 // bar in, at the default window size and maximised on a 1920 x 1080 screen.
-const QSize kPageInDefaultWindow(856, 560);
-const QSize kPageInMaximisedWindow(1752, 940);
+const QSize kPageInDefaultWindow(850, 560);
+const QSize kPageInMaximisedWindow(1746, 940);
 // The hit the keyword "25" finds in the small bank.
 const QString kChapter = QStringLiteral("【龋病病因】");
 const QString kHitStart = QStringLiteral("患者，男，25岁。喝冷水时");
@@ -126,8 +127,12 @@ void TestFindQuestionLayout::resultPaneStaysReadable()
     makePage(pageSize);
     searchAndClickTheHit();
 
+    // The page fits where the main window puts it: it does not make the window wider.
+    QVERIFY2(m_page->minimumSizeHint().width() <= pageSize.width(),
+             qPrintable(QString::number(m_page->minimumSizeHint().width())));
     QWidget *pane = m_page->findChild<QWidget *>(QStringLiteral("widget"));
     auto *view = m_page->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
+    QCOMPARE(view->findChild<QScrollArea *>()->horizontalScrollBar()->maximum(), 0);
     // Neither pane takes the other's room: the question view is at least a third of the page.
     QVERIFY2(pane->width() >= pageSize.width() / 3 && view->width() >= pageSize.width() / 3,
              qPrintable(QStringLiteral("result pane %1, question view %2").arg(pane->width()).arg(view->width())));
