@@ -202,6 +202,8 @@ bool Walk::choosePink()
 {
     if (!waitFor([this] { return m_main.isVisible(); }))
         return fail(QStringLiteral("the main window did not come up"));
+    if (!sizeAsWalked(&m_main))
+        return false;
     QTest::mouseClick(m_main.findChild<QPushButton *>(QStringLiteral("pushButton_skin")), Qt::LeftButton);
     auto *chooser = m_main.findChild<SkinDialog *>();
     if (!chooser || !chooser->isVisible())
