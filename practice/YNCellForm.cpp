@@ -2,6 +2,8 @@
 
 #include "ui_YNCellForm.h"
 
+#include <QLabel>
+
 #include "practice/AnswerJudge.h"
 #include "practice/QuestionCellActions.h"
 
@@ -14,6 +16,13 @@ constexpr int kExamOptionIndent = 97;
 constexpr int kExamOptionRowHeight = 60;
 constexpr int kExamRightMargin = 9;
 constexpr int kExamAnswerMargin = 6;
+// The room between the edges of the choice cell's shaded answer box and its lines.
+constexpr int kAnswerPaddingSide = 9;
+constexpr int kAnswerPaddingEnd = 6;
+// Above its title the exam's choice cell keeps the empty line of its type heading, in
+// this size, and the margin below its stem.
+constexpr int kExamHeadingPoints = 14;
+constexpr int kExamStemMargin = 6;
 } // namespace
 
 YNCellForm::YNCellForm(QWidget *parent)
@@ -52,7 +61,11 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
 
 void YNCellForm::layOutAsExamChoice()
 {
-    ui->verticalLayout_2->setContentsMargins(kExamTitleIndent, 0, kExamRightMargin, 0);
+    // The empty heading measured as the choice cell's label of that style measures it.
+    QLabel emptyHeading;
+    emptyHeading.setStyleSheet(QuestionCellActions::headingStyle(kExamHeadingPoints, QStringLiteral("0,0,0")));
+    const int titleTop = emptyHeading.sizeHint().height() + kExamStemMargin;
+    ui->verticalLayout_2->setContentsMargins(kExamTitleIndent, titleTop, kExamRightMargin, 0);
     // The choice cell's title takes the question view's text colour, not this form's grey.
     ui->textEdit_title->setStyleSheet(QString());
     ui->verticalLayout_3->setContentsMargins(kExamOptionIndent, 0, kExamRightMargin, 0);
@@ -60,6 +73,11 @@ void YNCellForm::layOutAsExamChoice()
     for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
         button->setMinimumHeight(kExamOptionRowHeight);
     ui->verticalLayout_4->setContentsMargins(kExamTitleIndent, kExamAnswerMargin, kExamRightMargin, kExamAnswerMargin);
+    // Each line shades itself: together they make the choice cell's box, padded as it is.
+    ui->verticalLayout_4->setSpacing(0);
+    ui->label_rigthanswer->setContentsMargins(kAnswerPaddingSide, kAnswerPaddingEnd, kAnswerPaddingSide,
+                                              kAnswerPaddingEnd);
+    ui->textEdit_prompt->setContentsMargins(kAnswerPaddingSide, 0, kAnswerPaddingSide, kAnswerPaddingEnd);
 }
 
 void YNCellForm::showChosen()

@@ -353,6 +353,7 @@ void TestExamModeCells::yesNoLooksLikeTheChoiceCell()
     auto *choiceTitle = choice.child<QLabel>(QStringLiteral("textEdit_title"));
     auto *yesNoTitle = yesNo.child<QLabel>(QStringLiteral("textEdit_title"));
     QCOMPARE(xIn(yesNo, yesNoTitle), xIn(choice, choiceTitle));
+    QCOMPARE(yIn(yesNo, yesNoTitle), yIn(choice, choiceTitle));
     QCOMPARE(yesNoTitle->palette().color(QPalette::WindowText), choiceTitle->palette().color(QPalette::WindowText));
     QCOMPARE(yesNoTitle->fontInfo().pointSize(), choiceTitle->fontInfo().pointSize());
 
@@ -375,9 +376,16 @@ void TestExamModeCells::yesNoLooksLikeTheChoiceCell()
     auto *choiceText = rows.at(0)->findChild<QLabel *>(QStringLiteral("label_text"));
     QCOMPARE(yes->fontInfo().pointSize(), choiceText->fontInfo().pointSize());
 
-    // The right answer, where the choice cell shows it.
-    QCOMPARE(xIn(yesNo, yesNo.child<QLabel>(QStringLiteral("label_rigthanswer"))),
-             xIn(choice, choice.child<QWidget>(QStringLiteral("widget_answer"))));
+    // The right answer, where the choice cell shows it, its text as far inside the shaded
+    // box: the yes/no cell shades its answer's label itself.
+    auto *yesNoAnswer = yesNo.child<QLabel>(QStringLiteral("label_rigthanswer"));
+    auto *choiceAnswer = choice.child<QLabel>(QStringLiteral("label_rigthanswer"));
+    auto *choiceBox = choice.child<QWidget>(QStringLiteral("widget_answer"));
+    QCOMPARE(xIn(yesNo, yesNoAnswer), xIn(choice, choiceBox));
+    const auto textInside = [](const QLabel *label, const QWidget *box) {
+        return label->mapTo(box, label->contentsRect().topLeft());
+    };
+    QCOMPARE(textInside(yesNoAnswer, yesNoAnswer), textInside(choiceAnswer, choiceBox));
 }
 
 QTEST_MAIN(TestExamModeCells)
