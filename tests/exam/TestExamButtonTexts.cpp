@@ -38,12 +38,7 @@ private:
 
 void TestExamButtonTexts::textsFitTheirButtons_data()
 {
-    QTest::addColumn<int>("dpi");
-    // Points grow with the screen's resolution; sizes in pixels do not.
-    for (int dpi : {96, 120, 144}) {
-        if (!ScreenResolutionRun::isChild() || ScreenResolutionRun::resolution() == dpi)
-            QTest::addRow("%d dpi", dpi) << dpi;
-    }
+    ScreenResolutionRun::addUsualResolutions();
 }
 
 QStringList TestExamButtonTexts::misfitsOf(const QString &screen, const std::function<QWidget *()> &make)
@@ -51,11 +46,7 @@ QStringList TestExamButtonTexts::misfitsOf(const QString &screen, const std::fun
     QWidget *shown = make();
     if (!shown)
         return {screen + QStringLiteral(": not shown")};
-    QApplication::processEvents();
-    QStringList found;
-    for (const QString &misfit : ButtonTextFit::misfits(shown))
-        found << screen + QStringLiteral(": ") + misfit;
-    return found;
+    return ButtonTextFit::misfits(screen, shown);
 }
 
 void TestExamButtonTexts::textsFitTheirButtons()

@@ -34,28 +34,11 @@ private slots:
     void initTestCase() { QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty()); }
     void textsFitTheirButtons_data();
     void textsFitTheirButtons();
-
-private:
-    static QStringList misfitsOf(const QString &screen, QWidget *shown);
 };
 
 void TestRecordsButtonTexts::textsFitTheirButtons_data()
 {
-    QTest::addColumn<int>("dpi");
-    // Points grow with the screen's resolution; sizes in pixels do not.
-    for (int dpi : {96, 120, 144}) {
-        if (!ScreenResolutionRun::isChild() || ScreenResolutionRun::resolution() == dpi)
-            QTest::addRow("%d dpi", dpi) << dpi;
-    }
-}
-
-QStringList TestRecordsButtonTexts::misfitsOf(const QString &screen, QWidget *shown)
-{
-    QApplication::processEvents();
-    QStringList found;
-    for (const QString &misfit : ButtonTextFit::misfits(shown))
-        found << screen + QStringLiteral(": ") + misfit;
-    return found;
+    ScreenResolutionRun::addUsualResolutions();
 }
 
 void TestRecordsButtonTexts::textsFitTheirButtons()
@@ -78,7 +61,8 @@ void TestRecordsButtonTexts::textsFitTheirButtons()
         home.resize(kPage);
         home.show();
         QVERIFY(HomePageFixture::load(home));
-        misfits += misfitsOf(studied ? QStringLiteral("study home page") : QStringLiteral("start page"), &home);
+        misfits +=
+            ButtonTextFit::misfits(studied ? QStringLiteral("study home page") : QStringLiteral("start page"), &home);
     }
 
     LearnerRecordsFixture bank;
@@ -93,7 +77,7 @@ void TestRecordsButtonTexts::textsFitTheirButtons()
     auto *hits = search.findChild<QTableView *>(QStringLiteral("tableView"));
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
                       LearnerRecordsFixture::rowCentre(hits, hits->model()->index(0, 1)));
-    misfits += misfitsOf(QStringLiteral("search page"), &search);
+    misfits += ButtonTextFit::misfits(QStringLiteral("search page"), &search);
 
     CollectionWidget favourites;
     favourites.setSkinColor(kSkin);
@@ -101,19 +85,19 @@ void TestRecordsButtonTexts::textsFitTheirButtons()
     favourites.show();
     favourites.initData();
     QVERIFY(QTest::qWaitFor([&favourites] { return favourites.findChild<QuestionCellForm *>() != nullptr; }));
-    misfits += misfitsOf(QStringLiteral("favourites"), &favourites);
+    misfits += ButtonTextFit::misfits(QStringLiteral("favourites"), &favourites);
 
     NewKnowWidget periods;
     periods.setSkinColor(kSkin);
     periods.resize(kPage);
     periods.show();
     periods.initData();
-    misfits += misfitsOf(QStringLiteral("period statistics"), &periods);
+    misfits += ButtonTextFit::misfits(QStringLiteral("period statistics"), &periods);
 
     SetExamTime examDate;
     examDate.setSkinColor(kSkin);
     examDate.show();
-    misfits += misfitsOf(QStringLiteral("exam-date dialog"), &examDate);
+    misfits += ButtonTextFit::misfits(QStringLiteral("exam-date dialog"), &examDate);
 
     for (const QString &misfit : qAsConst(misfits))
         ScreenResolutionRun::report(misfit);

@@ -2,6 +2,7 @@
 #define BUTTONTEXTFIT_H
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QRect>
@@ -81,9 +82,10 @@ inline QString misfit(QAbstractButton *button)
         .arg(edges.right ? QStringLiteral(", drawn at its right") : QString());
 }
 
-// "name \"text\": why" for every shown button under `root` whose text does not fit.
-inline QStringList misfits(QWidget *root)
+// "screen: name \"text\": why" for every shown button under `root` whose text does not fit.
+inline QStringList misfits(const QString &screen, QWidget *root)
 {
+    QApplication::processEvents();
     QStringList found;
     for (QAbstractButton *button : root->findChildren<QAbstractButton *>()) {
         if (!button->isVisible() || button->text().trimmed().isEmpty() ||
@@ -91,7 +93,7 @@ inline QStringList misfits(QWidget *root)
             continue;
         const QString why = misfit(button);
         if (!why.isEmpty())
-            found << QStringLiteral("%1 \"%2\": %3").arg(button->objectName(), button->text(), why);
+            found << QStringLiteral("%1: %2 \"%3\": %4").arg(screen, button->objectName(), button->text(), why);
     }
     return found;
 }

@@ -37,6 +37,18 @@ inline int resolution()
     return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
 }
 
+// The rows of a test function checked at the usual resolutions, a column "dpi": every one
+// in the parent run, in a child run only the one it runs at.
+inline void addUsualResolutions()
+{
+    QTest::addColumn<int>("dpi");
+    // Points grow with the screen's resolution; sizes in pixels do not.
+    for (int dpi : {96, 120, 144}) {
+        if (!isChild() || resolution() == dpi)
+            QTest::addRow("%d dpi", dpi) << dpi;
+    }
+}
+
 // Runs the current test function in a child at `dpi`; true when every check there
 // passed. Otherwise the child's failures and the lines it reported through report()
 // go to this test's log, and `summary` holds the first of them.
