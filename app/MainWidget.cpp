@@ -8,6 +8,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
 #include "home/AboutApp.h"
@@ -740,7 +741,7 @@ void MainWidget::showDialog(const Dialog &dialog)
 {
     if (dialog.prepare)
         dialog.prepare();
-    centreOnWindow(dialog.widget);
+    WindowPlacement::centreOn(dialog.widget, this);
     dialog.widget->show();
     dialog.widget->raise();
 }
@@ -795,7 +796,7 @@ void MainWidget::showNotice(const QString &message)
     m_notice = new MyMessageBox;
     m_notice->setSkinColor(m_skinColor);
     m_notice->setMessage(message);
-    centreOnWindow(m_notice);
+    WindowPlacement::centreOn(m_notice, this);
     m_notice->show();
 }
 
@@ -889,8 +890,16 @@ void MainWidget::buildHomeAnimations()
 
 void MainWidget::resizeEvent(QResizeEvent *event)
 {
-    if (m_home.upper)
+    if (m_home.upper) {
         buildHomeAnimations();
+        // A slide under way ended with its animation: the halves take at once the place
+        // the slide ends at for the new size, so a maximised home view fills the window.
+        const QParallelAnimationGroup *slide = m_homeHidden ? m_slideOut : m_slideIn;
+        for (int i = 0; i < slide->animationCount(); ++i) {
+            const auto *half = static_cast<const QPropertyAnimation *>(slide->animationAt(i));
+            half->targetObject()->setProperty(half->propertyName().constData(), half->endValue());
+        }
+    }
     QWidget::resizeEvent(event);
 }
 
@@ -948,7 +957,7 @@ void MainWidget::on_pushButton_exit_clicked()
         connect(m_exitDialog, &ChoiceDialog::sendOk, this, &MainWidget::receiveChoiceDialogOk);
     }
     m_exitDialog->setSkinColor(m_skinColor);
-    centreOnWindow(m_exitDialog);
+    WindowPlacement::centreOn(m_exitDialog, this);
     m_exitDialog->setMessage(QStringLiteral("确定要退出程序吗？"));
     m_exitDialog->show();
 }
@@ -977,11 +986,6 @@ void MainWidget::closeEvent(QCloseEvent *event)
     }
     QCoreApplication::quit();
     QWidget::closeEvent(event);
-}
-
-void MainWidget::centreOnWindow(QWidget *dialog) const
-{
-    dialog->move(pos() + QPoint((width() - dialog->width()) / 2, (height() - dialog->height()) / 2));
 }
 
 void MainWidget::restartProgram()

@@ -203,7 +203,6 @@ private:
     void showHomePage();
     void hideHomePage(int id);
     void buildHomeAnimations();
-    void centreOnWindow(QWidget *dialog) const;
     void setMaximised(bool maximised);
     void swapInNewUpdater();
 

@@ -11,6 +11,7 @@
 #include "core/QuestionRecords.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/LearnReportCell.h"
 #include "exam/ViewReport.h"
 
@@ -169,11 +170,11 @@ QString LearnReportWidget::getButtonStyle(bool selected) const
 {
     if (selected) {
         return QStringLiteral("QPushButton{border-radius:5px;font: 75 11pt \"微软雅黑\";color: rgb(255, 255, "
-                              "255);background-color: rgb(%1);border:1px solid  rgb(%1);}")
+                              "255);background-color: rgb(%1);border:1px solid  rgb(%1);padding:0px 8px;}")
             .arg(skinColor);
     }
     return QStringLiteral("QPushButton{border-radius:5px;font: 75 11pt \"微软雅黑\";border:1px solid  rgb(120, 120, "
-                          "120);color: rgb(120, 120, 120);}");
+                          "120);color: rgb(120, 120, 120);padding:0px 8px;}");
 }
 
 void LearnReportWidget::selectOnly(QPushButton *button)
@@ -232,6 +233,7 @@ void LearnReportWidget::askToDelete(int row)
     }
     confirmDialog->setSkinColor(skinColor);
     confirmDialog->setMessage(QStringLiteral("您确定要删除该学习记录吗？"));
+    WindowPlacement::centreOn(confirmDialog.data(), this);
     confirmDialog->show();
     pendingReportNumber = cell->getReportNumber();
 }

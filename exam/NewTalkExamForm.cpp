@@ -11,6 +11,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/ExamPaperParts.h"
 #include "exam/HelpDialog.h"
 #include "exam/NewTalkExamCell.h"
@@ -251,6 +252,7 @@ void NewTalkExamForm::receiveTalkError(int ret)
         description->setPartDescriptions(descriptions);
         // The exam has begun: the clock runs while the learner reads the description.
         timer->start(1000);
+        WindowPlacement::centreOn(description, this);
         description->show();
     } else {
         showNoQuestions();
@@ -316,6 +318,7 @@ void NewTalkExamForm::showNoQuestions()
         messageBox = new MyMessageBox(nullptr);
     messageBox->setMessage(source == kSimulatedSource ? QStringLiteral("没有您想要的题,请到模拟考场重新勾选.")
                                                       : QStringLiteral("没有在数据库中获取到题目."));
+    WindowPlacement::centreOn(messageBox, this);
     messageBox->exec();
     close();
 }
@@ -463,6 +466,7 @@ void NewTalkExamForm::requestPartChange(int part)
     confirm->setValue(part);
     confirm->setPartTexts(next->memo, previous->title, next->title);
     connect(confirm, &QuestionTypeTipDialog2::sendNextSignal, this, &NewTalkExamForm::receiveNextSignal);
+    WindowPlacement::centreOn(confirm, this);
     confirm->show();
 }
 
@@ -498,6 +502,7 @@ void NewTalkExamForm::showNotice(const QString &text)
 {
     auto *notice = new QuestionTypeTipDialog5(nullptr);
     notice->setContent(text);
+    WindowPlacement::centreOn(notice, this);
     notice->show();
 }
 
@@ -538,6 +543,7 @@ void NewTalkExamForm::on_btn_submit_clicked()
             messageBox = new MyMessageBox(nullptr);
         messageBox->setTitle(QStringLiteral("提示"));
         messageBox->setMessage(QStringLiteral("您已经提交过了。"));
+        WindowPlacement::centreOn(messageBox, this);
         messageBox->exec();
         return;
     }
@@ -551,6 +557,7 @@ void NewTalkExamForm::on_btn_submit_clicked()
     confirm->setContent(unanswered.isEmpty()
                             ? QStringLiteral("您确定要提交试卷吗?")
                             : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
+    WindowPlacement::centreOn(confirm, this);
     confirm->show();
 }
 
@@ -597,6 +604,7 @@ void NewTalkExamForm::showScore()
                           .arg(right)
                           .arg(wrong)
                           .arg(unanswered));
+    WindowPlacement::centreOn(score, this);
     score->show();
 }
 
@@ -628,5 +636,6 @@ void NewTalkExamForm::on_pushButton_2_clicked()
     delete helpDialog;
     helpDialog = new HelpDialog(nullptr);
     helpDialog->setTypeDescription(parts.at(qBound(0, currentPart, parts.size() - 1))->memo);
+    WindowPlacement::centreOn(helpDialog, this);
     helpDialog->show();
 }

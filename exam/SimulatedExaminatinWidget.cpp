@@ -15,6 +15,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/WaitingForm.h"
 
@@ -335,6 +336,7 @@ void SimulatedExaminatinWidget::on_pushButton_startExam_clicked()
     sqlite->setExamWindowOpen(true);
     auto *examWindow = new NewTalkExamForm(nullptr);
     examWindow->setSkinColor(skinColor);
+    WindowPlacement::centreOn(examWindow, this);
     examWindow->show();
     examWindow->setSimulatedExam(parts);
 }
@@ -345,6 +347,7 @@ void SimulatedExaminatinWidget::showMessage(const QString &text)
         messageBox.reset(new MyMessageBox(nullptr));
     messageBox->setSkinColor(skinColor);
     messageBox->setMessage(text);
+    WindowPlacement::centreOn(messageBox.data(), this);
     messageBox->show();
 }
 

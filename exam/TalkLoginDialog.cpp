@@ -2,6 +2,7 @@
 
 #include "ui_TalkLoginDialog.h"
 
+#include "dialogs/WindowPlacement.h"
 #include "exam/RadioExamForm.h"
 #include "exam/TalkEdition.h"
 
@@ -36,6 +37,7 @@ void TalkLoginDialog::on_btn_beginmachine_clicked()
     auto *radioForm = new RadioExamForm(nullptr);
     connect(radioForm, &RadioExamForm::sendRadioExam, this, &TalkLoginDialog::receiveRadioExam);
     connect(this, &QObject::destroyed, radioForm, &QWidget::close);
+    WindowPlacement::centreOn(radioForm, this);
     radioForm->show();
 }
 

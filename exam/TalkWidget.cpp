@@ -5,6 +5,7 @@
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/TalkEdition.h"
 #include "exam/TalkLoginDialog.h"
@@ -61,6 +62,7 @@ void TalkWidget::receiveWelcome()
         welcomeDialog.reset(new TalkWelcomeDialog(nullptr));
         connect(welcomeDialog.data(), &TalkWelcomeDialog::sendTalkLogin, this, &TalkWidget::receiveTalkLogin);
     }
+    WindowPlacement::centreOn(welcomeDialog.data(), this);
     welcomeDialog->show();
 }
 
@@ -71,6 +73,7 @@ void TalkWidget::receiveTalkLogin()
         connect(loginDialog.data(), &TalkLoginDialog::sendExam, this, &TalkWidget::receiveExam);
         connect(loginDialog.data(), &TalkLoginDialog::sendTalkWelcome, this, &TalkWidget::receiveWelcome);
     }
+    WindowPlacement::centreOn(loginDialog.data(), this);
     loginDialog->show();
 }
 
@@ -85,6 +88,7 @@ void TalkWidget::receiveExam(int index)
         return;
     // It deletes itself when it closes.
     auto *examForm = new NewTalkExamForm(nullptr);
+    WindowPlacement::centreOn(examForm, this);
     examForm->show();
     examForm->setSkinColor(skinColor);
     examForm->setTalkExam(index, examSource);
@@ -98,6 +102,7 @@ bool TalkWidget::refuseSecondExamWindow()
         messageBox.reset(new MyMessageBox(nullptr));
     messageBox->setSkinColor(skinColor);
     messageBox->setMessage(QStringLiteral("不能同时打开两个考试窗口."));
+    WindowPlacement::centreOn(messageBox.data(), this);
     messageBox->show();
     return true;
 }

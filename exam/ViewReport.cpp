@@ -6,6 +6,7 @@
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/ToHtmlDialog.h"
 #include "exam/ViewReport2.h"
 #include "exam/WaitingForm.h"
@@ -349,6 +350,7 @@ void ViewReport::on_pushButton_toHtml_clicked()
 {
     auto *dialog = new ToHtmlDialog(nullptr);
     dialog->setHtmlSource(ui->textEdit->toHtml());
+    WindowPlacement::centreOn(dialog, this);
     dialog->show();
 }
 

@@ -13,7 +13,8 @@ const char kPlainRowStyle[] =
 const char kHoveredRowStyle[] = "QWidget{;background-color: rgb(%1);border-bottom:1px solid "
                                 "rgb(230,230,230,255);}QLabel{border:0px;background:none;}";
 const char kStartButtonStyle[] =
-    "QPushButton{font: 75 11pt \"微软雅黑\";width:80px;height:23px;border-radius:5px;border:1px solid "
+    "QPushButton{font: 75 11pt \"微软雅黑\";min-width:64px;min-height:23px;padding:0px 8px;"
+    "border-radius:5px;border:1px solid "
     "rgb(%1);color:rgb(%1);}QPushButton:hover{color:rgb(255,255,255);background-color: rgb(%1);}";
 } // namespace
 

@@ -9,6 +9,7 @@
 #include "core/QuestionRecords.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/YaTiCell.h"
 #include "widgets/PushButton.h"
@@ -176,6 +177,7 @@ void YaTiMiJuanPage::receiveCellState(int id, int cateid)
     }
     // The window marks itself as the open exam window and deletes itself when it closes.
     auto *examForm = new NewTalkExamForm;
+    WindowPlacement::centreOn(examForm, this);
     examForm->show();
     examForm->setSkinColor(skinColor);
     (examForm->*kind.setUpExam)(cateid, kind.paperType);
@@ -187,5 +189,6 @@ void YaTiMiJuanPage::showMessage(const QString &text)
         messageBox.reset(new MyMessageBox);
     messageBox->setSkinColor(skinColor);
     messageBox->setMessage(text);
+    WindowPlacement::centreOn(messageBox.data(), this);
     messageBox->show();
 }

@@ -4,6 +4,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QDateTime>
 #include <QDebug>
@@ -79,7 +80,7 @@ void ConfigDialog::on_pushButton_Reduction_clicked()
     m_confirm->setSkinColor(m_skinColor);
     m_confirm->setTitle(QStringLiteral("提示"));
     m_confirm->setMessage(QStringLiteral("您确定要把备份还原吗？"));
-    m_confirm->move(frameGeometry().center() - m_confirm->rect().center());
+    WindowPlacement::centreOn(m_confirm.data(), this);
     m_confirm->show();
     m_confirm->raise();
 }

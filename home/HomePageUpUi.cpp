@@ -16,8 +16,10 @@ namespace
 {
 const char kExamDateKey[] = "ExamTime";
 const char kCountdown[] = "距离考试还有%1天";
-const char kBackground[] = "border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
-                           "background-color: rgb(%1);";
+// The bar's own background only: a rule without a selector would draw the picture and
+// the colour again behind every label and button on it, a lighter rectangle each.
+const char kBackground[] = "QWidget#widget{border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
+                           "background-color: rgb(%1);}";
 const char kMenuStyle[] = "QMenu{ background-color: rgb(%1);border-bottom:1px solid white;}"
                           "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
                           "background-color: transparent;padding:4px 20px;margin:4px 4px;}"

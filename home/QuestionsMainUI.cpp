@@ -35,11 +35,6 @@ constexpr int kBackToList = 1;
 // row of the home page's recent-study table.
 constexpr int kSectionType = 0;
 constexpr int kRecentRowType = 2;
-// The reserved strip is the bar's x plus this, once the bar reaches into view.
-constexpr int kStripOffset = 158;
-constexpr int kStripFromX = -157;
-// The last frame of a slide.
-constexpr int kLastFrame = 3;
 } // namespace
 
 QuestionsMainUI::QuestionsMainUI(QWidget *parent)
@@ -401,8 +396,10 @@ void QuestionsMainUI::receiveVideoTalk(int modeltype)
 
 void QuestionsMainUI::keepClearOfBar(int barX)
 {
-    if (barX >= kStripFromX)
-        ui->widget_right2->setFixedWidth(barX + kStripOffset);
+    // The content starts at the bar's right edge, tab column included: the tab shows
+    // whenever the pointer is on the bar, and it stays in view when the bar is out.
+    const int leftMargin = ui->horizontalLayout->contentsMargins().left();
+    ui->widget_right2->setFixedWidth(qMax(0, barX + m_navigation->width() - leftMargin));
 }
 
 void QuestionsMainUI::receiveHoverIn(int max, int value)
@@ -413,9 +410,8 @@ void QuestionsMainUI::receiveHoverIn(int max, int value)
 
 void QuestionsMainUI::receiveHoverOut(int max, int value)
 {
+    Q_UNUSED(value)
     keepClearOfBar(max);
-    if (value == kLastFrame)
-        ui->widget_right2->setFixedWidth(0);
 }
 
 void QuestionsMainUI::resizeEvent(QResizeEvent *event)

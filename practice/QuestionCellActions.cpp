@@ -26,9 +26,8 @@ QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *n
 
 QString QuestionCellActions::buttonStyle(bool filled, const QString &colour, FilledHover hover)
 {
-    const QString box =
-        QStringLiteral("QPushButton{border-radius:5px;min-height:25px;min-width:90px;max-height:25px;max-width:90px;"
-                       "font: 75 11pt \"微软雅黑\";");
+    const QString box = QStringLiteral("QPushButton{border-radius:5px;min-height:25px;min-width:82px;padding:0px 4px;"
+                                       "font: 75 11pt \"微软雅黑\";");
     if (!filled) {
         return (box + QStringLiteral("border:1px solid  rgb(120, 120, 120);color: rgb(120, 120, 120);}"
                                      "QPushButton:hover{color: rgb(255, 255, 255);background-color: rgb(%1);"

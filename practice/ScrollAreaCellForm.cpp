@@ -68,6 +68,11 @@ ScrollAreaCellForm::~ScrollAreaCellForm()
     clearCells();
 }
 
+void ScrollAreaCellForm::setMinimumViewWidth(int width)
+{
+    scrollArea->setMinimumWidth(width);
+}
+
 void ScrollAreaCellForm::setSkinColor(const QString &color, int style)
 {
     skinColor = color;

@@ -27,6 +27,8 @@ public:
     void setSkinColor(const QString &color, int style);
     void setFindText(const QString &text) { findText = text; }
     void setPaperType(int type) { paperType = type; }
+    // The narrowest the view gets beside other panes; 500 pixels unless set.
+    void setMinimumViewWidth(int width);
 
     // Mode 0 from the records lists, 1 from the search page (keyword highlighted, nothing stored).
     void addQuestion(MainQuestion *question, int index, int mode);

@@ -2,8 +2,28 @@
 
 #include "ui_YNCellForm.h"
 
+#include <QLabel>
+
 #include "practice/AnswerJudge.h"
 #include "practice/QuestionCellActions.h"
+
+namespace
+{
+// Where the exam's choice cell puts its title, the marks of its options and its answer,
+// and how tall its option rows are: in an exam the yes/no cell looks the same.
+constexpr int kExamTitleIndent = 70;
+constexpr int kExamOptionIndent = 97;
+constexpr int kExamOptionRowHeight = 60;
+constexpr int kExamRightMargin = 9;
+constexpr int kExamAnswerMargin = 6;
+// The room between the edges of the choice cell's shaded answer box and its lines.
+constexpr int kAnswerPaddingSide = 9;
+constexpr int kAnswerPaddingEnd = 6;
+// Above its title the exam's choice cell keeps the empty line of its type heading, in
+// this size, and the margin below its stem.
+constexpr int kExamHeadingPoints = 14;
+constexpr int kExamStemMargin = 6;
+} // namespace
 
 YNCellForm::YNCellForm(QWidget *parent)
     : SingleQuestionCell(parent)
@@ -24,6 +44,8 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
     const SubQuestion *sub = fillQuestion(number, question, mode, QStringLiteral("YNCellForm"), false, 2);
     if (!sub)
         return;
+    if (this->mode == ExamMode)
+        layOutAsExamChoice();
     ui->label_rigthanswer->setText(QStringLiteral("正确答案: %1").arg(rightAnswer));
 
     const QuestionOption *optionA = sub->options.at(0);
@@ -35,6 +57,27 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
 
     showChosen();
     actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+}
+
+void YNCellForm::layOutAsExamChoice()
+{
+    // The empty heading measured as the choice cell's label of that style measures it.
+    QLabel emptyHeading;
+    emptyHeading.setStyleSheet(QuestionCellActions::headingStyle(kExamHeadingPoints, QStringLiteral("0,0,0")));
+    const int titleTop = emptyHeading.sizeHint().height() + kExamStemMargin;
+    ui->verticalLayout_2->setContentsMargins(kExamTitleIndent, titleTop, kExamRightMargin, 0);
+    // The choice cell's title takes the question view's text colour, not this form's grey.
+    ui->textEdit_title->setStyleSheet(QString());
+    ui->verticalLayout_3->setContentsMargins(kExamOptionIndent, 0, kExamRightMargin, 0);
+    ui->verticalLayout_3->setSpacing(0);
+    for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
+        button->setMinimumHeight(kExamOptionRowHeight);
+    ui->verticalLayout_4->setContentsMargins(kExamTitleIndent, kExamAnswerMargin, kExamRightMargin, kExamAnswerMargin);
+    // Each line shades itself: together they make the choice cell's box, padded as it is.
+    ui->verticalLayout_4->setSpacing(0);
+    ui->label_rigthanswer->setContentsMargins(kAnswerPaddingSide, kAnswerPaddingEnd, kAnswerPaddingSide,
+                                              kAnswerPaddingEnd);
+    ui->textEdit_prompt->setContentsMargins(kAnswerPaddingSide, 0, kAnswerPaddingSide, kAnswerPaddingEnd);
 }
 
 void YNCellForm::showChosen()

@@ -35,6 +35,9 @@ protected:
     int stateOf(const QString &answer) const override;
 
 private:
+    // In an exam: the title, options and answer where the exam's choice cell has them,
+    // the title in the question view's colour and each option as tall as a choice row.
+    void layOutAsExamChoice();
     // The radio buttons show the answer taken last, none before the first.
     void showChosen();
     void choose(const QString &letter);

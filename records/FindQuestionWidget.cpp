@@ -5,20 +5,30 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStandardItemModel>
+#include <QStyleOption>
 
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "records/FindTextHistory.h"
 #include "records/RecordDisposal.h"
+#include "widgets/CRoundProcessBar.h"
 #include "widgets/TagDelegate.h"
 
 namespace
 {
 const char kHistoryKey[] = "FindTextTagList";
 const int kHitRowHeight = 40;
+// The chapter column is as wide as its longest chapter name, up to this.
 const int kChapterColumnWidth = 200;
+// The two panes share the page's width; the search pane never gets narrower than a
+// chapter name, the start of a hit and the result header need, and the question view
+// no narrower than a question's answer buttons, so at the window's default size both
+// fit without making the window wider.
+const int kReadablePaneWidth = 380;
+const int kNarrowestQuestionView = 430;
 } // namespace
 
 FindQuestionWidget::FindQuestionWidget(QWidget *parent)
@@ -43,8 +53,22 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     connect(ui->lineEdit, &Search_QLineEdit::sendSearch, this, &FindQuestionWidget::on_btnSearch_clicked);
 
     ui->tableView->setModel(m_model);
-    ui->tableView->setItemDelegate(new TagDelegate(this));
+    m_delegate = new TagDelegate(this);
+    ui->tableView->setItemDelegate(m_delegate);
     ui->tableView->horizontalHeader()->setStretchLastSection(true);
+    // A hit is a row: a click on a header would select a whole column and show no question.
+    ui->tableView->setSelectionBehavior(QAbstractItemView::SelectRows);
+    ui->tableView->setSelectionMode(QAbstractItemView::SingleSelection);
+    for (QHeaderView *header : {ui->tableView->horizontalHeader(), ui->tableView->verticalHeader()}) {
+        header->setSectionsClickable(false);
+        header->setHighlightSections(false);
+    }
+
+    ui->widget->setMinimumWidth(kReadablePaneWidth);
+    ui->widget_cell->setMinimumViewWidth(kNarrowestQuestionView);
+    ui->splitter->setChildrenCollapsible(false);
+    ui->splitter->setStretchFactor(0, 1);
+    ui->splitter->setStretchFactor(1, 1);
 }
 
 FindQuestionWidget::~FindQuestionWidget()
@@ -73,12 +97,22 @@ void FindQuestionWidget::setSkinColor(const QString &colour)
                                                 "rgb(%2);};")
                                      .arg(colour, PublicData::getHoverColor(colour)));
     ui->label->setStyleSheet(QStringLiteral("font: 75 12pt \"微软雅黑\";color: rgb(%1);").arg(colour));
+    // Selected and hovered hits in the skin's light colour, as the rows of every other list.
+    m_delegate->setHighlightColor(CRoundProcessBar::colorFromText(PublicData::getPublicData()->skinLightColor));
+    ui->tableView->viewport()->update();
     ui->widget_cell->setSkinColor(colour, 1);
 }
 
 void FindQuestionWidget::hideSearchPopup()
 {
     ui->lineEdit->hidePopup();
+}
+
+void FindQuestionWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // What the learner types goes to the search box from the moment the page shows.
+    ui->lineEdit->setFocus();
 }
 
 void FindQuestionWidget::keyPressEvent(QKeyEvent *event)
@@ -98,6 +132,7 @@ void FindQuestionWidget::on_btnSearch_clicked()
             m_messageBox.reset(new MyMessageBox(nullptr));
         m_messageBox->setSkinColor(m_skinColour);
         m_messageBox->setMessage(QStringLiteral("查找的关健字不能为空."));
+        WindowPlacement::centreOn(m_messageBox.data(), this);
         m_messageBox->show();
         return;
     }
@@ -119,6 +154,8 @@ void FindQuestionWidget::on_btnSearch_clicked()
     m_thread->setSearchTask(m_task, keyword);
     ui->lineEdit->setWordList(m_history);
     m_thread->start(QThread::InheritPriority);
+    // Ready for the next keyword, however this search was started.
+    ui->lineEdit->setFocus();
 }
 
 void FindQuestionWidget::recieveFindQuestion(SqliteData *data)
@@ -135,7 +172,19 @@ void FindQuestionWidget::recieveFindQuestion(SqliteData *data)
     m_model->setData(m_model->index(row, 0), QStringLiteral("【%1】").arg(data->value1), Qt::EditRole);
     m_model->setData(m_model->index(row, 1), text, Qt::EditRole);
     ui->tableView->setRowHeight(row, kHitRowHeight);
-    ui->tableView->setColumnWidth(0, kChapterColumnWidth);
+    fitChapterColumn(m_model->index(row, 0));
+}
+
+void FindQuestionWidget::fitChapterColumn(const QModelIndex &chapter)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(ui->tableView);
+    option.font = ui->tableView->font();
+    option.features |= QStyleOptionViewItem::HasDisplay;
+    const int wanted = qMin(kChapterColumnWidth, m_delegate->sizeHint(option, chapter).width());
+    // The first hit of a search sets the width; later ones only widen it.
+    if (chapter.row() == 0 || wanted > ui->tableView->columnWidth(0))
+        ui->tableView->setColumnWidth(0, wanted);
 }
 
 void FindQuestionWidget::receiveFindQuestions(int ret)
@@ -187,7 +236,13 @@ void FindQuestionWidget::receiveClicked(int row)
 
     ui->widget_cell->setFindText(m_keyword);
     ui->widget_cell->addQuestion(record, row, 1);
-    ui->widget_cell->show();
+    if (ui->widget_cell->isHidden()) {
+        ui->widget_cell->show();
+        // The view comes back beside the results: half the page each, or what the
+        // narrowest widths leave.
+        const int half = ui->splitter->width() / 2;
+        ui->splitter->setSizes({half, half});
+    }
     // The cell that showed the previous record is down now.
     if (m_shownQuestion)
         RecordDisposal::disposeLater(this, {m_shownQuestion});

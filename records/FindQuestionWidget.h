@@ -13,7 +13,9 @@
 class DataToUiThreadClass;
 class MyMessageBox;
 class QKeyEvent;
+class QShowEvent;
 class QStandardItemModel;
+class TagDelegate;
 
 namespace Ui
 {
@@ -50,6 +52,7 @@ public slots:
     void recieveFindQuestion(SqliteData *data);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private slots:
@@ -59,6 +62,7 @@ private slots:
 
 private:
     void storeHistory();
+    void fitChapterColumn(const QModelIndex &chapter);
 
     const QScopedPointer<Ui::FindQuestionWidget> ui;
     MainQuestion *m_shownQuestion = nullptr;
@@ -70,6 +74,7 @@ private:
     bool m_busy = false;
     QStringList m_history;
     QStandardItemModel *m_model;
+    TagDelegate *m_delegate = nullptr;
     bool m_searching = false;
     // The box's text when the running or last search started, and the keyword searched.
     QString m_searchedText;

@@ -27,7 +27,7 @@ void HomePageTableCell::setSkinColor(const QString &color)
 {
     ui->pushButton_learn->setStyleSheet(
         QStringLiteral("QPushButton{border-image:none;border-radius:5px;background-color:rgb(%1);"
-                       "color:rgb(255,255,255);font: 75 12pt \"微软雅黑\";}"
+                       "color:rgb(255,255,255);font: 75 12pt \"微软雅黑\";padding:0px 8px;}"
                        "QPushButton:hover{background-color:rgb(%2);}")
             .arg(color, PublicData::getHoverColor(color)));
 }

@@ -7,6 +7,7 @@
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/WindowPlacement.h"
 #include "records/HomePageTableCell.h"
 #include "records/RemoveExtraDataDialog.h"
 
@@ -146,6 +147,7 @@ int HomePageWidget::runRemoveExtraData()
 {
     auto *dialog = new RemoveExtraDataDialog;
     dialog->setModal(true);
+    WindowPlacement::centreOn(dialog, this);
     dialog->show();
     const int result = dialog->startRemove();
     dialog->close();

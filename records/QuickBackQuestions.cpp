@@ -4,6 +4,7 @@
 
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
+#include "dialogs/WindowPlacement.h"
 #include "exam/ViewReport.h"
 #include "widgets/ButtonCellDelegate.h"
 #include "widgets/NavDelegate.h"
@@ -129,6 +130,9 @@ void QuickBackQuestions::openReview(const QString &name, int cateId)
     }
     reportWindow->setTitle(name);
     reportWindow->setSkinColor(skinColor);
+    // Where the learner is looking, unless it is open already where they left it.
+    if (!reportWindow->isVisible())
+        WindowPlacement::centreOn(reportWindow, this);
     reportWindow->show();
     reportWindow->raise();
     reportWindow->initData(cateId);

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QTextDocument>
 #include <QToolTip>
+#include <QtMath>
 
 namespace
 {
@@ -17,6 +18,7 @@ QFont richTextFont()
 
 TagDelegate::TagDelegate(QObject *parent)
     : QStyledItemDelegate(parent)
+    , m_highlight(245, 244, 244, 255)
 {
 }
 
@@ -25,18 +27,17 @@ TagDelegate::~TagDelegate() = default;
 void TagDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const bool highlighted = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
-    painter->fillRect(option.rect, highlighted ? QColor(245, 244, 244, 255) : QColor(255, 255, 255, 255));
+    painter->fillRect(option.rect, highlighted ? m_highlight : QColor(255, 255, 255, 255));
+    // The fill above is the whole highlight: the style would lay its own selection colour over it.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~(QStyle::State_Selected | QStyle::State_MouseOver | QStyle::State_HasFocus);
+    plain.displayAlignment = (plain.displayAlignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter;
     if (index.column() == 0) {
-        QStyledItemDelegate::paint(painter, option, index);
+        QStyledItemDelegate::paint(painter, plain, index);
         return;
     }
     if (index.column() != 1)
         return;
-
-    // The option as the view passed it has no text, so this draws only the
-    // item's panel: selection, hover and focus decoration.
-    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
-    style->drawControl(QStyle::CE_ItemViewItem, &option, painter, option.widget);
 
     const QString text = index.data(Qt::DisplayRole).toString();
     QTextDocument document;
@@ -48,10 +49,13 @@ void TagDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
         QToolTip::showText(QCursor::pos(), text, nullptr);
     }
 
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &option, nullptr);
+    QStyle *style = option.widget ? option.widget->style() : QApplication::style();
+    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &plain, nullptr);
+    // One line, in the middle of the row as the first column's plain text is.
+    const int top = textRect.top() + qMax(0, (textRect.height() - qCeil(document.size().height())) / 2);
     painter->save();
-    painter->translate(textRect.topLeft());
-    painter->setClipRect(textRect.translated(-textRect.topLeft()));
+    painter->translate(textRect.left(), top);
+    painter->setClipRect(QRect(0, textRect.top() - top, textRect.width(), textRect.height()));
     document.documentLayout()->draw(painter, QAbstractTextDocumentLayout::PaintContext());
     painter->restore();
 }

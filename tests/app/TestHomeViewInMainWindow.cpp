@@ -56,6 +56,8 @@ private slots:
     void barButtonsSwitch();
     void barMenuAndWindowButtons();
     void doubleClickKeepsSize();
+    void homeViewFollowsTheWindowsSize_data();
+    void homeViewFollowsTheWindowsSize();
     void countdownAndSkin();
     void morePageTiles_data();
     void morePageTiles();
@@ -150,6 +152,29 @@ void TestHomeViewInMainWindow::doubleClickKeepsSize()
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(!m_window->isMaximized());
     QCOMPARE(m_window->size(), before);
+}
+
+void TestHomeViewInMainWindow::homeViewFollowsTheWindowsSize_data()
+{
+    QTest::addColumn<bool>("slideEnded");
+    QTest::newRow("maximised on the home view") << true;
+    QTest::newRow("maximised while it slides in") << false;
+}
+
+void TestHomeViewInMainWindow::homeViewFollowsTheWindowsSize()
+{
+    QFETCH(bool, slideEnded);
+    m_window->receiveButtonSlot(MainWidget::HomePage);
+    auto *upper = m_window->findChild<HomePageUpUi *>();
+    QVERIFY(upper);
+    QWidget *lower = m_window->findChild<QWidget *>(QStringLiteral("HomePageDownUi"));
+    QVERIFY(lower);
+    if (slideEnded)
+        QTRY_COMPARE(upper->geometry(), QRect(0, 0, 1200, 560));
+    // As large as a maximised window on a 1920 x 1080 screen: seven tenths above, three below.
+    m_window->resize(1920, 1080);
+    QTRY_COMPARE(upper->geometry(), QRect(0, 0, 1920, 756));
+    QTRY_COMPARE(lower->geometry(), QRect(1, 756, 1918, 324));
 }
 
 void TestHomeViewInMainWindow::countdownAndSkin()

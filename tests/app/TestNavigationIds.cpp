@@ -1,6 +1,7 @@
 #include "app/MainWidget.h"
 #include "core/Platform.h"
 #include "support/StandInWindowFixture.h"
+#include "support/WindowCentre.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QUrl>
@@ -94,9 +95,9 @@ void TestNavigationIds::ids()
 
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     if (dialog >= 0) {
-        // Centred over the window.
-        const QWidget *shown = m_window->dialog(dialog);
-        QCOMPARE(shown->pos(), m_window->pos() + QPoint((1024 - 320) / 2, (700 - 180) / 2));
+        // Centred over the window, frames and all.
+        const QString off = WindowCentre::offCentre(m_window->dialog(dialog), m_window);
+        QVERIFY2(off.isEmpty(), qPrintable(off));
         QCOMPARE(m_window->dialog(dialog)->prepared, 1);
     }
     QCOMPARE(m_window->opened, url.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(url)});

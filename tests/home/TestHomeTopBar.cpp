@@ -56,7 +56,8 @@ public slots:
 };
 
 // The home view's upper half: the ids of its buttons, the window buttons and menu
-// wired to its parent, the edition's logo and the exam countdown.
+// wired to its parent, the edition's logo, the exam countdown and the background
+// picture seen through the subject row.
 class TestHomeTopBar : public QObject
 {
     Q_OBJECT
@@ -76,6 +77,7 @@ private slots:
     void countdown();
     void failedReadIsLogged();
     void skinColours();
+    void subjectRowShowsTheBackground();
 
 private:
     TempWorkDir *m_folder = nullptr;
@@ -291,6 +293,37 @@ void TestHomeTopBar::skinColours()
     const QString menu = bar->findChild<QPushButton *>("pushButton_config")->menu()->styleSheet();
     QVERIFY2(menu.contains("QMenu{ background-color: rgb(1,2,3,255)"), qPrintable(menu));
     QVERIFY2(menu.contains("selected{background-color: rgb(240,120,160,255)"), qPrintable(menu));
+}
+
+void TestHomeTopBar::subjectRowShowsTheBackground()
+{
+    PublicData::getPublicData()->skinLightColor = "239,245,233,255";
+    WindowSlots window;
+    auto *bar = new HomePageUpUi(&window);
+    bar->setSkinColor("95,182,2,255");
+    window.resize(1024, 490);
+    bar->resize(window.size());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *background = bar->findChild<QWidget *>("widget");
+    const QImage seen = background->grab().toImage();
+    // The background as it is drawn with no child on it.
+    QImage bare(background->size(), QImage::Format_ARGB32);
+    bare.fill(Qt::transparent);
+    background->render(&bare, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+    for (const char *name : {"label_3", "pushButton_choosesubect_1", "pushButton_setExamTime"}) {
+        const QWidget *child = bar->findChild<QWidget *>(name);
+        const QRect area(child->mapTo(background, QPoint()), child->size());
+        // The corners of the child, clear of its text.
+        for (const QPoint &at : {area.topLeft() + QPoint(1, 1), area.topRight() + QPoint(-1, 1)}) {
+            QVERIFY2(seen.pixelColor(at) == bare.pixelColor(at),
+                     qPrintable(QStringLiteral("%1 at %2,%3 shows %4 over the background's %5")
+                                    .arg(name)
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(seen.pixelColor(at).name(), bare.pixelColor(at).name())));
+        }
+    }
 }
 
 QTEST_MAIN(TestHomeTopBar)

@@ -19,6 +19,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QDialog>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
@@ -31,7 +32,7 @@
 
 // The question-bank page over the real sub-pages on a copy of the small bank:
 // the page switch by id, the lists emptied on every switch, practice chaining,
-// and the strip the content keeps clear of the bar.
+// and the strip the content keeps clear of the bar and its tab.
 class TestQuestionsMainUI : public QObject
 {
     Q_OBJECT
@@ -50,6 +51,8 @@ private slots:
     void failedNextCategoryKeepsTheForm();
     void startLearningShowsTheChapterList();
     void stripFollowsTheBarFrames();
+    void tabLeavesThePageUncovered_data();
+    void tabLeavesThePageUncovered();
     void contactTextAndSkinBeforeTheBar();
 
 private:
@@ -169,7 +172,7 @@ void TestQuestionsMainUI::firstSkinShowsTheStudyHomePage()
     QCOMPARE(page.bar->currentId(), int(NavigationForm::HomePageId));
     // The bar has slid in from out of view, over the content's left edge.
     QCOMPARE(page.bar->x(), NavigationForm::kInX);
-    QCOMPARE(page.strip(), 159);
+    QCOMPARE(page.strip(), 172);
     page.page.setCurrentModule();
     QCOMPARE(PublicData::getPublicData()->currentModule, 2);
 }
@@ -360,16 +363,46 @@ void TestQuestionsMainUI::stripFollowsTheBarFrames()
         page.bar->SLOTTimerHoverIn(frame);
         widths << page.strip();
     }
-    QCOMPARE(widths, (QList<int>{43, 100, 159}));
+    // The 172-px bar at x -115, -58 and 1: the content starts at its right edge.
+    QCOMPARE(widths, (QList<int>{56, 113, 172}));
     widths.clear();
     page.bar->startHoverOut();
     for (int frame = 1; frame <= 3; ++frame) {
         page.bar->SLOTTimerHoverOut(frame);
         widths << page.strip();
     }
-    QCOMPARE(widths, (QList<int>{102, 45, 0}));
-    // The content starts where the strip ends.
-    QCOMPARE(page.shown()->mapTo(&page.page, QPoint()).x(), 1);
+    // At x -56, -113 and -160, where only the tab column is left in view.
+    QCOMPARE(widths, (QList<int>{115, 58, 11}));
+    page.page.layout()->activate();
+    QCOMPARE(page.shown()->mapTo(&page.page, QPoint()).x(), page.bar->geometry().right() + 1);
+}
+
+void TestQuestionsMainUI::tabLeavesThePageUncovered_data()
+{
+    QTest::addColumn<int>("id");
+    QTest::newRow("bar in, study home page") << int(NavigationForm::HomePageId);
+    QTest::newRow("bar in, search") << int(NavigationForm::FindQuestionId);
+    QTest::newRow("bar out, report list") << int(NavigationForm::LearnReportId);
+}
+
+void TestQuestionsMainUI::tabLeavesThePageUncovered()
+{
+    QFETCH(int, id);
+    Page page;
+    page.page.receiveButtonSlot(id);
+    QVERIFY(QTest::qWaitFor([&page] { return !page.bar->isAnimating(); }));
+    // The pointer on the bar shows its tab.
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(page.bar->mapToGlobal(QPoint(5, 5))));
+    QApplication::sendEvent(page.bar, &enter);
+    auto *tab = page.bar->findChild<QPushButton *>(QStringLiteral("pushButton_hover"));
+    QVERIFY(tab->isVisible());
+    QApplication::processEvents();
+    const QRect tabArea(tab->mapTo(&page.page, QPoint()), tab->size());
+    const QRect pageArea(page.shown()->mapTo(&page.page, QPoint()), page.shown()->size());
+    QVERIFY2(!tabArea.intersects(pageArea), qPrintable(QStringLiteral("the tab at x %1..%2, the page from x %3")
+                                                           .arg(tabArea.left())
+                                                           .arg(tabArea.right())
+                                                           .arg(pageArea.left())));
 }
 
 void TestQuestionsMainUI::contactTextAndSkinBeforeTheBar()

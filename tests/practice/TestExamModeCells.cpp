@@ -4,17 +4,20 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QTextEdit>
 #include <QtTest>
 
 #include "CellTestBank.h"
+#include "practice/QuestionAnswerCellForm.h"
 #include "support/InputMethodTyping.h"
 
 // The yes/no, blank and free-text cells as the exam window shows them through the
 // question view, on a copy of the small demo bank: groups 5 (q105, yes/no, right
 // with A), 6 (q106, blank), 10, 13 and 18 (q112, q115, q123: free text of types
 // 12, 14 and 16). An exam stores nothing, so the learner's tables must stay as
-// they were; practice through the same view still stores.
+// they were; practice through the same view still stores. The yes/no cell has the
+// exam's choice cell's margins, sizes and colours.
 class TestExamModeCells : public QObject
 {
     Q_OBJECT
@@ -28,6 +31,7 @@ private slots:
     void handInShowsAnswerAndClosesAnswering();
     void offersNoButtons_data();
     void offersNoButtons();
+    void yesNoLooksLikeTheChoiceCell();
 
 private:
     // The question view of the exam window, with the question shown.
@@ -321,6 +325,67 @@ void TestExamModeCells::offersNoButtons()
                 ->text()
                 .startsWith(QStringLiteral("(%1) ").arg(ExamView::label(60))));
     QCOMPARE(learnerTables(), before);
+}
+
+void TestExamModeCells::yesNoLooksLikeTheChoiceCell()
+{
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    // Group 2 (q102, single choice) and group 5 (q105, yes/no), answers shown as after the hand-in.
+    ExamView choice;
+    ExamView yesNo;
+    for (ExamView *exam : {&choice, &yesNo}) {
+        exam->view.resize(700, 600);
+        exam->view.show();
+        exam->show(bank.group(exam == &choice ? 2 : 5), 2);
+        exam->view.showAnswer();
+        ExamView::settle();
+        QVERIFY(exam->cell()->isVisible());
+    }
+    const auto xIn = [](const ExamView &exam, const QWidget *widget) {
+        return widget->mapTo(exam.cell(), QPoint()).x();
+    };
+    const auto yIn = [](const ExamView &exam, const QWidget *widget) {
+        return widget->mapTo(exam.cell(), QPoint()).y();
+    };
+
+    // The title: where it starts, its colour and its size.
+    auto *choiceTitle = choice.child<QLabel>(QStringLiteral("textEdit_title"));
+    auto *yesNoTitle = yesNo.child<QLabel>(QStringLiteral("textEdit_title"));
+    QCOMPARE(xIn(yesNo, yesNoTitle), xIn(choice, choiceTitle));
+    QCOMPARE(yIn(yesNo, yesNoTitle), yIn(choice, choiceTitle));
+    QCOMPARE(yesNoTitle->palette().color(QPalette::WindowText), choiceTitle->palette().color(QPalette::WindowText));
+    QCOMPARE(yesNoTitle->fontInfo().pointSize(), choiceTitle->fontInfo().pointSize());
+
+    // The options: the mark where the choice cell's mark is, rows as far apart, texts as large.
+    QList<QuestionAnswerCellForm *> rows = choice.cell()->findChildren<QuestionAnswerCellForm *>();
+    std::sort(rows.begin(), rows.end(),
+              [&choice, &yIn](QWidget *a, QWidget *b) { return yIn(choice, a) < yIn(choice, b); });
+    QVERIFY(rows.size() >= 2);
+    auto *choiceMark = rows.at(0)->findChild<QLabel *>(QStringLiteral("label_icon"));
+    auto *yes = yesNo.child<QRadioButton>(QStringLiteral("radioButton"));
+    auto *no = yesNo.child<QRadioButton>(QStringLiteral("radioButton_2"));
+    QStyleOptionButton option;
+    option.initFrom(yes);
+    const int indicator = yes->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, yes).x();
+    QVERIFY2(qAbs(xIn(yesNo, yes) + indicator - xIn(choice, choiceMark)) <= 3,
+             qPrintable(QStringLiteral("yes/no mark at %1, choice mark at %2")
+                            .arg(xIn(yesNo, yes) + indicator)
+                            .arg(xIn(choice, choiceMark))));
+    QCOMPARE(yIn(yesNo, no) - yIn(yesNo, yes), yIn(choice, rows.at(1)) - yIn(choice, rows.at(0)));
+    auto *choiceText = rows.at(0)->findChild<QLabel *>(QStringLiteral("label_text"));
+    QCOMPARE(yes->fontInfo().pointSize(), choiceText->fontInfo().pointSize());
+
+    // The right answer, where the choice cell shows it, its text as far inside the shaded
+    // box: the yes/no cell shades its answer's label itself.
+    auto *yesNoAnswer = yesNo.child<QLabel>(QStringLiteral("label_rigthanswer"));
+    auto *choiceAnswer = choice.child<QLabel>(QStringLiteral("label_rigthanswer"));
+    auto *choiceBox = choice.child<QWidget>(QStringLiteral("widget_answer"));
+    QCOMPARE(xIn(yesNo, yesNoAnswer), xIn(choice, choiceBox));
+    const auto textInside = [](const QLabel *label, const QWidget *box) {
+        return label->mapTo(box, label->contentsRect().topLeft());
+    };
+    QCOMPARE(textInside(yesNoAnswer, yesNoAnswer), textInside(choiceAnswer, choiceBox));
 }
 
 QTEST_MAIN(TestExamModeCells)

@@ -183,7 +183,13 @@ void TestFindQuestion::everyHitGetsARow()
         QCOMPARE(results()->rowHeight(row), 40);
         QVERIFY(model()->index(row, 0).data().toString().startsWith(QStringLiteral("【")));
     }
-    QCOMPARE(results()->columnWidth(0), 200);
+    // As wide as the longest chapter, at most 200 px.
+    int longest = 0;
+    for (int row = 0; row < 25; ++row)
+        longest = qMax(longest, results()->fontMetrics().horizontalAdvance(model()->index(row, 0).data().toString()));
+    QVERIFY2(results()->columnWidth(0) > longest || results()->columnWidth(0) == 200,
+             qPrintable(QStringLiteral("%1 px for %2").arg(results()->columnWidth(0)).arg(longest)));
+    QVERIFY(results()->columnWidth(0) <= 200);
 }
 
 void TestFindQuestion::returnKeyStartsTheSearch()

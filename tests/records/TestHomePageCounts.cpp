@@ -14,7 +14,8 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 } // namespace
 
 // The bank-wide counts of the study home page: the four labels, the two bars and their
-// percentages, and the start page when nothing has been studied.
+// percentages (the bars ending together whatever those say), and the start page when
+// nothing has been studied.
 class TestHomePageCounts : public QObject
 {
     Q_OBJECT
@@ -23,6 +24,8 @@ private slots:
     void counts_data();
     void counts();
     void failedCountsShowZero();
+    void barsEndTogether_data();
+    void barsEndTogether();
 };
 
 void TestHomePageCounts::counts_data()
@@ -105,6 +108,59 @@ void TestHomePageCounts::failedCountsShowZero()
     QCOMPARE(HomePageFixture::text(page, "label_error"), QString("错误题数：<font color=\"#FF0000\">0</font>"));
     QVERIFY2(g_log.filter("getQuestionCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
     QVERIFY2(g_log.filter("getRightCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
+}
+
+void TestHomePageCounts::barsEndTogether_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<QString>("studyText");
+    QTest::addColumn<QString>("rightText");
+
+    // Eight live questions; six of them right, answered or all eight answered.
+    const QStringList eight = {"update tQue set IsDel = '1'",
+                               "update tQue set IsDel = '0', userStatus = '0' where queId between 101 and 108"};
+    const QStringList sixRight =
+        eight + QStringList{"update tQue set userStatus = '1' where queId between 101 and 106"};
+    const QStringList allAnswered =
+        sixRight + QStringList{"update tQue set userStatus = '2' where queId in (107, 108)"};
+    // The page's width in the main window at its default size and maximised on a 1920 x 1080 screen.
+    QTest::newRow("studied %75.00, right %100.00") << sixRight << 856 << "%75.00"
+                                                   << "%100.00";
+    QTest::newRow("studied %100.00, right %75.00") << allAnswered << 856 << "%100.00"
+                                                   << "%75.00";
+    QTest::newRow("maximised") << sixRight << 1752 << "%75.00"
+                               << "%100.00";
+}
+
+void TestHomePageCounts::barsEndTogether()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(int, width);
+    QFETCH(QString, studyText);
+    QFETCH(QString, rightText);
+
+    HomePageFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(SmallBankCopy::exec(statements));
+    HomePageWidget page;
+    page.resize(width, 560);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(HomePageFixture::load(page));
+    QCOMPARE(HomePageFixture::text(page, "label_yizuoti"), studyText);
+    QCOMPARE(HomePageFixture::text(page, "label_righttext"), rightText);
+    QApplication::processEvents();
+
+    const auto rightEnd = [&page](const char *bar) {
+        const QWidget *shown = HomePageFixture::child<QProgressBar>(page, bar);
+        return shown->mapTo(&page, QPoint(shown->width(), 0)).x();
+    };
+    const auto leftEnd = [&page](const char *bar) {
+        return HomePageFixture::child<QProgressBar>(page, bar)->mapTo(&page, QPoint(0, 0)).x();
+    };
+    QCOMPARE(rightEnd("progress_study_progress"), rightEnd("progress_right_rate"));
+    QCOMPARE(leftEnd("progress_study_progress"), leftEnd("progress_right_rate"));
 }
 
 QTEST_MAIN(TestHomePageCounts)

@@ -24,7 +24,8 @@ bool isInk(const QColor &c)
 } // namespace
 
 // The search-hit cells: markup shows as formatting in the second column, the
-// first column is standard, and every cell gets the white or grey background.
+// first column is standard, both in the middle of the row, and every cell gets the
+// white background or the highlight colour, never the style's selection colour.
 class TestRichTextDelegate : public QObject
 {
     Q_OBJECT
@@ -35,6 +36,8 @@ private slots:
     void painting();
     void backgroundFollowsSelectionAndHover_data();
     void backgroundFollowsSelectionAndHover();
+    void textSitsInTheMiddleOfTheRow_data();
+    void textSitsInTheMiddleOfTheRow();
     void longTextIsClippedToTheCell();
     void hoverShowsTheTextAsToolTip();
 
@@ -60,7 +63,7 @@ void TestRichTextDelegate::cleanup()
 QImage TestRichTextDelegate::paintCell(int column, const QString &text, QStyle::State state, const QRect &rect)
 {
     m_model->setData(m_model->index(0, column), text);
-    QImage image(300, 30, QImage::Format_ARGB32);
+    QImage image(300, qMax(30, rect.height()), QImage::Format_ARGB32);
     image.fill(Untouched);
     QPainter painter(&image);
     // As a table view hands it over: no text of its own, decoration shown selected.
@@ -111,22 +114,67 @@ void TestRichTextDelegate::painting()
 
 void TestRichTextDelegate::backgroundFollowsSelectionAndHover_data()
 {
+    QTest::addColumn<int>("column");
     QTest::addColumn<int>("state");
+    QTest::addColumn<QColor>("highlight");
     QTest::addColumn<QColor>("background");
 
-    QTest::newRow("plain") << int(QStyle::State_Enabled) << QColor(Qt::white);
-    QTest::newRow("selected") << int(QStyle::State_Enabled | QStyle::State_Selected) << HighlightGrey;
-    QTest::newRow("under the pointer") << int(QStyle::State_Enabled | QStyle::State_MouseOver) << HighlightGrey;
+    const int selected = QStyle::State_Enabled | QStyle::State_Selected;
+    const int hovered = QStyle::State_Enabled | QStyle::State_MouseOver;
+    const QColor skinLight(254, 242, 245);
+    for (int column = 0; column < 3; ++column) {
+        QTest::addRow("column %d plain", column)
+            << column << int(QStyle::State_Enabled) << QColor() << QColor(Qt::white);
+        QTest::addRow("column %d selected", column) << column << selected << QColor() << HighlightGrey;
+        QTest::addRow("column %d under the pointer", column) << column << hovered << QColor() << HighlightGrey;
+        // Never the style's own selection colour over it.
+        QTest::addRow("column %d selected, skin colour", column) << column << selected << skinLight << skinLight;
+        QTest::addRow("column %d under the pointer, skin colour", column)
+            << column << hovered << skinLight << skinLight;
+    }
 }
 
 void TestRichTextDelegate::backgroundFollowsSelectionAndHover()
 {
+    QFETCH(int, column);
     QFETCH(int, state);
+    QFETCH(QColor, highlight);
     QFETCH(QColor, background);
-    // The third column shows the fill alone; the others draw the style's item panel over it.
-    const QImage image = paintCell(2, QStringLiteral("text"), QStyle::State(state));
-    QCOMPARE(image.pixelColor(150, 15), background);
-    QCOMPARE(image.pixelColor(0, 0), background);
+    if (highlight.isValid())
+        m_delegate->setHighlightColor(highlight);
+    // A short text at the left: the right of the cell shows the fill alone.
+    const QImage image = paintCell(column, QStringLiteral("t"), QStyle::State(state));
+    QCOMPARE(image.pixelColor(250, 15), background);
+    QCOMPARE(image.pixelColor(299, 0), background);
+    QCOMPARE(image.pixelColor(299, 29), background);
+}
+
+void TestRichTextDelegate::textSitsInTheMiddleOfTheRow_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::newRow("plain first column") << 0;
+    QTest::newRow("rich second column") << 1;
+}
+
+void TestRichTextDelegate::textSitsInTheMiddleOfTheRow()
+{
+    QFETCH(int, column);
+    // As tall as a row of the search page.
+    const QImage image = paintCell(column, QStringLiteral("liver <font color=\"#FF0000\">X</font>"),
+                                   QStyle::State_Enabled, QRect(0, 0, 300, 40));
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 300; ++x) {
+            if (isInk(image.pixelColor(x, y)) || isRed(image.pixelColor(x, y))) {
+                top = top < 0 ? y : top;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    QVERIFY(top >= 0);
+    QVERIFY2(qAbs(top - (39 - bottom)) <= 3, qPrintable(QStringLiteral("text from row %1 to %2").arg(top).arg(bottom)));
 }
 
 void TestRichTextDelegate::longTextIsClippedToTheCell()

@@ -4,11 +4,13 @@
 // into the first part's description, the first number orange, an answer turning
 // it blue), then predicted paper 1 (a part end with a gap refused, the part change
 // asked and confirmed, Left refused in the new part, one option of a
-// multiple-choice question refused). Buttons and options are clicked with mouse
-// events, the arrow keys pressed on the X server's keyboard (xdotool). Each step's
-// window is saved as a picture in the output folder, and on a real X display the
-// whole screen where a dialog belongs to the step. The walk fails when a step does
-// not show what it must: the titles, the notices, the colours of the numbers.
+// multiple-choice question refused), a hand-in with the report list, and predicted
+// paper 2's yes/no question beside its single-choice one. Buttons and options are
+// clicked with mouse events, the arrow keys pressed on the X server's keyboard
+// (xdotool). Each step's window is saved as a picture in the output folder, and on a
+// real X display the whole screen where a dialog belongs to the step. The walk fails
+// when a step does not show what it must: the titles, the notices, the colours of the
+// numbers. With WALK_MAXIMISED=1 the exam windows and the report list are maximised.
 
 #include <QApplication>
 #include <QComboBox>
@@ -76,6 +78,7 @@ private:
     bool predictedPaper();
     bool handInPaper();
     bool reportList();
+    bool yesNoBesideChoice();
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -83,6 +86,8 @@ bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QStri
     m_window = new NewTalkExamForm(nullptr);
     m_window->setSkinColor(PublicData::getPublicData()->skinColor);
     m_window->show();
+    if (!sizeAsWalked(m_window))
+        return false;
     setUp(m_window);
     auto *veil = m_window->findChild<WaitingForm *>();
     if (!veil || !veil->isVisible())
@@ -256,6 +261,8 @@ bool Walk::reportList()
     page.setSkinColor(PublicData::getPublicData()->skinColor);
     page.resize(1024, 700);
     page.show();
+    if (!sizeAsWalked(&page))
+        return false;
     page.setReportType(2);
     auto *table = page.findChild<QTableWidget *>(QStringLiteral("tableWidget"));
     if (!waitFor([table] { return table->rowCount() > 0; }))
@@ -299,6 +306,31 @@ bool Walk::reportList()
     return true;
 }
 
+// Predicted paper 2, handed in at once: its yes/no question beside its single-choice
+// question, both with their answers shown, in the margins, size and colour of the same
+// question view.
+bool Walk::yesNoBesideChoice()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setYaTiExam(2, 2); }, QStringLiteral("27-yes-no-loading.png")) ||
+        !readDescription(QStringLiteral("28-yes-no-description")))
+        return false;
+    if (handIn(QStringLiteral("29-yes-no-hand-in")).score.isEmpty())
+        return false;
+    LabelForm *choice = button(0, 0);
+    NewTalkExamCell *last = section(2);
+    LabelForm *yesNo = button(2, 0);
+    if (!choice || !yesNo ||
+        last->findChild<QLabel *>(QStringLiteral("label_title"))->text() != QStringLiteral("判断题"))
+        return fail(QStringLiteral("predicted paper 2 has no single-choice and yes/no parts"));
+    QTest::mouseClick(choice->findChild<QPushButton *>(), Qt::LeftButton);
+    QTest::qWait(300);
+    save(m_window, QStringLiteral("30-choice-question.png"));
+    QTest::mouseClick(yesNo->findChild<QPushButton *>(), Qt::LeftButton);
+    QTest::qWait(300);
+    save(m_window, QStringLiteral("31-yes-no-question.png"));
+    return closeWindow();
+}
+
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
 // one gives the rule about leaving it with one option room to show itself.
 bool widenPredictedPaper()
@@ -336,7 +368,7 @@ int Walk::run()
         fail(QStringLiteral("cannot add the second multiple-choice question to predicted paper 1"));
         return 1;
     }
-    const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList();
+    const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

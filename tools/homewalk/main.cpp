@@ -103,6 +103,8 @@ bool Walk::homeViewWithLinks()
 {
     if (!waitFor([&] { return m_window.isVisible(); }))
         return fail(QStringLiteral("the main window did not come up"));
+    if (!sizeAsWalked(&m_window))
+        return false;
     m_bar = m_window.findChild<HomePageUpUi *>();
     m_panel = m_window.findChild<HomePageDownUi *>();
     if (!m_bar || !m_panel)
@@ -124,14 +126,22 @@ bool Walk::homeViewWithLinks()
 bool Walk::doubleClickOnBar()
 {
     const QSize before = m_window.size();
-    const QPoint onBar = m_bar->mapToGlobal(QPoint(m_bar->width() / 3, 60));
+    const bool maximisedBefore = m_window.isMaximized();
+    // On the bar's own background, clear of its tiles and buttons at every window size.
+    const QWidget *background = m_bar->findChild<QWidget *>(QStringLiteral("widget"));
+    QPoint free(m_bar->width() / 3, 60);
+    for (int y = 30; y < m_bar->height() && m_bar->childAt(free) != background; y += 10)
+        free.setY(y);
+    if (m_bar->childAt(free) != background)
+        return fail(QStringLiteral("the home bar shows no free background to double-click"));
+    const QPoint onBar = m_bar->mapToGlobal(free);
     if (!xdotool({QStringLiteral("mousemove"), QString::number(onBar.x()), QString::number(onBar.y())}) ||
         !xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
                   QStringLiteral("80"), QStringLiteral("1")}))
         return false;
     QTest::qWait(800);
     save(&m_window, QStringLiteral("02-after-double-click.png"));
-    if (m_window.isMaximized() || m_window.size() != before)
+    if (m_window.isMaximized() != maximisedBefore || m_window.size() != before)
         return fail(QStringLiteral("a double click on the home bar resized the window"));
     return true;
 }

@@ -12,8 +12,9 @@
 // - talk, edition "M": the red hint, then welcome → log-in → straight into the exam.
 // - favourites: the first question answered (stored); search: "25" typed with Return,
 //   the hit clicked and answered (not stored), the keyword offered again in the
-//   history pop-up; once the host has gone, "FindTextTagList" holds the keyword and
-//   the program's log holds no error.
+//   history pop-up; quick review: the first category opened by a double click, its
+//   window on the middle of the main window; once the host has gone,
+//   "FindTextTagList" holds the keyword and the program's log holds no error.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
@@ -44,6 +45,7 @@
 #include "exam/RadioExamForm.h"
 #include "exam/TalkLoginDialog.h"
 #include "exam/TalkWelcomeDialog.h"
+#include "exam/ViewReport.h"
 #include "exam/WaitingForm.h"
 #include "home/AboutApp.h"
 #include "home/NavigationForm.h"
@@ -69,7 +71,8 @@ const QMap<QString, QString> kBarButtons = {
     {QStringLiteral("reports"), QStringLiteral("pushButton_xuexibaogao")},
     {QStringLiteral("talk"), QStringLiteral("pushButton_Talk")},
     {QStringLiteral("favourites"), QStringLiteral("pushButton_Collection")},
-    {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")}};
+    {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")},
+    {QStringLiteral("quick review"), QStringLiteral("pushButton_kuaisubeiti")}};
 
 class Walk : private ExamWindowWalk
 {
@@ -100,6 +103,7 @@ private:
     bool talkEntry(const QString &edition, bool choosesTitle, const QString &pictures);
     bool answerFavourite();
     bool searchAndAnswer();
+    bool quickReview();
     static QString answersStored();
 
     MainWidget m_main;
@@ -202,6 +206,8 @@ bool Walk::choosePink()
 {
     if (!waitFor([this] { return m_main.isVisible(); }))
         return fail(QStringLiteral("the main window did not come up"));
+    if (!sizeAsWalked(&m_main))
+        return false;
     QTest::mouseClick(m_main.findChild<QPushButton *>(QStringLiteral("pushButton_skin")), Qt::LeftButton);
     auto *chooser = m_main.findChild<SkinDialog *>();
     if (!chooser || !chooser->isVisible())
@@ -465,16 +471,52 @@ bool Walk::searchAndAnswer()
     return true;
 }
 
+// The first category's review, opened by a double click: its window on the middle of the
+// main window, its toolbar's texts inside their buttons.
+bool Walk::quickReview()
+{
+    if (!showPage(QStringLiteral("quick review"), QStringLiteral("16-quick-review.png")))
+        return false;
+    auto *categories = shownPage()->findChild<QTableView *>(QStringLiteral("tableView"));
+    if (!categories->model() || categories->model()->rowCount() == 0)
+        return fail(QStringLiteral("the quick review lists no category"));
+    // On the first category's name, away from its button: a click, then the second press,
+    // which the test library sends as the double click alone.
+    const QRect first = categories->visualRect(categories->model()->index(0, 0));
+    const QPoint name(first.x() + 30, first.center().y());
+    QTest::mouseClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    QTest::mouseDClick(categories->viewport(), Qt::LeftButton, Qt::NoModifier, name);
+    if (!waitFor([] { return shown<ViewReport>() != nullptr; }))
+        return fail(QStringLiteral("a double click on a category opened no quick-review window"));
+    ViewReport *review = shown<ViewReport>();
+    if (!waitFor([review] {
+            const auto *veil = review->findChild<WaitingForm *>();
+            return !veil || !veil->isVisible();
+        }))
+        return fail(QStringLiteral("the quick-review window did not finish loading"));
+    QTest::qWait(300);
+    save(review, QStringLiteral("17-quick-review-window.png"));
+    saveScreen(QStringLiteral("17-quick-review-window-screen.png"));
+    const QPoint offset = review->frameGeometry().center() - m_main.frameGeometry().center();
+    review->close();
+    if (offset.manhattanLength() > 4)
+        return fail(QStringLiteral("the quick-review window lies %1,%2 off the main window's middle")
+                        .arg(offset.x())
+                        .arg(offset.y()));
+    return true;
+}
+
 int Walk::run()
 {
     if (m_main.start() == -1) {
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked =
-        choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
-        simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
-        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() && searchAndAnswer();
+    const bool walked = choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() &&
+                        simulatedExam() && simulatedReport() &&
+                        talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
+                        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
+                        searchAndAnswer() && quickReview();
     return walked ? 0 : 1;
 }
 // Once the window and its pages have gone, as at an orderly quit.

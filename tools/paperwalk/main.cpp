@@ -194,6 +194,8 @@ int Walk::run()
         fail(QStringLiteral("the main window did not come up"));
         return 1;
     }
+    if (!sizeAsWalked(&m_mainWindow))
+        return 1;
     QTest::qWait(1000);
     for (const PaperKind &kind : kKinds) {
         if (!walk(kind))

@@ -60,6 +60,8 @@ protected:
         if (!waitFor([] { return shown<NewTalkExamForm>() != nullptr; }))
             return fail(QStringLiteral("no exam window opened"));
         m_window = shown<NewTalkExamForm>();
+        if (!sizeAsWalked(m_window))
+            return false;
         return waitFor([this] { return m_window && !veilUp(); }) ||
                fail(QStringLiteral("the paper did not finish loading"));
     }

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QScreen>
 #include <QString>
 #include <QTest>
 #include <QTextStream>
@@ -61,6 +62,25 @@ public:
         return PublicData::effectiveDataFolder(PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath));
     }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+
+    // A maximised walk (WALK_MAXIMISED=1; scripts/walk gives it a 1920 x 1080 screen)
+    // maximises the windows a learner would: the main window and the exam window.
+    static bool maximised() { return qEnvironmentVariableIntValue("WALK_MAXIMISED") == 1; }
+    // Maximises the window in a maximised walk, once the window manager has shown it.
+    bool sizeAsWalked(QWidget *window) const
+    {
+        if (!maximised())
+            return true;
+        // Asked before the window manager has mapped the window, maximising may be lost.
+        if (!QTest::qWaitForWindowExposed(window))
+            return fail(QStringLiteral("%1 did not show").arg(window->windowTitle()));
+        window->showMaximized();
+        return waitFor([window] {
+                   return window->isMaximized() &&
+                          window->frameGeometry().width() >= window->screen()->availableGeometry().width();
+               }) ||
+               fail(QStringLiteral("%1 did not maximise").arg(window->windowTitle()));
+    }
 
     // What every walk's main does before walking: checks its two arguments (program
     // folder, output folder), makes the output folder, sets up the interface as the

@@ -1,0 +1,45 @@
+#ifndef WINDOWCENTRE_H
+#define WINDOWCENTRE_H
+
+#include <QByteArray>
+#include <QPoint>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+
+// Where windows open, for the placement tests: the centre of a window's frame, and
+// how far a window opened from another lies off that one's centre. Header only.
+namespace WindowCentre
+{
+// Dialogs as large as the program's windows (1024 x 700) fit only on a screen larger
+// than the offscreen platform's 800 x 600: a test's initMain() makes it 1600 x 1200.
+inline void useLargeScreen()
+{
+    qputenv("QT_SCALE_FACTOR", "0.5");
+}
+
+inline QPoint of(const QWidget *window)
+{
+    const QRect frame = window->frameGeometry();
+    return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
+}
+
+// Empty when `shown` is centred on the window of `opener` within a pixel or two; else
+// where the two centres are.
+inline QString offCentre(const QWidget *shown, const QWidget *opener)
+{
+    const QPoint centre = of(shown);
+    const QPoint wanted = of(opener->window());
+    if ((centre - wanted).manhattanLength() <= 2)
+        return QString();
+    return QStringLiteral("%1 centred at %2,%3; %4 at %5,%6")
+        .arg(QLatin1String(shown->metaObject()->className()))
+        .arg(centre.x())
+        .arg(centre.y())
+        .arg(QLatin1String(opener->window()->metaObject()->className()))
+        .arg(wanted.x())
+        .arg(wanted.y());
+}
+} // namespace WindowCentre
+
+#endif // WINDOWCENTRE_H
