@@ -204,8 +204,8 @@ public:
     // from position `offset` (by type, group, order), emitted as one list; nothing is emitted
     // when a read fails.
     int loadCategoryQuestionPage(int cateId, int offset, int count);
-    // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL or an empty text.
-    static QDateTime parseStoredTime(const QVariant &value);
+    // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL, an empty text or no time.
+    static StoredTime parseStoredTime(const QVariant &value);
 
     // --- Exam papers (SqliteClassExamPapers.cpp), run on background query threads ---
     // The four families of question tables that share one layout.
