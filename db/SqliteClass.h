@@ -338,8 +338,10 @@ private:
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
     // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
     int readSchemaCode();
-    // Adds the indexes of BankSchema::indexedColumns() that an opened bank lacks
-    // (SqliteClassIndexes.cpp); without them listing a chapter scans whole tables.
+    // Adds the indexes of BankSchema::indexedColumns() and BankSchema::learnerStateIndexes()
+    // that an opened bank lacks (SqliteClassIndexes.cpp); without them listing a chapter
+    // scans whole tables, a learner's list sorts the whole question table first, and the
+    // start-up reads every page of the question table.
     void createMissingIndexes();
 
     // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.
