@@ -30,18 +30,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
 const quint32 kReferenceSeed = DemoBankGenerator::kDefaultSeed + 1;
 
+// The process's peak resident size since the last resetPeak().
 double peakMiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the peak afresh, so that generating the banks in this process does not count.
+void resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        std::fprintf(stderr, "cannot reset the peak resident size: it may include the banks' generation\n");
 }
 
 double currentMiB()
@@ -88,6 +101,7 @@ int measure(const QString &dir, int rounds)
     QList<double> copyTimes;
     QList<double> upgradeTimes;
     QList<double> passTimes;
+    resetPeak();
     const double before = currentMiB();
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(copied);
