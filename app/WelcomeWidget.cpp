@@ -33,12 +33,39 @@ WelcomeWidget::WelcomeWidget(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::WelcomeWidget)
 {
-    ui->setupUi(this);
     FramelessDrag::attach(this);
     setAttribute(Qt::WA_TranslucentBackground);
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+}
+
+void WelcomeWidget::showEvent(QShowEvent *event)
+{
+    setUpForm();
+    QWidget::showEvent(event);
+}
+
+void WelcomeWidget::setUpForm()
+{
+    if (m_formReady)
+        return;
+    m_formReady = true;
+    ui->setupUi(this);
     ui->pushButton_exit->setFocusPolicy(Qt::NoFocus);
     ui->label_text->hide();
+    if (!m_contactText.isNull())
+        ui->label_ContactUs->setText(m_contactText);
+    if (m_bankOpen)
+        showSubject();
+}
+
+void WelcomeWidget::showSubject()
+{
+    const PublicData *shared = PublicData::getPublicData();
+    if (shared->LogoType == 1)
+        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(QString::fromLatin1(kMakerLogo)));
+    else if (QFileInfo::exists(shared->bigLogoPath))
+        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(shared->bigLogoPath));
+    ui->label_title->setText(shared->subjectName);
 }
 
 WelcomeWidget::~WelcomeWidget()
@@ -57,7 +84,9 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     useType = PublicData::readConfigGb2312(keys->logoIsUseType).toInt();
 
     shared->contactText = QString(contact).replace('\n', '\t');
-    ui->label_ContactUs->setText(shared->contactText);
+    m_contactText = shared->contactText;
+    if (m_formReady)
+        ui->label_ContactUs->setText(m_contactText);
     if (shared->skinColor.isEmpty())
         shared->skinColor = shared->skinFor(QString())->mainColor;
 
@@ -74,18 +103,14 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     }
     database->loadQuestionTypes();
 
-    if (shared->LogoType == 1)
-        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(QString::fromLatin1(kMakerLogo)));
-    else if (QFileInfo::exists(shared->bigLogoPath))
-        ui->label_logo->setStyleSheet(QStringLiteral("border-image: url(%1);").arg(shared->bigLogoPath));
-
     QString goodsMemo;
     database->getSysConfig(QStringLiteral("sysTypeISN"), shared->subjectCode, shared->subjectName);
     database->getSysConfig(QStringLiteral("sysTypeGoods"), shared->goodsType, goodsMemo);
-    ui->label_title->setText(shared->subjectName);
 
     installId = LoginBaseClass::installationId();
     m_bankOpen = true;
+    if (m_formReady)
+        showSubject();
     return kBankOpened;
 }
 

@@ -16,7 +16,8 @@ class WelcomeWidget;
 // keeps it hidden: it reads the installation texts, opens the subject's question
 // bank and fills the shared subject fields, and later sends the one
 // install-statistics report of the run. When that report is answered or has
-// failed it asks its owner, the main window, to delete it.
+// failed it asks its owner, the main window, to delete it. Its form, with its
+// pictures, is made only if it is ever shown.
 class WelcomeWidget : public QWidget
 {
     Q_OBJECT
@@ -44,11 +45,18 @@ public:
 signals:
     void sendDeleteWelcomeWidget();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private slots:
     void receiveReplyFinished();
     void on_pushButton_exit_clicked();
 
 private:
+    void setUpForm();
+    // The subject's logo and name, once the bank is open.
+    void showSubject();
+
     // The path of the copy of the bank's bytes, made now or by an earlier start; empty on failure.
     static QString setAsideUnopenedBank(const QString &bankPath);
 
@@ -58,6 +66,8 @@ private:
     QString installId;
     int useType = 0;
     bool m_bankOpen = false;
+    bool m_formReady = false;
+    QString m_contactText;
     QString m_setAsidePath;
 };
 

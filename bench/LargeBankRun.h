@@ -16,15 +16,18 @@
 class LargeBankRun
 {
 public:
-    LargeBankRun()
+    explicit LargeBankRun(int defaultRounds = 3)
     {
         m_parser.addHelpOption();
         m_parser.addOption(
             {"questions", "Questions of the bank.", "N", QString::number(DemoBankGenerator::kLargeQuestionCount)});
         m_parser.addOption({"dir", "Folder holding bank/ from an earlier run.", "FOLDER"});
-        m_parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", "3"});
+        m_parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", QString::number(defaultRounds)});
     }
 
+    // A benchmark's own option beside the common ones, and its value once processed.
+    void addOption(const QCommandLineOption &option) { m_parser.addOption(option); }
+    QString value(const QString &name) const { return m_parser.value(name); }
     void process(const QCoreApplication &app) { m_parser.process(app); }
     int rounds() const { return qMax(1, m_parser.value("rounds").toInt()); }
     QString dir() const { return m_parser.isSet("dir") ? m_parser.value("dir") : m_temporary.path(); }

@@ -181,7 +181,7 @@ bool measureQueries(int rounds)
 
 // The answered list (task 10) as a screen receives it, with a 0-ms timer that notes every
 // turn of the event loop: the longest time between two turns is the longest stall.
-bool streamAnsweredList(const char *what, int signalsPerBatch, int batchMilliseconds)
+bool streamAnsweredList(const char *what, int signalsPerBatch, int batchMilliseconds, double *firstShare = nullptr)
 {
     DataToUiThreadClass thread;
     thread.setBatchLimits(signalsPerBatch, batchMilliseconds);
@@ -225,6 +225,8 @@ bool streamAnsweredList(const char *what, int signalsPerBatch, int batchMillisec
                 "(ratio %.3f)\n",
                 what, taskNs / 1e6, firstRowsNs / 1e6, double(firstRowsNs) / taskNs, longestStallNs / 1e6,
                 double(longestStallNs) / taskNs);
+    if (firstShare)
+        *firstShare = double(firstRowsNs) / taskNs;
     return true;
 }
 
@@ -235,8 +237,12 @@ bool measureListStream()
                                     "userTime = '2024-05-01 08:00:00'")))
         return false;
     std::printf("answered list of %d questions on a background query thread:\n", answer.numRowsAffected());
-    return streamAnsweredList("in batches (200 rows or 50 ms)", 200, 50) &&
-           streamAnsweredList("in one batch at the end", INT_MAX, INT_MAX);
+    double firstShare = 0;
+    if (!streamAnsweredList("in batches (200 rows or 50 ms)", 200, 50, &firstShare) ||
+        !streamAnsweredList("in one batch at the end", INT_MAX, INT_MAX))
+        return false;
+    std::printf("ratio first batch / whole list: %.3f\n", firstShare);
+    return true;
 }
 
 // The program's start, from opening the bank to the data of the first page it shows.

@@ -2,8 +2,12 @@
 // newer large bank, beside a plain file copy of the same bank, and prints the ratio and
 // the upgrade's peak memory. Beside them it times one pass of the bank through the page
 // cipher (every page read, decrypted, encrypted and written by the engine), the unit in
-// which the upgrade's own page writes are counted. The two banks are generated unless a folder from an earlier
-// run is given again; each round upgrades a fresh copy of the learner's bank.
+// which the upgrade's own page work is counted, and prints the ratios
+//     ratio upgrade / copy: N
+//     ratio upgrade / cipher pass: N
+//     ratio extra peak memory / bank size: N
+// The two banks are generated unless a folder from an earlier run is given again; each
+// round upgrades a fresh copy of the learner's bank.
 //
 //     upgradebench [--questions N] [--dir FOLDER] [--rounds N]
 //
@@ -26,18 +30,31 @@
 #include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace
 {
 const quint32 kReferenceSeed = DemoBankGenerator::kDefaultSeed + 1;
 
+// The process's peak resident size since the last resetPeak().
 double peakMiB()
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0; // kilobytes on Linux
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    }
+    return 0;
+}
+
+// Starts the peak afresh, so that generating the banks in this process does not count.
+void resetPeak()
+{
+    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
+    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
+        std::fprintf(stderr, "cannot reset the peak resident size: it may include the banks' generation\n");
 }
 
 double currentMiB()
@@ -84,6 +101,7 @@ int measure(const QString &dir, int rounds)
     QList<double> copyTimes;
     QList<double> upgradeTimes;
     QList<double> passTimes;
+    resetPeak();
     const double before = currentMiB();
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(copied);
@@ -124,10 +142,12 @@ int measure(const QString &dir, int rounds)
     const double passMs = median(passTimes);
     std::printf("one cipher pass:  %9.1f ms (median of %d)\n", passMs, rounds);
     std::printf("ratio upgrade / copy: %.1f\n", copyMs > 0 ? upgradeMs / copyMs : 0.0);
-    std::printf("ratio cipher pass / copy: %.1f, upgrade / cipher pass: %.1f\n", copyMs > 0 ? passMs / copyMs : 0.0,
-                passMs > 0 ? upgradeMs / passMs : 0.0);
+    std::printf("ratio cipher pass / copy: %.1f\n", copyMs > 0 ? passMs / copyMs : 0.0);
+    std::printf("ratio upgrade / cipher pass: %.2f\n", passMs > 0 ? upgradeMs / passMs : 0.0);
+    const double bankMiB = QFileInfo(bank).size() / 1048576.0;
     std::printf("memory: %.1f MiB resident before the first upgrade, peak %.1f MiB (+%.1f MiB)\n", before, peak,
                 peak - before);
+    std::printf("ratio extra peak memory / bank size: %.2f\n", bankMiB > 0 ? (peak - before) / bankMiB : 0.0);
     return 0;
 }
 } // namespace

@@ -6,6 +6,8 @@
 #include <QMetaType>
 #include <QString>
 
+#include "core/StoredTime.h"
+
 // Plain records in which the database layer hands question-bank data to the
 // screens. They travel by pointer in signals; the receiver owns and deletes them.
 
@@ -38,7 +40,7 @@ struct SubQuestion
     QString userAnswer;
     bool userFav = false;
     QString userNote;
-    QDateTime userTime;
+    StoredTime userTime;
     int userStatus = 0;
     // Free for the screens that show the question.
     int displayIndex = 0;
@@ -53,7 +55,7 @@ struct QuestionTypeData
     int queTypeId = 0;
     QString queTypeName;
     QString memo;
-    int examCount = 0; // exam_count: questions of this type in a simulated paper
+    int examCount = 0;   // exam_count: questions of this type in a simulated paper
     int spareValue3 = 0; // columns 3 and 4 of the type row, kept as read
     int spareValue4 = 0;
 };

@@ -117,6 +117,13 @@ QList<QPair<QString, QString>> BankSchema::indexedColumns()
     return columns;
 }
 
+QList<QPair<QString, QStringList>> BankSchema::learnerStateIndexes()
+{
+    const QString table = QStringLiteral("tQue");
+    return {{table, {"userTime", "queId", "userStatus", "userFav"}},
+            {table, {"IsDel", "userStatus", "userAnswer", "answer"}}};
+}
+
 QStringList BankSchema::createIndexStatements()
 {
     QStringList statements;

@@ -54,6 +54,17 @@ public:
     static QList<QPair<QString, QString>> indexedColumns();
     // "CREATE INDEX idx_<table>_<column> ..." for each of indexedColumns().
     static QStringList createIndexStatements();
+    // The indexes the program adds for the learner's state in tQue, as table and columns in
+    // index order. Shipped banks come without them, and so do the generator's; opening a bank
+    // adds each one when no index of its table starts with its first column.
+    // - userTime, queId, userStatus, userFav: the learner's lists read tQue in answer-time
+    //   order (then by id) and test the state and the favourite flag, so a list returns its
+    //   first rows without sorting the table and passes over rows it does not list without
+    //   reading them.
+    // - IsDel, userStatus, userAnswer, answer: the bank-wide counts of the home page and the
+    //   start-up repair of right-answer states read only these, from the index instead of
+    //   every page of the question table.
+    static QList<QPair<QString, QStringList>> learnerStateIndexes();
 
     // Table name prefixes of the four question families: the bank, the video-lesson
     // bank, the predicted papers and the secret papers.

@@ -26,8 +26,8 @@ const int kBusyWaitMs = 50;
 // Pages per step of the final copy (4 MiB with the engine's default page size); the
 // bank stays locked from the first step to the last.
 const int kCopyStepPages = 1024;
-// The bank connection's page cache (in KiB) during the final copy: the engine's default.
-const int kHandOverCacheKiB = 2000;
+// The engine's default page cache, in KiB.
+const qint64 kDefaultCacheKiB = 2000;
 // Virtual machine steps between two looks at the thread's interruption request while a
 // statement of the merge runs.
 const int kInterruptionCheckSteps = 10000;
@@ -71,6 +71,31 @@ bool hasColumn(const QList<ColumnSchemaData> &columns, const QString &name)
     }
     return false;
 }
+
+// A connection that only copies pages (CipherVfs::openForPageCopy), closed when it goes.
+class PageCopyConnection
+{
+public:
+    PageCopyConnection() = default;
+    ~PageCopyConnection() { sqlite3_close(m_db); }
+    PageCopyConnection(const PageCopyConnection &) = delete;
+    PageCopyConnection &operator=(const PageCopyConnection &) = delete;
+
+    bool open(const QString &path, QString &error)
+    {
+        QByteArray key = SecretSettings::databasePassphrase().toUtf8();
+        const int result =
+            CipherVfs::openForPageCopy(QFile::encodeName(path).constData(), key.constData(), key.size(), &m_db);
+        key.fill('\0');
+        if (result != SQLITE_OK)
+            error = QStringLiteral("打开[%1]数据库失败.(%2)").arg(path, QString::fromUtf8(sqlite3_errstr(result)));
+        return result == SQLITE_OK;
+    }
+    sqlite3 *handle() const { return m_db; }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
 } // namespace
 
 BankUpgrade::BankUpgrade(const QString &bankPath, const QString &referencePath, TableCopier::Progress progress)
@@ -137,16 +162,13 @@ bool BankUpgrade::run()
 
     bool ok = false;
     {
-        BankConnection bank(QStringLiteral("upgrade-bank"));
+        // The bank is only copied from and into, page by page as the disk holds it.
+        PageCopyConnection bank;
         BankConnection reference(QStringLiteral("upgrade-reference"));
-        BankConnection working(QStringLiteral("upgrade-working"));
         quint32 bankVersion = 0;
-        if (!bank.open(m_bankPath, false))
-            m_errorText = bank.errorText();
-        else if (!reference.open(m_referencePath, true))
-            m_errorText = reference.errorText();
-        else if (snapshot(bank, workPath, bankVersion) && openWorkingCopy(working, workPath))
-            ok = upgradeWorkingCopy(working, reference) && replaceBank(bank, working, bankVersion);
+        if (bank.open(m_bankPath, m_errorText) && openReference(reference) &&
+            snapshot(bank.handle(), workPath, bankVersion) && upgradeWorkingCopy(workPath, reference))
+            ok = replaceBank(bank.handle(), workPath, bankVersion);
     }
     // A copy that cannot be removed now is removed by the next run; the failure that
     // ended this one stays the error.
@@ -165,6 +187,22 @@ bool BankUpgrade::removeWorkingCopy(const QString &path)
         }
     }
     return true;
+}
+
+bool BankUpgrade::openReference(BankConnection &reference)
+{
+    if (reference.open(m_referencePath, true))
+        return true;
+    m_errorText = reference.errorText();
+    return false;
+}
+
+bool BankUpgrade::run(sqlite3 *db, const char *sql)
+{
+    if (sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK)
+        return true;
+    m_errorText = QStringLiteral("%1:%2").arg(QString::fromLatin1(sql), QString::fromUtf8(sqlite3_errmsg(db)));
+    return false;
 }
 
 bool BankUpgrade::run(const QSqlDatabase &db, const QString &sql)
@@ -246,25 +284,20 @@ bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion,
     return finishCopy(backup, result);
 }
 
-bool BankUpgrade::snapshot(BankConnection &bank, const QString &workPath, quint32 &bankVersion)
+bool BankUpgrade::snapshot(sqlite3 *bank, const QString &workPath, quint32 &bankVersion)
 {
-    const QSqlDatabase db = bank.database();
     // One read transaction covers the version mark and the copy, so the mark belongs to
     // exactly the content that was copied: while it lasts no other connection can commit.
-    if (!run(db, QStringLiteral("BEGIN")))
+    // Reading the header takes the transaction's lock; a wrong key or a file that is no
+    // bank shows there.
+    if (!run(bank, "BEGIN"))
         return false;
-    bool ok = false;
-    {
-        QSqlQuery read(db);
-        ok = read.exec(QStringLiteral("select count(*) from sqlite_master")) && read.next();
-        if (!ok)
-            m_errorText = QStringLiteral("%1:%2").arg(read.lastQuery(), read.lastError().text());
-    }
-    ok = ok && dataVersion(bank.handle(), bankVersion) && copyFile(bank, workPath);
-    return run(db, QStringLiteral("COMMIT")) && ok;
+    const bool ok =
+        run(bank, "PRAGMA main.schema_version") && dataVersion(bank, bankVersion) && copyFile(bank, workPath);
+    return run(bank, "COMMIT") && ok;
 }
 
-bool BankUpgrade::copyFile(const BankConnection &bank, const QString &workPath)
+bool BankUpgrade::copyFile(sqlite3 *bank, const QString &workPath)
 {
     // The file's bytes as they are, pages encrypted under the same key: the working copy
     // reads as the bank does, without a page decrypted and encrypted again on the way.
@@ -274,7 +307,7 @@ bool BankUpgrade::copyFile(const BankConnection &bank, const QString &workPath)
         return false;
     }
     const int result = CipherVfs::readFile(
-        bank.handle(), "main", [&copy](const char *data, int size) { return copy.write(data, size) == size; });
+        bank, "main", [&copy](const char *data, int size) { return copy.write(data, size) == size; });
     copy.close();
     if (result != SQLITE_OK && result != SQLITE_ABORT) {
         m_errorText =
@@ -356,23 +389,25 @@ bool BankUpgrade::applySchemaDifference(const QSqlDatabase &working, sqlite3 *wo
 
 bool BankUpgrade::sizePageCache(const BankConnection &working)
 {
-    // Every table of the reference is written into the working copy in one transaction.
-    // Pages that do not fit the cache are written out (encrypted) and read back before the
-    // commit writes them again; a cache as large as the working copy can grow to never
-    // lets go of one. The engine takes the memory only for the pages it touches.
-    // The attached reference is only read, each of its pages once with a cache of its size.
-    const qint64 referenceBytes = QFileInfo(m_referencePath).size();
-    const qint64 bytes = QFileInfo(working.path()).size() + referenceBytes;
-    return run(working.database(), QStringLiteral("PRAGMA main.cache_size=-%1").arg(bytes / 1024 + 1)) &&
+    // The merge reads and writes most pages once, table by table: the reference's tables
+    // one after another, the working copy's tables as they are replaced or merged. Only the
+    // b-tree pages above them and the indexes of the merged question tables are visited
+    // again and again, so the working copy's cache keeps room for those (an eighth of the
+    // file, at least the engine's default) rather than for the whole file: a page that
+    // leaves it is written once and seldom read back, while a cache the size of the bank
+    // costs more in fresh memory than it saves. The reference, read table by table, gets
+    // the engine's default.
+    const qint64 workingKiB = qMax<qint64>(kDefaultCacheKiB, QFileInfo(working.path()).size() / 1024 / 8);
+    return run(working.database(), QStringLiteral("PRAGMA main.cache_size=-%1").arg(workingKiB)) &&
            run(working.database(), QStringLiteral("PRAGMA %1.cache_size=-%2")
                                        .arg(TableCopier::quoteIdentifier(TableCopier::attachedReference()))
-                                       .arg(referenceBytes / 1024 + 1));
+                                       .arg(kDefaultCacheKiB));
 }
 
-bool BankUpgrade::upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference)
+bool BankUpgrade::upgradeWorkingCopy(const QString &workPath, const BankConnection &reference)
 {
-    const QSqlDatabase db = working.database();
-    if (!attachReference(working) || !sizePageCache(working))
+    BankConnection working(QStringLiteral("upgrade-working"));
+    if (!openWorkingCopy(working, workPath) || !attachReference(working) || !sizePageCache(working))
         return false;
     sqlite3_progress_handler(working.handle(), kInterruptionCheckSteps, stopWhenInterrupted, nullptr);
     const bool ok = mergeIntoWorkingCopy(working, reference);
@@ -456,7 +491,7 @@ bool BankUpgrade::mergeIntoWorkingCopy(const BankConnection &working, const Bank
     return run(db, QStringLiteral("COMMIT"));
 }
 
-bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion)
+bool BankUpgrade::replaceBank(sqlite3 *bank, const QString &workPath, quint32 bankVersion)
 {
     // The engine copies every page of the working copy into the bank in one journalled
     // transaction, so every connection to the bank sees either the old or the new bank.
@@ -465,18 +500,20 @@ bool BankUpgrade::replaceBank(BankConnection &bank, BankConnection &working, qui
     // after it waits for the copy and lands in the new bank. A bank that is busy at that
     // moment is tried again a little later rather than waited for while holding half of
     // its locks.
-    // The copy writes every page once whatever the bank's cache, so it streams the new
-    // bank through the engine's default cache rather than holding all of it in fresh
-    // memory beside the working copy: touching that memory costs more than the journal
-    // syncs a larger cache would spare.
-    if (!run(bank.database(), QStringLiteral("PRAGMA cache_size=-%1").arg(kHandOverCacheKiB)))
+    // Both ends copy pages as the disk holds them: the working copy is keyed as the bank
+    // is, so no page passes the cipher on its way, nor on its way into the journal. The
+    // copy writes every page once whatever the bank's cache, so it streams the new bank
+    // through the engine's default cache rather than holding all of it in fresh memory:
+    // touching that memory costs more than the journal syncs a larger cache would spare.
+    PageCopyConnection working;
+    if (!working.open(workPath, m_errorText))
         return false;
-    sqlite3_busy_timeout(bank.handle(), 0);
+    sqlite3_busy_timeout(bank, 0);
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))
             return false;
         int result = SQLITE_OK;
-        if (handOver(bank.handle(), working.handle(), bankVersion, result))
+        if (handOver(bank, working.handle(), bankVersion, result))
             return true;
         if ((result != SQLITE_BUSY && result != SQLITE_LOCKED) || attempt >= kBusyRetries)
             return false;

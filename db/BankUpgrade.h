@@ -69,21 +69,25 @@ public:
     QString errorText() const { return m_errorText; }
 
 private:
+    bool openReference(BankConnection &reference);
     // The bank's file copied to `workPath` as one consistent state, whose version mark goes to `bankVersion`.
-    bool snapshot(BankConnection &bank, const QString &workPath, quint32 &bankVersion);
-    bool copyFile(const BankConnection &bank, const QString &workPath);
+    bool snapshot(sqlite3 *bank, const QString &workPath, quint32 &bankVersion);
+    bool copyFile(sqlite3 *bank, const QString &workPath);
     bool openWorkingCopy(BankConnection &working, const QString &workPath);
-    bool upgradeWorkingCopy(const BankConnection &working, const BankConnection &reference);
+    // The reference merged into the working copy, on a connection of its own that is closed afterwards.
+    bool upgradeWorkingCopy(const QString &workPath, const BankConnection &reference);
     // The reference, attached read-only to the working connection under TableCopier's name.
     bool attachReference(const BankConnection &working);
     // Schema difference, settings and content tables, in one transaction of the working copy.
     bool mergeIntoWorkingCopy(const BankConnection &working, const BankConnection &reference);
-    // Room in the working connection's page cache for every page the merge can touch.
+    // Room in the working connection's page cache for the pages the merge goes back to.
     bool sizePageCache(const BankConnection &working);
     bool readSchema(const BankConnection &bank, QList<TableSchemaData> &tables);
     bool applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
                                const QList<TableSchemaData> &difference);
-    bool replaceBank(BankConnection &bank, BankConnection &working, quint32 bankVersion);
+    // The working copy copied into the bank, page by page as the disk holds them.
+    bool replaceBank(sqlite3 *bank, const QString &workPath, quint32 bankVersion);
+    bool run(sqlite3 *db, const char *sql);
     bool run(const QSqlDatabase &db, const QString &sql);
     bool dataVersion(sqlite3 *connection, quint32 &version);
     // False, with the error text, when the bank changed since the snapshot that had `bankVersion`.

@@ -51,6 +51,9 @@ struct CipherFile
     std::unique_ptr<PageCipher> cipher;
     std::vector<unsigned char> buffer;
     int lockLevel = SQLITE_LOCK_NONE;
+    // Database only: the connection copies pages (openForPageCopy), which it and its journal hold as
+    // the disk does, ciphertext; page 1 alone, whose header the engine reads, goes through the cipher.
+    bool copiesPages = false;
     // Journal only.
     JournalCursor reads;
     JournalCursor writes;
@@ -102,6 +105,14 @@ PageCipher *journalCipher(CipherFile *journal)
     return journal->database ? journal->database->cipher.get() : nullptr;
 }
 
+// A page that the file holds as the engine sees it: every page but the first of a page copy. Pages
+// are keyed by their number alone, so its ciphertext is the page wherever it goes at that number:
+// in another bank file, or in the journal, where a keyed connection writes that same ciphertext.
+bool passesAsStored(const CipherFile *database, std::uint32_t pageNumber)
+{
+    return database && database->copiesPages && pageNumber != 1;
+}
+
 // Reads inside the first 512 bytes that are not whole pages: the header read when the connection
 // opens and the 16-byte change-counter read at offset 24. Decrypting the file's head as page 1 gives
 // them, as CBC decrypts any prefix of a page without the rest. The ciphertext is read every time, so
@@ -130,6 +141,8 @@ int readDatabase(CipherFile *self, unsigned char *out, int amount, sqlite3_int64
 {
     if (isPageSize(amount) && offset % amount == 0) {
         int rc = self->real->pMethods->xRead(self->real, out, amount, offset);
+        if (passesAsStored(self, pageNumberAt(offset, amount)))
+            return rc;
         // A short read is zero-filled; decrypting it anyway matches what a pager codec did, and the
         // leading bytes are right, which is all the engine uses of a page 1 read at a guessed size.
         if ((rc == SQLITE_OK || rc == SQLITE_IOERR_SHORT_READ) &&
@@ -146,6 +159,8 @@ int writeDatabase(CipherFile *self, const unsigned char *data, int amount, sqlit
 {
     if (!isPageSize(amount) || offset % amount != 0)
         return SQLITE_IOERR_WRITE;
+    if (passesAsStored(self, pageNumberAt(offset, amount)))
+        return self->real->pMethods->xWrite(self->real, data, amount, offset);
     unsigned char *copy = self->buffer.data();
     std::memcpy(copy, data, amount);
     if (!self->cipher->encrypt(pageNumberAt(offset, amount), copy, amount))
@@ -169,7 +184,7 @@ int readJournal(CipherFile *self, PageCipher *cipher, unsigned char *out, int am
         cursor.pageNumberOffset = offset;
         cursor.pageNumber = loadBigEndian(out);
     } else if (isPageSize(amount) && cursor.pageNumberOffset >= 0 && offset == cursor.pageNumberOffset + 4 &&
-               isJournalledPage(cursor.pageNumber, amount)) {
+               isJournalledPage(cursor.pageNumber, amount) && !passesAsStored(self->database, cursor.pageNumber)) {
         const std::uint32_t cipherSum = sampledSum(out, amount);
         if (!cipher->decrypt(cursor.pageNumber, out, amount)) {
             cursor = JournalCursor();
@@ -201,7 +216,7 @@ int writeJournal(CipherFile *self, PageCipher *cipher, const unsigned char *data
         return real->pMethods->xWrite(real, data, amount, offset);
     }
     if (isPageSize(amount) && cursor.pageNumberOffset >= 0 && offset == cursor.pageNumberOffset + 4 &&
-        isJournalledPage(cursor.pageNumber, amount)) {
+        isJournalledPage(cursor.pageNumber, amount) && !passesAsStored(self->database, cursor.pageNumber)) {
         // The database file and its journal belong to one connection, so they share one buffer.
         unsigned char *copy = self->database->buffer.data();
         std::memcpy(copy, data, amount);
@@ -678,5 +693,30 @@ int CipherVfs::readFile(sqlite3 *db, const char *databaseName, const std::functi
         rc = SQLITE_NOMEM;
     }
     sqlite3_mutex_leave(mutex);
+    return rc;
+}
+
+int CipherVfs::openForPageCopy(const char *path, const void *key, int keyLength, sqlite3 **db)
+{
+    if (!db)
+        return SQLITE_ERROR;
+    *db = nullptr;
+    if (!path || !key || keyLength <= 0)
+        return SQLITE_ERROR;
+    // Opening reads no page; the key and the copy mode are in place before the first read.
+    int rc = sqlite3_open_v2(path, db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, name());
+    sqlite3_file *file = nullptr;
+    if (rc == SQLITE_OK)
+        rc = sqlite3_file_control(*db, "main", SQLITE_FCNTL_FILE_POINTER, &file);
+    if (rc == SQLITE_OK && (!file || file->pMethods != &kFileMethods))
+        rc = SQLITE_ERROR;
+    if (rc == SQLITE_OK) {
+        cipherFile(file)->copiesPages = true;
+        rc = applyKey(cipherFile(file), key, keyLength);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_close(*db);
+        *db = nullptr;
+    }
     return rc;
 }

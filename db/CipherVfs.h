@@ -36,6 +36,16 @@ int attachReadOnly(sqlite3 *db, const char *path, const char *schemaName, const 
 // caller holds a read transaction on that database meanwhile, so that no commit changes the file
 // under the copy. Other results as the engine's reads (SQLITE_ERROR for an in-memory database).
 int readFile(sqlite3 *db, const char *databaseName, const std::function<bool(const char *data, int size)> &sink);
+// Opens the keyed file at `path` for the engine's page copy (sqlite3_backup_*) alone, into `*db`
+// (null on failure). Page 1, whose header the engine reads and writes, goes through the cipher;
+// every other page of the file and of its rollback journal is read and written as the disk holds it,
+// ciphertext. As a page is keyed by its number alone, its ciphertext is that page in any bank file
+// and in any journal: a copy between two such connections moves pages without decrypting or
+// encrypting them, and its journal is the one a keyed connection writes, so a keyed connection rolls
+// it back and a page-copy connection rolls back a keyed connection's journal. The connection runs no
+// statement that reads another page ("PRAGMA schema_version" takes a read transaction). A wrong key
+// shows at the first read of page 1 (SQLITE_NOTADB).
+int openForPageCopy(const char *path, const void *key, int keyLength, sqlite3 **db);
 } // namespace CipherVfs
 
 #endif // CIPHERVFS_H

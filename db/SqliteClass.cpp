@@ -312,11 +312,14 @@ int SqliteClass::rebuildRightStatus()
     // as a number, so that a shipped bank without column types, which stores the flag as the
     // text '1', keeps its deleted questions as untouched as a typed bank does; a NULL flag
     // counts as deleted in both.
+    // The rows are found through the index of the learner's state when the bank has it
+    // (BankSchema::learnerStateIndexes), so the start reads that index, not every page of
+    // the table; only the rows repaired are read and written.
     QSqlQuery query(db);
-    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where cast(IsDel as integer) != 1 and "
-                                              "userAnswer!='' and replace(ifnull(answer, ''), ' ', '') = "
-                                              "replace(userAnswer, ' ', '') and ifnull(cast(userStatus as integer), "
-                                              "0) != 1"))
+    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where rowid in (select rowid from tQue "
+                                              "where cast(IsDel as integer) != 1 and userAnswer!='' and "
+                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') and "
+                                              "ifnull(cast(userStatus as integer), 0) != 1)"))
                ? 0
                : -1;
 }

@@ -204,8 +204,8 @@ public:
     // from position `offset` (by type, group, order), emitted as one list; nothing is emitted
     // when a read fails.
     int loadCategoryQuestionPage(int cateId, int offset, int count);
-    // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL or an empty text.
-    static QDateTime parseStoredTime(const QVariant &value);
+    // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL, an empty text or no time.
+    static StoredTime parseStoredTime(const QVariant &value);
 
     // --- Exam papers (SqliteClassExamPapers.cpp), run on background query threads ---
     // The four families of question tables that share one layout.
@@ -338,8 +338,10 @@ private:
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
     // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
     int readSchemaCode();
-    // Adds the indexes of BankSchema::indexedColumns() that an opened bank lacks
-    // (SqliteClassIndexes.cpp); without them listing a chapter scans whole tables.
+    // Adds the indexes of BankSchema::indexedColumns() and BankSchema::learnerStateIndexes()
+    // that an opened bank lacks (SqliteClassIndexes.cpp); without them listing a chapter
+    // scans whole tables, a learner's list sorts the whole question table first, and the
+    // start-up reads every page of the question table.
     void createMissingIndexes();
 
     // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.

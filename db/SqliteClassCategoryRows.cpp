@@ -44,7 +44,7 @@ int SqliteClass::getCategorySummary(SqliteData *&out, int cateId)
     record->value3 = query.value(3).toString();
     record->value4 = query.value(4).toString();
     record->value5 = query.value(5).toString();
-    record->time = parseStoredTime(query.value(6));
+    record->time = parseStoredTime(query.value(6)).toDateTime();
     out = record;
     return 0;
 }
@@ -137,7 +137,7 @@ int SqliteClass::getChildCategoriesWithStats(QList<SqliteData *> &list, int faId
         record->value5 = QString::number(query.value(5).toInt());
         record->value6 = QStringLiteral("0");
         record->value8 = query.value(2).toString();
-        record->time = parseStoredTime(query.value(6));
+        record->time = parseStoredTime(query.value(6)).toDateTime();
         list.append(record);
     }
     return 0;
@@ -167,7 +167,7 @@ int SqliteClass::getRecentCategories(QList<SqliteData *> &list)
         return -1;
     for (int read = 0; read < kRecentCategoryLimit && query.next(); ++read) {
         auto *record = new SqliteData;
-        record->time = parseStoredTime(query.value(0));
+        record->time = parseStoredTime(query.value(0)).toDateTime();
         record->value1 = query.value(1).toString();
         record->value2 = query.value(2).toString();
         record->value3 = query.value(3).toString();

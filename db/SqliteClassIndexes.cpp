@@ -1,4 +1,5 @@
-// The indexes the queries rely on, added to a bank that was shipped without them.
+// The indexes the queries rely on, added to a bank that was shipped without them, and the
+// index of the learner's lists.
 #include "db/SqliteClass.h"
 
 #include "db/BankSchema.h"
@@ -22,14 +23,22 @@ void SqliteClass::createMissingIndexes()
         qDebug() << "index check:" << query.lastError().text();
         return;
     }
+    const auto lacksIndex = [&query](const QString &table, const QString &firstColumn) {
+        query.addBindValue(table);
+        query.addBindValue(table);
+        query.addBindValue(firstColumn);
+        return query.exec() && query.next() && query.value(0).toInt() > 0 && query.value(1).toInt() == 0;
+    };
     QStringList missing;
     for (const auto &column : BankSchema::indexedColumns()) {
-        query.addBindValue(column.first);
-        query.addBindValue(column.first);
-        query.addBindValue(column.second);
-        if (query.exec() && query.next() && query.value(0).toInt() > 0 && query.value(1).toInt() == 0)
+        if (lacksIndex(column.first, column.second))
             missing.append(
                 QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_%2 ON %1 (%2)").arg(column.first, column.second));
+    }
+    for (const auto &index : BankSchema::learnerStateIndexes()) {
+        if (lacksIndex(index.first, index.second.first()))
+            missing.append(QStringLiteral("CREATE INDEX IF NOT EXISTS idx_%1_%2 ON %1 (%3)")
+                               .arg(index.first, index.second.first(), index.second.join(QLatin1Char(','))));
     }
     query.finish();
     for (const QString &statement : qAsConst(missing)) {

@@ -42,16 +42,11 @@ enum PageColumn {
 };
 } // namespace
 
-QDateTime SqliteClass::parseStoredTime(const QVariant &value)
+StoredTime SqliteClass::parseStoredTime(const QVariant &value)
 {
-    // Lists parse one time per question, and Qt's format parser costs a time-zone look-up
-    // (a file status call) even for an empty text: most questions were never answered. A
-    // stored time goes to the parser, which alone knows how it reads a time that a clock
-    // change skips or repeats.
-    const QString text = value.toString();
-    if (text.isEmpty())
-        return QDateTime();
-    return QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    // Lists read one time per question: kept as date and time of day, with no time-zone
+    // look-up per row.
+    return StoredTime::fromText(value.toString());
 }
 
 int SqliteClass::loadLearnerList(LearnerList which)

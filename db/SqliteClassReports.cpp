@@ -94,7 +94,7 @@ int SqliteClass::getExamReports(QList<SqliteData *> &list, int kind)
         auto *row = new SqliteData;
         row->value1 = query.value(0).toString();
         row->value3 = query.value(1).toString();
-        row->time = parseStoredTime(query.value(2));
+        row->time = parseStoredTime(query.value(2)).toDateTime();
         list.append(row);
     }
     return 0;

@@ -96,7 +96,7 @@ int SqliteClass::getCategoryLastAnswerTime(QDateTime &time, int cateId)
                                      "'0' and c.IsDel != '1'"),
                       {cateId}))
         return -1;
-    time = query.next() ? parseStoredTime(query.value(0)) : QDateTime();
+    time = query.next() ? parseStoredTime(query.value(0)).toDateTime() : QDateTime();
     return 0;
 }
 

@@ -34,7 +34,7 @@ int SqliteClass::getVideoLessons(int cateId, QList<SqliteData *> &list)
         row->value5 = query.value(8).toString();
         row->value6 = query.value(9).toString();
         row->value7 = query.value(10).toString();
-        row->time = parseStoredTime(query.value(11));
+        row->time = parseStoredTime(query.value(11)).toDateTime();
         list.append(row);
     }
     return 0;

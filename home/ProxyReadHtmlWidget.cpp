@@ -2,48 +2,14 @@
 #include "ui_ProxyReadHtmlWidget.h"
 
 #include <QDebug>
+#include <QLabel>
 #include <QUrl>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebSettings>
 
-#include "core/Platform.h"
 #include "core/PublicData.h"
+#include "widgets/WebPageView.h"
 
 namespace
 {
-// Keeps the view on the maker's site: other addresses a link leads to open in the
-// learner's browser when they are web addresses, and are refused otherwise.
-class SitePage : public QWebPage
-{
-public:
-    explicit SitePage(QObject *parent)
-        : QWebPage(parent)
-    {
-    }
-
-    static bool isOnSite(const QUrl &url)
-    {
-        const QUrl site(PublicData::siteHost());
-        const int defaultPort = site.scheme() == QLatin1String("https") ? 443 : 80;
-        return PublicData::isWebAddress(url) && PublicData::isWebAddress(site) && url.scheme() == site.scheme() &&
-               url.host() == site.host() && url.port(defaultPort) == site.port(defaultPort);
-    }
-
-protected:
-    bool acceptNavigationRequest(QWebFrame *frame, const QNetworkRequest &request, NavigationType type) override
-    {
-        const QUrl url = request.url();
-        if (isOnSite(url) || url == QUrl(QStringLiteral("about:blank")))
-            return QWebPage::acceptNavigationRequest(frame, request, type);
-        if (type == NavigationTypeLinkClicked && PublicData::isWebAddress(url))
-            Platform::openUrl(url);
-        else
-            qDebug().noquote() << "不在网站上的地址,不打开:" << url.toString();
-        return false;
-    }
-};
-
 const char kPagePath[] = "Agents/1125/pc/%1/kq_%2/index.html";
 
 const char *const kButtonStyles[2][3] = {
@@ -72,13 +38,26 @@ ProxyReadHtmlWidget::ProxyReadHtmlWidget(QWidget *parent)
     , m_folder(folderFor(PublicData::getPublicData()->subjectCode))
 {
     ui->setupUi(this);
-    ui->webView->setPage(new SitePage(ui->webView));
-    ui->webView->setUrl(QUrl(QStringLiteral("about:blank")));
-    ui->webView->settings()->setAttribute(QWebSettings::PluginsEnabled, false);
     ui->progressBar->setValue(0);
+    QString error;
+    m_view = WebPageView::create(ui->widget_web, error);
+    if (!m_view) {
+        auto *missing =
+            new QLabel(QStringLiteral("网页组件缺失或无法加载,不能显示网页.请重新安装本程序."), ui->widget_web);
+        missing->setObjectName(QStringLiteral("label_missingModule"));
+        missing->setAlignment(Qt::AlignCenter);
+        ui->verticalLayout_web->addWidget(missing);
+        return;
+    }
+    ui->verticalLayout_web->addWidget(m_view);
+    connect(m_view, &WebPageView::loadProgress, this, &ProxyReadHtmlWidget::showLoadProgress);
 }
 
-ProxyReadHtmlWidget::~ProxyReadHtmlWidget() = default;
+ProxyReadHtmlWidget::~ProxyReadHtmlWidget()
+{
+    // A view going away reports the load it gives up; the load bar must still be there.
+    delete m_view;
+}
 
 QString ProxyReadHtmlWidget::folderFor(const QString &subjectCode)
 {
@@ -121,10 +100,11 @@ void ProxyReadHtmlWidget::openPage(int number)
 
 void ProxyReadHtmlWidget::loadPage(const QUrl &address)
 {
-    ui->webView->load(address);
+    if (m_view)
+        m_view->load(address);
 }
 
-void ProxyReadHtmlWidget::on_webView_loadProgress(int progress)
+void ProxyReadHtmlWidget::showLoadProgress(int progress)
 {
     ui->progressBar->setValue(progress);
 }

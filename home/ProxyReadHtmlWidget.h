@@ -6,6 +6,7 @@
 #include <QWidget>
 
 class QUrl;
+class WebPageView;
 
 namespace Ui
 {
@@ -15,7 +16,8 @@ class ProxyReadHtmlWidget;
 // The partner edition's three skills-practice web pages of the current subject,
 // from the maker's web site: a strip of three segment buttons, a thin load bar and
 // a web view. The view stays on the site: a link to anywhere else opens in the
-// learner's browser, and plugins do not run.
+// learner's browser, and plugins do not run. The view comes from the web module;
+// without it the page says so where the view would be.
 //
 // GUI thread only. The question-bank page makes one at each opening and deletes it
 // at the next switch; it keeps nothing between openings.
@@ -34,7 +36,6 @@ public:
     QString getButtonStyle(bool selected, int position) const;
 
 private slots:
-    void on_webView_loadProgress(int progress);
     void on_pushButton_funtion_1_clicked();
     void on_pushButton_funtion_3_clicked();
     void on_pushButton_funtion_2_clicked();
@@ -42,10 +43,12 @@ private slots:
 private:
     void openPage(int number);
     void loadPage(const QUrl &address);
+    void showLoadProgress(int progress);
 
     const QScopedPointer<Ui::ProxyReadHtmlWidget> ui;
     QString m_color;
     const QString m_folder;
+    WebPageView *m_view = nullptr;
 };
 
 #endif // PROXYREADHTMLWIDGET_H

@@ -80,29 +80,37 @@ void QuestionsMainUI::receiveOntrial()
 
 void QuestionsMainUI::initPages()
 {
+    // The study home page shows first; every other page is made the first time it shows.
     m_homePage = new HomePageWidget;
     connect(m_homePage, &HomePageWidget::sendStartlearn, this, &QuestionsMainUI::receiveStartlearn);
     // Direct: the record is deleted as soon as the emission returns.
     connect(m_homePage, &HomePageWidget::sendSqliteData, this, &QuestionsMainUI::receiveSingleQuestionModelFrom,
             Qt::DirectConnection);
-
-    m_examQuestions = new ExamQuestionsWidget;
-    connect(m_examQuestions, &ExamQuestionsWidget::sendShowType, this, &QuestionsMainUI::receiveShowType);
-    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToQuestionForm, this, &QuestionsMainUI::receiveQuestionForm);
-    connect(m_examQuestions, &ExamQuestionsWidget::sendDataToSingleQuestionForm, this,
-            &QuestionsMainUI::receiveSingleQuestionModelFrom);
-
-    m_errorQuestions = new ErrorQuestionWidget;
-    m_collection = new CollectionWidget;
-    m_userText = new UserTextWidget;
-    m_talk = new TalkWidget;
-    m_simulated = new SimulatedExaminatinWidget;
-    m_newKnow = new NewKnowWidget;
-    m_learnReport = new LearnReportWidget;
-    m_quickBack = new QuickBackQuestions;
-    if (!m_findQuestion)
-        m_findQuestion = new FindQuestionWidget;
     ui->label_title->setText(PublicData::getPublicData()->subjectName);
+}
+
+template <class Page> Page *QuestionsMainUI::madeOnce(Page *&page)
+{
+    if (!page) {
+        page = new Page;
+        // A page made before the first skin keeps its form's look until then.
+        if (!m_color.isEmpty())
+            page->setSkinColor(m_color);
+    }
+    return page;
+}
+
+ExamQuestionsWidget *QuestionsMainUI::examQuestions()
+{
+    if (!m_examQuestions) {
+        madeOnce(m_examQuestions);
+        connect(m_examQuestions, &ExamQuestionsWidget::sendShowType, this, &QuestionsMainUI::receiveShowType);
+        connect(m_examQuestions, &ExamQuestionsWidget::sendDataToQuestionForm, this,
+                &QuestionsMainUI::receiveQuestionForm);
+        connect(m_examQuestions, &ExamQuestionsWidget::sendDataToSingleQuestionForm, this,
+                &QuestionsMainUI::receiveSingleQuestionModelFrom);
+    }
+    return m_examQuestions;
 }
 
 void QuestionsMainUI::initNavigation()
@@ -231,46 +239,37 @@ void QuestionsMainUI::receiveButtonSlot(int id)
             m_homePage->initData();
         break;
     case NavigationForm::ExamQuestionsId:
-        addPage(m_examQuestions);
-        if (m_examQuestions)
-            m_examQuestions->initData();
+        addPage(examQuestions());
+        m_examQuestions->initData();
         break;
     case NavigationForm::ErrorQuestionId:
-        addPage(m_errorQuestions);
-        if (m_errorQuestions)
-            m_errorQuestions->initData();
+        addPage(madeOnce(m_errorQuestions));
+        m_errorQuestions->initData();
         break;
     case NavigationForm::CollectionId:
-        addPage(m_collection);
-        if (m_collection)
-            m_collection->initData();
+        addPage(madeOnce(m_collection));
+        m_collection->initData();
         break;
     case NavigationForm::UserTextId:
-        addPage(m_userText);
-        if (m_userText)
-            m_userText->initData();
+        addPage(madeOnce(m_userText));
+        m_userText->initData();
         break;
     case NavigationForm::SimulatedExaminationId:
-        if (!m_simulated) {
-            m_simulated = new SimulatedExaminatinWidget;
-            m_simulated->setSkinColor(m_color);
-        }
-        addPage(m_simulated);
+        addPage(madeOnce(m_simulated));
         break;
     case NavigationForm::TalkId:
-        addPage(m_talk);
+        addPage(madeOnce(m_talk));
         break;
     case NavigationForm::FindQuestionId:
-        addPage(m_findQuestion);
+        addPage(madeOnce(m_findQuestion));
         break;
     case NavigationForm::NewKnowId:
-        addPage(m_newKnow);
-        if (m_newKnow)
-            m_newKnow->initData();
+        addPage(madeOnce(m_newKnow));
+        m_newKnow->initData();
         break;
     case NavigationForm::QuickBackId:
         // Its list is built at the first opening and only then takes the colour.
-        if (m_quickBack && m_quickBack->initData() == 1)
+        if (madeOnce(m_quickBack)->initData() == 1)
             m_quickBack->setSkinColor(m_color);
         addPage(m_quickBack);
         break;
@@ -279,9 +278,8 @@ void QuestionsMainUI::receiveButtonSlot(int id)
             m_navigation->setHoverButtonVisible(true);
             m_navigation->startHoverOut();
         }
-        addPage(m_learnReport);
-        if (m_learnReport)
-            m_learnReport->setReportType(0);
+        addPage(madeOnce(m_learnReport));
+        m_learnReport->setReportType(0);
         break;
     case NavigationForm::ReadHtmlId:
         m_readHtml = new ProxyReadHtmlWidget;
@@ -388,9 +386,7 @@ void QuestionsMainUI::receiveStartlearn()
 
 void QuestionsMainUI::receiveVideoTalk(int modeltype)
 {
-    if (!m_talk)
-        return;
-    m_talk->setExamSource(modeltype);
+    madeOnce(m_talk)->setExamSource(modeltype);
     m_talk->startTalkExam();
 }
 

@@ -37,8 +37,9 @@ class QuestionsMainUI;
 // home page opened. Every switch empties the record lists. A finished practice
 // goes on to the next section or category, or back to the chapter list.
 //
-// GUI thread only. The long-lived sub-pages are made without parent by
-// receiveOntrial and deleted by the destructor; the practice form and the
+// GUI thread only. The long-lived sub-pages are made without parent, the study home
+// page by receiveOntrial and each other one the first time it shows (a start builds
+// only what it shows), and deleted by the destructor; the practice form and the
 // question-list dialog live until the next switch or practice opening, the web
 // pages until the next switch. The page keeps its own copy of the category that
 // started the practice: the home page's records live only while it emits them.
@@ -71,7 +72,7 @@ public slots:
     // Opens the practice of a category; `data` stays the caller's.
     void receiveSingleQuestionModelFrom(SqliteData *data, int type, QString twoclass);
     void receiveQuestionForm(SqliteData *data);
-    // Makes the sub-pages and the bar; once per page.
+    // Makes the study home page and the bar; once per page.
     void receiveOntrial();
     // The practice form's answer: 1 back to the chapter list, 0 on to the next.
     void receiveSingReturn(int model);
@@ -91,6 +92,9 @@ private:
     enum class PracticeOrigin { ChapterList, Elsewhere };
 
     void initPages();
+    // The page, made and coloured the first time it is asked for.
+    template <class Page> Page *madeOnce(Page *&page);
+    ExamQuestionsWidget *examQuestions();
     void initNavigation();
     void deletePracticeForms();
     // Takes every page out of the content area; they are hidden, not deleted.

@@ -66,20 +66,20 @@ QStringList DrawCurveForm::slotLabels(int period)
     }
 }
 
-QString DrawCurveForm::slotKey(int period, const QDateTime &answered)
+QString DrawCurveForm::slotKey(int period, const StoredTime &answered)
 {
     if (!answered.isValid())
         return QString();
     switch (period) {
     case PeriodToday:
-        return answered.toString(QStringLiteral("hh-mm-ss")).split(QLatin1Char('-')).first();
+        return answered.time().toString(QStringLiteral("hh"));
     case PeriodWeek:
         // Qt counts Monday 1 to Sunday 7; the table starts on Sunday.
         return QString::fromUtf8(kWeekdays[answered.date().dayOfWeek() % 7]);
     case PeriodMonth:
-        return answered.toString(QStringLiteral("yyyy-MM-dd")).split(QLatin1Char('-')).value(2);
+        return answered.date().toString(QStringLiteral("dd"));
     case PeriodAll:
-        return answered.toString(QStringLiteral("yyyy-MM-dd")).split(QLatin1Char('-')).value(1);
+        return answered.date().toString(QStringLiteral("MM"));
     default:
         return QString();
     }

@@ -49,7 +49,7 @@ public:
     // The slot labels of a period, left to right, the empty end slots "-" included.
     static QStringList slotLabels(int period);
     // The label of the slot an answer time belongs to; empty for an invalid time.
-    static QString slotKey(int period, const QDateTime &answered);
+    static QString slotKey(int period, const StoredTime &answered);
     // The top of the vertical scale.
     static int verticalMaximum(int period);
 

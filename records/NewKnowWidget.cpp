@@ -105,14 +105,14 @@ void NewKnowWidget::retireAnswered()
     m_answered.clear();
 }
 
-int NewKnowWidget::getDaysAgo(const QDateTime &time)
+int NewKnowWidget::getDaysAgo(const QDate &answered)
 {
-    return getDaysAgo(time, QDate::currentDate());
+    return getDaysAgo(answered, QDate::currentDate());
 }
 
-int NewKnowWidget::getDaysAgo(const QDateTime &time, const QDate &today)
+int NewKnowWidget::getDaysAgo(const QDate &answered, const QDate &today)
 {
-    return static_cast<int>(time.date().daysTo(today));
+    return static_cast<int>(answered.daysTo(today));
 }
 
 void NewKnowWidget::receiveNewKnowQuestion(int, MainQuestion *question)
@@ -127,11 +127,11 @@ void NewKnowWidget::classifyQuestion(int index, MainQuestion *question)
 {
     if (question->queList.isEmpty())
         return;
-    const QDateTime answered = question->queList.first()->userTime;
+    const StoredTime answered = question->queList.first()->userTime;
     // An answer time that is no date and time belongs to no period, only to "all".
     if (!answered.isValid())
         return;
-    const int daysAgo = getDaysAgo(answered);
+    const int daysAgo = getDaysAgo(answered.date());
     if (daysAgo == 0)
         m_today.append(index);
     if (daysAgo <= 7)

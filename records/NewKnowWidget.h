@@ -41,8 +41,8 @@ public:
     bool isLoading() const { return m_loading; }
 
     // Days from the answer's calendar date to today's: 0 today, negative for a later date.
-    static int getDaysAgo(const QDateTime &time);
-    static int getDaysAgo(const QDateTime &time, const QDate &today);
+    static int getDaysAgo(const QDate &answered);
+    static int getDaysAgo(const QDate &answered, const QDate &today);
 
 public slots:
     void receiveNewKnowQuestion(int index, MainQuestion *question);

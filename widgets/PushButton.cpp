@@ -31,8 +31,10 @@ void PushButton::setState(int state)
                     .arg(m_color, m_imageName + QStringLiteral("_normal.png"));
         iconPath = QStringLiteral("%1_on.png").arg(m_iconName);
     }
-    // The icon object is replaced, never accumulated, however often the state changes.
-    m_icon.reset(new QIcon(iconPath));
+    // The icon object is replaced, never accumulated, however often the state changes. Its
+    // picture comes through the pixmap cache: a bar of buttons switching states decodes each
+    // picture once.
+    m_icon.reset(new QIcon(QPixmap(iconPath)));
     setIcon(*m_icon);
     setStyleSheet(style);
     m_state = state;

@@ -2,6 +2,7 @@
 #define PUSHBUTTON_H
 
 #include <QIcon>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QString>

@@ -152,7 +152,7 @@ void TestVideoPageInMainWindow::closingTheWindowStoresThePlayedTime()
     QVERIFY(row);
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
     QCOMPARE(LessonListFixture::players().size(), 1);
-    VideoWidget *player = LessonListFixture::players().first();
+    LessonPlayer *player = LessonListFixture::players().first();
     QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000));
 
     m_window->close();

@@ -1,5 +1,6 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "support/DemoBankFixture.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -15,6 +16,8 @@ private slots:
     void cleanup();
     void missingIndexesAreAdded_data();
     void missingIndexesAreAdded();
+    void learnerStateIndexesOutliveUpgradeAndRestore_data();
+    void learnerStateIndexesOutliveUpgradeAndRestore();
 
 private:
     static QStringList indexes();
@@ -60,9 +63,13 @@ void TestBankIndexes::missingIndexesAreAdded_data()
     QTest::addColumn<QStringList>("absent");
     QTest::addColumn<QStringList>("present");
     QTest::newRow("all added back") << QStringList() << QStringList()
-                                    << QStringList{"tCate(idx_tCate_faId)", "tQue(idx_tQue_cateListId)",
-                                                   "tQueOpt(idx_tQueOpt_queId)", "tCateList(idx_tCateList_cateId)",
-                                                   "mjQue(idx_mjQue_cateListId)"};
+                                    << QStringList{"tCate(idx_tCate_faId)",       "tQue(idx_tQue_cateListId)",
+                                                   "tQueOpt(idx_tQueOpt_queId)",  "tCateList(idx_tCateList_cateId)",
+                                                   "mjQue(idx_mjQue_cateListId)", "tQue(idx_tQue_userTime)",
+                                                   "tQue(idx_tQue_IsDel)"};
+    QTest::newRow("a shipped index on the answer time is kept, not doubled")
+        << QStringList{"create index ShippedAnswerTime on tQue (userTime)"} << QStringList{"tQue(idx_tQue_userTime)"}
+        << QStringList{"tQue(ShippedAnswerTime)", "tQue(idx_tQue_IsDel)"};
     QTest::newRow("an index of the bank's own is kept, not doubled")
         << QStringList{"create index ShippedQueGroup on tQue (cateListId, ord)"}
         << QStringList{"tQue(idx_tQue_cateListId)"} << QStringList{"tQue(ShippedQueGroup)", "tCate(idx_tCate_faId)"};
@@ -94,6 +101,48 @@ void TestBankIndexes::missingIndexesAreAdded()
     // The open still succeeded without touching the last error.
     QVERIFY(!SqliteClass::instance()->lastError().contains(QStringLiteral("CREATE INDEX")));
     QCOMPARE(SqliteClass::instance()->getCategoryQuestionCount(112), 3);
+}
+
+void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("upgraded from a newer bank without them") << "upgrade";
+    QTest::newRow("restored from a backup made without them") << "restore";
+}
+
+// The indexes the program adds stay with the bank through a data repair's upgrade and come
+// back after a restore of a backup that lacks them; a backup is a byte copy of the bank.
+void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
+{
+    QFETCH(QString, how);
+    const QStringList learnerState = {"tQue(idx_tQue_IsDel)", "tQue(idx_tQue_userTime)"};
+    const auto learnerIndexes = [] {
+        QStringList found;
+        for (const QString &index : indexes()) {
+            if (index.startsWith(QLatin1String("tQue(idx_tQue_IsDel")) ||
+                index.startsWith(QLatin1String("tQue(idx_tQue_userTime")))
+                found.append(index);
+        }
+        return found;
+    };
+    QCOMPARE(learnerIndexes(), learnerState);
+    SqliteClass *sqlite = SqliteClass::instance();
+    const QString bank = m_bank->folder() + QStringLiteral("/MedicalDB.db");
+    if (how == QLatin1String("upgrade")) {
+        // The demo bank as generated is a shipped bank: it has none of the learner's indexes.
+        const QString reference = m_workDir.path() + QStringLiteral("/reference.db");
+        QVERIFY(QFile::copy(DemoBankFixture::smallBankFolder() + QStringLiteral("/MedicalDB.db"), reference));
+        // The open connection sees the upgraded bank without opening it again, which would add them.
+        QVERIFY2(sqlite->upgradeDatabase(bank, reference) == 0, qPrintable(sqlite->lastError()));
+    } else {
+        const QString backup = m_bank->folder() + QStringLiteral("/BKMedicalDB.db");
+        QVERIFY(SmallBankCopy::exec({"drop index idx_tQue_IsDel", "drop index idx_tQue_userTime"}));
+        QVERIFY2(sqlite->backupDatabase(backup) == 0, qPrintable(sqlite->lastError()));
+        QVERIFY(reopen());
+        QCOMPARE(learnerIndexes(), learnerState);
+        QVERIFY2(sqlite->restoreDatabase(backup) == 0, qPrintable(sqlite->lastError()));
+    }
+    QCOMPARE(learnerIndexes(), learnerState);
 }
 
 QTEST_GUILESS_MAIN(TestBankIndexes)

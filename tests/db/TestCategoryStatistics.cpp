@@ -164,11 +164,15 @@ QStringList TestCategoryStatistics::perCategoryRows()
             const auto count = [cateId](const char *sql) {
                 return SmallBankCopy::scalar(QString::fromLatin1(sql).arg(cateId)).toString();
             };
-            const QDateTime latest = SqliteClass::parseStoredTime(SmallBankCopy::scalar(
-                QStringLiteral("select max(c.userTime) from tCate a, tCateList b, tQue c where a.cateId = b.cateId "
-                               "and b.cateListId = c.cateListId and  a.cateId = '%1' and c.userStatus != '0' and "
-                               "c.IsDel != '1'")
-                    .arg(cateId)));
+            const QDateTime latest =
+                SqliteClass::parseStoredTime(
+                    SmallBankCopy::scalar(
+                        QStringLiteral(
+                            "select max(c.userTime) from tCate a, tCateList b, tQue c where a.cateId = b.cateId "
+                            "and b.cateListId = c.cateListId and  a.cateId = '%1' and c.userStatus != '0' and "
+                            "c.IsDel != '1'")
+                            .arg(cateId)))
+                    .toDateTime();
             rows.append(QStringList{
                 QString::number(faId), QString::number(cateId),
                 count("select count(a.queId) from tQue a, tCateList b, tCate c where a.cateListId = b.cateListId "

@@ -155,6 +155,8 @@ private slots:
     void crashLeavesJournalThatRollsBack_data();
     void crashLeavesJournalThatRollsBack();
     void ciphertextChecksumJournalRollsBack();
+    void pageCopyMovesPagesAndRollsBack();
+    void pageCopyNeedsTheKey();
 
 private:
     QString path(const QString &name) const { return m_work->filePath(name); }
@@ -823,6 +825,86 @@ void TestCipherVfs::ciphertextChecksumJournalRollsBack()
     QCOMPARE(bank.query("SELECT count(*) FROM question"), QStringLiteral("100"));
     bank.close();
     QVERIFY(readAll(file) == before);
+}
+
+// A page copy between two page-copy connections leaves the destination reading as the
+// source does; killed halfway, it leaves a journal that a keyed connection rolls back to the
+// destination as it was, and a page-copy connection rolls back the journal a keyed one left.
+void TestCipherVfs::pageCopyMovesPagesAndRollsBack()
+{
+    createKeyedBank(path("source.db"), 4096, 12000);
+    createKeyedBank(path("target.db"), 4096, 900);
+    Connection keyed;
+    QCOMPARE(keyed.openKeyed(path("source.db"), kPassphrase), SQLITE_OK);
+    const QString sourceSummary = keyed.query(kSummary);
+    QCOMPARE(keyed.openKeyed(path("target.db"), kPassphrase), SQLITE_OK);
+    const QString targetSummary = keyed.query(kSummary);
+    keyed.close();
+    QVERIFY(sourceSummary != targetSummary);
+
+    sqlite3 *source = nullptr;
+    sqlite3 *target = nullptr;
+    QCOMPARE(CipherVfs::openForPageCopy(path("source.db").toUtf8().constData(), kPassphrase.constData(),
+                                        kPassphrase.size(), &source),
+             SQLITE_OK);
+    QCOMPARE(CipherVfs::openForPageCopy(path("target.db").toUtf8().constData(), kPassphrase.constData(),
+                                        kPassphrase.size(), &target),
+             SQLITE_OK);
+    sqlite3_backup *copy = sqlite3_backup_init(target, "main", source, "main");
+    QVERIFY(copy);
+    // More pages than the engine's cache holds, short of the last: the target file has new
+    // pages and the journal the old ones, as when the process is killed here.
+    QCOMPARE(sqlite3_backup_step(copy, 1200), SQLITE_OK);
+    QVERIFY(QFileInfo::exists(path("target.db-journal")));
+    QVERIFY(writeAll(path("crashed.db"), readAll(path("target.db"))));
+    QVERIFY(writeAll(path("crashed.db-journal"), readAll(path("target.db-journal"))));
+    QVERIFY(readAll(path("crashed.db")) != readAll(path("source.db")));
+    QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
+    QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
+    sqlite3_close(target);
+    sqlite3_close(source);
+
+    QCOMPARE(keyed.openKeyed(path("target.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(keyed.query(kSummary), sourceSummary);
+    QCOMPARE(keyed.query("PRAGMA integrity_check"), QStringLiteral("ok"));
+    QCOMPARE(keyed.openKeyed(path("crashed.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(keyed.query(kSummary), targetSummary);
+    QCOMPARE(keyed.query("PRAGMA integrity_check"), QStringLiteral("ok"));
+    keyed.close();
+    QVERIFY(!QFileInfo::exists(path("crashed.db-journal")));
+
+    // The other way round: a keyed connection's journal, rolled back by a page copy.
+    QVERIFY(writeAll(path("crashed.db"), readAll(path("target.db"))));
+    Connection writer;
+    QCOMPARE(writer.openKeyed(path("crashed.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(writer.exec("PRAGMA cache_size=10"), SQLITE_OK);
+    QCOMPARE(writer.exec("BEGIN; DELETE FROM question WHERE id % 2 = 0"), SQLITE_OK);
+    QVERIFY(writeAll(path("copy.db"), readAll(path("crashed.db"))));
+    QVERIFY(writeAll(path("copy.db-journal"), readAll(path("crashed.db-journal"))));
+    writer.close();
+    sqlite3 *rollingBack = nullptr;
+    QCOMPARE(CipherVfs::openForPageCopy(path("copy.db").toUtf8().constData(), kPassphrase.constData(),
+                                        kPassphrase.size(), &rollingBack),
+             SQLITE_OK);
+    QCOMPARE(sqlite3_exec(rollingBack, "BEGIN; PRAGMA schema_version; COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(rollingBack);
+    QVERIFY(!QFileInfo::exists(path("copy.db-journal")));
+    QCOMPARE(keyed.openKeyed(path("copy.db"), kPassphrase), SQLITE_OK);
+    QCOMPARE(keyed.query(kSummary), sourceSummary);
+}
+
+void TestCipherVfs::pageCopyNeedsTheKey()
+{
+    createKeyedBank(path("bank.db"), 4096, 50);
+    sqlite3 *copy = nullptr;
+    QCOMPARE(CipherVfs::openForPageCopy(path("bank.db").toUtf8().constData(), "another key", 11, &copy), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(copy, "PRAGMA schema_version", nullptr, nullptr, nullptr), SQLITE_NOTADB);
+    sqlite3_close(copy);
+    QCOMPARE(CipherVfs::openForPageCopy(path("missing.db").toUtf8().constData(), kPassphrase.constData(),
+                                        kPassphrase.size(), &copy),
+             SQLITE_CANTOPEN);
+    QVERIFY(!copy);
+    QVERIFY(!QFileInfo::exists(path("missing.db")));
 }
 
 QTEST_GUILESS_MAIN(TestCipherVfs)

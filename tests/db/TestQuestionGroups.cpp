@@ -78,7 +78,7 @@ QString TestQuestionGroups::questionText(const SubQuestion *question)
         .arg(question->queText, question->answer, question->userAnswer)
         .arg(question->userStatus)
         .arg(question->userFav)
-        .arg(question->userTime.toString(Qt::ISODate), question->userNote, question->prompt,
+        .arg(question->userTime.toDateTime().toString(Qt::ISODate), question->userNote, question->prompt,
              options.join(QLatin1Char(' ')));
 }
 
@@ -124,7 +124,7 @@ void TestQuestionGroups::questionFields()
     const SubQuestion *answered = groups.at(1)->queList.first();
     QCOMPARE(answered->userStatus, 1);
     QCOMPARE(answered->userAnswer, QStringLiteral("A"));
-    QCOMPARE(answered->userTime, QDateTime(QDate(2024, 5, 6), QTime(9, 10)));
+    QCOMPARE(answered->userTime.toDateTime(), QDateTime(QDate(2024, 5, 6), QTime(9, 10)));
     QVERIFY(answered->userFav);
     QVERIFY(!answered->IsDel);
     QVERIFY(!answered->prompt.isEmpty());

@@ -252,12 +252,22 @@ void TestQuestionLists::storedTime_data()
     QTest::addColumn<QString>("read");
     QTest::newRow("as the program stores it")
         << QVariant("2024-05-06 09:10:00") << QByteArray("UTC") << "2024-05-06T09:10:00";
+    QTest::newRow("midnight") << QVariant("2024-05-06 00:00:00") << QByteArray("Asia/Shanghai")
+                              << "2024-05-06T00:00:00";
+    QTest::newRow("29 February") << QVariant("2024-02-29 12:30:45") << QByteArray("Europe/Berlin")
+                                 << "2024-02-29T12:30:45";
     QTest::newRow("last second of the year")
         << QVariant("2023-12-31 23:59:59") << QByteArray("Asia/Shanghai") << "2023-12-31T23:59:59";
     QTest::newRow("never answered: NULL") << QVariant(QVariant::String) << QByteArray("UTC") << "";
     QTest::newRow("never answered: empty") << QVariant("") << QByteArray("UTC") << "";
     QTest::newRow("no such day") << QVariant("2023-02-29 10:00:00") << QByteArray("UTC") << "";
     QTest::newRow("no such hour") << QVariant("2024-05-06 24:00:00") << QByteArray("UTC") << "";
+    QTest::newRow("no such minute") << QVariant("2024-05-06 09:60:00") << QByteArray("UTC") << "";
+    QTest::newRow("year 0") << QVariant("0000-05-06 09:10:00") << QByteArray("UTC") << "";
+    QTest::newRow("one-digit hour") << QVariant("2024-05-06 9:10:00") << QByteArray("UTC") << "";
+    QTest::newRow("cut short") << QVariant("2024-05-06 09:10") << QByteArray("UTC") << "";
+    QTest::newRow("text after the time") << QVariant("2024-05-06 09:10:00 ") << QByteArray("UTC") << "";
+    QTest::newRow("stored as a number") << QVariant(20240506) << QByteArray("UTC") << "";
     QTest::newRow("a letter among the digits") << QVariant("2024-05-0a 09:10:00") << QByteArray("UTC") << "";
     QTest::newRow("full-width digits") << QVariant("２０２４-05-06 09:10:00") << QByteArray("UTC") << "";
     QTest::newRow("ISO separator") << QVariant("2024-05-06T09:10:00") << QByteArray("UTC") << "";
@@ -277,7 +287,7 @@ void TestQuestionLists::storedTime()
     const QByteArray previousZone = qgetenv("TZ");
     const bool hadZone = qEnvironmentVariableIsSet("TZ");
     qputenv("TZ", zone);
-    const QDateTime parsed = SqliteClass::parseStoredTime(stored);
+    const QDateTime parsed = SqliteClass::parseStoredTime(stored).toDateTime();
     const QDateTime byQt = QDateTime::fromString(stored.toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     const qint64 parsedSeconds = parsed.toSecsSinceEpoch();
     const qint64 byQtSeconds = byQt.toSecsSinceEpoch();

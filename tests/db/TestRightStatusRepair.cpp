@@ -162,8 +162,8 @@ void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->rebuildRightStatus(), -1);
-    QVERIFY2(sqlite->lastError().startsWith(
-                 "[Error:]update tQue set userStatus = '1' where cast(IsDel as integer) != 1 and "),
+    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where rowid in (select rowid "
+                                            "from tQue where cast(IsDel as integer) != 1 and "),
              qPrintable(sqlite->lastError()));
     QVERIFY(sqlite->lastError().contains("refused"));
     QCOMPARE(status(102), 2);

@@ -134,7 +134,8 @@ void TestSqliteOpen::openCodes()
     QCOMPARE(sqlite->getDatabaseDir(), folder);
     QCOMPARE(connectionIsOpen(), openAfterwards);
     QCOMPARE(QFileInfo::exists(file), fileAfterwards);
-    if (QFileInfo(file).isFile())
+    // An open that fails leaves the file as it was; a bank that opens gets the indexes it lacks.
+    if (QFileInfo(file).isFile() && code != SqliteClass::Opened)
         QCOMPARE(digest(file), before);
 }
 

@@ -1,9 +1,11 @@
 #include "home/ProxyReadHtmlWidget.h"
 
 #include "core/Platform.h"
+#include "core/ProgramModule.h"
 #include "core/PublicData.h"
 
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramFolder.h"
 #include "support/TempWorkDir.h"
 
 #include <QProgressBar>
@@ -51,6 +53,8 @@ private:
 
 void TestProxyReadHtmlWidget::init()
 {
+    // The pages show in the web module of this build.
+    ProgramModule::setFolder(ProgramFolder::builtModules());
     m_workDir.reset(new TempWorkDir);
     m_site.reset(new LoopbackHttpServer);
     QVERIFY(m_site->listen());

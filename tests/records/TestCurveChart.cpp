@@ -33,7 +33,7 @@ QList<MainQuestion *> TestCurveChart::answered(const QStringList &answers)
     for (const QString &answer : answers) {
         auto *question = new MainQuestion;
         auto *sub = new SubQuestion;
-        sub->userTime = QDateTime::fromString(answer.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        sub->userTime = StoredTime::fromText(answer.left(19));
         sub->userStatus = answer.endsWith(QLatin1Char('r')) ? 1 : 2;
         question->queList.append(sub);
         questions.append(question);
@@ -96,8 +96,8 @@ void TestCurveChart::totalsPerPeriod()
 void TestCurveChart::weekdayLabelsIgnoreTheLocale()
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    const QDateTime sunday(QDate(2024, 6, 2), QTime(9, 0));
-    const QDateTime saturday(QDate(2024, 6, 8), QTime(9, 0));
+    const StoredTime sunday = StoredTime::fromText(QStringLiteral("2024-06-02 09:00:00"));
+    const StoredTime saturday = StoredTime::fromText(QStringLiteral("2024-06-08 09:00:00"));
 
     QCOMPARE(DrawCurveForm::slotKey(PeriodWeek, sunday), QStringLiteral("周日"));
     QCOMPARE(DrawCurveForm::slotKey(PeriodWeek, saturday), QStringLiteral("周六"));

@@ -108,7 +108,7 @@ void TestReviewPage::daysAgo()
 {
     QFETCH(QDateTime, answered);
     QFETCH(int, expected);
-    QCOMPARE(NewKnowWidget::getDaysAgo(answered, QDate(2024, 3, 1)), expected);
+    QCOMPARE(NewKnowWidget::getDaysAgo(answered.date(), QDate(2024, 3, 1)), expected);
 }
 
 void TestReviewPage::periodsListByDaysAgo_data()

@@ -13,11 +13,13 @@
 #include <QTimer>
 #include <QVariant>
 
+#include "core/ProgramModule.h"
 #include "core/PublicData.h"
+#include "support/ProgramFolder.h"
 #include "support/SmallBankCopy.h"
+#include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoLessonData.h"
 #include "video/ui/VideoTableWidgetCell.h"
-#include "video/ui/VideoWidget.h"
 
 // What the lesson row, lesson list and video section tests share: a private copy
 // of the small demo bank whose folder is also the data folder (lessons go to its
@@ -32,11 +34,17 @@ public:
 
     LessonListFixture()
     {
+        // Lessons play in the lesson module of this build.
+        ProgramModule::setFolder(ProgramFolder::builtModules());
         PublicData *shared = PublicData::getPublicData();
         shared->dbPath = m_bank.folder();
         shared->skinLightColor = QLatin1String(kLight);
     }
-    ~LessonListFixture() { closePlayers(); }
+    ~LessonListFixture()
+    {
+        closePlayers();
+        ProgramModule::setFolder(QString());
+    }
     LessonListFixture(const LessonListFixture &) = delete;
     LessonListFixture &operator=(const LessonListFixture &) = delete;
 
@@ -151,18 +159,18 @@ public:
     }
     QStringList boxes;
 
-    static QList<VideoWidget *> players()
+    static QList<LessonPlayer *> players()
     {
-        QList<VideoWidget *> found;
+        QList<LessonPlayer *> found;
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            if (auto *player = qobject_cast<VideoWidget *>(window))
+            if (auto *player = qobject_cast<LessonPlayer *>(window))
                 found << player;
         }
         return found;
     }
     static void closePlayers()
     {
-        for (VideoWidget *player : players())
+        for (LessonPlayer *player : players())
             player->close();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }

@@ -10,13 +10,21 @@ namespace
 {
 const char kProgram[] = BANK_BINARY_DIR "/app/questionbank";
 const char kProgramName[] = "questionbank";
+const char kModules[] = BANK_BINARY_DIR "/app/modules";
+const char kModulesName[] = "modules";
 } // namespace
 
-ProgramFolder::ProgramFolder()
+ProgramFolder::ProgramFolder(Modules modules)
 {
-    m_valid = m_dir.isValid() && QFile::copy(QString::fromLatin1(kProgram), filePath(kProgramName));
+    m_valid = m_dir.isValid() && QFile::copy(QString::fromLatin1(kProgram), filePath(kProgramName)) &&
+              (modules == Modules::Missing || QFile::link(builtModules(), filePath(kModulesName)));
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+}
+
+QString ProgramFolder::builtModules()
+{
+    return QString::fromLatin1(kModules);
 }
 
 ProgramFolder::~ProgramFolder()

@@ -8,16 +8,22 @@
 
 // A private installation of the built program in a fresh temporary folder: a
 // copy of the executable (the program makes its own folder its working
-// directory, and a symbolic link would lead it back to the build tree) with
+// directory, and a symbolic link would lead it back to the build tree), its
+// modules folder (a link to the build's) unless a test leaves it out, and
 // whatever settings, subject data and updater files a test puts beside it.
 // The program runs in its own process, so every start begins from scratch.
 class ProgramFolder
 {
 public:
-    ProgramFolder();
+    enum class Modules { Built, Missing };
+    explicit ProgramFolder(Modules modules = Modules::Built);
     ~ProgramFolder();
     ProgramFolder(const ProgramFolder &) = delete;
     ProgramFolder &operator=(const ProgramFolder &) = delete;
+
+    // The modules of this build, where the program finds them beside itself; for the
+    // tests that make a module's screens in their own process (ProgramModule::setFolder).
+    static QString builtModules();
 
     // False when the executable could not be copied (it is built with the program target).
     bool isValid() const { return m_valid; }
@@ -40,6 +46,8 @@ public:
     // True when the program ended by itself, with exit code 0, within the time.
     bool waitForCleanExit(int timeoutMs = 30000);
     QString log() const;
+    // The running program's process id; 0 when it does not run.
+    qint64 processId() const { return m_process.processId(); }
 
 private:
     QTemporaryDir m_dir;

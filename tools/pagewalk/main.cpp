@@ -38,6 +38,7 @@
 #include <QtTest>
 
 #include "app/MainWidget.h"
+#include "core/ProgramModule.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/SecretSettings.h"
@@ -544,6 +545,8 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("pagewalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
+    // The walk runs from the build tree, not from beside the program: the web module of this build.
+    ProgramModule::setFolder(QStringLiteral(BANK_MODULE_FOLDER));
     // As the program's main does: the outbox, sent once the window has run a while, goes
     // through the real client.
     SqliteClass::instance()->setWebClient(new WebServiceClient);

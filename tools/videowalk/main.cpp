@@ -21,11 +21,12 @@
 #include <QtTest>
 
 #include "app/MainWidget.h"
+#include "core/ProgramModule.h"
 #include "tools/walkcommon/WalkLog.h"
+#include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoFilesUi.h"
 #include "video/ui/VideoMainUi.h"
 #include "video/ui/VideoTableWidgetCell.h"
-#include "video/ui/VideoWidget.h"
 #include "widgets/PushButton.h"
 
 namespace
@@ -54,10 +55,10 @@ private:
 
     QLabel *status() const { return m_row->findChild<QLabel *>(QStringLiteral("label_loadtext")); }
     QPushButton *rowButton() const { return m_row->findChild<QPushButton *>(QStringLiteral("pushButton_download")); }
-    static VideoWidget *player()
+    static LessonPlayer *player()
     {
         for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *found = qobject_cast<VideoWidget *>(window);
+            auto *found = qobject_cast<LessonPlayer *>(window);
             if (found && found->isVisible())
                 return found;
         }
@@ -121,7 +122,7 @@ bool Walk::play()
     QTest::mouseClick(rowButton(), Qt::LeftButton);
     if (!waitFor([] { return player() != nullptr; }))
         return fail(QStringLiteral("the player did not open"));
-    VideoWidget *window = player();
+    LessonPlayer *window = player();
     if (!QTest::qWaitFor([window] { return window->getCurrentSeconds() >= 1; }, 10000))
         return fail(QStringLiteral("the lesson does not play"));
     QTest::qWait(kPlayMs);
@@ -188,6 +189,8 @@ int main(int argc, char *argv[])
     const QString outputFolder = WalkLog::prepareWalk("videowalk", argc, argv);
     if (outputFolder.isEmpty())
         return 2;
+    // The walk runs from the build tree, not from beside the program: the lesson module of this build.
+    ProgramModule::setFolder(QStringLiteral(BANK_MODULE_FOLDER));
     // The second start is in the pink skin: the lesson list's marks must follow the skin.
     if (reopen)
         PublicData::writeConfig(PublicIniData::instance()->questionCellSkinImage, QStringLiteral("pink"));

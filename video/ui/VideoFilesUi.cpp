@@ -9,9 +9,9 @@
 #include "core/PublicData.h"
 #include "core/QuestionRecords.h"
 #include "db/SqliteClass.h"
+#include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoLessonData.h"
 #include "video/ui/VideoTableWidgetCell.h"
-#include "video/ui/VideoWidget.h"
 
 namespace
 {
@@ -152,14 +152,21 @@ void VideoFilesUi::receivePlayVideo(int index, int type, QString fileName)
         VideoTableWidgetCell *cell = cellCache.value(cacheIndex).cells.value(index);
         if (!cell)
             return;
+        QString error;
+        LessonPlayer *player = LessonPlayer::create(error);
+        if (!player) {
+            QMessageBox::information(nullptr, QStringLiteral("提示"),
+                                     QStringLiteral("视频播放组件缺失或无法加载,不能播放视频.请重新安装本程序."));
+            return;
+        }
         isPlaying = true;
         isClosed = false;
         playRow = index;
         playCacheIndex = cacheIndex;
         const int startSeconds = cell->getPlaybackPosition();
         cell->setPlaying(true);
-        videoWidget = new VideoWidget;
-        connect(videoWidget.data(), &VideoWidget::sendVideoWidgetClose, this, &VideoFilesUi::receiveVideoWidgetClose);
+        videoWidget = player;
+        connect(player, &LessonPlayer::sendVideoWidgetClose, this, &VideoFilesUi::receiveVideoWidgetClose);
         videoWidget->setFilePath(fileName);
         videoWidget->show();
         videoWidget->setSdlWindowId();
@@ -181,7 +188,7 @@ void VideoFilesUi::closeVideoWidget(bool windowClosing)
     isClosed = true;
     isPlaying = false;
     VideoTableWidgetCell *cell = cellCache.value(playCacheIndex).cells.value(playRow);
-    VideoWidget *window = videoWidget;
+    LessonPlayer *window = videoWidget;
     videoWidget = nullptr;
     if (cell && window && window->openFailed()) {
         cell->playFailed();

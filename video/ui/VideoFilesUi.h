@@ -8,8 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class LessonPlayer;
 class VideoTableWidgetCell;
-class VideoWidget;
 
 namespace Ui
 {
@@ -31,7 +31,8 @@ struct VideoCategoryCells
 // row that started it, whatever category is shown by then.
 //
 // Owns the rows of every category shown so far and the player window (a
-// top-level window, deleted once its read-outs are taken). GUI thread only.
+// top-level window, deleted once its read-outs are taken), which comes from the lesson
+// module the first time a lesson plays. GUI thread only.
 class VideoFilesUi : public QWidget
 {
     Q_OBJECT
@@ -63,7 +64,7 @@ private:
     QList<VideoTableWidgetCell *> shownCells() const;
 
     const QScopedPointer<Ui::VideoFilesUi> ui;
-    QPointer<VideoWidget> videoWidget;
+    QPointer<LessonPlayer> videoWidget;
     QList<VideoCategoryCells> cellCache;
     bool isPlaying = false;
     int playRow = 0;

@@ -62,7 +62,7 @@ double videoMinusMaster(VideoState *state)
 } // namespace
 
 VideoWidget::VideoWidget(QWidget *parent)
-    : QWidget(parent)
+    : LessonPlayer(parent)
     , m_ui(new Ui::VideoWidget)
 {
     m_ui->setupUi(this);

@@ -7,6 +7,8 @@
 #include <QTimer>
 #include <QWidget>
 
+#include "video/ui/LessonPlayer.h"
+
 class ConfigVideo;
 class VideoFilesNavigationForm;
 struct VideoState;
@@ -22,29 +24,27 @@ class VideoWidget;
 // keys and mouse come from Qt (SDL gets no input in a foreign window). The
 // reached position is read through the getters after the window closed; the
 // engine keeps it. One player window at a time. GUI thread only.
-class VideoWidget : public QWidget
+class VideoWidget : public LessonPlayer
 {
     Q_OBJECT
 public:
     explicit VideoWidget(QWidget *parent = nullptr);
     ~VideoWidget() override;
 
-    void setFilePath(const QString &path);
+    void setFilePath(const QString &path) override;
     // Lets SDL draw into the picture area's native window (X11 only).
-    void setSdlWindowId();
+    void setSdlWindowId() override;
     // Makes and connects the control bar once, then starts the file at
     // `startSeconds`.
-    void initControlBar(int startSeconds);
+    void initControlBar(int startSeconds) override;
 
-    int getDurationSeconds() const;
-    int getLastPerMille() const;
-    int getCurrentSeconds() const;
-    // The file could not be played: it was missing, or unreadable (a notice
-    // was shown and the window closed itself). Still answers after the close.
-    bool openFailed() const { return m_openFailed; }
+    int getDurationSeconds() const override;
+    int getLastPerMille() const override;
+    int getCurrentSeconds() const override;
+    bool openFailed() const override { return m_openFailed; }
     // Stops the playback and frees the control bar and the form; may run
     // twice. The window keeps working as a bare frame afterwards.
-    void releasePlayer();
+    void releasePlayer() override;
 
     // Play models: 1 start, 2 resume, 3 pause, 4 stop. -1 when the file is
     // missing or a folder (a notice was shown).
@@ -58,9 +58,6 @@ public:
     int startEngine(const QString &path, bool scrambled);
 
     ConfigVideo *controlBar() const { return m_controlBar; }
-
-signals:
-    void sendVideoWidgetClose(int value);
 
 public slots:
     void receiveConfigVideoPalyModel(QFileInfo info, int model, bool scrambled);

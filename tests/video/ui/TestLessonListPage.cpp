@@ -49,7 +49,7 @@ private:
     static QStringList shownTitles(VideoFilesUi *page);
     static void clickCategory(VideoFilesUi *page, int row);
     // Plays the shown row at `position` with a click on its button, and waits until the player has played a second.
-    static VideoWidget *play(VideoFilesUi *page, int position);
+    static LessonPlayer *play(VideoFilesUi *page, int position);
     // A downloaded lesson whose file is a real 3-second clip.
     bool downloaded(LessonListFixture &fixture, int id, const QString &name);
 
@@ -106,16 +106,16 @@ void TestLessonListPage::clickCategory(VideoFilesUi *page, int row)
     QTest::mouseClick(categories->viewport(), Qt::LeftButton, {}, place.center());
 }
 
-VideoWidget *TestLessonListPage::play(VideoFilesUi *page, int position)
+LessonPlayer *TestLessonListPage::play(VideoFilesUi *page, int position)
 {
     VideoTableWidgetCell *row = shownRows(page).value(position);
     if (!row)
         return nullptr;
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
-    const QList<VideoWidget *> players = LessonListFixture::players();
+    const QList<LessonPlayer *> players = LessonListFixture::players();
     if (players.size() != 1)
         return nullptr;
-    VideoWidget *player = players.first();
+    LessonPlayer *player = players.first();
     return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000) ? player : nullptr;
 }
 
@@ -202,7 +202,7 @@ void TestLessonListPage::categoriesInAnyOrder()
         clickCategory(page.get(), row);
     QCOMPARE(shownTitles(page.get()), QStringList{"05-第三课.mp4"});
 
-    VideoWidget *player = play(page.get(), 0);
+    LessonPlayer *player = play(page.get(), 0);
     QVERIFY(player);
     player->close();
     QTRY_VERIFY(LessonListFixture::players().isEmpty());
@@ -218,7 +218,7 @@ void TestLessonListPage::playedTimeGoesToTheRowThatPlayed()
     const QString untouched = LessonListFixture::stored(2);
     auto page = openPage();
     VideoTableWidgetCell *played = shownRows(page.get()).first();
-    VideoWidget *player = play(page.get(), 0);
+    LessonPlayer *player = play(page.get(), 0);
     QVERIFY(player);
     // The row at the same place of another category is shown when the player closes.
     clickCategory(page.get(), 1);
@@ -259,7 +259,7 @@ void TestLessonListPage::stopThenCloseStoresOnce()
     QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
     auto page = openPage();
     VideoTableWidgetCell *row = shownRows(page.get()).first();
-    QPointer<VideoWidget> player = play(page.get(), 0);
+    QPointer<LessonPlayer> player = play(page.get(), 0);
     QVERIFY(player);
 
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
@@ -326,7 +326,7 @@ void TestLessonListPage::lessonFileFollowsItsAddress()
     QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
     QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
 
-    VideoWidget *player = play(page.get(), 0);
+    LessonPlayer *player = play(page.get(), 0);
     QVERIFY2(player, qPrintable(fixture.boxes.join(QLatin1Char('\n'))));
     player->close();
     QTRY_VERIFY(LessonListFixture::players().isEmpty());
