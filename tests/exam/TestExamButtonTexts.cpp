@@ -52,12 +52,8 @@ QStringList TestExamButtonTexts::misfitsOf(const QString &screen, const std::fun
 void TestExamButtonTexts::textsFitTheirButtons()
 {
     QFETCH(int, dpi);
-    if (!ScreenResolutionRun::isChild()) {
-        QString output;
-        QVERIFY2(ScreenResolutionRun::runChild(dpi, &output), qPrintable(output));
+    if (ScreenResolutionRun::doneElsewhere(dpi))
         return;
-    }
-    QCOMPARE(ScreenResolutionRun::resolution(), dpi);
     QStringList misfits;
 
     ViewReport report;

@@ -44,12 +44,8 @@ void TestRecordsButtonTexts::textsFitTheirButtons_data()
 void TestRecordsButtonTexts::textsFitTheirButtons()
 {
     QFETCH(int, dpi);
-    if (!ScreenResolutionRun::isChild()) {
-        QString output;
-        QVERIFY2(ScreenResolutionRun::runChild(dpi, &output), qPrintable(output));
+    if (ScreenResolutionRun::doneElsewhere(dpi))
         return;
-    }
-    QCOMPARE(ScreenResolutionRun::resolution(), dpi);
     QStringList misfits;
     for (bool studied : {true, false}) {
         HomePageFixture fixture;

@@ -77,6 +77,25 @@ inline bool runChild(int dpi, QString *summary)
     *summary = QStringLiteral("at %1 dpi: %2").arg(dpi).arg(seen.value(0, QStringLiteral("the child run failed")));
     return false;
 }
+
+// For the current row of a test function made by addUsualResolutions(). In the parent
+// run: runs the row in a child, fails the test with what the child found, and returns
+// true, the row being done. In the child: fails and returns true when the child does not
+// run at `dpi`, else returns false, and the test function goes on with its checks.
+inline bool doneElsewhere(int dpi)
+{
+    if (isChild()) {
+        if (resolution() == dpi)
+            return false;
+        QTest::qFail(qPrintable(QStringLiteral("the child runs at %1 dpi, not %2").arg(resolution()).arg(dpi)),
+                     __FILE__, __LINE__);
+        return true;
+    }
+    QString summary;
+    if (!runChild(dpi, &summary))
+        QTest::qFail(qPrintable(summary), __FILE__, __LINE__);
+    return true;
+}
 } // namespace ScreenResolutionRun
 
 #endif // SCREENRESOLUTIONRUN_H
