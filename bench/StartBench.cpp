@@ -20,6 +20,7 @@
 // the default is this build's. The banks and program folders stay under --dir.
 
 #include "bench/LargeBankRun.h"
+#include "bench/PeakMemory.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
 #include <QCoreApplication>
@@ -164,18 +165,6 @@ struct Start
     QSize window;
 };
 
-double peakResidentMiB(qint64 pid)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
-
 Start timeStart(const Screen &screen, const QSize &window, const QString &program, const QStringList &arguments,
                 const QString &workDir)
 {
@@ -204,7 +193,7 @@ Start timeStart(const Screen &screen, const QSize &window, const QString &progra
     }
     if (start.ms >= 0) {
         QThread::msleep(kSettleMs);
-        start.peakMiB = peakResidentMiB(process.processId());
+        start.peakMiB = peakResidentMiB(QString::number(process.processId()));
         start.window = screen.windowAtCentre();
     } else {
         std::fprintf(stderr, "%s showed no window\n", qPrintable(program));

@@ -14,6 +14,7 @@
 // The measurement runs in a child process of its own, so that the generator's memory
 // does not count in the peak.
 
+#include "bench/PeakMemory.h"
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "tools/demobank/DemoBankGenerator.h"
@@ -35,19 +36,6 @@
 namespace
 {
 const quint32 kReferenceSeed = DemoBankGenerator::kDefaultSeed + 1;
-
-// The process's peak resident size since the last resetPeak().
-double peakMiB()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
-    }
-    return 0;
-}
 
 // Starts the peak afresh, so that generating the banks in this process does not count.
 void resetPeak()
@@ -122,7 +110,7 @@ int measure(const QString &dir, int rounds)
         }
         upgradeTimes.append(timer.nsecsElapsed() / 1e6);
     }
-    const double peak = peakMiB();
+    const double peak = peakResidentMiB();
     // After the upgrades, so that its memory traffic does not change theirs.
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
