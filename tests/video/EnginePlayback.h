@@ -60,13 +60,19 @@ public:
     {
         QElapsedTimer timer;
         timer.start();
-        while (!done() && !engine->engineExited.load() && timer.elapsed() < timeoutMs)
+        while (!done() && running() && timer.elapsed() < timeoutMs)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         return done();
     }
     bool waitForStreams()
     {
-        return waitFor([this] { return state->showMode.load() != ShowNone; });
+        return waitFor([this] { return running() && state->showMode.load() != ShowNone; });
+    }
+    // Whether `state` is still alive: the engine frees it when it quits on its own
+    // (a failed read), inside any processEvents.
+    bool running() const
+    {
+        return state != nullptr && state == engine->currentVideoState && !engine->engineExited.load();
     }
 
     // Takes pictures off the picture queue as the refresh would, until `count`
@@ -77,10 +83,9 @@ public:
         QList<TakenPicture> taken;
         QElapsedTimer quiet;
         quiet.start();
-        while (taken.size() < count && quiet.elapsed() < (taken.isEmpty() ? firstMs : quietMs) &&
-               !engine->engineExited.load()) {
+        while (taken.size() < count && quiet.elapsed() < (taken.isEmpty() ? firstMs : quietMs) && running()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            while (taken.size() < count && state->pictureQueue.remaining() > 0) {
+            while (taken.size() < count && running() && state->pictureQueue.remaining() > 0) {
                 const QueuedFrame *picture = state->pictureQueue.peek();
                 taken.append({picture->serial, picture->pts, pictureDigest(picture)});
                 state->pictureQueue.next();
