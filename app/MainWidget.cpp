@@ -840,6 +840,10 @@ bool MainWidget::createHomeHalvesOnce()
         return false;
     }
     m_home = halves;
+    // Skinned before they show, so they are styled once; a later change of skin reaches
+    // them through receiveSkinDialogColor.
+    if (m_home.setSkinColor)
+        m_home.setSkinColor(m_skinColor);
     m_home.lower->show();
     m_home.upper->show();
     buildHomeAnimations();
@@ -850,8 +854,6 @@ void MainWidget::showHomePage()
 {
     if (!m_home.upper && !createHomeHalvesOnce())
         return;
-    if (m_home.setSkinColor)
-        m_home.setSkinColor(m_skinColor);
     m_slideIn->start();
     m_homeHidden = false;
 }

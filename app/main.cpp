@@ -11,6 +11,12 @@
 
 int main(int argc, char *argv[])
 {
+    // Nothing of the program draws with OpenGL (the lesson player draws through SDL): on X11
+    // the platform would otherwise load the system's GL driver at the first window only to
+    // choose its visual, which doubled the time to the first picture and mapped tens of MiB.
+    // A value the user set is kept.
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
 
     applyChineseInterface();

@@ -14,6 +14,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QHeaderView>
+#include <QTimer>
 #include <QUrl>
 
 #include <cstdlib>
@@ -173,7 +174,10 @@ int HomePageWidget::initData()
 
     loading = true;
     worker->setTask(kRecentTask, 0);
-    worker->start(QThread::InheritPriority);
+    // The list is read once the event loop runs: at the program's start the window still
+    // being built reads the bank on the same connection (the exam date, the links'
+    // settings), and each of those reads would wait behind the whole list.
+    QTimer::singleShot(0, this, [this] { worker->start(QThread::InheritPriority); });
     return 0;
 }
 
