@@ -94,6 +94,14 @@ public:
     // A question counts while IsDel is not '1'; answered means userStatus is not '0', right
     // means '1'. A category's questions are those of its own groups, never its sub-categories'.
     // Counts return -1 when the statement fails.
+    struct StudyCounts
+    {
+        int questions = -1;
+        int answered = -1;
+        int right = -1;
+    };
+    // The bank's questions, answered and right ones, read together.
+    StudyCounts getStudyCounts();
     int getQuestionCount();
     int getAnsweredCount();
     int getRightCount();

@@ -11,19 +11,34 @@ int SqliteClass::countOf(const QString &sql, const QVariantList &values, int wit
     return query.next() ? query.value(0).toInt() : withoutRow;
 }
 
+SqliteClass::StudyCounts SqliteClass::getStudyCounts()
+{
+    // One pass over the questions for all three: the study home shows them together at the
+    // start, and three statements read the same rows three times. A CASE without ELSE is NULL,
+    // which count() skips, so each figure counts exactly the rows its own condition keeps.
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("select count(queId), count(case when userStatus != '0' then queId end), "
+                                            "count(case when userStatus = '1' then queId end) from tQue "
+                                            "where IsDel != '1'")))
+        return {};
+    if (!query.next())
+        return {0, 0, 0};
+    return {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()};
+}
+
 int SqliteClass::getQuestionCount()
 {
-    return countOf(QStringLiteral("select count(queId) from tQue where IsDel != '1' "));
+    return getStudyCounts().questions;
 }
 
 int SqliteClass::getAnsweredCount()
 {
-    return countOf(QStringLiteral("select count(queId) from tQue where userStatus !='0' and IsDel != '1'"));
+    return getStudyCounts().answered;
 }
 
 int SqliteClass::getRightCount()
 {
-    return countOf(QStringLiteral("select count(queId) from tQue where userStatus = '1' and IsDel != '1' "));
+    return getStudyCounts().right;
 }
 
 int SqliteClass::getCategoryQuestionCount(int cateId)

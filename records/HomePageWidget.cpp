@@ -183,10 +183,10 @@ int HomePageWidget::initData()
 
 void HomePageWidget::showCounts()
 {
-    SqliteClass *sqlite = SqliteClass::instance();
-    const int total = shownCount(sqlite->getQuestionCount(), "getQuestionCount");
-    const int answered = shownCount(sqlite->getAnsweredCount(), "getAnsweredCount");
-    const int right = shownCount(sqlite->getRightCount(), "getRightCount");
+    const SqliteClass::StudyCounts counts = SqliteClass::instance()->getStudyCounts();
+    const int total = shownCount(counts.questions, "getQuestionCount");
+    const int answered = shownCount(counts.answered, "getAnsweredCount");
+    const int right = shownCount(counts.right, "getRightCount");
 
     fillBar(ui->progress_study_progress, answered, total);
     ui->label_yizuoti->setText(percentText(answered, total));

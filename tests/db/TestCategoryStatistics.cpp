@@ -225,6 +225,9 @@ void TestCategoryStatistics::bankCounts_data()
     QTest::newRow("question of no group counts for the bank")
         << QStringList{"insert into tQue (queId, cateListId, queText, IsDel, userStatus) values (900, 999, 'x', 0, 1)"}
         << 23 << 5 << 3;
+    QTest::newRow("status stored as text") << QStringList{"update tQue set userStatus = '1' where queId = 104"} << 22
+                                           << 5 << 3;
+    QTest::newRow("no question table") << QStringList{"drop table tQue"} << -1 << -1 << -1;
 }
 
 void TestCategoryStatistics::bankCounts()
@@ -239,6 +242,10 @@ void TestCategoryStatistics::bankCounts()
     QCOMPARE(sqlite->getQuestionCount(), questions);
     QCOMPARE(sqlite->getAnsweredCount(), answered);
     QCOMPARE(sqlite->getRightCount(), right);
+    const SqliteClass::StudyCounts together = sqlite->getStudyCounts();
+    QCOMPARE(together.questions, questions);
+    QCOMPARE(together.answered, answered);
+    QCOMPARE(together.right, right);
 }
 
 void TestCategoryStatistics::childCategoryCount_data()
