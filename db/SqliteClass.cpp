@@ -318,8 +318,8 @@ int SqliteClass::rebuildRightStatus()
     QSqlQuery query(db);
     return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where rowid in (select rowid from tQue "
                                               "where cast(IsDel as integer) != 1 and userAnswer!='' and "
-                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', '') and "
-                                              "ifnull(cast(userStatus as integer), 0) != 1)"))
+                                              "ifnull(cast(userStatus as integer), 0) != 1 and "
+                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', ''))"))
                ? 0
                : -1;
 }
