@@ -342,7 +342,7 @@ int MainWidget::start()
     }
     show();
     receiveButtonSlot(QuestionsPage);
-    showHomePage();
+    m_homeAfterFirstPicture = true;
     qDebug().noquote() << QStringLiteral("主窗口已启动,题库目录[%1]").arg(m_dataFolder);
     return Started;
 }
@@ -622,6 +622,7 @@ void MainWidget::receiveButtonSlot(int id)
 {
     if (m_switching)
         return;
+    m_homeAfterFirstPicture = false;
     switch (id) {
     case QuestionsPage:
     case YaTiPage:
@@ -848,6 +849,22 @@ bool MainWidget::createHomeHalvesOnce()
     m_home.upper->show();
     buildHomeAnimations();
     return true;
+}
+
+void MainWidget::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    // Queued, so it runs once this picture has been put on the screen.
+    if (m_homeAfterFirstPicture)
+        QMetaObject::invokeMethod(this, &MainWidget::showHomeAfterFirstPicture, Qt::QueuedConnection);
+}
+
+void MainWidget::showHomeAfterFirstPicture()
+{
+    if (!m_homeAfterFirstPicture)
+        return;
+    m_homeAfterFirstPicture = false;
+    showHomePage();
 }
 
 void MainWidget::showHomePage()

@@ -163,6 +163,7 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     enum class OnlineLink { Information, Curriculum };
@@ -200,6 +201,9 @@ private:
     void showNotice(const QString &message);
     void setExamCountdown(qint64 days);
     bool createHomeHalvesOnce();
+    // The start's home view, once the window's first picture is out, unless the learner
+    // went to a page before it.
+    void showHomeAfterFirstPicture();
     void showHomePage();
     void hideHomePage(int id);
     void buildHomeAnimations();
@@ -226,6 +230,9 @@ private:
 
     HomeHalves m_home;
     bool m_homeHidden = true;
+    // Set by start: the home view slides in from nothing, so the first picture does not
+    // wait for it.
+    bool m_homeAfterFirstPicture = false;
     QParallelAnimationGroup *m_slideIn = nullptr;
     QParallelAnimationGroup *m_slideOut = nullptr;
 

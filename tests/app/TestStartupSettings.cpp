@@ -1,7 +1,9 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
 #include "dialogs/MyMessageBox.h"
+#include "home/HomePageUpUi.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "support/DemoBankFixture.h"
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
@@ -24,6 +26,8 @@ private slots:
     void withoutAnyBankTheCatalogueIsTheOnlyWindow();
     void aPackageUrlStartsItsDownload();
     void anUnopenableBankIsToldThenTheCatalogueShows();
+    void homeViewComesOnceTheWindowIsDrawn_data();
+    void homeViewComesOnceTheWindowIsDrawn();
 
 private:
     static SelectSubjectsDialog *shownCatalogue();
@@ -144,6 +148,41 @@ void TestStartupSettings::anUnopenableBankIsToldThenTheCatalogueShows()
     QVERIFY(!catalogueDuringNotice);
     QVERIFY(shownCatalogue());
     QVERIFY(!window.isVisible());
+}
+
+void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn_data()
+{
+    QTest::addColumn<int>("pageAskedFor"); // -1: none
+    QTest::newRow("as started") << -1;
+    QTest::newRow("a page asked for before the first picture") << int(MainWidget::MorePage);
+}
+
+// The home view slides in from nothing over the first page: the window's first picture does
+// not wait for it to be made, and a page the learner went to first is not covered by it.
+void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn()
+{
+    QFETCH(int, pageAskedFor);
+    TempWorkDir program;
+    QVERIFY(QDir().mkpath("data"));
+    QVERIFY(DemoBankFixture::copySmallBankTo("data"));
+    PublicData::writeConfig("AppModel/model", "1");
+    PublicData::writeConfig("WebService/ApiHost", "http://127.0.0.1:9/");
+    MainWidget window;
+    QCOMPARE(window.start(), int(MainWidget::Started));
+    QVERIFY(!window.findChild<HomePageUpUi *>());
+    if (pageAskedFor >= 0)
+        window.receiveButtonSlot(pageAskedFor);
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    if (pageAskedFor >= 0) {
+        window.repaint();
+        QCoreApplication::processEvents();
+        QVERIFY(!window.findChild<HomePageUpUi *>());
+        return;
+    }
+    QTRY_VERIFY(window.findChild<HomePageUpUi *>());
+    const HomePageUpUi *upper = window.findChild<HomePageUpUi *>();
+    QTRY_COMPARE(upper->geometry(), QRect(0, 0, window.width(), int(window.height() * 0.7)));
 }
 
 QTEST_MAIN(TestStartupSettings)

@@ -105,10 +105,11 @@ bool Walk::homeViewWithLinks()
         return fail(QStringLiteral("the main window did not come up"));
     if (!sizeAsWalked(&m_window))
         return false;
+    // The home view is made once the window's first picture is out.
+    if (!waitFor([&] { return m_window.findChild<HomePageUpUi *>() && m_window.findChild<HomePageDownUi *>(); }))
+        return fail(QStringLiteral("the home view's halves were not made"));
     m_bar = m_window.findChild<HomePageUpUi *>();
     m_panel = m_window.findChild<HomePageDownUi *>();
-    if (!m_bar || !m_panel)
-        return fail(QStringLiteral("the home view's halves were not made"));
     const QStringList wanted{QStringLiteral("报名入口"), QStringLiteral("考试大纲")};
     if (!waitFor([&] { return visibleLinks() == wanted; }))
         return fail(QStringLiteral("the lower panel shows %1, not the served links").arg(visibleLinks().join(' ')));
