@@ -27,7 +27,7 @@ public:
     virtual int getDurationSeconds() const = 0;
     virtual int getLastPerMille() const = 0;
     virtual int getCurrentSeconds() const = 0;
-    // The file could not be played: it was missing, or unreadable (a notice
+    // The window's own lesson could not be played: it was missing, or unreadable (a notice
     // was shown and the window closed itself). Still answers after the close.
     virtual bool openFailed() const = 0;
     // Stops the playback and frees the control bar and the form; may run twice.

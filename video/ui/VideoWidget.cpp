@@ -185,7 +185,7 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
 {
     m_playState = model;
     if (file.isDir() || !file.exists()) {
-        m_openFailed = true;
+        m_openFailed = m_openFailed || isOwnLesson(file.absoluteFilePath());
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("视频文件已不存在."));
         qDebug() << "no video file";
         return -1;
@@ -270,11 +270,16 @@ void VideoWidget::receiveLessonUnreadable()
 {
     if (!m_startedEngine)
         return;
-    m_openFailed = true;
+    m_openFailed = m_openFailed || isOwnLesson(engine()->inputFileName);
     stopPlayback();
     QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("视频文件无法播放,请重新下载."));
     qDebug().noquote() << QStringLiteral("unreadable video file %1").arg(m_filePath);
     close();
+}
+
+bool VideoWidget::isOwnLesson(const QString &path) const
+{
+    return QFileInfo(path).absoluteFilePath() == QFileInfo(m_filePath).absoluteFilePath();
 }
 
 bool VideoWidget::loopRunning(VideoState *state) const

@@ -92,6 +92,9 @@ private:
     void handlePictureMotion();
     bool loopRunning(VideoState *state) const;
     void receiveLessonUnreadable();
+    // Whether `path` is the lesson this window was opened for; the playlist panel plays others,
+    // whose failure says nothing of the lesson's file.
+    bool isOwnLesson(const QString &path) const;
 
     Ui::VideoWidget *m_ui;
     ConfigVideo *m_controlBar = nullptr;

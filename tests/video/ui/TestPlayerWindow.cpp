@@ -29,6 +29,8 @@ private slots:
     void cleanup();
     void missingFileClosesTheWindow_data();
     void missingFileClosesTheWindow();
+    void otherFileThatFailsLeavesTheLessonPlayable_data();
+    void otherFileThatFailsLeavesTheLessonPlayable();
     void resumesAtTheStoredSecond();
     void pauseTogglesFromKeysAndButton_data();
     void pauseTogglesFromKeysAndButton();
@@ -122,6 +124,46 @@ void TestPlayerWindow::missingFileClosesTheWindow()
     QCOMPARE(closed.first().first().toInt(), 0);
     QVERIFY(!m_window->isVisible());
     QVERIFY(m_engine->currentVideoState == nullptr);
+    QVERIFY(m_window->openFailed());
+}
+
+void TestPlayerWindow::otherFileThatFailsLeavesTheLessonPlayable_data()
+{
+    QTest::addColumn<bool>("missing");
+    QTest::newRow("missing") << true;
+    QTest::newRow("unreadable") << false;
+}
+
+// A file of the playlist panel that cannot be played closes the window, but says nothing of
+// the lesson the window was opened for: its row keeps the time watched.
+void TestPlayerWindow::otherFileThatFailsLeavesTheLessonPlayable()
+{
+    QFETCH(bool, missing);
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("other.mp4"));
+    if (!missing) {
+        QFile file(other);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        for (int i = 0; i < 65536; ++i)
+            file.putChar(char((i * 7919 + i / 13) & 0xff));
+    }
+    QStringList notices;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            notices << box->text();
+            box->accept();
+        }
+    });
+    answer.start(20);
+    open(m_longClip, 0);
+    QVERIFY(waitForSeconds([](int seconds) { return seconds >= 1; }));
+    QSignalSpy closed(m_window, &VideoWidget::sendVideoWidgetClose);
+
+    m_window->controlBar()->receiveConfigPaly(QFileInfo(other), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
+    QCOMPARE(notices.size(), 1);
+    QVERIFY(!m_window->openFailed());
 }
 
 void TestPlayerWindow::resumesAtTheStoredSecond()
