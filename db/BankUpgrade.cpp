@@ -3,6 +3,7 @@
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
 #include "db/CipherVfs.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -87,6 +88,10 @@ public:
         const int result =
             CipherVfs::openForPageCopy(QFile::encodeName(path).constData(), key.constData(), key.size(), &m_db);
         key.fill('\0');
+        // The learner's saves go on while the repair runs: a lock they hold is waited for,
+        // as the program's own connections wait.
+        if (result == SQLITE_OK)
+            sqlite3_busy_timeout(m_db, VSQLiteCipherDriver::DefaultBusyTimeoutMs);
         if (result != SQLITE_OK)
             error = QStringLiteral("打开[%1]数据库失败.(%2)").arg(path, QString::fromUtf8(sqlite3_errstr(result)));
         return result == SQLITE_OK;

@@ -17,7 +17,6 @@ namespace
 const QLatin1String BusyTimeoutOption("QSQLITE_BUSY_TIMEOUT=");
 const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
 const QLatin1String SharedCacheOption("QSQLITE_ENABLE_SHARED_CACHE");
-const int DefaultBusyTimeout = 5000;
 } // namespace
 
 VSQLiteCipherDriver::VSQLiteCipherDriver(QObject *parent)
@@ -172,7 +171,7 @@ bool VSQLiteCipherDriver::open(const QString &databaseName, const QString &, con
         return false;
 
     int openFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
-    int busyTimeout = DefaultBusyTimeout;
+    int busyTimeout = DefaultBusyTimeoutMs;
     bool sharedCache = false;
     const QStringList options = QString(connectOptions).remove(QLatin1Char(' ')).split(QLatin1Char(';'));
     for (const QString &option : options) {

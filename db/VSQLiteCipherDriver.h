@@ -63,6 +63,8 @@ public:
     static int pageCacheMiB();
     static void sizePageCache(sqlite3 *connection);
     static const int DefaultPageCacheMiB = 128;
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static const int DefaultBusyTimeoutMs = 5000;
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

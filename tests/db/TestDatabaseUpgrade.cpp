@@ -95,6 +95,7 @@ private slots:
     void interruptionLeavesBankAsItWas();
     void writeDuringUpgradeIsNotLost();
     void readerAtReplacementIsWaitedFor();
+    void writerAtTheStartIsWaitedFor();
     void saveDuringHandOverIsKept_data();
     void saveDuringHandOverIsKept();
     void killedUpgradeLeavesBankAsItWas_data();
@@ -644,6 +645,32 @@ void TestDatabaseUpgrade::readerAtReplacementIsWaitedFor()
     QSqlQuery query(check.database());
     QVERIFY(query.exec("select count(*) from tKnowPoint") && query.next());
     QCOMPARE(query.value(0).toInt(), 3);
+}
+
+void TestDatabaseUpgrade::writerAtTheStartIsWaitedFor()
+{
+    // Another connection is writing the bank (holds its exclusive lock) when the repair starts.
+    QSemaphore locked;
+    QScopedPointer<QThread> writer(QThread::create([this, &locked] {
+        BankConnection connection(QStringLiteral("writer"));
+        QVERIFY(connection.open(m_bank, false));
+        QSqlQuery query(connection.database());
+        QVERIFY(query.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        QVERIFY(query.exec(QStringLiteral("update tQue set userFav = 1 where queId = 103")));
+        locked.release();
+        QThread::msleep(300);
+        QVERIFY(query.exec(QStringLiteral("COMMIT")));
+    }));
+    writer->start();
+    QVERIFY(locked.tryAcquire(1, 30000));
+    const int result = upgrade(m_bank, m_reference);
+    QVERIFY(writer->wait(30000));
+    QCOMPARE(result, 0);
+    BankConnection check(QStringLiteral("check"));
+    QVERIFY(check.open(m_bank, true));
+    QSqlQuery query(check.database());
+    QVERIFY(query.exec("select userFav from tQue where queId = 103") && query.next());
+    QCOMPARE(query.value(0).toInt(), 1);
 }
 
 int TestDatabaseUpgrade::save(const QString &kind)
