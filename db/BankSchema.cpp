@@ -121,7 +121,7 @@ QList<QPair<QString, QStringList>> BankSchema::learnerStateIndexes()
 {
     const QString table = QStringLiteral("tQue");
     return {{table, {"userTime", "queId", "userStatus", "userFav"}},
-            {table, {"IsDel", "userStatus", "userAnswer", "answer"}}};
+            {table, {"IsDel", "userStatus", "userAnswer", "answer", "queId"}}};
 }
 
 QStringList BankSchema::createIndexStatements()

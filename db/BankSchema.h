@@ -61,9 +61,10 @@ public:
     //   order (then by id) and test the state and the favourite flag, so a list returns its
     //   first rows without sorting the table and passes over rows it does not list without
     //   reading them.
-    // - IsDel, userStatus, userAnswer, answer: the bank-wide counts of the home page and the
-    //   start-up repair of right-answer states read only these, from the index instead of
-    //   every page of the question table.
+    // - IsDel, userStatus, userAnswer, answer, queId: the bank-wide counts of the home page
+    //   and the start-up repair of right-answer states read only these, from the index instead
+    //   of every page of the question table (the id too: a bank without column types does not
+    //   keep it as the row's key, and the counts count it).
     static QList<QPair<QString, QStringList>> learnerStateIndexes();
 
     // Table name prefixes of the four question families: the bank, the video-lesson

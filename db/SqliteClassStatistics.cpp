@@ -22,7 +22,7 @@ SqliteClass::StudyCounts SqliteClass::getStudyCounts()
                                             "where IsDel != '1'")))
         return {};
     if (!query.next())
-        return {0, 0, 0};
+        return {};
     return {query.value(0).toInt(), query.value(1).toInt(), query.value(2).toInt()};
 }
 

@@ -4,6 +4,7 @@
 #include "support/TempWorkDir.h"
 #include "support/UntypedBankCopy.h"
 
+#include <QSqlQuery>
 #include <QtTest>
 
 // Counts, lookups and tree navigation over the small demo bank: a category counts only the
@@ -20,6 +21,7 @@ private slots:
     void childTotalsAsPerCategoryCounts();
     void bankCounts_data();
     void bankCounts();
+    void bankCountsOfAnUntypedBank();
     void childCategoryCount_data();
     void childCategoryCount();
     void lastSibling_data();
@@ -225,8 +227,6 @@ void TestCategoryStatistics::bankCounts_data()
     QTest::newRow("question of no group counts for the bank")
         << QStringList{"insert into tQue (queId, cateListId, queText, IsDel, userStatus) values (900, 999, 'x', 0, 1)"}
         << 23 << 5 << 3;
-    QTest::newRow("status stored as text") << QStringList{"update tQue set userStatus = '1' where queId = 104"} << 22
-                                           << 5 << 3;
     QTest::newRow("no question table") << QStringList{"drop table tQue"} << -1 << -1 << -1;
 }
 
@@ -243,6 +243,32 @@ void TestCategoryStatistics::bankCounts()
     QCOMPARE(sqlite->getAnsweredCount(), answered);
     QCOMPARE(sqlite->getRightCount(), right);
     const SqliteClass::StudyCounts together = sqlite->getStudyCounts();
+    QCOMPARE(together.questions, questions);
+    QCOMPARE(together.answered, answered);
+    QCOMPARE(together.right, right);
+}
+
+// A shipped bank stores ids, flags and states as texts: the three figures read together agree
+// with the three statements that read them one at a time.
+void TestCategoryStatistics::bankCountsOfAnUntypedBank()
+{
+    m_bank.reset();
+    UntypedBankCopy untyped;
+    QVERIFY2(untyped.isOpen(), qPrintable(untyped.errorText()));
+    const int questions = SmallBankCopy::scalar("select count(queId) from tQue where IsDel != '1'").toInt();
+    const int answered =
+        SmallBankCopy::scalar("select count(queId) from tQue where userStatus != '0' and IsDel != '1'").toInt();
+    const int right =
+        SmallBankCopy::scalar("select count(queId) from tQue where userStatus = '1' and IsDel != '1'").toInt();
+    QVERIFY(0 < right && right < answered && answered < questions);
+    // Its id is no row key there: the index holds it, so the counts read no page of the table.
+    QSqlQuery plan(SmallBankCopy::connection());
+    QVERIFY(plan.exec("explain query plan select count(queId), count(case when userStatus != '0' then queId end) "
+                      "from tQue where IsDel != '1'"));
+    QVERIFY(plan.next());
+    QVERIFY2(plan.value(3).toString().contains("COVERING INDEX"), qPrintable(plan.value(3).toString()));
+
+    const SqliteClass::StudyCounts together = SqliteClass::instance()->getStudyCounts();
     QCOMPARE(together.questions, questions);
     QCOMPARE(together.answered, answered);
     QCOMPARE(together.right, right);
