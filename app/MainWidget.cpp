@@ -622,7 +622,6 @@ void MainWidget::receiveButtonSlot(int id)
 {
     if (m_switching)
         return;
-    m_homeAfterFirstPicture = false;
     switch (id) {
     case QuestionsPage:
     case YaTiPage:
@@ -632,6 +631,7 @@ void MainWidget::receiveButtonSlot(int id)
         showNavigationPage(id);
         break;
     case HomePage:
+        m_homeAfterFirstPicture = false;
         if (!m_home.upper && !createHomeHalvesOnce())
             return;
         selectNavigationLabel(id);
@@ -663,6 +663,7 @@ void MainWidget::receiveButtonSlot(int id)
 
 void MainWidget::showNavigationPage(int id)
 {
+    m_homeAfterFirstPicture = false;
     // Before the home page exists, asking for the page on show changes nothing.
     if (id == m_currentPage && m_currentPage != HomePage && !m_home.lower)
         return;

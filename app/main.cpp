@@ -14,8 +14,10 @@ int main(int argc, char *argv[])
     // Nothing of the program draws with OpenGL (the lesson player draws through SDL): on X11
     // the platform would otherwise load the system's GL driver at the first window only to
     // choose its visual, which doubled the time to the first picture and mapped tens of MiB.
-    // A value the user set is kept.
-    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+    // A value the user set is kept; ours is taken back once the first window is made (the
+    // platform reads it then), so that the programs we start (a browser) do not inherit it.
+    const bool noGlOfOurs = !qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION");
+    if (noGlOfOurs)
         qputenv("QT_XCB_GL_INTEGRATION", "none");
     QApplication app(argc, argv);
 
@@ -30,7 +32,10 @@ int main(int argc, char *argv[])
     MainWidget window;
     // Without a subject there is nothing to run: the start failed.
     QObject::connect(&window, &MainWidget::subjectSelectionClosed, &app, [] { QCoreApplication::exit(EXIT_FAILURE); });
-    switch (window.start()) {
+    const int started = window.start();
+    if (noGlOfOurs)
+        qunsetenv("QT_XCB_GL_INTEGRATION");
+    switch (started) {
     case MainWidget::EndAtOnce:
         return EXIT_SUCCESS;
     default:
