@@ -152,16 +152,19 @@ void TestStartupSettings::anUnopenableBankIsToldThenTheCatalogueShows()
 
 void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn_data()
 {
-    QTest::addColumn<int>("pageAskedFor"); // -1: none
-    QTest::newRow("as started") << -1;
-    QTest::newRow("a page asked for before the first picture") << int(MainWidget::MorePage);
+    QTest::addColumn<int>("askedFor"); // -1: nothing
+    QTest::addColumn<bool>("homeComes");
+    QTest::newRow("as started") << -1 << true;
+    QTest::newRow("a page asked for before the first picture") << int(MainWidget::MorePage) << false;
+    QTest::newRow("a dialog asked for before the first picture") << int(MainWidget::AboutDialog) << true;
 }
 
 // The home view slides in from nothing over the first page: the window's first picture does
 // not wait for it to be made, and a page the learner went to first is not covered by it.
 void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn()
 {
-    QFETCH(int, pageAskedFor);
+    QFETCH(int, askedFor);
+    QFETCH(bool, homeComes);
     TempWorkDir program;
     QVERIFY(QDir().mkpath("data"));
     QVERIFY(DemoBankFixture::copySmallBankTo("data"));
@@ -170,11 +173,11 @@ void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn()
     MainWidget window;
     QCOMPARE(window.start(), int(MainWidget::Started));
     QVERIFY(!window.findChild<HomePageUpUi *>());
-    if (pageAskedFor >= 0)
-        window.receiveButtonSlot(pageAskedFor);
+    if (askedFor >= 0)
+        window.receiveButtonSlot(askedFor);
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    if (pageAskedFor >= 0) {
+    if (!homeComes) {
         window.repaint();
         QCoreApplication::processEvents();
         QVERIFY(!window.findChild<HomePageUpUi *>());
