@@ -126,9 +126,14 @@ void TestProgramModules::programStartsWithoutMappingItsModules()
     QVERIFY(DemoBankFixture::copySmallBankTo(program.filePath(QStringLiteral("data"))));
     program.setIni(QStringLiteral("AppModel/model"), QStringLiteral("1"));
     // Nothing of a run may reach a real web service.
-    program.setIni(QStringLiteral("WebService/ApiHost"), QStringLiteral("http://127.0.0.1:9/"));
+    LoopbackHttpServer service;
+    QVERIFY(service.listen());
+    program.setIni(QStringLiteral("WebService/ApiHost"), service.baseUrl());
     QVERIFY(program.start());
     QVERIFY2(program.waitForLog(QStringLiteral("主窗口已启动")), qPrintable(program.log()));
+    // The home view, made once the window's first picture is out, asks for its links: the
+    // whole start is behind us.
+    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), 30000);
     QCOMPARE(heavyLibraries(program.processId()), QStringList());
     QCOMPARE(QFileInfo::exists(program.filePath(QStringLiteral("modules/liblessonplayer.so"))), modulesPresent);
 }
