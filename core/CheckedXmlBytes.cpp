@@ -9,12 +9,17 @@ CheckedXmlBytes::CheckedXmlBytes(QIODevice &device, qint64 maxBytes)
 {
     if (m_bytes.size() > maxBytes)
         return;
+    // A declaration can only stand before the root element: the reading ends there, and the
+    // DOM that parses the bytes next reports what is not well-formed in the rest.
     QXmlStreamReader reader(m_bytes);
     while (!reader.atEnd()) {
-        if (reader.readNext() == QXmlStreamReader::DTD) {
+        const QXmlStreamReader::TokenType token = reader.readNext();
+        if (token == QXmlStreamReader::DTD) {
             m_message = QStringLiteral("a document type declaration is not allowed");
             break;
         }
+        if (token == QXmlStreamReader::StartElement)
+            break;
     }
     if (m_message.isEmpty() && reader.hasError())
         m_message = reader.errorString();

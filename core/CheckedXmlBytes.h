@@ -9,7 +9,7 @@ class QIODevice;
 // The bytes of one of the learner's small XML files, read and checked before a DOM parses
 // them. A DOM expands the entities that a document type declaration defines (a file of a few
 // kilobytes can grow to gigabytes, or name a file or an address to fetch), so a file with a
-// DOCTYPE is refused, and so are one larger than the cap and XML that is not well-formed.
+// DOCTYPE is refused, and so is one larger than the cap or not well-formed before its root.
 class CheckedXmlBytes
 {
 public:
