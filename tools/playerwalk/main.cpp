@@ -103,7 +103,8 @@ public:
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("pushButton_stop")), Qt::LeftButton);
         const auto black = [&] {
             const QImage shown = window.screen()->grabWindow(picture->winId()).toImage();
-            return !shown.isNull() && qRed(shown.pixel(shown.width() / 2, shown.height() / 2)) < 30;
+            const QRgb middle = shown.isNull() ? qRgb(255, 255, 255) : shown.pixel(shown.width() / 2, shown.height() / 2);
+            return qRed(middle) < 30 && qGreen(middle) < 30 && qBlue(middle) < 30;
         };
         if (!waitFor(black))
             return fail(QStringLiteral("the stopped picture area is not black")) ? 0 : 1;

@@ -202,7 +202,7 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
         }
         // The sound starts at the volume the bar shows (a stored one, or the learner's last choice).
         if (m_controlBar != nullptr)
-            engine()->playbackVolume = m_controlBar->volume();
+            receiveVolome(m_controlBar->volume());
         m_startedEngine = startEngine(file.absoluteFilePath(), scrambled) == 0;
         if (m_startedEngine)
             QMetaObject::invokeMethod(this, &VideoWidget::receivePlayThread, Qt::QueuedConnection);
