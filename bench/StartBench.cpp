@@ -20,6 +20,7 @@
 // the default is this build's. The banks and program folders stay under --dir.
 
 #include "bench/LargeBankRun.h"
+#include "bench/Median.h"
 #include "bench/PeakMemory.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
@@ -44,12 +45,6 @@ const QSize kScreen(1280, 800);
 const int kStartTimeoutMs = 60000;
 const int kSettleMs = 1000;
 const int kPollMicroseconds = 500;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 // The X display the windows go to, and a connection of ours that watches the screen.
 class Screen

@@ -14,6 +14,7 @@
 // The measurement runs in a child process of its own, so that the generator's memory
 // does not count in the peak.
 
+#include "bench/Median.h"
 #include "bench/PeakMemory.h"
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
@@ -28,7 +29,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -52,12 +52,6 @@ double currentMiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 bool cipherPass(const QString &bank, const QString &target)
