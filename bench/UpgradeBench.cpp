@@ -37,14 +37,6 @@ namespace
 {
 const quint32 kReferenceSeed = DemoBankGenerator::kDefaultSeed + 1;
 
-// Starts the peak afresh, so that generating the banks in this process does not count.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        std::fprintf(stderr, "cannot reset the peak resident size: it may include the banks' generation\n");
-}
-
 double currentMiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -83,7 +75,6 @@ int measure(const QString &dir, int rounds)
     QList<double> copyTimes;
     QList<double> upgradeTimes;
     QList<double> passTimes;
-    resetPeak();
     const double before = currentMiB();
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(copied);
