@@ -12,6 +12,7 @@
 //
 //     cataloguebench [--rounds N]      the median of N rounds, default 3
 
+#include "bench/Median.h"
 #include "core/PublicData.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
@@ -190,12 +191,6 @@ bool measure(int subjects, Figures *figures)
     delete dialog;
     QDir::setCurrent(QDir::tempPath());
     return ok;
-}
-
-template <typename T> T median(QList<T> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 
 void dropMessages(QtMsgType, const QMessageLogContext &, const QString &)

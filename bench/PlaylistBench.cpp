@@ -5,6 +5,7 @@
 //
 //     playlistbench [--rounds N]      the median of N rounds, default 5
 
+#include "bench/Median.h"
 #include "video/ui/ReadAndWriteXml.h"
 
 #include <QCoreApplication>
@@ -58,8 +59,7 @@ double timedRead(const QString &path, int rounds, int *result, int *folders)
         *folders = list.size();
         qDeleteAll(list);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return median(times);
 }
 
 bool write(const QString &path, const QByteArray &bytes)

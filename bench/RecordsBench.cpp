@@ -13,6 +13,7 @@
 // answers are written into a copy of it, so the generated bank stays as it was.
 
 #include "bench/LargeBankRun.h"
+#include "bench/Median.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "records/FindQuestionWidget.h"
@@ -30,7 +31,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -58,12 +58,6 @@ bool answerQuestions()
                                      "queId limit %2)")
                           .arg(today)
                           .arg(kAnswered));
-}
-
-double median(QList<double> times)
-{
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
 }
 
 double timeRounds(int rounds, const std::function<void()> &work)

@@ -20,6 +20,7 @@
 // the default is this build's. The banks and program folders stay under --dir.
 
 #include "bench/LargeBankRun.h"
+#include "bench/Median.h"
 #include "bench/PeakMemory.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
@@ -36,6 +37,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <xcb/xcb.h>
 
 namespace
@@ -44,12 +46,6 @@ const QSize kScreen(1280, 800);
 const int kStartTimeoutMs = 60000;
 const int kSettleMs = 1000;
 const int kPollMicroseconds = 500;
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
-}
 
 // The X display the windows go to, and a connection of ours that watches the screen.
 class Screen
@@ -206,6 +202,44 @@ Start timeStart(const Screen &screen, const QSize &window, const QString &progra
     return start;
 }
 
+bool writeSmallBank(const QString &data)
+{
+    DemoBankGenerator generator;
+    if (generator.writeSmallBank(data))
+        return true;
+    std::fprintf(stderr, "cannot write the bank: %s\n", qPrintable(generator.errorText()));
+    return false;
+}
+
+// The files of `from` into `to`, keeping those that an interrupted earlier copy left.
+bool copyFiles(const QString &from, const QString &to)
+{
+    const QDir source(from);
+    if (!QDir().mkpath(to))
+        return false;
+    for (const QString &name : source.entryList(QDir::Files)) {
+        const QString target = to + QLatin1Char('/') + name;
+        if (!QFileInfo::exists(target) && !QFile::copy(source.filePath(name), target))
+            return false;
+    }
+    return true;
+}
+
+// A copy rather than the generated bank itself, as the program's start writes to its bank and
+// bank/ serves every bench given the same --dir. The database goes last: its presence marks a
+// finished copy.
+bool copyBank(const QString &bank, const QString &data)
+{
+    // An empty folder: LargeBankRun has said why.
+    if (bank.isEmpty())
+        return false;
+    if (copyFiles(bank + QStringLiteral("/images"), data + QStringLiteral("/images")) &&
+        QFile::copy(bank + QStringLiteral("/MedicalDB.db"), data + QStringLiteral("/MedicalDB.db")))
+        return true;
+    std::fprintf(stderr, "cannot copy the bank %s into %s\n", qPrintable(bank), qPrintable(data));
+    return false;
+}
+
 // An installation: the executable, its modules, a bank in data/ and the settings of an
 // ordinary start that the updater handed back.
 class Installation
@@ -217,7 +251,8 @@ public:
     {
     }
 
-    bool prepare(bool large, int questions)
+    // `writeBank` fills data/ unless an earlier run left a bank there.
+    bool prepare(const std::function<bool(const QString &data)> &writeBank)
     {
         const QString data = m_folder + QStringLiteral("/data");
         const QString copy = executable();
@@ -230,13 +265,7 @@ public:
             std::fprintf(stderr, "cannot copy %s into %s\n", qPrintable(m_program), qPrintable(m_folder));
             return false;
         }
-        if (QFileInfo::exists(data + QStringLiteral("/MedicalDB.db")))
-            return true;
-        DemoBankGenerator generator;
-        if (large ? generator.writeLargeBank(data, questions) : generator.writeSmallBank(data))
-            return true;
-        std::fprintf(stderr, "cannot write the bank: %s\n", qPrintable(generator.errorText()));
-        return false;
+        return QFileInfo::exists(data + QStringLiteral("/MedicalDB.db")) || writeBank(data);
     }
 
     QString path() const { return m_folder; }
@@ -287,7 +316,8 @@ int main(int argc, char *argv[])
 
     Installation small(run.dir() + QStringLiteral("/small"), program);
     Installation large(run.dir() + QStringLiteral("/large"), program);
-    if (!small.prepare(false, 0) || !large.prepare(true, questions))
+    if (!small.prepare(writeSmallBank) ||
+        !large.prepare([&run](const QString &data) { return copyBank(run.bankFolder(), data); }))
         return 1;
     Screen screen;
     if (!screen.open())

@@ -6,6 +6,7 @@
 //     unpackbench [--questions N] [--dir FOLDER] [--rounds N]
 
 #include "LargeBankRun.h"
+#include "Median.h"
 #include "online/PackageUnpacker.h"
 #include "tools/demobank/DemoImages.h"
 
@@ -16,7 +17,6 @@
 
 #include <quazip/JlCompress.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -49,12 +49,6 @@ QString package(const QString &dir, const QString &bankFolder)
              QStringLiteral("-j")))
         return QString();
     return path;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.at(values.size() / 2);
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 // The measurement runs in a child process of its own, so that the generator's memory
 // does not count in the peak.
 
+#include "bench/Median.h"
 #include "bench/PeakMemory.h"
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
@@ -28,7 +29,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -37,14 +37,6 @@ namespace
 {
 const quint32 kReferenceSeed = DemoBankGenerator::kDefaultSeed + 1;
 
-// Starts the peak afresh, so that generating the banks in this process does not count.
-void resetPeak()
-{
-    QFile clearRefs(QStringLiteral("/proc/self/clear_refs"));
-    if (!clearRefs.open(QIODevice::WriteOnly) || clearRefs.write("5") != 1)
-        std::fprintf(stderr, "cannot reset the peak resident size: it may include the banks' generation\n");
-}
-
 double currentMiB()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -52,12 +44,6 @@ double currentMiB()
         return 0;
     const QList<QByteArray> fields = statm.readAll().split(' ');
     return fields.size() > 1 ? fields.at(1).toDouble() * sysconf(_SC_PAGESIZE) / (1024.0 * 1024.0) : 0;
-}
-
-double median(QList<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.isEmpty() ? 0 : values.at(values.size() / 2);
 }
 
 bool cipherPass(const QString &bank, const QString &target)
@@ -89,7 +75,6 @@ int measure(const QString &dir, int rounds)
     QList<double> copyTimes;
     QList<double> upgradeTimes;
     QList<double> passTimes;
-    resetPeak();
     const double before = currentMiB();
     for (int round = 0; round < rounds; ++round) {
         QFile::remove(copied);
