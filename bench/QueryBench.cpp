@@ -20,6 +20,7 @@
 // The bank is generated unless the folder from an earlier run is given again.
 
 #include "bench/LargeBankRun.h"
+#include "bench/Median.h"
 #include "core/SecretSettings.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
@@ -36,7 +37,6 @@
 #include <QSqlRecord>
 #include <QTimer>
 
-#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <functional>
@@ -59,8 +59,7 @@ double medianMs(int rounds, const std::function<bool()> &work)
             return -1;
         times.append(timer.nsecsElapsed() / 1e6);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return median(times);
 }
 
 // Steps through every row of the statement, reading each column, as a reader of records would.

@@ -13,6 +13,7 @@
 // The bank is generated unless the folder from an earlier run is given again.
 
 #include "bench/LargeBankRun.h"
+#include "bench/Median.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "exam/ViewReport.h"
@@ -23,7 +24,6 @@
 #include <QSqlQuery>
 #include <QTextEdit>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -80,8 +80,7 @@ double writeWithWholeConversions(int cateId, int rounds, bool afterEachGroup, QS
         finished = editor.toHtml();
         qDeleteAll(groups);
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return median(times);
 }
 
 double writeInReportWindow(int cateId, int rounds, QString &finished)
@@ -98,8 +97,7 @@ double writeInReportWindow(int cateId, int rounds, QString &finished)
         times.append(timer.nsecsElapsed() / 1e6);
         finished = window.findChild<QTextEdit *>(QStringLiteral("textEdit"))->toHtml();
     }
-    std::sort(times.begin(), times.end());
-    return times.at(times.size() / 2);
+    return median(times);
 }
 } // namespace
 
