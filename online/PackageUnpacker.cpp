@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
@@ -66,6 +67,33 @@ QString safeRelativePath(QString name)
             return QString();
     }
     return name;
+}
+
+// The bytes that stand before the archive proper (a self-extracting stub): the reader gives the
+// central directory's offset from the archive's start, but an entry's data from the file's.
+// Read from the end record as the reader finds it; 0 when there is none to read (then the
+// archive does not open) or it names its directory in a ZIP64 record.
+quint64 bytesBeforeArchive(const QString &path)
+{
+    const int recordSize = 22;
+    const qint64 longestComment = 0xFFFF;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const qint64 tailStart = qMax<qint64>(0, file.size() - recordSize - longestComment);
+    if (!file.seek(tailStart))
+        return 0;
+    const QByteArray tail = file.read(file.size() - tailStart);
+    const int at = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
+    if (at < 0 || tail.size() - at < recordSize)
+        return 0;
+    const quint32 directorySize = qFromLittleEndian<quint32>(tail.constData() + at + 12);
+    const quint32 directoryOffset = qFromLittleEndian<quint32>(tail.constData() + at + 16);
+    const quint64 recordAt = quint64(tailStart) + quint64(at);
+    const quint64 directoryEnd = quint64(directorySize) + directoryOffset;
+    if (directoryOffset == 0xFFFFFFFFu || recordAt < directoryEnd)
+        return 0;
+    return recordAt - directoryEnd;
 }
 } // namespace
 
@@ -167,7 +195,7 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
         return fail(QStringLiteral("[%1]不是完整的zip文件").arg(QFileInfo(archivePath).fileName()));
     bool more = zip.goToFirstFile();
     // The central directory starts with the record of the first entry.
-    ClaimedRanges claimed(unzGetOffset64(zip.getUnzFile()));
+    ClaimedRanges claimed(unzGetOffset64(zip.getUnzFile()) + bytesBeforeArchive(archivePath));
     for (; more; more = zip.goToNextFile()) {
         if (!unpackCurrentEntry(zip, stagingFolder, claimed))
             return false;

@@ -366,6 +366,14 @@ void TestPackageUnpacker::craftedLayouts_data()
         QTest::newRow("honest layout listed out of order") << zip.finish({stored, notes, bank}) << QStringList{};
     }
     {
+        // A self-extracting stub before the archive: the offsets inside count from the archive.
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record notes = zip.add("notes.txt", "small and honest");
+        QTest::newRow("stub before the archive")
+            << QByteArray(4096, 'x') + zip.finish({bank, notes}) << QStringList{};
+    }
+    {
         // One stream named by eight entries. Its bytes hardly compress, so each entry alone
         // keeps to the ratio cap: only the sharing gives it away.
         QByteArray noise(256 * 1024, Qt::Uninitialized);
@@ -403,6 +411,8 @@ void TestPackageUnpacker::craftedLayouts_data()
         QByteArray bytes = zip.finish({bank, tail});
         qToLittleEndian(tail.storedSize, bytes.data() + tail.offset + 18);
         QTest::newRow("data runs into the directory") << bytes << QStringList{"tail.txt", "目录"};
+        QTest::newRow("data runs into the directory, behind a stub")
+            << QByteArray(4096, 'x') + bytes << QStringList{"tail.txt", "目录"};
     }
 }
 
