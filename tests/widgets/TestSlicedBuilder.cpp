@@ -111,7 +111,8 @@ void TestSlicedBuilder::newRunDropsTheOneGoing()
     const int firstMade = made.size();
     builder.start(steps(&made, "second", &count, true));
     QVERIFY(finished.wait(10000));
-    QTest::qWait(50);
+    // A slice of the dropped run would be a zero-interval timer due at the loop's next turn.
+    QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 1);
     QCOMPARE(made.filter("first").size(), firstMade);
     QCOMPARE(made.filter("second"), numbered("second", count));
@@ -127,7 +128,7 @@ void TestSlicedBuilder::stoppedRunMakesNothingMore()
     builder.stop();
     const int madeBefore = made.size();
     QVERIFY(!builder.isRunning());
-    QTest::qWait(100);
+    QCoreApplication::processEvents();
     QCOMPARE(made.size(), madeBefore);
     QCOMPARE(finished.count(), 0);
 
