@@ -61,10 +61,14 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
 
 void YNCellForm::layOutAsExamChoice()
 {
-    // The empty heading measured as the choice cell's label of that style measures it.
-    QLabel emptyHeading;
-    emptyHeading.setStyleSheet(QuestionCellActions::headingStyle(kExamHeadingPoints, QStringLiteral("0,0,0")));
-    const int titleTop = emptyHeading.sizeHint().height() + kExamStemMargin;
+    // The empty heading measured as the choice cell's label of that style measures it; once,
+    // not for each cell of a paper.
+    static const int headingHeight = [] {
+        QLabel emptyHeading;
+        emptyHeading.setStyleSheet(QuestionCellActions::headingStyle(kExamHeadingPoints, QStringLiteral("0,0,0")));
+        return emptyHeading.sizeHint().height();
+    }();
+    const int titleTop = headingHeight + kExamStemMargin;
     ui->verticalLayout_2->setContentsMargins(kExamTitleIndent, titleTop, kExamRightMargin, 0);
     // The choice cell's title takes the question view's text colour, not this form's grey.
     ui->textEdit_title->setStyleSheet(QString());

@@ -1,5 +1,7 @@
 #include "PushButton.h"
 
+#include <QPixmap>
+
 PushButton::PushButton(QWidget *parent)
     : QPushButton(parent)
 {

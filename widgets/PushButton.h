@@ -2,7 +2,6 @@
 #define PUSHBUTTON_H
 
 #include <QIcon>
-#include <QPixmap>
 #include <QPushButton>
 #include <QScopedPointer>
 #include <QString>
