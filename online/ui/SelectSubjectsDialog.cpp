@@ -172,6 +172,9 @@ SelectSubjectCell *SelectSubjectsDialog::makeRow(int cellid)
     row->areaName = subject.area;
     row->groupName = subject.group;
     row->setCellData(cellid, subject.folder, subject.name, subject.link, state);
+    // A row made while its subject downloads shows so, as if it had been there before.
+    if (cellid == m_downloadingCell)
+        row->setButtonText(QString::fromUtf8(kDownloading));
     return row;
 }
 
@@ -197,9 +200,6 @@ bool SelectSubjectsDialog::makeNextTreeRow()
         if (m_rows.at(cellid))
             continue;
         SelectSubjectCell *row = makeRow(cellid);
-        // A row made while its subject downloads shows so, as if it had been there before.
-        if (cellid == m_downloadingCell)
-            row->setButtonText(QString::fromUtf8(kDownloading));
         m_rows[cellid] = row;
         ui->treeWidget->setItemWidget(m_subjects.at(cellid).item, 0, row);
         return true;

@@ -542,6 +542,9 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QVERIFY(!labels.contains(QString()));
     QCOMPARE(labels.first(), QString("组0->区0->科目0"));
     QCOMPARE(labels.last(), QString("组0->区5->科目299"));
+    // Search rows made during the download show it too.
+    QCOMPARE(buttonText(table->cellWidget(subjects - 1, 0)), QString("正在下载"));
+    QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("下载"));
 }
 
 void TestSubjectCatalogue::rowsComeWithTheirArea()
