@@ -881,6 +881,8 @@ void TestCipherVfs::pageCopyMovesPagesAndRollsBack()
     QCOMPARE(writer.exec("BEGIN; DELETE FROM question WHERE id % 2 = 0"), SQLITE_OK);
     QVERIFY(writeAll(path("copy.db"), readAll(path("crashed.db"))));
     QVERIFY(writeAll(path("copy.db-journal"), readAll(path("crashed.db-journal"))));
+    // The writer's pages reached the file: only the journal brings the old ones back.
+    QVERIFY(readAll(path("copy.db")) != readAll(path("target.db")));
     writer.close();
     sqlite3 *rollingBack = nullptr;
     QCOMPARE(CipherVfs::openForPageCopy(path("copy.db").toUtf8().constData(), kPassphrase.constData(),
