@@ -1,8 +1,6 @@
 #include "TestClassRunner.h"
 
-#include <QProcess>
-#include <QString>
-#include <QStringList>
+#include <QByteArray>
 
 #include <cstdio>
 #include <cstring>
@@ -31,21 +29,6 @@ int runAlone(const TestClassEntry &entry, int argc, char *argv[])
     return entry.run(argc - 1, arguments.data());
 }
 
-int runEachInItsOwnProcess(std::initializer_list<TestClassEntry> classes, const char *program)
-{
-    QStringList failed;
-    for (const TestClassEntry &entry : classes) {
-        if (QProcess::execute(QString::fromLocal8Bit(program), {QString::fromLatin1(entry.name)}) != 0)
-            failed << QString::fromLatin1(entry.name);
-    }
-    if (failed.isEmpty()) {
-        std::printf("All %zu test classes passed.\n", classes.size());
-        return 0;
-    }
-    std::printf("Failed: %s\n", qPrintable(failed.join(QLatin1Char(' '))));
-    return 1;
-}
-
 } // namespace
 
 int runTestClasses(std::initializer_list<TestClassEntry> classes, int argc, char *argv[])
@@ -59,11 +42,13 @@ int runTestClasses(std::initializer_list<TestClassEntry> classes, int argc, char
         if (const TestClassEntry *entry = findClass(classes, inherited.constData()))
             return entry->run(argc, argv);
     }
-    if (argc > 1) {
+    // Nothing runs without a class named: ctest gives each class the environment
+    // and timeout it needs, which a run of them all from here would not.
+    if (argc > 1)
         std::fprintf(stderr, "No test class \"%s\" here. The classes are:\n", argv[1]);
-        for (const TestClassEntry &entry : classes)
-            std::fprintf(stderr, "  %s\n", entry.name);
-        return 2;
-    }
-    return runEachInItsOwnProcess(classes, argv[0]);
+    else
+        std::fprintf(stderr, "Name a test class to run, or run them all with ctest. The classes are:\n");
+    for (const TestClassEntry &entry : classes)
+        std::fprintf(stderr, "  %s\n", entry.name);
+    return 2;
 }

@@ -15,8 +15,8 @@ struct TestClassEntry
 
 // "<program> <class> [QtTest arguments]" runs that class with the rest of the
 // arguments. A process a test starts of its own program (a child it drives or
-// kills) runs the same class again, whatever its arguments. Without arguments
-// every class runs in a process of its own, and the result fails if one fails.
+// kills) runs the same class again, whatever its arguments. Without a class, or
+// with an unknown one, it lists the classes and returns 2.
 int runTestClasses(std::initializer_list<TestClassEntry> classes, int argc, char *argv[]);
 
 #endif // TESTCLASSRUNNER_H
