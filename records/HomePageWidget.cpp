@@ -174,9 +174,9 @@ int HomePageWidget::initData()
 
     loading = true;
     worker->setTask(kRecentTask, 0);
-    // The list is read once the event loop runs: at the program's start the window still
-    // being built reads the bank on the same connection (the exam date, the links'
-    // settings), and each of those reads would wait behind the whole list.
+    // The list is read once the event loop runs: at the program's start the rest of the
+    // window is still being built then, and the list's reading (the bank's pages faulted in
+    // and decrypted) slowed that and the first picture by about ten milliseconds.
     QTimer::singleShot(0, this, [this] { worker->start(QThread::InheritPriority); });
     return 0;
 }
