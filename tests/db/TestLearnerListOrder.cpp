@@ -110,6 +110,13 @@ void TestLearnerListOrder::sameOrderWithAndWithoutTheIndex()
     const QList<int> withoutIndex = listIds(list);
     QVERIFY2(withIndex.size() > 1, "the list must hold rows whose order can differ");
     QCOMPARE(withIndex, withoutIndex);
+    // And that order is the answer time's, then the id's.
+    QStringList ids;
+    for (int id : withIndex)
+        ids << QString::number(id);
+    QCOMPARE(withIndex, SmallBankCopy::column(QStringLiteral("select queId from tQue where cast(queId as integer) in "
+                                                             "(%1) order by userTime, queId")
+                                                  .arg(ids.join(','))));
 }
 
 QTEST_GUILESS_MAIN(TestLearnerListOrder)
