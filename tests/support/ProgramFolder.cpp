@@ -10,7 +10,7 @@ namespace
 {
 const char kProgram[] = BANK_BINARY_DIR "/app/questionbank";
 const char kProgramName[] = "questionbank";
-const char kModules[] = BANK_BINARY_DIR "/app/modules";
+const char kModules[] = BANK_MODULE_DIR;
 const char kModulesName[] = "modules";
 } // namespace
 
