@@ -24,6 +24,15 @@ public:
     // missing or cannot be loaded (errorString() says why). A failed load is tried again
     // at the next call.
     QFunctionPointer entry();
+    // The entry function as the type the module gives it; null, with the reason in `error`,
+    // when it cannot be had.
+    template <typename Function> Function entryAs(QString &error)
+    {
+        const auto function = reinterpret_cast<Function>(entry());
+        if (!function)
+            error = m_error;
+        return function;
+    }
     // The loader's reason for the last failure, with the module's path.
     QString errorString() const { return m_error; }
 

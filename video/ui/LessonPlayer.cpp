@@ -5,11 +5,6 @@
 LessonPlayer *LessonPlayer::create(QString &error)
 {
     static ProgramModule module(QStringLiteral("lessonplayer"), "createLessonPlayer");
-    using Factory = LessonPlayer *(*)();
-    const auto factory = reinterpret_cast<Factory>(module.entry());
-    if (!factory) {
-        error = module.errorString();
-        return nullptr;
-    }
-    return factory();
+    const auto factory = module.entryAs<LessonPlayer *(*)()>(error);
+    return factory ? factory() : nullptr;
 }
