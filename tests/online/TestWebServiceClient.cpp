@@ -9,6 +9,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QCryptographicHash>
+#include <QNetworkReply>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -269,8 +270,10 @@ void TestWebServiceClient::outboxKeepsWhatWasNotAccepted()
     database->setWebClient(client);
     QCOMPARE(database->submitFeedbackLog(), 0);
     QTRY_COMPARE_WITH_TIMEOUT(ended.count(), requests, 10000);
-    // The run is over: a further request would have been started from the last outcome.
-    QTest::qWait(50);
+    // The run is over: a further request would have been started from the last outcome,
+    // inside its signal, and would still be going.
+    for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
+        QVERIFY(reply->isFinished());
     QCOMPARE(m_server->requests().size(), requests);
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type in ('002', '003')").toInt(), kept);
 }
