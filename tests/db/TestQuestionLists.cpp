@@ -1,3 +1,4 @@
+#include "core/StoredTime.h"
 #include "db/SqliteClass.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -300,6 +301,14 @@ void TestQuestionLists::storedTime()
     QCOMPARE(byQt.toString(Qt::ISODate), read);
     QCOMPARE(parsed.timeSpec(), byQt.timeSpec());
     QCOMPARE(parsedSeconds, byQtSeconds);
+
+    // The date and time read are those written, also for an hour the clock skips, which the
+    // review periods count on its date though it names no moment.
+    const StoredTime kept = SqliteClass::parseStoredTime(stored);
+    const bool written = !read.isEmpty() || QByteArray(QTest::currentDataTag()).startsWith("skipped");
+    QCOMPARE(kept.isValid(), written);
+    if (written)
+        QCOMPARE(kept.date().toString("yyyy-MM-dd") + ' ' + kept.time().toString("hh:mm:ss"), stored.toString());
 }
 
 QTEST_GUILESS_MAIN(TestQuestionLists)
