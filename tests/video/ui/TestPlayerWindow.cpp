@@ -47,6 +47,8 @@ private slots:
 
 private:
     void open(const QString &file, int startSeconds);
+    // Accepts each notice as it shows, keeping "title:text".
+    void answerNotices(QTimer &timer, QStringList &notices);
     bool waitForSeconds(const std::function<bool(int)> &done, int timeoutMs = 10000);
     QPushButton *barButton(const char *name) const
     {
@@ -89,6 +91,17 @@ bool TestPlayerWindow::waitForSeconds(const std::function<bool(int)> &done, int 
     return QTest::qWaitFor([&] { return done(m_window->getCurrentSeconds()); }, timeoutMs);
 }
 
+void TestPlayerWindow::answerNotices(QTimer &timer, QStringList &notices)
+{
+    connect(&timer, &QTimer::timeout, [&notices] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            notices << box->windowTitle() + QLatin1Char(':') + box->text();
+            box->accept();
+        }
+    });
+    timer.start(20);
+}
+
 void TestPlayerWindow::missingFileClosesTheWindow_data()
 {
     QTest::addColumn<bool>("folder");
@@ -102,24 +115,16 @@ void TestPlayerWindow::missingFileClosesTheWindow()
     QTemporaryDir dir;
     const QString path = folder ? dir.path() : dir.filePath(QStringLiteral("gone.mp4"));
 
-    QString title, text;
+    QStringList notices;
     QTimer answer;
-    connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            title = box->windowTitle();
-            text = box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
+    answerNotices(answer, notices);
     m_window = new VideoWidget;
     QSignalSpy closed(m_window, &VideoWidget::sendVideoWidgetClose);
     m_window->setFilePath(path);
     m_window->show();
     m_window->initControlBar(0);
 
-    QCOMPARE(title, QStringLiteral("提示"));
-    QCOMPARE(text, QStringLiteral("视频文件已不存在."));
+    QCOMPARE(notices, QStringList{QStringLiteral("提示:视频文件已不存在.")});
     QCOMPARE(closed.count(), 1);
     QCOMPARE(closed.first().first().toInt(), 0);
     QVERIFY(!m_window->isVisible());
@@ -149,13 +154,7 @@ void TestPlayerWindow::otherFileThatFailsLeavesTheLessonPlayable()
     }
     QStringList notices;
     QTimer answer;
-    connect(&answer, &QTimer::timeout, [&] {
-        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
-            notices << box->text();
-            box->accept();
-        }
-    });
-    answer.start(20);
+    answerNotices(answer, notices);
     open(m_longClip, 0);
     QVERIFY(waitForSeconds([](int seconds) { return seconds >= 1; }));
     QSignalSpy closed(m_window, &VideoWidget::sendVideoWidgetClose);
