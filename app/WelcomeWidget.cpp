@@ -22,7 +22,7 @@
 
 namespace
 {
-const char kBankFileName[] = "MedicalDB.db";
+const char kBankFile[] = "MedicalDB.db";
 const char kMakerLogo[] = ":/Welcome/images/Welcome/makerlogo.png";
 const char kInstallStatsPath[] = "client/clientInstallStats.php";
 // Enough of a reply to tell what the service said without flooding the log.
@@ -90,7 +90,7 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     if (shared->skinColor.isEmpty())
         shared->skinColor = shared->skinFor(QString())->mainColor;
 
-    const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFileName);
+    const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFile);
     setFileNormal(bankPath);
     setFileNormal(QStringLiteral("Config.ini"));
 

@@ -30,7 +30,8 @@ QString tablePrefix(SqliteClass::QuestionFamily family)
 }
 
 // The question columns every composed record is read from, then the group columns.
-const char kQuestionColumns[] = "q.queId, q.queText, q.answer, q.IsDel, q.userNote, q.userTime, q.userFav, q.prompt";
+const char kPaperQuestionColumns[] =
+    "q.queId, q.queText, q.answer, q.IsDel, q.userNote, q.userTime, q.userFav, q.prompt";
 enum QuestionColumn { ColQueId, ColQueText, ColAnswer, ColIsDel, ColUserNote, ColUserTime, ColUserFav, ColPrompt };
 const char kGroupColumns[] = "g.cateListId, g.cateId, g.publicQueText";
 
@@ -50,7 +51,7 @@ QString randomQuestionsStatement(SqliteClass::QuestionFamily family, bool chosen
 {
     return QStringLiteral("select %2, %3 from %1Que q join %1CateList g on q.cateListId = g.cateListId%4 "
                           "where g.queTypeId = ? and q.IsDel != '1' order by random() limit ?")
-        .arg(tablePrefix(family), QLatin1String(kQuestionColumns), QLatin1String(kGroupColumns),
+        .arg(tablePrefix(family), QLatin1String(kPaperQuestionColumns), QLatin1String(kGroupColumns),
              chosenOnly
                  ? QStringLiteral(" join %1Cate c on c.cateId = g.cateId and c.choose = '1'").arg(tablePrefix(family))
                  : QString());
@@ -125,7 +126,7 @@ int SqliteClass::splitGroupQuestions(QuestionFamily family, const PaperGroup &gr
     if (!runStatement(query,
                       QStringLiteral("select %2 from %1Que q where q.cateListId = ? and q.IsDel != '1' "
                                      "order by q.ord, q.queId")
-                          .arg(tablePrefix(family), QLatin1String(kQuestionColumns)),
+                          .arg(tablePrefix(family), QLatin1String(kPaperQuestionColumns)),
                       {group.cateListId}))
         return -1;
     while (query.next()) {

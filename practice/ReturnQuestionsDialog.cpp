@@ -2,15 +2,8 @@
 
 #include "ui_ReturnQuestionsDialog.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/PublicData.h"
-
-namespace
-{
-const int kNextSection = 0;
-const int kLastSection = 1;
-const int kFromStudyHome = 2;
-} // namespace
+#include "dialogs/FramelessDrag.h"
 
 ReturnQuestionsDialog::ReturnQuestionsDialog(QWidget *parent)
     : QDialog(parent)

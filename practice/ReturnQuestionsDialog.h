@@ -16,6 +16,12 @@ class ReturnQuestionsDialog : public QDialog
 {
     Q_OBJECT
 public:
+    // The modes of setMessage: a section with a next one, the last section of its
+    // sub-chapter, or a section opened from the study home.
+    static constexpr int kNextSection = 0;
+    static constexpr int kLastSection = 1;
+    static constexpr int kFromStudyHome = 2;
+
     explicit ReturnQuestionsDialog(QWidget *parent = nullptr);
     ~ReturnQuestionsDialog() override;
 

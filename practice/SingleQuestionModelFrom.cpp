@@ -25,9 +25,6 @@
 namespace
 {
 const int kPageTask = 13;
-const int kNextSection = 0;
-const int kLastSection = 1;
-const int kFromStudyHome = 2;
 // "IsChecked" holds 1 when the learner switched the answer hint off.
 const int kHintOff = 1;
 } // namespace
@@ -108,9 +105,9 @@ void SingleQuestionModelFrom::initData(SqliteData *data, int mode, QString subCh
     categoryId = data->value1.toInt();
     const int last = db->getLastSiblingCategoryId(categoryId);
     if (last == categoryId)
-        this->mode = kLastSection;
-    else if (this->mode != kFromStudyHome)
-        this->mode = kNextSection;
+        this->mode = ReturnQuestionsDialog::kLastSection;
+    else if (this->mode != ReturnQuestionsDialog::kFromStudyHome)
+        this->mode = ReturnQuestionsDialog::kNextSection;
     qDebug() << "pType:" << this->mode << "pCateId:" << categoryId << "lastcateId:" << last;
     this->subChapterName = subChapterName;
 
@@ -285,7 +282,7 @@ void SingleQuestionModelFrom::on_pushButton_down_clicked()
     const int wrong = answeredCount - right;
     const int unanswered = totalCount - answeredCount;
     QString text;
-    if (mode == kLastSection) {
+    if (mode == ReturnQuestionsDialog::kLastSection) {
         text = QStringLiteral("这是【%1】最后一章了，您真棒!\n 总题数:%2 正确:%3 错误:%4 未答:%5")
                    .arg(subChapterName)
                    .arg(totalCount)

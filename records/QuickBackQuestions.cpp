@@ -16,7 +16,7 @@
 
 namespace
 {
-const int kRowHeight = 40;
+const int kResultRowHeight = 40;
 // The first sub-chapter of the first chapter, when the first chapter has one.
 const int kFirstSubChapterRow = 1;
 
@@ -92,7 +92,7 @@ int QuickBackQuestions::indexTreeWidget(int cateId, QString)
     rowModel->setRowCount(rows.size());
     for (int row = 0; row < rows.size(); ++row) {
         rowModel->setItem(row, 0, new QStandardItem(rows.at(row)->value2));
-        ui->tableView->setRowHeight(row, kRowHeight);
+        ui->tableView->setRowHeight(row, kResultRowHeight);
     }
     return 0;
 }

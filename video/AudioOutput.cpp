@@ -20,7 +20,6 @@ const int kFallbackRates[] = {0, 44100, 48000, 96000, 192000};
 const int kNextChannels[] = {0, 0, 1, 6, 2, 6, 4, 6};
 const int kSampleCorrectionPercentMax = 10;
 const int kDiffAverageCount = 20;
-const double kNoSyncThreshold = 10.0;
 
 // The default layout for a channel count; an empty layout when there is none.
 AVChannelLayout defaultLayout(int channels)

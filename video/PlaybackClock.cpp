@@ -9,11 +9,6 @@ extern "C" {
 #include <libavutil/time.h>
 }
 
-namespace
-{
-const double kNoSyncThreshold = 10.0;
-}
-
 double PlaybackClock::now()
 {
     return av_gettime_relative() / 1000000.0;

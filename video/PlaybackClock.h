@@ -8,6 +8,10 @@
 // one thread and read by others, so every field is read and written under a
 // small lock of its own [thread-safe]. A clock whose serial is not its
 // packet queue's current serial reads not-a-number: its data predates a seek.
+// Clocks further apart than this many seconds are not synchronised: the stream
+// jumped (a seek, a broken timestamp), and correcting towards it would stall playback.
+constexpr double kNoSyncThreshold = 10.0;
+
 class PlaybackClock
 {
 public:

@@ -16,7 +16,6 @@ extern "C" {
 namespace
 {
 const int kScaleFlags = SWS_BICUBIC;
-const double kNoSyncThreshold = 10.0;
 
 // Sends the decoder's pending packet to the codec, or decodes it when it is
 // a subtitle. Returns what the receiving side would: 0 a subtitle came out,

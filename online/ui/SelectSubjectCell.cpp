@@ -6,9 +6,9 @@
 
 namespace
 {
-const char kButtonStyle[] = "QPushButton{min-height:20px;max-width:60px;border-radius:5px;"
-                            "background-color: rgb(%1);color: rgb(255, 255, 255);font: 75 10pt \"微软雅黑\";}"
-                            "QPushButton:hover{ background-color: rgb(%2);color: rgb(255, 255, 255);}";
+const char kRowButtonStyle[] = "QPushButton{min-height:20px;max-width:60px;border-radius:5px;"
+                               "background-color: rgb(%1);color: rgb(255, 255, 255);font: 75 10pt \"微软雅黑\";}"
+                               "QPushButton:hover{ background-color: rgb(%2);color: rgb(255, 255, 255);}";
 } // namespace
 
 SelectSubjectCell::SelectSubjectCell(QWidget *parent)
@@ -32,7 +32,7 @@ void SelectSubjectCell::setSkinColor(const QString &color)
     m_skinColor = color;
     if (color.isEmpty())
         return;
-    const QString style = QString::fromUtf8(kButtonStyle).arg(color, PublicData::getHoverColor(color));
+    const QString style = QString::fromUtf8(kRowButtonStyle).arg(color, PublicData::getHoverColor(color));
     ui->pushButton_save->setStyleSheet(style);
     ui->pushButton_deletesubject->setStyleSheet(style);
 }

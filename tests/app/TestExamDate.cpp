@@ -29,11 +29,6 @@ QString visibleNotice()
     }
     return QString();
 }
-
-QVariant storedExamDate()
-{
-    return SmallBankCopy::scalar("select V1 from ConfigTable where Key = 'ExamTime'");
-}
 } // namespace
 
 // The exam date: storing the date the learner picked, with the countdown of the
@@ -109,16 +104,16 @@ void TestExamDate::saving()
     QFETCH(QString, notice);
 
     m_window->receiveDateTime(date);
-    QCOMPARE(storedExamDate(), stored);
+    QCOMPARE(SmallBankCopy::storedExamDate(), stored);
     QCOMPARE(m_window->examTimeTexts, countdown.isEmpty() ? QStringList() : QStringList{countdown});
     QCOMPARE(visibleNotice(), notice);
 
     // A second date replaces the first; a refused one keeps it.
     const QDate later = QDate::currentDate().addDays(10);
     m_window->receiveDateTime(later);
-    QCOMPARE(storedExamDate(), QVariant(later.toString("yyyy-MM-dd")));
+    QCOMPARE(SmallBankCopy::storedExamDate(), QVariant(later.toString("yyyy-MM-dd")));
     m_window->receiveDateTime(QDate::currentDate());
-    QCOMPARE(storedExamDate(), QVariant(later.toString("yyyy-MM-dd")));
+    QCOMPARE(SmallBankCopy::storedExamDate(), QVariant(later.toString("yyyy-MM-dd")));
 }
 
 void TestExamDate::opening_data()
@@ -160,7 +155,7 @@ void TestExamDate::opening()
     QCOMPARE(m_window->examTimeTexts, countdown.isEmpty() ? QStringList() : QStringList{countdown});
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
     // Opening stores nothing.
-    QCOMPARE(storedExamDate(), hasRow ? QVariant(stored) : QVariant());
+    QCOMPARE(SmallBankCopy::storedExamDate(), hasRow ? QVariant(stored) : QVariant());
 }
 
 void TestExamDate::failedStoreIsLogged()

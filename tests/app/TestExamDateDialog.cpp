@@ -35,11 +35,6 @@ SetExamTime *shownExamDateDialog()
     }
     return nullptr;
 }
-
-QVariant storedExamDate()
-{
-    return SmallBankCopy::scalar("select V1 from ConfigTable where Key = 'ExamTime'");
-}
 } // namespace
 
 // Dialog 10 of the main window: the exam-date dialog it makes, the date it opens with,
@@ -94,7 +89,7 @@ void TestExamDateDialog::tomorrowIsStored()
     QCOMPARE(field->date(), tomorrow);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
 
-    QCOMPARE(storedExamDate().toString(), tomorrow.toString("yyyy-MM-dd"));
+    QCOMPARE(SmallBankCopy::storedExamDate().toString(), tomorrow.toString("yyyy-MM-dd"));
     QCOMPARE(m_window->examTimeTexts.last(), QString("距离考试还有1天"));
     QTRY_VERIFY(!dialog);
 }
@@ -119,7 +114,7 @@ void TestExamDateDialog::exitKeepsTheStoredDate()
     dialog->findChild<QDateEdit *>("dateEdit")->setDate(QDate(2032, 5, 6));
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     QTRY_VERIFY(!dialog);
-    QCOMPARE(storedExamDate().toString(), QString("2031-01-02"));
+    QCOMPARE(SmallBankCopy::storedExamDate().toString(), QString("2031-01-02"));
 }
 
 QTEST_MAIN(TestExamDateDialog)

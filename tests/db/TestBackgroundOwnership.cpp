@@ -1,6 +1,7 @@
 #include "db/BankUpgrade.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "support/FileBytes.h"
 #include "support/LargeBankCopy.h"
 #include "support/SmallBankCopy.h"
 #include "support/TaskRecorder.h"
@@ -49,11 +50,6 @@ public slots:
     }
 };
 
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 } // namespace
 
 // Who owns what a query thread hands out: each screen gets only its own task's records,

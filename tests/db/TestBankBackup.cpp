@@ -1,4 +1,5 @@
 #include "db/SqliteClass.h"
+#include "support/FileBytes.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -6,15 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QtTest>
-
-namespace
-{
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-} // namespace
 
 // The learner's backup: a byte copy of the open bank that replaces an earlier one only
 // once it is whole, so that a failed backup leaves the earlier backup as it was.
@@ -52,9 +44,9 @@ void TestBankBackup::copiesTheBankByteForByte()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     QVERIFY2(sqlite->backupDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
     QVERIFY(!bank.isEmpty());
-    QCOMPARE(bytesOf(backupPath()), bank);
+    QCOMPARE(fileBytes(backupPath()), bank);
     QVERIFY(!QFileInfo::exists(backupPath() + QStringLiteral(".tmp")));
     // The connection is still the program's and still works.
     QCOMPARE(sqlite->setUserFav(104, 1), 0);
@@ -65,28 +57,28 @@ void TestBankBackup::secondBackupReplacesTheFirst()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
-    const QByteArray first = bytesOf(backupPath());
+    const QByteArray first = fileBytes(backupPath());
     QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QVERIFY2(sqlite->backupDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
-    const QByteArray second = bytesOf(backupPath());
+    const QByteArray second = fileBytes(backupPath());
     QVERIFY(second != first);
-    QCOMPARE(second, bytesOf(bankPath()));
+    QCOMPARE(second, fileBytes(bankPath()));
 }
 
 void TestBankBackup::failedCopyKeepsTheOldBackup()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
-    const QByteArray old = bytesOf(backupPath());
+    const QByteArray old = fileBytes(backupPath());
     QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
     // A folder stands where the new copy must be written.
     QVERIFY(QDir(m_bank->folder()).mkdir(QStringLiteral("BKMedicalDB.db.tmp")));
 
     QCOMPARE(sqlite->backupDatabase(backupPath()), -1);
     QVERIFY2(sqlite->lastError().contains(QStringLiteral("BKMedicalDB.db.tmp")), qPrintable(sqlite->lastError()));
-    QCOMPARE(bytesOf(backupPath()), old);
-    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(fileBytes(backupPath()), old);
+    QCOMPARE(fileBytes(bankPath()), bank);
     QVERIFY(QFileInfo(backupPath() + QStringLiteral(".tmp")).isDir());
     // Nothing of the failed backup holds the connection.
     QCOMPARE(sqlite->setUserFav(104, 1), 0);

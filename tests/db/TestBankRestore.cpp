@@ -2,6 +2,7 @@
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "support/CipherTestDatabase.h"
+#include "support/FileBytes.h"
 #include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
 #include "support/TempWorkDir.h"
@@ -40,12 +41,6 @@ int runRestoreChild()
             QThread::sleep(1);
     });
     return sqlite->restoreDatabase(qEnvironmentVariable(kChildBackup)) == 0 ? 0 : 1;
-}
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -121,7 +116,7 @@ void TestBankRestore::restoreBringsBackTheBackedUpRecords()
     QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
     const QString backedUp = records();
-    const QByteArray backup = bytesOf(backupPath());
+    const QByteArray backup = fileBytes(backupPath());
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QVERIFY(records() != backedUp);
     const void *handle = connectionHandle();
@@ -139,7 +134,7 @@ void TestBankRestore::restoreBringsBackTheBackedUpRecords()
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QVERIFY(records().contains(QStringLiteral("104=C")));
     // The backup itself stays as it was.
-    QCOMPARE(bytesOf(backupPath()), backup);
+    QCOMPARE(fileBytes(backupPath()), backup);
 }
 
 bool TestBankRestore::makeBackup(Damage damage)
@@ -165,7 +160,7 @@ bool TestBankRestore::makeBackup(Damage damage)
     }
     if (sqlite->backupDatabase(backupPath()) != 0)
         return false;
-    QByteArray bytes = bytesOf(backupPath());
+    QByteArray bytes = fileBytes(backupPath());
     // Whole pages of any page size the engine uses.
     const int page = 4096;
     if (bytes.size() < 4 * page)
@@ -199,13 +194,13 @@ void TestBankRestore::refusedBackupChangesNothing()
     QVERIFY(makeBackup(Damage(damage)));
     // The bank differs from any backup taken before.
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
-    const QByteArray bank = bytesOf(bankPath());
-    const QByteArray backup = bytesOf(backupPath());
+    const QByteArray bank = fileBytes(bankPath());
+    const QByteArray backup = fileBytes(backupPath());
 
     QCOMPARE(sqlite->restoreDatabase(backupPath()), -1);
     QVERIFY2(sqlite->lastError().contains(backupPath()), qPrintable(sqlite->lastError()));
-    QCOMPARE(bytesOf(bankPath()), bank);
-    QCOMPARE(bytesOf(backupPath()), backup);
+    QCOMPARE(fileBytes(bankPath()), bank);
+    QCOMPARE(fileBytes(backupPath()), backup);
     QVERIFY(!QFileInfo::exists(bankPath() + QStringLiteral("-journal")));
     QVERIFY(records().contains(QStringLiteral("104=B")));
     QCOMPARE(sqlite->setUserFav(104, 1), 0);
@@ -282,7 +277,7 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
     QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
     QVERIFY(SmallBankCopy::exec({"delete from tQueLog where type = '002'", "vacuum"}));
     sqlite->closeDatabase();
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
     const QString journal = bankPath() + QStringLiteral("-journal");
 
     QProcess child;
@@ -297,7 +292,7 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
     while (!output.contains(kChildStopped) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
     const bool stopped = output.contains(kChildStopped);
-    const bool written = bytesOf(bankPath()) != bank;
+    const bool written = fileBytes(bankPath()) != bank;
     const bool journalThere = QFileInfo::exists(journal);
     child.kill();
     QVERIFY(child.waitForFinished());
@@ -315,7 +310,7 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
         QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
     }
     QVERIFY(!QFileInfo::exists(journal));
-    QVERIFY2(bytesOf(bankPath()) == bank, "the bank is not the one from before the restore");
+    QVERIFY2(fileBytes(bankPath()) == bank, "the bank is not the one from before the restore");
 }
 
 int main(int argc, char *argv[])

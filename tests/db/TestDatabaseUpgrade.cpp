@@ -2,6 +2,7 @@
 #include "db/BankConnection.h"
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
+#include "support/FileBytes.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
 #include <QFile>
@@ -30,12 +31,6 @@ const char kChildStopped[] = "STOPPED";
 // How long the paused hand-over gives a save to land; a save that waits for the bank's
 // lock is not waited for.
 const int kSaveWaitMs = 1000;
-
-QByteArray fileBytes(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 [[noreturn]] void reportStopAndWait()
 {

@@ -1,5 +1,6 @@
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "support/FileBytes.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -16,12 +17,6 @@
 namespace
 {
 const QString kSkin = QStringLiteral("251,65,65,255");
-
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // A moment the tests give the backup file, so the texts that show its time are known.
 const QDateTime kBackupTime(QDate(2024, 3, 5), QTime(14, 30, 15));
@@ -136,30 +131,30 @@ void TestBackupDialog::backupWritesTheCopy()
     const QFileInfo backup(backupPath());
     const QDateTime written = backup.birthTime().isValid() ? backup.birthTime() : backup.lastModified();
     QCOMPARE(status(), QStringLiteral("您已备份成功! ") + written.toString(Qt::TextDate));
-    QCOMPARE(bytesOf(backupPath()), bytesOf(bankPath()));
+    QCOMPARE(fileBytes(backupPath()), fileBytes(bankPath()));
     QVERIFY(!QFileInfo::exists(backupPath() + QStringLiteral(".tmp")));
 }
 
 void TestBackupDialog::failedBackupKeepsTheOldOne()
 {
     QVERIFY(QFile::copy(bankPath(), backupPath()));
-    const QByteArray old = bytesOf(backupPath());
+    const QByteArray old = fileBytes(backupPath());
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
     QVERIFY(QDir(m_bank->folder()).mkdir(QStringLiteral("BKMedicalDB.db.tmp")));
     openDialog();
     click("pushButton_databk");
     QCOMPARE(status(), QStringLiteral("备份失败!"));
-    QCOMPARE(bytesOf(backupPath()), old);
+    QCOMPARE(fileBytes(backupPath()), old);
 }
 
 void TestBackupDialog::restoreWithoutBackupAsksNothing()
 {
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
     openDialog();
     click("pushButton_Reduction");
     QCOMPARE(status(), QStringLiteral("您还没有备份文件"));
     QVERIFY(!confirmation());
-    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(fileBytes(bankPath()), bank);
 }
 
 void TestBackupDialog::confirmedRestoreBringsBackTheBackup()
@@ -193,7 +188,7 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     click("pushButton_databk");
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
     const QString before = status();
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
 
     click("pushButton_Reduction");
     ChoiceDialog *first = confirmation();
@@ -201,7 +196,7 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     clickConfirmation("pushButton_save_2");
     QVERIFY(!confirmation());
     QCOMPARE(status(), before);
-    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(fileBytes(bankPath()), bank);
     QCOMPARE(answerOf(103), QStringLiteral("E"));
 
     click("pushButton_Reduction");
@@ -217,13 +212,13 @@ void TestBackupDialog::damagedBackupIsRefused()
     QFile backup(backupPath());
     QVERIFY(backup.resize(backup.size() / 2 / 4096 * 4096));
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
-    const QByteArray bank = bytesOf(bankPath());
+    const QByteArray bank = fileBytes(bankPath());
     openDialog();
     click("pushButton_Reduction");
     QVERIFY(confirmation());
     clickConfirmation("pushButton_save");
     QCOMPARE(status(), QStringLiteral("还原失败"));
-    QCOMPARE(bytesOf(bankPath()), bank);
+    QCOMPARE(fileBytes(bankPath()), bank);
     QCOMPARE(answerOf(103), QStringLiteral("E"));
 }
 

@@ -4,6 +4,7 @@
 #include "db/SqliteClass.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
+#include "support/FileBytes.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SmallBankCopy.h"
 #include "support/SubjectPackage.h"
@@ -31,12 +32,6 @@ const QByteArray kChangedPicture("a newer tu2");
 const QByteArray kBackupBytes("the learner's own backup");
 const int kRepairMs = 60000;
 
-QByteArray bytesOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
@@ -51,7 +46,7 @@ QMap<QString, QByteArray> contentOf(const QString &folder)
     QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(QDir(folder).relativeFilePath(path), bytesOf(path));
+        files.insert(QDir(folder).relativeFilePath(path), fileBytes(path));
     }
     return files;
 }
@@ -133,7 +128,7 @@ bool TestDataRepair::makePackages()
     if (!copyFolder(newer, v2) || !writeBytes(v2 + "/images/tu2.png", kChangedPicture) ||
         !SubjectPackage::writeFrom(v2, package("v2")))
         return false;
-    QByteArray truncated = bytesOf(package("v2"));
+    QByteArray truncated = fileBytes(package("v2"));
     truncated.truncate(truncated.size() / 2);
     const QString hostile = work.filePath("hostile");
     const QString noBank = work.filePath("nobank");
@@ -173,7 +168,7 @@ void TestDataRepair::init()
     QVERIFY(writeBytes(backup(), kBackupBytes));
     QCOMPARE(SqliteClass::instance()->openDatabase(subject(), SecretSettings::databasePassphrase(), 0),
              int(SqliteClass::Opened));
-    m_bankBytes = bytesOf(bank());
+    m_bankBytes = fileBytes(bank());
     m_pictures = contentOf(subject() + "/images");
     m_server.reset(new LoopbackHttpServer);
     QVERIFY(m_server->listen());
@@ -244,11 +239,11 @@ void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
         {"PRAGMA integrity_check", "ok"}};
     for (const auto &fact : facts)
         QCOMPARE(SmallBankCopy::scalar(fact.first).toString(), fact.second);
-    QCOMPARE(bytesOf(subject() + "/images/tu2.png"), kChangedPicture);
+    QCOMPARE(fileBytes(subject() + "/images/tu2.png"), kChangedPicture);
     QVERIFY(QFileInfo(subject() + "/images/tu4.png").isFile());
-    QCOMPARE(bytesOf(subject() + "/images/tu1.png"), m_pictures.value("tu1.png"));
+    QCOMPARE(fileBytes(subject() + "/images/tu1.png"), m_pictures.value("tu1.png"));
     QVERIFY(!QFileInfo::exists("DataRecovery"));
-    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
 }
 
 void TestDataRepair::partnerEditionFetchesItsFixedPackage()
@@ -307,7 +302,7 @@ void TestDataRepair::failureChangesNothing()
     QFETCH(QString, status);
     if (setup == "no goods") {
         QVERIFY(SmallBankCopy::exec({"delete from sysConfig where key='sysTypeGoods'"}));
-        m_bankBytes = bytesOf(bank());
+        m_bankBytes = fileBytes(bank());
     } else if (setup == "unreachable") {
         LoopbackHttpServer closed;
         QVERIFY(closed.listen());
@@ -319,7 +314,7 @@ void TestDataRepair::failureChangesNothing()
     } else if (setup == "package:drop") {
         LoopbackHttpServer::Route route;
         route.file = package("v2");
-        route.sendOnly = bytesOf(package("v2")).size() / 2;
+        route.sendOnly = fileBytes(package("v2")).size() / 2;
         m_server->setRoute(kPackagePath, route);
     } else if (setup.startsWith("package:")) {
         servePackage(package(qPrintable(setup.mid(8))));
@@ -340,8 +335,8 @@ void TestDataRepair::failureChangesNothing()
 
     QVERIFY2(this->status().startsWith(status), qPrintable(this->status()));
     QCOMPARE(repaired.count(), 0);
-    QVERIFY(bytesOf(bank()) == m_bankBytes);
-    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
     // Pictures may have been added or renewed before a failed merge, but none went missing.
     const QMap<QString, QByteArray> pictures = contentOf(subject() + "/images");
     for (auto it = m_pictures.cbegin(); it != m_pictures.cend(); ++it)
@@ -391,8 +386,8 @@ void TestDataRepair::abandonDuringTheMergeChangesNothing()
     QTest::qWait(100);
 
     QCOMPARE(repaired.count(), 0);
-    QVERIFY(bytesOf(bank()) == m_bankBytes);
-    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
     QCOMPARE(SmallBankCopy::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
 }
 
@@ -411,7 +406,7 @@ void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
     QFETCH(QString, how);
     LoopbackHttpServer::Route route;
     route.file = package("v2");
-    route.sendOnly = bytesOf(package("v2")).size() / 2;
+    route.sendOnly = fileBytes(package("v2")).size() / 2;
     route.holdOpen = true;
     // The network layer reports progress at most every tenth of a second, counted from the request.
     route.delayMs = 300;
@@ -431,8 +426,8 @@ void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
         QTest::keyClick(m_dialog, Qt::Key_Escape);
     QTRY_VERIFY(m_dialog.isNull());
     QCOMPARE(QDir("DataRecovery").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
-    QVERIFY(bytesOf(bank()) == m_bankBytes);
-    QCOMPARE(bytesOf(backup()), kBackupBytes);
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
 }
 
 void TestDataRepair::downloadLinks_data()

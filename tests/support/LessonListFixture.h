@@ -21,6 +21,9 @@
 #include "video/ui/VideoLessonData.h"
 #include "video/ui/VideoTableWidgetCell.h"
 
+// Lesson sizes are stored and shown in mebibytes.
+constexpr qint64 kMiB = 1048576;
+
 // What the lesson row, lesson list and video section tests share: a private copy
 // of the small demo bank whose folder is also the data folder (lessons go to its
 // VideoData), the lesson rows stored the way a row stores them, readings of a

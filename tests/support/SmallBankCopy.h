@@ -57,6 +57,9 @@ public:
         return query.exec(sql) && query.next() ? query.value(0) : QVariant();
     }
 
+    // The exam date the learner picked, as stored.
+    static QVariant storedExamDate() { return scalar("select V1 from ConfigTable where Key = 'ExamTime'"); }
+
     // The first column of every row, as integers.
     static QList<int> column(const QString &sql)
     {

@@ -10,7 +10,7 @@
 namespace
 {
 
-const QString Folder = QStringLiteral("machine");
+const QString kMachineFolder = QStringLiteral("machine");
 const QColor Deep(0, 96, 170);
 
 enum class State { Normal, Hover, Pressed };
@@ -216,13 +216,13 @@ void MachineArt::generate(ResourceWriter &out)
         for (const State state : {State::Normal, State::Hover, State::Pressed}) {
             if (state == State::Pressed && !b.pressed)
                 continue;
-            out.savePng(Folder, b.stem + suffix(state), examButton(b.width, b.glyph, b.text, state));
+            out.savePng(kMachineFolder, b.stem + suffix(state), examButton(b.width, b.glyph, b.text, state));
         }
     }
     for (const State state : {State::Normal, State::Hover, State::Pressed}) {
-        out.savePng(Folder, QStringLiteral("btn_relogin") + suffix(state),
+        out.savePng(kMachineFolder, QStringLiteral("btn_relogin") + suffix(state),
                     bigButton(QStringLiteral("重新登录(←)"), QColor(240, 140, 40), state));
-        out.savePng(Folder, QStringLiteral("btn_beginmachine") + suffix(state),
+        out.savePng(kMachineFolder, QStringLiteral("btn_beginmachine") + suffix(state),
                     bigButton(QStringLiteral("开始考试(→)"), QColor(40, 170, 80), state));
     }
 
@@ -230,10 +230,10 @@ void MachineArt::generate(ResourceWriter &out)
     const QColor orange(255, 96, 0);
     const QColor blue(41, 157, 216);
     out.savePng(
-        Folder, QStringLiteral("ic_card_status.png"),
+        kMachineFolder, QStringLiteral("ic_card_status.png"),
         legend({{grey, QStringLiteral("未答")}, {orange, QStringLiteral("当前")}, {blue, QStringLiteral("已答")}}));
     out.savePng(
-        Folder, QStringLiteral("ic_card_status2.png"),
+        kMachineFolder, QStringLiteral("ic_card_status2.png"),
         legend({{blue, QStringLiteral("正确")}, {orange, QStringLiteral("错误")}, {grey, QStringLiteral("未答")}}));
     for (const bool up : {false, true}) {
         QImage arrow = ArtKit::canvas(7, 8);
@@ -246,9 +246,9 @@ void MachineArt::generate(ResourceWriter &out)
         else
             painter.drawPolygon(QPolygonF({QPointF(0, 2), QPointF(7, 2), QPointF(3.5, 6.5)}));
         painter.end();
-        out.savePng(Folder, up ? QStringLiteral("arrow_up.png") : QStringLiteral("arrow_down.png"), arrow);
+        out.savePng(kMachineFolder, up ? QStringLiteral("arrow_up.png") : QStringLiteral("arrow_down.png"), arrow);
     }
-    out.savePng(Folder, QStringLiteral("dialog_bg_1.png"), tipBackground());
+    out.savePng(kMachineFolder, QStringLiteral("dialog_bg_1.png"), tipBackground());
 
     QImage sky = ArtKit::canvas(1280, 706);
     {
@@ -258,16 +258,16 @@ void MachineArt::generate(ResourceWriter &out)
         fall.setColorAt(1, QColor(8, 64, 132));
         painter.fillRect(sky.rect(), fall);
     }
-    out.savePng(Folder, QStringLiteral("machine_bg.png"), sky);
-    out.savePng(Folder, QStringLiteral("login_bg.png"), loginPanel());
-    out.savePng(Folder, QStringLiteral("seat_no_bg.png"), seatCard(403, 254));
-    out.savePng(Folder, QStringLiteral("seat_no2_bg.png"), seatCard(314, 206));
-    out.savePng(Folder, QStringLiteral("check_full_bg.png"), checkCard());
-    out.savePng(Folder, QStringLiteral("machine_instruction_bg.png"),
+    out.savePng(kMachineFolder, QStringLiteral("machine_bg.png"), sky);
+    out.savePng(kMachineFolder, QStringLiteral("login_bg.png"), loginPanel());
+    out.savePng(kMachineFolder, QStringLiteral("seat_no_bg.png"), seatCard(403, 254));
+    out.savePng(kMachineFolder, QStringLiteral("seat_no2_bg.png"), seatCard(314, 206));
+    out.savePng(kMachineFolder, QStringLiteral("check_full_bg.png"), checkCard());
+    out.savePng(kMachineFolder, QStringLiteral("machine_instruction_bg.png"),
                 lines(314, 278, QStringLiteral("操作说明"),
                       {QStringLiteral("1. 所有按键均可用鼠标操作。"),
                        QStringLiteral("2. 按字母键A～Z选择答案，再按一次取消该选择。"),
                        QStringLiteral("3. → 下一题　　← 上一题"), QStringLiteral("4. 2 计算器　3 帮助　4 交卷"),
                        QStringLiteral("5. 点击“帮助”按钮可查看操作说明及各题型说明。")}));
-    out.savePng(Folder, QStringLiteral("material_bg.png"), candidateCard());
+    out.savePng(kMachineFolder, QStringLiteral("material_bg.png"), candidateCard());
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-const QString Folder = QStringLiteral("VideoImages");
+const QString kVideoFolder = QStringLiteral("VideoImages");
 const QColor PlayerInk(225, 225, 225);
 const QColor PlayerHover(0, 190, 0);
 
@@ -75,13 +75,13 @@ QImage stripesFrame(int step)
 void VideoArt::generate(ResourceWriter &out)
 {
     const QColor branch(128, 128, 128);
-    out.savePng(Folder, QStringLiteral("TreeItemIcon.png"), glyphImage(11, 11, Glyph::CaretRight, branch));
-    out.savePng(Folder, QStringLiteral("TreeItemIconOpen.png"), glyphImage(11, 11, Glyph::CaretDown, branch));
+    out.savePng(kVideoFolder, QStringLiteral("TreeItemIcon.png"), glyphImage(11, 11, Glyph::CaretRight, branch));
+    out.savePng(kVideoFolder, QStringLiteral("TreeItemIconOpen.png"), glyphImage(11, 11, Glyph::CaretDown, branch));
 
-    out.savePng(Folder, QStringLiteral("play.png"), roundPlayButton(Glyph::Play, PlayerInk));
-    out.savePng(Folder, QStringLiteral("playhover.png"), roundPlayButton(Glyph::Play, PlayerHover));
-    out.savePng(Folder, QStringLiteral("pause.png"), roundPlayButton(Glyph::Pause, PlayerInk));
-    out.savePng(Folder, QStringLiteral("pausehover.png"), roundPlayButton(Glyph::Pause, PlayerHover));
+    out.savePng(kVideoFolder, QStringLiteral("play.png"), roundPlayButton(Glyph::Play, PlayerInk));
+    out.savePng(kVideoFolder, QStringLiteral("playhover.png"), roundPlayButton(Glyph::Play, PlayerHover));
+    out.savePng(kVideoFolder, QStringLiteral("pause.png"), roundPlayButton(Glyph::Pause, PlayerInk));
+    out.savePng(kVideoFolder, QStringLiteral("pausehover.png"), roundPlayButton(Glyph::Pause, PlayerHover));
     const QVector<QPair<QString, Glyph>> small{
         {QStringLiteral("stop"), Glyph::Stop},
         {QStringLiteral("up"), Glyph::Previous},
@@ -92,12 +92,13 @@ void VideoArt::generate(ResourceWriter &out)
         {QStringLiteral("nofull"), Glyph::ExitFullScreen},
     };
     for (const auto &button : small) {
-        out.savePng(Folder, button.first + QStringLiteral(".png"), glyphImage(16, 16, button.second, PlayerInk, 2.2));
-        out.savePng(Folder, button.first + QStringLiteral("hover.png"),
+        out.savePng(kVideoFolder, button.first + QStringLiteral(".png"),
+                    glyphImage(16, 16, button.second, PlayerInk, 2.2));
+        out.savePng(kVideoFolder, button.first + QStringLiteral("hover.png"),
                     glyphImage(16, 16, button.second, PlayerHover, 2.2));
     }
-    out.savePng(Folder, QStringLiteral("videopoint.png"), knob());
-    out.savePng(Folder, QStringLiteral("volumepoint.png"), knob());
+    out.savePng(kVideoFolder, QStringLiteral("videopoint.png"), knob());
+    out.savePng(kVideoFolder, QStringLiteral("volumepoint.png"), knob());
 
     const QVector<QPair<QString, Glyph>> title{
         {QStringLiteral("min"), Glyph::Minimise},
@@ -105,9 +106,9 @@ void VideoArt::generate(ResourceWriter &out)
         {QStringLiteral("close"), Glyph::Close},
     };
     for (const auto &button : title) {
-        out.savePng(Folder, button.first + QStringLiteral(".png"),
+        out.savePng(kVideoFolder, button.first + QStringLiteral(".png"),
                     glyphImage(12, 12, button.second, QColor(214, 214, 214), 2.6));
-        out.savePng(Folder, button.first + QStringLiteral("hover.png"),
+        out.savePng(kVideoFolder, button.first + QStringLiteral("hover.png"),
                     glyphImage(12, 12, button.second, Qt::white, 2.6));
     }
 
@@ -116,7 +117,7 @@ void VideoArt::generate(ResourceWriter &out)
         QPainter painter(&idle);
         GlyphPainter::draw(painter, Glyph::Download, QRectF(24, 3, 22, 22), QColor(150, 150, 150), 2.2);
     }
-    out.savePng(Folder, QStringLiteral("videodownload_noraml.png"), idle);
+    out.savePng(kVideoFolder, QStringLiteral("videodownload_noraml.png"), idle);
     QImage done = ArtKit::canvas(70, 28);
     {
         QPainter painter(&done);
@@ -126,9 +127,9 @@ void VideoArt::generate(ResourceWriter &out)
         painter.drawEllipse(QRectF(24, 3, 22, 22));
         GlyphPainter::draw(painter, Glyph::Check, QRectF(28, 7, 14, 14), Qt::white, 3.2);
     }
-    out.savePng(Folder, QStringLiteral("videodownloadover.png"), done);
-    out.saveGif(Folder, QStringLiteral("videodownloading.gif"), {downloadingFrame(0), downloadingFrame(1)}, 300);
-    out.saveGif(Folder, QStringLiteral("downloadingprogress.gif"), {stripesFrame(0), stripesFrame(1)}, 200);
+    out.savePng(kVideoFolder, QStringLiteral("videodownloadover.png"), done);
+    out.saveGif(kVideoFolder, QStringLiteral("videodownloading.gif"), {downloadingFrame(0), downloadingFrame(1)}, 300);
+    out.saveGif(kVideoFolder, QStringLiteral("downloadingprogress.gif"), {stripesFrame(0), stripesFrame(1)}, 200);
 
     const QVector<QPair<QString, Glyph>> cell{
         {QStringLiteral("cell_download.png"), Glyph::Download},
@@ -137,10 +138,10 @@ void VideoArt::generate(ResourceWriter &out)
         {QStringLiteral("cell_stop.png"), Glyph::Stop},
     };
     for (const auto &icon : cell)
-        out.savePng(Folder, icon.first, glyphImage(20, 20, icon.second, ArtKit::ink(), 2.2, 1));
+        out.savePng(kVideoFolder, icon.first, glyphImage(20, 20, icon.second, ArtKit::ink(), 2.2, 1));
 
     QImage track = ArtKit::canvas(300, 4, QColor(230, 230, 230));
-    out.savePng(Folder, QStringLiteral("videoprogressbk.png"), track);
-    out.savePng(Folder, QStringLiteral("DeleteVideoFile.png"),
+    out.savePng(kVideoFolder, QStringLiteral("videoprogressbk.png"), track);
+    out.savePng(kVideoFolder, QStringLiteral("DeleteVideoFile.png"),
                 glyphImage(8, 8, Glyph::Close, QColor(235, 100, 100), 3.4));
 }

@@ -9,7 +9,7 @@
 namespace
 {
 
-const QString Folder = QStringLiteral("MenuIcon");
+const QString kWindowButtonFolder = QStringLiteral("MenuIcon");
 
 enum class State { Normal, Hover, Pressed };
 
@@ -81,37 +81,37 @@ void WindowButtonArt::generate(ResourceWriter &out)
     };
     for (const StripButton &button : buttons) {
         const bool danger = button.glyph == Glyph::Close;
-        out.savePng(Folder, button.stem + QStringLiteral("_normal.png"),
+        out.savePng(kWindowButtonFolder, button.stem + QStringLiteral("_normal.png"),
                     stripButton(button.glyph, State::Normal, danger));
-        out.savePng(Folder, button.stem + QStringLiteral("_hover.png"),
+        out.savePng(kWindowButtonFolder, button.stem + QStringLiteral("_hover.png"),
                     stripButton(button.glyph, State::Hover, danger));
         if (button.pressed)
-            out.savePng(Folder, button.stem + QStringLiteral("_pressed.png"),
+            out.savePng(kWindowButtonFolder, button.stem + QStringLiteral("_pressed.png"),
                         stripButton(button.glyph, State::Pressed, danger));
     }
 
-    out.savePng(Folder, QStringLiteral("guanbi_normal.png"), dialogClose(State::Normal));
-    out.savePng(Folder, QStringLiteral("guanbi_hover.png"), dialogClose(State::Hover));
-    out.savePng(Folder, QStringLiteral("guanbi_pressed.png"), dialogClose(State::Pressed));
+    out.savePng(kWindowButtonFolder, QStringLiteral("guanbi_normal.png"), dialogClose(State::Normal));
+    out.savePng(kWindowButtonFolder, QStringLiteral("guanbi_hover.png"), dialogClose(State::Hover));
+    out.savePng(kWindowButtonFolder, QStringLiteral("guanbi_pressed.png"), dialogClose(State::Pressed));
 
     QImage trash = ArtKit::canvas(11, 12);
     {
         QPainter painter(&trash);
         GlyphPainter::draw(painter, Glyph::Trash, QRectF(-0.5, 0, 12, 12), QColor(150, 150, 150), 2.4);
     }
-    out.savePng(Folder, QStringLiteral("delete.png"), trash);
+    out.savePng(kWindowButtonFolder, QStringLiteral("delete.png"), trash);
 
     QImage clock = ArtKit::canvas(17, 22);
     {
         QPainter painter(&clock);
         GlyphPainter::draw(painter, Glyph::Clock, QRectF(0, 2.5, 17, 17), Qt::white, 2.4);
     }
-    out.savePng(Folder, QStringLiteral("settime.png"), clock);
+    out.savePng(kWindowButtonFolder, QStringLiteral("settime.png"), clock);
 
     // The product name in the about box, and the web-site logo it shows in
     // the edition that advertises the maker's site.
-    out.savePng(Folder, QStringLiteral("velmarstar_normal.png"),
+    out.savePng(kWindowButtonFolder, QStringLiteral("velmarstar_normal.png"),
                 wordmark(QStringLiteral("医学考试题库"), ArtKit::accent()));
-    out.savePng(Folder, QStringLiteral("websitelogo_normal.png"),
+    out.savePng(kWindowButtonFolder, QStringLiteral("websitelogo_normal.png"),
                 wordmark(QStringLiteral("官方网站"), QColor(22, 154, 218)));
 }

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr qint64 kMiB = 1048576;
 // An address nobody answers at: a started download fails soon, but only once
 // the event loop runs again.
 const QString kDeadAddress = QStringLiteral("http://127.0.0.1:1/lessons/%1.mp4");

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr qint64 kMiB = 1048576;
 const QString kName = QStringLiteral("02-恒牙外形");
 
 // The status of a finished download of the whole file: a speed, the time it took, nothing left.
