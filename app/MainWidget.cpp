@@ -8,6 +8,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiWidget.h"
@@ -412,6 +413,7 @@ int MainWidget::initUi()
     receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
     showLogoArea();
     SqliteClass::instance()->rebuildRightStatus();
+    reportUnwritableBank();
     return 0;
 }
 
@@ -423,6 +425,17 @@ void MainWidget::reportStartFailure(const QString &message)
     box.setSkinColor(m_skinColor);
     box.setMessage(message);
     box.exec();
+}
+
+void MainWidget::reportUnwritableBank()
+{
+    const QString reason = SqliteClass::instance()->unwritableReason();
+    if (reason.isEmpty())
+        return;
+    qWarning().noquote() << reason;
+    // Told once here; the saves that fail from now on are not told again one by one.
+    SaveFailureNotice::toldForEveryKind();
+    showNotice(QStringLiteral("%1,本次做题的答案、笔记和收藏都不会被保存.").arg(reason));
 }
 
 void MainWidget::showLogoArea()
@@ -780,9 +793,10 @@ void MainWidget::receiveDateTime(QDate date)
         return;
     }
     if (!storeExamDate(date)) {
-        qDebug().noquote() << QStringLiteral("\"%1\"").arg(SqliteClass::instance()->lastError());
+        SaveFailureNotice::failed(SaveFailureNotice::ExamDate, SqliteClass::instance()->lastError(), this);
         return;
     }
+    SaveFailureNotice::succeeded(SaveFailureNotice::ExamDate);
     setExamCountdown(days);
 }
 

@@ -178,6 +178,8 @@ private:
     void openSubjectSelection();
     // A subject catalogue that switches this window over to the subject it installs or chooses.
     SelectSubjectsDialog *newSubjectDialog();
+    // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
+    void reportUnwritableBank();
     void showLogoArea();
     void initNavigation();
     // A click on a navigation label: the page switch, after which only the

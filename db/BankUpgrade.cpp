@@ -3,14 +3,19 @@
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
 #include "db/CipherVfs.h"
+#include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
+#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QThread>
+
+#include <cerrno>
+#include <cstring>
 
 #include <sqlite3.h>
 #include <utility>
@@ -261,7 +266,8 @@ bool BankUpgrade::finishCopy(sqlite3_backup *backup, int result)
     sqlite3_backup_finish(backup);
     if (result == SQLITE_DONE)
         return true;
-    m_errorText = QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    qWarning().noquote() << QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(m_bankPath, SaveFailureCause::ofEngineCode(result));
     return false;
 }
 
@@ -307,13 +313,19 @@ bool BankUpgrade::copyFile(sqlite3 *bank, const QString &workPath)
     // The file's bytes as they are, pages encrypted under the same key: the working copy
     // reads as the bank does, without a page decrypted and encrypted again on the way.
     QFile copy(workPath);
-    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_errorText = QStringLiteral("创建[%1]文件失败!(%2)").arg(workPath, copy.errorString());
+    // Unbuffered, so that a write that fails is this call's and its errno is still the cause.
+    if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        m_errorText = QStringLiteral("创建[%1]文件失败!(%2)").arg(workPath, SaveFailureCause::ofSystemError(errno));
+        qWarning().noquote() << QStringLiteral("%1: %2").arg(workPath, copy.errorString());
         return false;
     }
-    const int result = CipherVfs::readFile(
-        bank, "main", [&copy](const char *data, int size) { return copy.write(data, size) == size; });
-    copy.close();
+    int writeError = 0;
+    const int result = CipherVfs::readFile(bank, "main", [&copy, &writeError](const char *data, int size) {
+        if (copy.write(data, size) == size)
+            return true;
+        writeError = errno;
+        return false;
+    });
     if (result != SQLITE_OK && result != SQLITE_ABORT) {
         m_errorText =
             QStringLiteral("读取[%1]文件失败!(%2)").arg(m_bankPath, QString::fromUtf8(sqlite3_errstr(result)));
@@ -321,7 +333,10 @@ bool BankUpgrade::copyFile(sqlite3 *bank, const QString &workPath)
     }
     if (result == SQLITE_OK && copy.error() == QFileDevice::NoError)
         return true;
-    m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(workPath, copy.errorString());
+    // Closing resets the file's error, so its text is read first; for a short write Qt has none.
+    const QString systemText = writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError)) : copy.errorString();
+    qWarning().noquote() << QStringLiteral("%1: %2").arg(workPath, systemText);
+    m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(workPath, SaveFailureCause::ofSystemError(writeError));
     return false;
 }
 

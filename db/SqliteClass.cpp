@@ -4,9 +4,11 @@
 #include "core/SecretSettings.h"
 #include "db/VSQLiteCipherDriver.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCodec>
@@ -152,10 +154,14 @@ int SqliteClass::classifyBankFile(const QString &path, qint64 size)
         return NotABankFile;
     // An encrypted bank has no readable header; a plain one starts with SQLite's magic.
     static const QByteArray plainMagic("SQLite format 3\0", 16);
-    if (file.read(plainMagic.size()) == plainMagic)
+    const QByteArray start = file.read(kSmallestPageSize);
+    if (start.startsWith(plainMagic))
         return PlainDatabase;
     // A bank is whole pages of at least 512 bytes; anything else was cut short.
     if (size < kSmallestPageSize || size % kSmallestPageSize != 0)
+        return Damaged;
+    // An encrypted first page is never all zeros; a file that starts so was overwritten or never written.
+    if (start.count('\0') == start.size())
         return Damaged;
     return Opened;
 }
@@ -189,6 +195,23 @@ void SqliteClass::closeAndRemoveDatabase()
     // Qt removes a connection only when no handle to it is left.
     db = QSqlDatabase();
     QSqlDatabase::removeDatabase(name);
+}
+
+QString SqliteClass::unwritableReason()
+{
+    QMutexLocker locker(&connectionMutex);
+    if (!db.isOpen())
+        return QString();
+    const QString file = db.databaseName();
+    auto *handle = qvariant_cast<sqlite3 *>(db.driver()->handle());
+    // The engine falls back to reading alone when it may not write the file.
+    if ((handle && sqlite3_db_readonly(handle, "main") == 1) || !QFileInfo(file).isWritable())
+        return QStringLiteral("题库文件[%1]不能写入").arg(QDir::toNativeSeparators(file));
+    // Every save writes its journal beside the bank first.
+    const QString folder = QFileInfo(file).absolutePath();
+    if (!QFileInfo(folder).isWritable())
+        return QStringLiteral("题库所在的文件夹[%1]不能写入").arg(QDir::toNativeSeparators(folder));
+    return QString();
 }
 
 QString SqliteClass::lastError() const

@@ -60,6 +60,10 @@ public:
     // Closes the connection and removes it from Qt's registry; nothing can be opened afterwards.
     void closeAndRemoveDatabase();
 
+    // Why the open bank cannot take the learner's saves, in the learner's words: the file or
+    // its folder cannot be written. Empty when the bank can be written or none is open.
+    QString unwritableReason();
+
     // "[Error:]" followed by the last failure text; a success never clears it.
     QString lastError() const;
 

@@ -15,6 +15,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/WaitingForm.h"
@@ -259,22 +260,21 @@ void SimulatedExaminatinWidget::receiveItemClicked(QTreeWidgetItem *item, int)
     }
     const int cateId = item->text(kIdColumn).toInt();
     const QString state = item->text(kStateColumn);
-    if (state == kUnticked) {
-        item->setIcon(kNameColumn, QIcon(tickedImage));
-        item->setText(kStateColumn, kTicked);
-        changeTotals(cateId, +1);
-    } else if (state == kTicked) {
-        item->setIcon(kNameColumn, QIcon(untickedImage));
-        item->setText(kStateColumn, kUnticked);
-        changeTotals(cateId, -1);
-    } else {
-        // An inert chapter keeps what is stored; so does an upper row whose children did
-        // not load, whose column holds their number and no tick.
+    // An inert chapter keeps what is stored; so does an upper row whose children did
+    // not load, whose column holds their number and no tick.
+    if (state != kUnticked && state != kTicked)
+        return;
+    const bool tick = state == kUnticked;
+    // The tick changes on screen only once it is stored.
+    SqliteClass *sqlite = SqliteClass::instance();
+    if (sqlite->setCategoryChoose(cateId, tick ? 1 : 0) != 0) {
+        SaveFailureNotice::failed(SaveFailureNotice::ExamSetting, sqlite->lastError(), this);
         return;
     }
-    SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->setCategoryChoose(cateId, item->text(kStateColumn).toInt()) != 0)
-        qDebug() << sqlite->lastError();
+    SaveFailureNotice::succeeded(SaveFailureNotice::ExamSetting);
+    item->setIcon(kNameColumn, QIcon(tick ? tickedImage : untickedImage));
+    item->setText(kStateColumn, tick ? kTicked : kUnticked);
+    changeTotals(cateId, tick ? +1 : -1);
 }
 
 QList<int> SimulatedExaminatinWidget::chapterCounts(int cateId) const
@@ -323,7 +323,9 @@ void SimulatedExaminatinWidget::on_pushButton_startExam_clicked()
         part->count = countBoxes.at(row)->text().toInt();
         anyCount = anyCount || part->count > 0;
         if (sqlite->setTypeExamCount(part->queTypeId, part->count) != 0)
-            qDebug() << sqlite->lastError();
+            SaveFailureNotice::failed(SaveFailureNotice::ExamSetting, sqlite->lastError(), this);
+        else
+            SaveFailureNotice::succeeded(SaveFailureNotice::ExamSetting);
     }
     if (!anyCount) {
         showMessage(QStringLiteral("题目数量不能全为0."));

@@ -6,6 +6,7 @@
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/ToHtmlDialog.h"
 #include "exam/ViewReport2.h"
@@ -245,8 +246,13 @@ int ViewReport::saveReport(int kind)
     report.value3 = QString::number(kind);
     report.value4 = sqlite->toReportHtml(ui->textEdit->toHtml());
     report.value5 = QStringLiteral("%1/%2/%3").arg(questionCount).arg(rightCount).arg(unansweredCount);
-    // A failed insert writes its error to the log itself; the learner is not told.
-    return sqlite->insertExamReport(&report);
+    // The score stays on screen in the exam window; the learner is told the report was not kept.
+    if (sqlite->insertExamReport(&report) != 0) {
+        SaveFailureNotice::failed(SaveFailureNotice::Report, sqlite->lastError(), this);
+        return -1;
+    }
+    SaveFailureNotice::succeeded(SaveFailureNotice::Report);
+    return 0;
 }
 
 void ViewReport::printOrder(QPrinter *printer)

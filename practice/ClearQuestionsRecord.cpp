@@ -3,6 +3,7 @@
 #include "ui_ClearQuestionsRecord.h"
 
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/SaveFailureNotice.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -115,9 +116,10 @@ void ClearQuestionsRecord::recieveSqliteClass(int ret)
     setClearing(false);
     if (ret == -1) {
         // The worker's own failure text: the database's last error may by now be another thread's.
+        // The dialog stays open and says it in its own line, which is the notice of this save.
         const QString error = m_worker->lastError();
-        qDebug() << error;
-        ui->label_tishi->setText(error);
+        qWarning().noquote() << error;
+        ui->label_tishi->setText(SaveFailureNotice::message(SaveFailureNotice::Clearing, error));
         ui->progressBar->hide();
         ui->label_tishi->show();
         return;

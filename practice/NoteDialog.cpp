@@ -59,8 +59,15 @@ void NoteDialog::showNear(const QPoint &globalPoint)
 
 void NoteDialog::on_pushButton_save_clicked()
 {
+    m_stayOpen = false;
     emit sendSaveNote(ui->textEdit->toPlainText());
-    close();
+    if (!m_stayOpen)
+        close();
+}
+
+void NoteDialog::stayOpen()
+{
+    m_stayOpen = true;
 }
 
 void NoteDialog::on_pushButton_exit_clicked()

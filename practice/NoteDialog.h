@@ -12,7 +12,8 @@ class NoteDialog;
 
 // The pop-up in which the learner edits the note of one question. It stores
 // nothing itself: the opening cell receives the text by sendSaveNote and writes
-// it. Frameless, modal, deletes itself when closed; the opener never deletes it.
+// it, and keeps it open when the write fails. Frameless, modal, deletes itself
+// when closed; the opener never deletes it.
 class NoteDialog : public QDialog
 {
     Q_OBJECT
@@ -26,6 +27,9 @@ public:
     // Shows the dialog with its bottom-right corner just above the point, kept
     // inside the available area of the screen that holds the point.
     void showNear(const QPoint &globalPoint);
+    // Called by the receiver of sendSaveNote when the note could not be stored: the
+    // editor then stays open with the text instead of closing.
+    void stayOpen();
 
 signals:
     void sendSaveNote(QString note);
@@ -37,6 +41,7 @@ private slots:
 private:
     Ui::NoteDialog *ui;
     QString skinColor;
+    bool m_stayOpen = false;
 };
 
 #endif // NOTEDIALOG_H

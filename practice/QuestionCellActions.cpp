@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "db/SqliteClass.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "practice/NoteDialog.h"
 
 namespace
@@ -89,11 +90,12 @@ bool QuestionCellActions::toggleFavourite()
 {
     const bool wanted = !favourite;
     if (SqliteClass::instance()->setUserFav(questionId, wanted ? 1 : 0) != 0) {
-        logLastError();
         // The checkable button has already toggled itself; it must keep telling the stored state.
         showFavourite();
+        SaveFailureNotice::failed(SaveFailureNotice::Favourite, SqliteClass::instance()->lastError(), markButton);
         return false;
     }
+    SaveFailureNotice::succeeded(SaveFailureNotice::Favourite);
     favourite = wanted;
     showFavourite();
     return true;
@@ -102,6 +104,7 @@ bool QuestionCellActions::toggleFavourite()
 NoteDialog *QuestionCellActions::openNoteEditor()
 {
     auto *editor = new NoteDialog(nullptr);
+    noteEditor = editor;
     editor->setSkinColor(skinColor);
     QString stored;
     if (SqliteClass::instance()->getUserNote(questionId, stored) != 0)
@@ -115,9 +118,13 @@ NoteDialog *QuestionCellActions::openNoteEditor()
 bool QuestionCellActions::saveNote(const QString &text)
 {
     if (SqliteClass::instance()->setUserNote(questionId, text) != 0) {
-        logLastError();
+        // The learner's text stays in the open editor, to be copied or saved again.
+        if (noteEditor)
+            noteEditor->stayOpen();
+        SaveFailureNotice::failed(SaveFailureNotice::Note, SqliteClass::instance()->lastError(), noteButton);
         return false;
     }
+    SaveFailureNotice::succeeded(SaveFailureNotice::Note);
     showNote(!text.isEmpty());
     return true;
 }
@@ -125,9 +132,10 @@ bool QuestionCellActions::saveNote(const QString &text)
 bool QuestionCellActions::storeAnswer(const QString &answer, int state)
 {
     if (SqliteClass::instance()->saveAnswer(questionId, answer, QString::number(state), kAnswerLogType) != 0) {
-        logLastError();
+        SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton);
         return false;
     }
+    SaveFailureNotice::succeeded(SaveFailureNotice::Answer);
     return true;
 }
 

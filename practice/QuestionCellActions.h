@@ -3,6 +3,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class NoteDialog;
@@ -12,8 +13,8 @@ class QTableWidget;
 // The favourite, note and stored-answer actions that every question cell
 // offers, and the looks the cells share, kept once for all cell classes. It
 // drives the cell's favourite and note buttons; the cell keeps its own slots
-// and signals and calls in here. Database failures are logged and never shown
-// to the learner.
+// and signals and calls in here. A save that fails is told to the learner
+// (SaveFailureNotice); a failed read is only logged.
 class QuestionCellActions : public QObject
 {
     Q_OBJECT
@@ -51,7 +52,8 @@ public:
     // Reads the stored note and opens a new editor near the pointer. The caller
     // connects the editor's sendSaveNote; the editor deletes itself when closed.
     NoteDialog *openNoteEditor();
-    // Writes the note; on success the note button follows it. False after a failed write.
+    // Writes the note; on success the note button follows it. False after a failed write,
+    // which keeps the editor this object opened last open with the learner's text.
     bool saveNote(const QString &text);
     // Stores the learner's answer with its state in the question row and the answer log.
     bool storeAnswer(const QString &answer, int state);
@@ -69,6 +71,7 @@ private:
     QPushButton *noteButton;
     FilledHover hover;
     QString skinColor;
+    QPointer<NoteDialog> noteEditor;
     int questionId = 0;
     bool favourite = false;
 };

@@ -9,6 +9,7 @@
 #include "online/WebServiceClient.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QRegExpValidator>
 
 namespace
@@ -148,6 +149,7 @@ void FeedBaceDialog::receiveOFFLine()
             : database->insertErrorReportLog(m_reportText, QString::fromLatin1(kErrorReportLogType), m_conType, m_queId,
                                              m_queText);
     if (stored != 0) {
+        qWarning().noquote() << database->lastError();
         // Nothing was sent and nothing kept: the learner keeps the text for another try.
         notify(QString::fromUtf8(kStoreFailed), false);
         return;

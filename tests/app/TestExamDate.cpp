@@ -44,7 +44,7 @@ private slots:
     void saving();
     void opening_data();
     void opening();
-    void failedStoreIsLogged();
+    void failedStoreIsToldAndLogged();
 
 private:
     TempWorkDir *m_folder = nullptr;
@@ -158,7 +158,7 @@ void TestExamDate::opening()
     QCOMPARE(SmallBankCopy::storedExamDate(), hasRow ? QVariant(stored) : QVariant());
 }
 
-void TestExamDate::failedStoreIsLogged()
+void TestExamDate::failedStoreIsToldAndLogged()
 {
     QVERIFY(SmallBankCopy::exec({"drop table ConfigTable"}));
     g_messages.clear();
@@ -166,11 +166,12 @@ void TestExamDate::failedStoreIsLogged()
     m_window->receiveDateTime(QDate::currentDate().addDays(4));
     qInstallMessageHandler(previous);
 
-    QCOMPARE(g_messages.size(), 1);
-    QVERIFY2(g_messages.first().startsWith("\"[Error:]"), qPrintable(g_messages.first()));
-    QVERIFY(g_messages.first().endsWith('"'));
+    // The notice's own drawing may log as well; the engine's text is logged once.
+    const QStringList errors = g_messages.filter(QRegularExpression("^\\[Error:\\]"));
+    QCOMPARE(errors.size(), 1);
+    QVERIFY2(errors.first().contains("no such table"), qPrintable(errors.first()));
     QVERIFY(m_window->examTimeTexts.isEmpty());
-    QCOMPARE(visibleNotice(), QString());
+    QCOMPARE(visibleNotice(), QString("考试日期没有保存:写入磁盘时出错."));
 
     // Without its table the dialog opens without a date.
     m_window->receiveButtonSlot(MainWidget::ExamDateDialog);

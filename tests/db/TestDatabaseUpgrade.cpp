@@ -3,6 +3,7 @@
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 #include "tools/demobank/DemoBankGenerator.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <optional>
 
 namespace
 {
@@ -87,6 +89,8 @@ private slots:
     void mergeAlikeForEveryKeyKind();
     void failureLeavesBankAsItWas_data();
     void failureLeavesBankAsItWas();
+    void fileLimitIsToldInWords_data();
+    void fileLimitIsToldInWords();
     void interruptionLeavesBankAsItWas();
     void writeDuringUpgradeIsNotLost();
     void readerAtReplacementIsWaitedFor();
@@ -560,6 +564,52 @@ void TestDatabaseUpgrade::failureLeavesBankAsItWas()
     QCOMPARE(fileBytes(m_bank), m_bankBytes);
     QVERIFY(!QFile::exists(m_bank + QStringLiteral("-journal")));
     QCOMPARE(QFile::exists(BankUpgrade::workingCopyPath(m_bank)), workingCopyBlocked);
+}
+
+void TestDatabaseUpgrade::fileLimitIsToldInWords_data()
+{
+    QTest::addColumn<bool>("atHandOver"); // else while the bank is copied aside
+    QTest::addColumn<QString>("failure"); // what the learner reads, %1 the bank
+    QTest::addColumn<QString>("logged");  // the system's or engine's own text, for the log
+
+    // The file grows past what may be written: the system says so for the copy; the engine,
+    // which only tells a full disk apart, reports a failed write.
+    QTest::newRow("copy aside") << false << "[Error:]写入[%1.upgrade]文件失败!(磁盘空间不足)"
+                                << "^.*MedicalDB\\.db\\.upgrade: File too large$";
+    QTest::newRow("hand-over") << true << "[Error:]写入[%1]文件失败!(写入磁盘时出错)"
+                               << "^sqlite3_backup_step:disk I/O error$";
+}
+
+void TestDatabaseUpgrade::fileLimitIsToldInWords()
+{
+    QFETCH(bool, atHandOver);
+    QFETCH(QString, failure);
+    QFETCH(QString, logged);
+
+    // Every write past the limit fails: half the bank for the copy aside; at the hand-over
+    // the engine's first write into the bank's journal.
+    std::optional<FileSizeLimit> limit;
+    if (atHandOver) {
+        BankUpgrade::setHandOverHook([&limit](int copied, int) {
+            if (copied == 0)
+                limit.emplace(16);
+        });
+    } else {
+        limit.emplace(rlim_t(m_bankBytes.size() / 2));
+    }
+    const auto unhook = qScopeGuard([&limit] {
+        BankUpgrade::setHandOverHook({});
+        limit.reset();
+    });
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+    const int result = upgrade(m_bank, m_reference);
+    const bool limited = limit && limit->active();
+    limit.reset();
+
+    QVERIFY(limited);
+    QCOMPARE(result, -1);
+    QCOMPARE(SqliteClass::instance()->lastError(), failure.arg(m_bank));
+    QCOMPARE(fileBytes(m_bank), m_bankBytes);
 }
 
 void TestDatabaseUpgrade::interruptionLeavesBankAsItWas()

@@ -7,6 +7,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -87,6 +88,10 @@ void TestSqliteOpen::openCodes_data()
     QTest::newRow("cut inside a page") << "cut mid-page" << passphrase << -5 << damaged << false << true;
     QTest::newRow("cut at a page boundary") << "cut at a page" << passphrase << -5 << damaged << false << true;
     QTest::newRow("a few bytes") << "few bytes" << passphrase << -5 << damaged << false << true;
+    // No encrypted page is all zeros, but any random page may pass for one under another key.
+    QTest::newRow("pages of zeros") << "zeros" << passphrase << -5 << damaged << false << true;
+    QTest::newRow("pages of random bytes")
+        << "random" << passphrase << 0 << "[Error:]错误的数据库密码" << false << true;
 }
 
 void TestSqliteOpen::openCodes()
@@ -121,6 +126,15 @@ void TestSqliteOpen::openCodes()
                            : setup == QLatin1String("cut at a page") ? half
                                                                      : 20;
         QVERIFY(bank.resize(cut));
+    } else if (setup == QLatin1String("zeros") || setup == QLatin1String("random")) {
+        QByteArray pages(4 * 4096, '\0');
+        if (setup == QLatin1String("random")) {
+            for (char &byte : pages)
+                byte = char(QRandomGenerator::global()->bounded(256));
+        }
+        QFile bank(file);
+        QVERIFY(bank.open(QIODevice::WriteOnly));
+        QCOMPARE(bank.write(pages), qint64(pages.size()));
     }
     const QByteArray before = digest(file);
 

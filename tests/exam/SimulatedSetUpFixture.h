@@ -40,6 +40,8 @@ public:
     SimulatedSetUpFixture &operator=(const SimulatedSetUpFixture &) = delete;
 
     bool isOpen() const { return m_open; }
+    // The bank opened again for reading alone, as for a learner who may not write it.
+    bool reopenReadOnly() { return m_bank.reopenReadOnly() && SqliteClass::instance()->loadQuestionTypes() == 0; }
 
     // Builds the page and waits until its tree has loaded; null when the veil stays.
     SimulatedExaminatinWidget *open()

@@ -1,4 +1,5 @@
 #include "SimulatedSetUpFixture.h"
+#include "support/SaveFailureBoxes.h"
 
 #include <QtTest>
 
@@ -26,6 +27,8 @@ private slots:
     void parentRowOnlyToggles();
     void childlessUpperRowTicks();
     void failedCountsStillStoreTheTick();
+    void tickThatCannotBeStoredIsToldAndUndone_data();
+    void tickThatCannotBeStoredIsToldAndUndone();
     void destroyedWhileLoading();
     void clickedRowHighlightedAsOneBand();
 
@@ -237,6 +240,34 @@ void TestSimulatedSetUp::failedCountsStillStoreTheTick()
     QCOMPARE(m_setUp->image(kChapter), QStringLiteral("ticked"));
     QCOMPARE(m_setUp->tableColumn(2), kNoTotals);
     QCOMPARE(SimulatedSetUpFixture::storedChoose(112), QStringLiteral("1"));
+}
+
+void TestSimulatedSetUp::tickThatCannotBeStoredIsToldAndUndone_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else the disk is full
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("bank read-only") << true << "模拟考试设置没有保存:题库文件或其所在的文件夹不能写入.";
+    QTest::newRow("disk full") << false << "模拟考试设置没有保存:磁盘空间不足.";
+}
+
+void TestSimulatedSetUp::tickThatCannotBeStoredIsToldAndUndone()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, notice);
+    SaveFailureBoxes::reset();
+    QVERIFY(m_setUp->open());
+    if (readOnly)
+        QVERIFY(m_setUp->reopenReadOnly());
+    else
+        QVERIFY(SmallBankCopy::failWritesAsOnAFullDisk({"tCate"}));
+    m_setUp->click(kChapter);
+    m_setUp->click(kChapter);
+
+    QCOMPARE(SaveFailureBoxes::shown(), QStringList{notice});
+    QCOMPARE(m_setUp->image(kChapter), QStringLiteral("unticked"));
+    QCOMPARE(m_setUp->tableColumn(2), kNoTotals);
+    QCOMPARE(SimulatedSetUpFixture::storedChoose(112), QStringLiteral("0"));
+    SaveFailureBoxes::reset();
 }
 
 void TestSimulatedSetUp::destroyedWhileLoading()

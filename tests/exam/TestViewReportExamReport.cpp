@@ -1,5 +1,6 @@
 #include "db/SqliteClass.h"
 #include "exam/ViewReport.h"
+#include "support/SaveFailureBoxes.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -33,7 +34,7 @@ private slots:
     void reportsAreNumberedInTurn();
     void kindOutsideTheRangeStoresNothing_data();
     void kindOutsideTheRangeStoresNothing();
-    void failedInsertIsLogged();
+    void failedInsertIsToldAndLogged();
     void groupWithoutQuestionIsSkipped();
 
 private:
@@ -368,15 +369,18 @@ void TestViewReportExamReport::kindOutsideTheRangeStoresNothing()
     QVERIFY(reportText(window).contains("\t(3) 乳牙的数目？"));
 }
 
-void TestViewReportExamReport::failedInsertIsLogged()
+void TestViewReportExamReport::failedInsertIsToldAndLogged()
 {
     QVERIFY(SmallBankCopy::exec({"drop table ConfigTable"}));
     ViewReport window(nullptr);
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[Error:\\]InsertExamTable:"));
     window.setTalkExamReport(paperOfSinglesAndAGroup(true), 0);
     QVERIFY(!window.isVisible());
+    QCOMPARE(SaveFailureBoxes::shown(), QStringList{"考试报告没有保存:写入磁盘时出错."});
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[Error:\\]InsertExamTable:"));
     QCOMPARE(window.saveReport(0), -1);
+    QCOMPARE(SaveFailureBoxes::shown().size(), 1);
+    SaveFailureBoxes::reset();
 }
 
 void TestViewReportExamReport::groupWithoutQuestionIsSkipped()

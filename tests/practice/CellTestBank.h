@@ -61,6 +61,7 @@ public:
     CellTestBank &operator=(const CellTestBank &) = delete;
 
     bool isOpen() const { return m_copy.isOpen(); }
+    bool reopenReadOnly() { return m_copy.reopenReadOnly(); }
     QString folder() const { return m_copy.folder(); }
 
     // The group as the database layer loads it for practice (its category's groups

@@ -194,6 +194,11 @@ void TestCellActions::failedNoteWriteKeepsTheButton()
     bank.breakWrites();
     saveInEditor(editor, QStringLiteral("新笔记"));
     QCOMPARE(cell.note->text(), QStringLiteral("添加笔记"));
+    // The editor stays open with the learner's text, to be copied or saved again.
+    QCOMPARE(CellTestBank::openNoteEditor(), editor);
+    QCOMPARE(editor->findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(), QStringLiteral("新笔记"));
+    editor->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // A failed read still opens the editor, empty.
     editor = openEditor(cell);
@@ -223,7 +228,10 @@ void TestCellActions::choiceCellReportsFavouriteAndNote()
 
     bank.breakWrites();
     QTest::mouseClick(cell.mark, Qt::LeftButton);
-    saveInEditor(openEditor(cell), QString());
+    NoteDialog *unsaved = openEditor(cell);
+    saveInEditor(unsaved, QString());
+    unsaved->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(markSpy.count(), 1);
     QCOMPARE(noteSpy.count(), 1);
 }

@@ -281,8 +281,8 @@ void TestClearQuestionsRecord::failedClearShowsTheErrorAndStaysOpen()
     QTRY_VERIFY(!dialog->isClearing());
     QVERIFY(dialog->isVisible());
     QVERIFY(tip->isVisible());
-    QVERIFY2(tip->text().startsWith(QStringLiteral("[Error:]")), qPrintable(tip->text()));
-    QVERIFY(tip->text().contains(QStringLiteral("injected failure")));
+    // The learner reads what was not done; the engine's text is for the log.
+    QCOMPARE(tip->text(), QStringLiteral("记录没有清除完:写入磁盘时出错."));
     QVERIFY(!dialog->findChild<QProgressBar *>()->isVisible());
     QVERIFY(button(dialog, "pushButton_save")->isEnabled());
     QCOMPARE(refresh.count(), 0);

@@ -52,6 +52,7 @@ public:
     LessonListFixture &operator=(const LessonListFixture &) = delete;
 
     bool isOpen() const { return m_bank.isOpen(); }
+    bool reopenReadOnly() { return m_bank.reopenReadOnly(); }
     QString folder() const { return m_bank.folder(); }
     QString lessonFolder(const QString &name) const { return m_bank.folder() + "/VideoData/" + name; }
 

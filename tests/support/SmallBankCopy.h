@@ -31,10 +31,39 @@ public:
     bool isOpen() const { return m_open; }
     QString folder() const { return m_dir.path(); }
 
+    // Opens the copy again for reading alone, as the engine does when the learner may not
+    // write the file (tests run as root, whom permissions never stop).
+    bool reopenReadOnly()
+    {
+        SqliteClass *database = SqliteClass::instance();
+        database->closeDatabase();
+        QSqlDatabase bank = connection();
+        bank.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        m_open = database->openDatabase(folder(), SecretSettings::databasePassphrase(), 0) == SqliteClass::Opened;
+        // Read at the open only: the next open writes again.
+        bank.setConnectOptions(QString());
+        return m_open;
+    }
+
     // The singleton's own connection, for preparing and checking rows behind its back.
     static QSqlDatabase connection()
     {
         return QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    }
+
+    // Makes every later write into the tables fail as the engine fails it when the disk is
+    // full, through triggers of this connection alone: the file is not touched.
+    static bool failWritesAsOnAFullDisk(const QStringList &tables)
+    {
+        QStringList triggers;
+        for (const QString &table : tables) {
+            for (const char *event : {"insert", "update", "delete"}) {
+                triggers << QStringLiteral("create temp trigger full_%1_%2 before %2 on main.%1 "
+                                           "begin select raise(abort, 'database or disk is full'); end")
+                                .arg(table, QLatin1String(event));
+            }
+        }
+        return exec(triggers);
     }
 
     // Runs each statement in turn; false at the first that fails.

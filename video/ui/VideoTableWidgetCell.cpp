@@ -11,6 +11,7 @@
 
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "video/DownLoadVideoFilesQThread.h"
 #include "video/LessonFilePaths.h"
 
@@ -519,9 +520,15 @@ void VideoTableWidgetCell::storeState()
     if (!m_lesson)
         return;
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->setVideoChoose(m_lesson->cateListId, m_state) == -1)
-        qDebug().noquote() << sqlite->lastError();
-    if (sqlite->setVideoProgress(m_lesson->cateListId, QString::number(m_lesson->videoSize),
-                                 QString::number(m_lesson->playbackProgress), m_lesson->folder) == -1)
-        qDebug().noquote() << sqlite->lastError();
+    const bool choiceStored = sqlite->setVideoChoose(m_lesson->cateListId, m_state) != -1;
+    const QString choiceError = choiceStored ? QString() : sqlite->lastError();
+    const bool progressStored =
+        sqlite->setVideoProgress(m_lesson->cateListId, QString::number(m_lesson->videoSize),
+                                 QString::number(m_lesson->playbackProgress), m_lesson->folder) != -1;
+    if (!choiceStored || !progressStored) {
+        SaveFailureNotice::failed(SaveFailureNotice::LessonState, choiceStored ? sqlite->lastError() : choiceError,
+                                  this);
+        return;
+    }
+    SaveFailureNotice::succeeded(SaveFailureNotice::LessonState);
 }

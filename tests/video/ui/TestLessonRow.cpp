@@ -1,4 +1,5 @@
 #include "support/LessonListFixture.h"
+#include "support/SaveFailureBoxes.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -38,6 +39,8 @@ private slots:
     void remainingTimeCountsTheBytesToCome();
     void playRequestsAndPlayedTime();
     void downloadAgainRemovesTheFile();
+    void stateThatCannotBeStoredIsTold_data();
+    void stateThatCannotBeStoredIsTold();
     void unusableNamesWriteNothing_data();
     void unusableNamesWriteNothing();
 
@@ -318,6 +321,39 @@ void TestLessonRow::downloadAgainRemovesTheFile()
     QCOMPARE(shown->state(), 0);
     QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("您还未下载该视频"));
     QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("0"));
+}
+
+void TestLessonRow::stateThatCannotBeStoredIsTold_data()
+{
+    QTest::addColumn<bool>("readOnly"); // else the disk is full
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("bank read-only") << true << "课程的下载和播放进度没有保存:题库文件或其所在的文件夹不能写入.";
+    QTest::newRow("disk full") << false << "课程的下载和播放进度没有保存:磁盘空间不足.";
+}
+
+void TestLessonRow::stateThatCannotBeStoredIsTold()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QString, notice);
+    SaveFailureBoxes::reset();
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString name = QStringLiteral("02-恒牙外形");
+    QVERIFY(fixture.placeLessonFile(name, "clip"));
+    QVERIFY(LessonListFixture::storeLesson(2, 3, 4, 4));
+    const QString before = LessonListFixture::stored(2);
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 3, 60, 30));
+    if (readOnly)
+        QVERIFY(fixture.reopenReadOnly());
+    else
+        QVERIFY(SmallBankCopy::failWritesAsOnAFullDisk({"vCateList"}));
+    QTest::mouseClick(LessonListFixture::againButton(shown.get()), Qt::LeftButton);
+    QTest::mouseClick(LessonListFixture::againButton(shown.get()), Qt::LeftButton);
+
+    QCOMPARE(SaveFailureBoxes::shown(), QStringList{notice});
+    QCOMPARE(LessonListFixture::stored(2), before);
+    shown.reset();
+    SaveFailureBoxes::reset();
 }
 
 void TestLessonRow::unusableNamesWriteNothing_data()

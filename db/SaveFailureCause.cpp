@@ -1,0 +1,63 @@
+#include "SaveFailureCause.h"
+
+#include <cerrno>
+
+#include <sqlite3.h>
+
+namespace
+{
+const char kCannotWrite[] = "题库文件或其所在的文件夹不能写入";
+const char kDiskFull[] = "磁盘空间不足";
+const char kWriteFailed[] = "写入磁盘时出错";
+const char kInUse[] = "题库正被其他程序占用";
+const int kPrimaryCodeMask = 0xff;
+
+QString words(const char *text)
+{
+    return QString::fromUtf8(text);
+}
+} // namespace
+
+QString SaveFailureCause::ofEngineCode(int code)
+{
+    switch (code & kPrimaryCodeMask) {
+    case SQLITE_READONLY:
+    case SQLITE_PERM:
+    // On a write, the engine cannot create its journal beside the bank.
+    case SQLITE_CANTOPEN:
+        return words(kCannotWrite);
+    case SQLITE_FULL:
+        return words(kDiskFull);
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+        return words(kInUse);
+    default:
+        return words(kWriteFailed);
+    }
+}
+
+QString SaveFailureCause::ofEngineText(const QString &text)
+{
+    // The engine's messages are its fixed texts per result code.
+    for (const int code : {SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_FULL, SQLITE_BUSY, SQLITE_LOCKED}) {
+        if (text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive))
+            return ofEngineCode(code);
+    }
+    return words(kWriteFailed);
+}
+
+QString SaveFailureCause::ofSystemError(int errorNumber)
+{
+    switch (errorNumber) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return words(kCannotWrite);
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        return words(kDiskFull);
+    default:
+        return words(kWriteFailed);
+    }
+}

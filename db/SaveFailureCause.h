@@ -1,0 +1,19 @@
+#ifndef SAVEFAILURECAUSE_H
+#define SAVEFAILURECAUSE_H
+
+#include <QString>
+
+// Why a write did not happen, in the learner's words, read from what the engine or
+// the system reported. The report itself (English, with the statement) belongs in
+// the log; only these words are shown.
+namespace SaveFailureCause
+{
+// An SQLite result code, primary or extended.
+QString ofEngineCode(int code);
+// A failure text that ends with the engine's message, as SqliteClass::lastError() gives it.
+QString ofEngineText(const QString &text);
+// The errno of a failed file write.
+QString ofSystemError(int errorNumber);
+} // namespace SaveFailureCause
+
+#endif // SAVEFAILURECAUSE_H

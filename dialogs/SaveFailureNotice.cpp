@@ -1,0 +1,84 @@
+#include "SaveFailureNotice.h"
+
+#include "core/PublicData.h"
+#include "db/SaveFailureCause.h"
+#include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
+
+#include <QApplication>
+#include <QDebug>
+
+#include <bitset>
+
+namespace
+{
+std::bitset<SaveFailureNotice::KindCount> &told()
+{
+    static std::bitset<SaveFailureNotice::KindCount> kinds;
+    return kinds;
+}
+
+// What was not kept, per kind.
+QString notKept(SaveFailureNotice::Kind kind)
+{
+    switch (kind) {
+    case SaveFailureNotice::Answer:
+        return QStringLiteral("答案没有保存");
+    case SaveFailureNotice::Note:
+        return QStringLiteral("笔记没有保存");
+    case SaveFailureNotice::Favourite:
+        return QStringLiteral("收藏没有保存");
+    case SaveFailureNotice::Clearing:
+        return QStringLiteral("记录没有清除完");
+    case SaveFailureNotice::Report:
+        return QStringLiteral("考试报告没有保存");
+    case SaveFailureNotice::ExamSetting:
+        return QStringLiteral("模拟考试设置没有保存");
+    case SaveFailureNotice::ExamDate:
+        return QStringLiteral("考试日期没有保存");
+    case SaveFailureNotice::LessonState:
+        return QStringLiteral("课程的下载和播放进度没有保存");
+    case SaveFailureNotice::OutboxLine:
+        return QStringLiteral("待发送的内容没有保存");
+    case SaveFailureNotice::KindCount:
+        break;
+    }
+    return QString();
+}
+} // namespace
+
+QString SaveFailureNotice::message(Kind kind, const QString &engineText)
+{
+    return QStringLiteral("%1:%2.").arg(notKept(kind), SaveFailureCause::ofEngineText(engineText));
+}
+
+void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidget *opener)
+{
+    qWarning().noquote() << engineText;
+    if (told().test(kind))
+        return;
+    told().set(kind);
+    auto *box = new MyMessageBox;
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setObjectName(QStringLiteral("saveFailureMessageBox"));
+    box->setTitle(QStringLiteral("提示"));
+    box->setSkinColor(PublicData::getPublicData()->skinColor);
+    box->setMessage(message(kind, engineText));
+    WindowPlacement::centreOn(box, opener ? opener : QApplication::activeWindow());
+    box->show();
+}
+
+void SaveFailureNotice::succeeded(Kind kind)
+{
+    told().reset(kind);
+}
+
+void SaveFailureNotice::toldForEveryKind()
+{
+    told().set();
+}
+
+void SaveFailureNotice::forgetTold()
+{
+    told().reset();
+}

@@ -1,0 +1,100 @@
+#include "app/MainWidget.h"
+#include "db/SqliteClass.h"
+#include "dialogs/MyMessageBox.h"
+#include "support/DemoBankFixture.h"
+#include "support/SaveFailureBoxes.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QCryptographicHash>
+#include <QLabel>
+#include <QtTest>
+
+#include <memory>
+
+// A bank that opens but that the learner's account cannot write: the learner is told
+// once at start that nothing will be kept and why, and the program goes on reading
+// the bank without telling each save that fails after that.
+class TestUnwritableBankStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startUp_data();
+    void startUp();
+
+private:
+    static QStringList notices();
+    static QByteArray bankDigest();
+
+    std::unique_ptr<TempWorkDir> m_folder;
+};
+
+void TestUnwritableBankStart::init()
+{
+    m_folder = std::make_unique<TempWorkDir>();
+    QVERIFY(DemoBankFixture::copySmallBankTo(m_folder->filePath("data")));
+    SaveFailureBoxes::reset();
+}
+
+void TestUnwritableBankStart::cleanup()
+{
+    SmallBankCopy::connection().setConnectOptions(QString());
+    SqliteClass::instance()->closeDatabase();
+    SaveFailureBoxes::reset();
+    m_folder.reset();
+}
+
+QStringList TestUnwritableBankStart::notices()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible())
+            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    }
+    return texts;
+}
+
+QByteArray TestUnwritableBankStart::bankDigest()
+{
+    QFile bank(QStringLiteral("data/MedicalDB.db"));
+    return bank.open(QIODevice::ReadOnly) ? QCryptographicHash::hash(bank.readAll(), QCryptographicHash::Sha256)
+                                          : QByteArray();
+}
+
+void TestUnwritableBankStart::startUp_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("bank that can be written") << false << QStringList();
+    QTest::newRow("bank the engine may only read")
+        << true << QStringList{"题库文件[./data/MedicalDB.db]不能写入,本次做题的答案、笔记和收藏都不会被保存."};
+}
+
+void TestUnwritableBankStart::startUp()
+{
+    QFETCH(bool, readOnly);
+    QFETCH(QStringList, told);
+    // As the engine opens a file that the learner may not write (tests run as root).
+    if (readOnly)
+        SmallBankCopy::connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+    const QByteArray before = bankDigest();
+
+    MainWidget window;
+    QCOMPARE(window.initUi(), 0);
+    QCOMPARE(notices(), told);
+
+    // The program goes on: a save the learner asks for is stored, or fails without a second notice.
+    const QDate examDate = QDate::currentDate().addDays(30);
+    window.receiveDateTime(examDate);
+    const QVariant stored = SmallBankCopy::scalar("select V1 from ConfigTable where Key = 'ExamTime'");
+    QCOMPARE(stored, readOnly ? QVariant() : QVariant(examDate.toString("yyyy-MM-dd")));
+    QCOMPARE(notices(), told);
+    if (readOnly)
+        QCOMPARE(bankDigest(), before);
+}
+
+QTEST_MAIN(TestUnwritableBankStart)
+#include "TestUnwritableBankStart.moc"
