@@ -1,6 +1,8 @@
 // What reading the playlist file ("config.xml") costs: playlists of 300, 3,000 and 30,000
 // lessons (thirty to a folder) read by the playlist reader, and a 48 KB file whose entities
-// would expand to 16 MB of text, which must be refused before anything grows.
+// would expand to 16 MB of text, which must be refused before anything grows, and files of 64 KB
+// to 4 MiB whose root carries all their bytes as attributes or whose elements nest all the way
+// down, which must be refused in time that grows with the file, not faster.
 // Prints the median time of each and the ratio of the largest playlist to the smallest.
 //
 //     playlistbench [--rounds N]      the median of N rounds, default 5
@@ -62,6 +64,17 @@ double timedRead(const QString &path, int rounds, int *result, int *folders)
     return median(times);
 }
 
+// A file of about `bytes` bytes: a root with that many bytes of attributes, or that deep a nesting.
+QByteArray hostile(bool attributes, int bytes)
+{
+    if (!attributes)
+        return "<root>" + QByteArray("<a>").repeated(bytes / 7) + QByteArray("</a>").repeated(bytes / 7) + "</root>";
+    QByteArray xml = "<root";
+    for (int i = 0; xml.size() < bytes; ++i)
+        xml += " a" + QByteArray::number(i) + "=\"\"";
+    return xml + "/>";
+}
+
 bool write(const QString &path, const QByteArray &bytes)
 {
     QFile file(path);
@@ -111,5 +124,18 @@ int main(int argc, char *argv[])
     const double ms = timedRead(path, 1, &result, &folders);
     std::printf("nested entities (%d bytes): %s in %.1f ms\n", int(entities.size()), result == 0 ? "read" : "refused",
                 ms);
+
+    std::printf("hostile file        KB  result   check ms\n");
+    for (const bool attributes : {true, false}) {
+        for (const int kilobytes : {64, 256, 1024, 4095}) {
+            const QByteArray bytes = hostile(attributes, kilobytes * 1024);
+            if (!write(path, bytes))
+                return 1;
+            const double hostileMs = timedRead(path, 1, &result, &folders);
+            std::printf("%-16s %5d  %-7s %9.1f\n", attributes ? "root attributes" : "deep nesting", kilobytes,
+                        result == 0 ? "read" : "refused", hostileMs);
+            std::fflush(stdout);
+        }
+    }
     return 0;
 }

@@ -9,10 +9,15 @@ class QIODevice;
 // The bytes of one of the learner's small XML files, read and checked before a DOM parses
 // them. A DOM expands the entities that a document type declaration defines (a file of a few
 // kilobytes can grow to gigabytes, or name a file or an address to fetch), so a file with a
-// DOCTYPE is refused, and so is one larger than the cap or not well-formed before its root.
+// DOCTYPE is refused. So is one larger than the cap, one not well-formed (characters XML does
+// not allow included), one nested deeper than the DOM's recursion can go and one with an element
+// of more attributes than these files use. The whole check takes time linear in the file.
 class CheckedXmlBytes
 {
 public:
+    static const int kMaxDepth = 64;
+    static const int kMaxAttributes = 64;
+
     // Reads at most maxBytes (and one byte more, to tell a larger file) from the open device.
     CheckedXmlBytes(QIODevice &device, qint64 maxBytes);
 

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
 
@@ -69,31 +70,59 @@ QString safeRelativePath(QString name)
     return name;
 }
 
-// The bytes that stand before the archive proper (a self-extracting stub): the reader gives the
-// central directory's offset from the archive's start, but an entry's data from the file's.
-// Read from the end record as the reader finds it; 0 when there is none to read (then the
-// archive does not open) or it names its directory in a ZIP64 record.
-quint64 bytesBeforeArchive(const QString &path)
+// The last place of signature among the last 64 KiB of the file (the longest comment the end
+// record allows), as the reader looks for its end records; -1 when there is none after the
+// file's first byte.
+qint64 lastSignatureAt(QFile &file, const char *signature)
 {
-    const int recordSize = 22;
-    const qint64 longestComment = 0xFFFF;
+    const qint64 tailStart = qMax<qint64>(0, file.size() - 0xFFFF);
+    if (!file.seek(tailStart))
+        return -1;
+    const int at = file.read(file.size() - tailStart).lastIndexOf(QByteArray(signature, 4));
+    return at < 0 || tailStart + at == 0 ? -1 : tailStart + at;
+}
+
+QByteArray bytesAt(QFile &file, qint64 at, int count)
+{
+    return at >= 0 && file.seek(at) ? file.read(count) : QByteArray();
+}
+
+// Where the central directory starts in the file, found as the reader finds it: through the
+// ZIP64 locator when that leads to a ZIP64 end record, else through the end record. Both give
+// the directory's size and its offset from the archive's start, and the directory ends where
+// the record that names it begins (bytes before them are a self-extracting stub). -1 when the
+// offset read here is not readerOffset, the one the reader took: then the bound below would
+// not be the reader's.
+qint64 directoryStartInFile(const QString &path, quint64 readerOffset)
+{
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
-    const qint64 tailStart = qMax<qint64>(0, file.size() - recordSize - longestComment);
-    if (!file.seek(tailStart))
-        return 0;
-    const QByteArray tail = file.read(file.size() - tailStart);
-    const int at = tail.lastIndexOf(QByteArray("PK\x05\x06", 4));
-    if (at < 0 || tail.size() - at < recordSize)
-        return 0;
-    const quint32 directorySize = qFromLittleEndian<quint32>(tail.constData() + at + 12);
-    const quint32 directoryOffset = qFromLittleEndian<quint32>(tail.constData() + at + 16);
-    const quint64 recordAt = quint64(tailStart) + quint64(at);
-    const quint64 directoryEnd = quint64(directorySize) + directoryOffset;
-    if (directoryOffset == 0xFFFFFFFFu || recordAt < directoryEnd)
-        return 0;
-    return recordAt - directoryEnd;
+        return -1;
+    qint64 recordAt = -1;
+    quint64 size = 0;
+    quint64 offset = 0;
+    const QByteArray locator = bytesAt(file, lastSignatureAt(file, "PK\x06\x07"), 20);
+    if (locator.size() == 20 && qFromLittleEndian<quint32>(locator.constData() + 4) == 0 &&
+        qFromLittleEndian<quint32>(locator.constData() + 16) == 1) {
+        const quint64 zip64At = qFromLittleEndian<quint64>(locator.constData() + 8);
+        const QByteArray record = zip64At < quint64(file.size()) ? bytesAt(file, qint64(zip64At), 56) : QByteArray();
+        if (record.size() == 56 && record.startsWith(QByteArray("PK\x06\x06", 4))) {
+            recordAt = qint64(zip64At);
+            size = qFromLittleEndian<quint64>(record.constData() + 40);
+            offset = qFromLittleEndian<quint64>(record.constData() + 48);
+        }
+    }
+    if (recordAt < 0) {
+        recordAt = lastSignatureAt(file, "PK\x05\x06");
+        const QByteArray record = bytesAt(file, recordAt, 22);
+        if (record.size() < 22)
+            return -1;
+        size = qFromLittleEndian<quint32>(record.constData() + 12);
+        offset = qFromLittleEndian<quint32>(record.constData() + 16);
+    }
+    if (offset != readerOffset || size > quint64(recordAt) || offset > quint64(recordAt) - size)
+        return -1;
+    return recordAt - qint64(size);
 }
 } // namespace
 
@@ -169,6 +198,7 @@ bool PackageUnpacker::install(const QString &packagePath, const QString &targetF
     const QString parent = target.absolutePath();
     if (!QDir().mkpath(parent))
         return fail(QStringLiteral("无法创建文件夹[%1]").arg(parent));
+    setBudget(QFileInfo(packagePath).size(), parent);
     QTemporaryDir staging(parent + QStringLiteral("/.%1.staging-XXXXXX").arg(target.fileName()));
     if (!staging.isValid())
         return fail(QStringLiteral("无法创建临时文件夹:%1").arg(staging.errorString()));
@@ -186,6 +216,17 @@ bool PackageUnpacker::install(const QString &packagePath, const QString &targetF
     return installed;
 }
 
+void PackageUnpacker::setBudget(qint64 packageBytes, const QString &folder)
+{
+    m_budget = packageBytes > m_limits.maxTotalBytes / m_limits.maxRatio ? m_limits.maxTotalBytes
+                                                                         : packageBytes * m_limits.maxRatio;
+    const QStorageInfo storage(folder);
+    const qint64 spare = storage.bytesAvailable() - m_limits.keepFreeBytes;
+    m_budgetIsDiskSpace = storage.isValid() && spare < m_budget;
+    if (m_budgetIsDiskSpace)
+        m_budget = spare;
+}
+
 bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &stagingFolder)
 {
     QuaZip zip(archivePath);
@@ -195,7 +236,10 @@ bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &s
         return fail(QStringLiteral("[%1]不是完整的zip文件").arg(QFileInfo(archivePath).fileName()));
     bool more = zip.goToFirstFile();
     // The central directory starts with the record of the first entry.
-    ClaimedRanges claimed(unzGetOffset64(zip.getUnzFile()) + bytesBeforeArchive(archivePath));
+    const qint64 directoryStart = directoryStartInFile(archivePath, unzGetOffset64(zip.getUnzFile()));
+    if (directoryStart < 0)
+        return fail(QStringLiteral("[%1]的目录位置无法确认").arg(QFileInfo(archivePath).fileName()));
+    ClaimedRanges claimed{quint64(directoryStart)};
     for (; more; more = zip.goToNextFile()) {
         if (!unpackCurrentEntry(zip, stagingFolder, claimed))
             return false;
@@ -260,12 +304,20 @@ bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 ex
     qint64 consumed = 0;
     qint64 written = 0;
     uLong crc = crc32(0, nullptr, 0);
+    const auto overRatio = [&] { return written > m_limits.maxRatio * qMax<qint64>(1, consumed); };
     const auto take = [&](const char *data, qint64 size) {
         written += size;
         m_totalBytes += size;
-        if (written > m_limits.maxEntryBytes || m_totalBytes > m_limits.maxTotalBytes)
+        if (written > m_limits.maxEntryBytes)
             return fail(QStringLiteral("条目[%1]超过允许的大小").arg(relative));
-        if (written > m_limits.ratioFloorBytes && written / qMax<qint64>(1, consumed) > m_limits.maxRatio)
+        if (m_totalBytes > m_budget && m_budgetIsDiskSpace)
+            return fail(QStringLiteral("磁盘空间不足:解压条目[%1]时剩余空间将少于%2MB")
+                            .arg(relative)
+                            .arg(m_limits.keepFreeBytes / (1024 * 1024)));
+        if (m_totalBytes > m_budget)
+            return fail(QStringLiteral("解压条目[%1]时超过科目包允许的总大小").arg(relative));
+        // Checked as it grows only past the floor: the start of a file may compress far better than the whole.
+        if (written > m_limits.ratioFloorBytes && overRatio())
             return fail(QStringLiteral("条目[%1]的压缩比异常").arg(relative));
         if (output.write(data, size) != size)
             return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
@@ -311,6 +363,8 @@ bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 ex
     }
     if (entry.getZipError() != UNZ_OK || crc != expectedCrc)
         return fail(QStringLiteral("条目[%1]校验失败").arg(relative));
+    if (overRatio())
+        return fail(QStringLiteral("条目[%1]的压缩比异常").arg(relative));
     return true;
 }
 

@@ -17,10 +17,12 @@ class QuaZipFile;
 // other non-regular entries. Names without the UTF-8 flag are read as GBK. An archive in
 // which an entry's stored data overlaps another entry's or the central directory is
 // refused at that entry, and only stored and deflated entries are taken. The
-// count of entries, the bytes actually written per entry and in all, and each entry's
-// ratio of written bytes to the stored bytes its data really consumed (not the size it
-// claims) are capped, and every entry's CRC is checked. "images.zip" is unpacked by the
-// same rules and then removed.
+// count of entries, the bytes actually written per entry, and each entry's ratio of written
+// bytes to the stored bytes its data really consumed (not the size it claims) are capped,
+// and every entry's CRC is checked. "images.zip" is unpacked by the same rules and then
+// removed. What the package writes in all, its pictures included, is bounded by the
+// package's own size times the ratio cap, so nested archives cannot multiply their ratios,
+// and by the free space of the disk less a reserve.
 //
 // Everything lands in a staging folder beside the target first. Only when its top holds
 // a regular "MedicalDB.db" that opens with the database passphrase on a connection of
@@ -36,10 +38,12 @@ public:
         int maxEntries = 50000;
         qint64 maxEntryBytes = qint64(2) * 1024 * 1024 * 1024;
         qint64 maxTotalBytes = qint64(8) * 1024 * 1024 * 1024;
-        // Written bytes per stored byte consumed, checked once an entry has written more than
-        // ratioFloorBytes.
+        // Written bytes per stored byte consumed: checked for every entry once it ends, and
+        // while it is written once it has written more than ratioFloorBytes.
         qint64 maxRatio = 200;
         qint64 ratioFloorBytes = 1024 * 1024;
+        // What the disk keeps free however large the package.
+        qint64 keepFreeBytes = qint64(64) * 1024 * 1024;
     };
 
     PackageUnpacker() = default;
@@ -56,6 +60,8 @@ public:
 private:
     class ClaimedRanges;
 
+    // The bound on all the package writes, from its size, the caps and the free space of folder.
+    void setBudget(qint64 packageBytes, const QString &folder);
     bool unpackArchive(const QString &archivePath, const QString &stagingFolder);
     // Refuses the entry when its stored data overlaps an entry's unpacked before or the
     // central directory.
@@ -70,6 +76,8 @@ private:
     Limits m_limits;
     int m_entries = 0;
     qint64 m_totalBytes = 0;
+    qint64 m_budget = 0;
+    bool m_budgetIsDiskSpace = false;
     QString m_errorText;
     // The raw and the inflated bytes of one read, made once for all entries: thousands of
     // small entries then cost no heap growth and trimming each.

@@ -1,5 +1,7 @@
+#include "core/CheckedXmlBytes.h"
 #include "home/ReadAndWriteAddDataXML.h"
 #include "support/FileSizeLimit.h"
+#include "support/GeneratedXml.h"
 #include "support/LogCapture.h"
 
 #include <QDir>
@@ -108,6 +110,20 @@ void TestShortcutListFile::reading_data()
                                << QString("Parse error at line ");
     QTest::newRow("HTML page") << QByteArray("<html><body><p>Not found</body></html>") << -1 << QStringList()
                                << QString("Parse error at line ");
+    // The root and the elements below it count as levels.
+    QTest::newRow("nesting and attributes at the limits")
+        << "<root" + GeneratedXml::attributes(CheckedXmlBytes::kMaxAttributes) + "><AddData Id=\"1\"/>" +
+               GeneratedXml::nested("Group", CheckedXmlBytes::kMaxDepth - 1) + "</root>"
+        << 0 << QStringList{"0|1|0||||"} << QString();
+    QTest::newRow("nested deeper than the limit")
+        << "<root><AddData Id=\"1\"/>" + GeneratedXml::nested("Group", CheckedXmlBytes::kMaxDepth) + "</root>" << -1
+        << QStringList() << QString("Parse error at line 1, column ");
+    QTest::newRow("nested deeper than the parser's stack")
+        << "<root>" + GeneratedXml::nested("Group", 100000) + "</root>" << -1 << QStringList()
+        << QString("Parse error at line 1, column ");
+    QTest::newRow("root with too many attributes")
+        << "<root" + GeneratedXml::attributes(CheckedXmlBytes::kMaxAttributes + 1) + "><AddData Id=\"1\"/></root>" << -1
+        << QStringList() << QString("Parse error at line 1, column 1: an element has more than");
 }
 
 void TestShortcutListFile::reading()

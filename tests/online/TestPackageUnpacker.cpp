@@ -5,6 +5,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QDirIterator>
+#include <QStorageInfo>
 #include <QTextCodec>
 #include <QtEndian>
 #include <QtTest>
@@ -36,6 +37,9 @@ private slots:
     void entryOverTheSizeCapIsRefused();
     void craftedLayouts_data();
     void craftedLayouts();
+    void toolMadePackagesInstall_data();
+    void toolMadePackagesInstall();
+    void diskKeepsItsReserve();
     void intoAnExistingFolderNothingIsReplaced();
     void stems_data();
     void stems();
@@ -106,20 +110,39 @@ public:
         m_bytes += QByteArray(end - m_bytes.size(), 'p');
     }
 
-    // The central directory of the records and its end record.
-    QByteArray finish(const QList<Record> &directory)
+    // The central directory of the records and its end record. With zip64, a ZIP64 end record
+    // and its locator come first, and the end record keeps zeros for the directory's size and
+    // offset: a reader that finds the locator takes both from the ZIP64 record alone.
+    QByteArray finish(const QList<Record> &directory, bool zip64 = false)
     {
         const quint32 start = quint32(m_bytes.size());
         for (const Record &record : directory)
             header(0x02014b50, record);
         const quint32 length = quint32(m_bytes.size()) - start;
+        if (zip64) {
+            const quint64 recordAt = quint64(m_bytes.size());
+            put32(0x06064b50);
+            put<quint64>(44); // the record's size after this field
+            put16(45);        // made by and needed: version 4.5
+            put16(45);
+            put32(0);
+            put32(0);
+            put<quint64>(quint64(directory.size()));
+            put<quint64>(quint64(directory.size()));
+            put<quint64>(length);
+            put<quint64>(start);
+            put32(0x07064b50);
+            put32(0);
+            put<quint64>(recordAt);
+            put32(1); // disks
+        }
         put32(0x06054b50);
         put16(0);
         put16(0);
         put16(quint16(directory.size()));
         put16(quint16(directory.size()));
-        put32(length);
-        put32(start);
+        put32(zip64 ? 0 : length);
+        put32(zip64 ? 0 : start);
         put16(0);
         return m_bytes;
     }
@@ -370,8 +393,7 @@ void TestPackageUnpacker::craftedLayouts_data()
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record notes = zip.add("notes.txt", "small and honest");
-        QTest::newRow("stub before the archive")
-            << QByteArray(4096, 'x') + zip.finish({bank, notes}) << QStringList{};
+        QTest::newRow("stub before the archive") << QByteArray(4096, 'x') + zip.finish({bank, notes}) << QStringList{};
     }
     {
         // One stream named by eight entries. Its bytes hardly compress, so each entry alone
@@ -402,17 +424,57 @@ void TestPackageUnpacker::craftedLayouts_data()
         QTest::newRow("claimed stored size lies") << zip.finish({bank, padded}) << QStringList{"padded.bin", "压缩比"};
     }
     {
-        // The last entry's claimed data runs on into the central directory.
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
-        RawZip::Record tail = zip.add("tail.txt", "ends early");
-        tail.storedSize += 40;
-        // The local header must agree with the directory, as zip readers check.
-        QByteArray bytes = zip.finish({bank, tail});
-        qToLittleEndian(tail.storedSize, bytes.data() + tail.offset + 18);
-        QTest::newRow("data runs into the directory") << bytes << QStringList{"tail.txt", "目录"};
+        const RawZip::Record notes = zip.add("notes.txt", "small and honest");
+        QTest::newRow("honest layout, ZIP64 end records") << zip.finish({bank, notes}, true) << QStringList{};
+    }
+    {
+        // The last entry's claimed data runs on into the central directory.
+        const auto intoTheDirectory = [this](bool zip64) {
+            RawZip zip;
+            const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+            RawZip::Record tail = zip.add("tail.txt", "ends early");
+            tail.storedSize += 40;
+            // The local header must agree with the directory, as zip readers check.
+            QByteArray bytes = zip.finish({bank, tail}, zip64);
+            qToLittleEndian(tail.storedSize, bytes.data() + tail.offset + 18);
+            return bytes;
+        };
+        QTest::newRow("data runs into the directory") << intoTheDirectory(false) << QStringList{"tail.txt", "目录"};
         QTest::newRow("data runs into the directory, behind a stub")
-            << QByteArray(4096, 'x') + bytes << QStringList{"tail.txt", "目录"};
+            << QByteArray(4096, 'x') + intoTheDirectory(false) << QStringList{"tail.txt", "目录"};
+        QTest::newRow("data runs into the directory, ZIP64 end records")
+            << intoTheDirectory(true) << QStringList{"tail.txt", "目录"};
+    }
+    {
+        // Each entry stays under the ratio floor, where only its end shows the ratio.
+        RawZip zip;
+        QList<RawZip::Record> directory{zip.add("MedicalDB.db", m_bank)};
+        for (int i = 0; i < 4; ++i)
+            directory << zip.add("z" + QByteArray::number(i) + ".bin", QByteArray(1024 * 1024 - 1, '\0'));
+        QTest::newRow("entries just under the ratio floor") << zip.finish(directory) << QStringList{"z0.bin", "压缩比"};
+    }
+    {
+        // Pictures that are a bomb themselves: one megabyte of zeros with a byte of noise every
+        // 300 keeps each picture near 80:1, and the copies repeat, so images.zip too deflates to
+        // well under 200:1. The two ratios multiply, and the copies write far more than 200
+        // times the package.
+        QByteArray sparse(1024 * 1024, '\0');
+        quint32 seed = 7;
+        for (int i = 0; i < sparse.size(); i += 300) {
+            seed = seed * 1664525u + 1013904223u;
+            sparse[i] = char(1 + (seed >> 24) % 255);
+        }
+        const int copies = int(200 * (m_bank.size() + 64 * 1024) / sparse.size()) + 4;
+        RawZip pictures;
+        QList<RawZip::Record> listed;
+        for (int i = 0; i < copies; ++i)
+            listed << pictures.add("images/p" + QByteArray::number(i) + ".bin", sparse);
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record nested = zip.add("images.zip", pictures.finish(listed));
+        QTest::newRow("images.zip holds a bomb") << zip.finish({bank, nested}) << QStringList{"总大小"};
     }
 }
 
@@ -443,6 +505,66 @@ void TestPackageUnpacker::craftedLayouts()
     QCOMPARE(tree(program.path()), before);
     QVERIFY(bank.open(QIODevice::ReadOnly));
     QCOMPARE(bank.readAll(), QByteArray("the learner's bank"));
+}
+
+void TestPackageUnpacker::toolMadePackagesInstall_data()
+{
+    QTest::addColumn<QStringList>("options"); // to the zip tool
+    QTest::addColumn<QString>("layout");      // "file", "streamed" (data descriptors) or "stub"
+
+    QTest::newRow("plain") << QStringList{} << "file";
+    QTest::newRow("ZIP64 records") << QStringList{"-fz"} << "file";
+    QTest::newRow("data descriptors") << QStringList{} << "streamed";
+    QTest::newRow("self-extracting stub") << QStringList{} << "stub";
+}
+
+void TestPackageUnpacker::toolMadePackagesInstall()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QString, layout);
+
+    TempWorkDir program;
+    const QString subject = program.filePath("subject");
+    const QString package = program.filePath("p.zip");
+    QVERIFY(DemoBankFixture::copySmallBankTo(subject));
+    QVERIFY2(SubjectPackage::writeFrom(subject, package, {}, options), "the zip tool is needed");
+    if (layout == "streamed") {
+        // Written to a pipe, the tool cannot go back to fill in sizes: each entry ends with a data descriptor.
+        QByteArray streamed;
+        QVERIFY(SubjectPackage::runZip(
+            subject, QStringList{"-q"} + options + QStringList{"-", "MedicalDB.db", "images.zip"}, &streamed));
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(streamed) == streamed.size());
+    } else if (layout == "stub") {
+        // A stub put before the archive, and the archive's offsets moved past it as "-A" does.
+        QFile file(package);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        const QByteArray archive = file.readAll();
+        QVERIFY(file.seek(0) && file.write(QByteArray(4096, 'x') + archive) == 4096 + archive.size());
+        file.close();
+        QVERIFY(SubjectPackage::runZip(subject, {"-q", "-A", package}));
+    }
+
+    PackageUnpacker unpacker;
+    QVERIFY2(unpacker.install(package, "data/p"), qPrintable(unpacker.errorText()));
+    QStringList expected{"MedicalDB.db", "images"};
+    for (const QString &picture : SubjectPackage::pictureNames())
+        expected << "images/" + picture;
+    expected.sort();
+    QCOMPARE(tree("data/p"), expected);
+}
+
+void TestPackageUnpacker::diskKeepsItsReserve()
+{
+    TempWorkDir program;
+    QVERIFY(writeZip("p.zip", {Entry{"MedicalDB.db", m_bank, Entry::File, false}}));
+    PackageUnpacker::Limits limits;
+    // A reserve beyond the free space: the disk cannot take even the bank.
+    limits.keepFreeBytes = QStorageInfo(program.path()).bytesAvailable() + qint64(1024) * 1024 * 1024;
+    PackageUnpacker unpacker(limits);
+    QVERIFY(!unpacker.install("p.zip", "data/p"));
+    QVERIFY2(unpacker.errorText().contains("磁盘空间不足"), qPrintable(unpacker.errorText()));
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
 }
 
 void TestPackageUnpacker::intoAnExistingFolderNothingIsReplaced()

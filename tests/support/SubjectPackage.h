@@ -47,16 +47,26 @@ public:
         return QDir(DemoBankFixture::smallBankFolder() + QStringLiteral("/images")).entryList(QDir::Files);
     }
 
+    // Runs the zip tool in folder; what it writes to its standard output (the archive, when it
+    // is named "-") goes to standardOutput when given.
+    static bool runZip(const QString &folder, const QStringList &arguments, QByteArray *standardOutput = nullptr)
+    {
+        QProcess process;
+        process.setWorkingDirectory(folder);
+        process.start(QStringLiteral("zip"), arguments);
+        const bool ran =
+            process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        if (standardOutput)
+            *standardOutput = process.readAllStandardOutput();
+        return ran;
+    }
+
 private:
     static bool zip(const QString &folder, const QString &archive, const QStringList &entries,
                     const QStringList &options = {})
     {
-        QProcess process;
-        process.setWorkingDirectory(folder);
-        process.start(QStringLiteral("zip"), QStringList{QStringLiteral("-q"), QStringLiteral("-r")} + options +
-                                                 QStringList{archive} + entries);
-        return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-               process.exitCode() == 0;
+        return runZip(folder, QStringList{QStringLiteral("-q"), QStringLiteral("-r")} + options + QStringList{archive} +
+                                  entries);
     }
 };
 

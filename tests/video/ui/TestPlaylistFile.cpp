@@ -1,4 +1,6 @@
+#include "core/CheckedXmlBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/GeneratedXml.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/ReadAndWriteXml.h"
 
@@ -89,6 +91,12 @@ void TestPlaylistFile::readGivesTheStoredFolders_data()
                       "<Filename PlayTime=\"3\">kept.mp4</Filename></TopLevelItem></root>")
         << QStringLiteral("a|p: kept.mp4@3");
     QTest::newRow("root without folders") << QByteArray("<root/>") << QString();
+    // The root and the elements below it count as levels.
+    QTest::newRow("nesting and attributes at the limits")
+        << "<root" + GeneratedXml::attributes(CheckedXmlBytes::kMaxAttributes) +
+               "><TopLevelItem DirName=\"a\" DirPath=\"p\">" +
+               GeneratedXml::nested("Other", CheckedXmlBytes::kMaxDepth - 2) + "</TopLevelItem></root>"
+        << QStringLiteral("a|p: ");
 }
 
 void TestPlaylistFile::readGivesTheStoredFolders()
@@ -129,6 +137,20 @@ void TestPlaylistFile::unreadableFileAddsNothing_data()
                                      << true << QStringLiteral("Parse error at line 2, column ");
     QTest::newRow("empty doctype") << QByteArray("<!DOCTYPE root><root><TopLevelItem DirName=\"a\"/></root>") << true
                                    << QStringLiteral("Parse error at line 1, column ");
+    QTest::newRow("nested deeper than the limit")
+        << "<root><TopLevelItem DirName=\"a\">" + GeneratedXml::nested("Other", CheckedXmlBytes::kMaxDepth - 1) +
+               "</TopLevelItem></root>"
+        << true << QStringLiteral("Parse error at line 1, column ");
+    QTest::newRow("nested deeper than the parser's stack")
+        << "<root>" + GeneratedXml::nested("TopLevelItem", 100000) + "</root>" << true
+        << QStringLiteral("Parse error at line 1, column ");
+    QTest::newRow("root with too many attributes")
+        << "<root" + GeneratedXml::attributes(CheckedXmlBytes::kMaxAttributes + 1) + "/>" << true
+        << QStringLiteral("Parse error at line 1, column 1: an element has more than");
+    // A list saved with this name would no longer read back.
+    QTest::newRow("character reference XML does not allow")
+        << QByteArray("<root><TopLevelItem DirName=\"a&#xFFFF;b\" DirPath=\"p\"/></root>") << true
+        << QStringLiteral("Parse error at line 1, column ");
 }
 
 void TestPlaylistFile::unreadableFileAddsNothing()
