@@ -233,7 +233,9 @@ void NewTalkExamForm::receiveTalkError(int ret)
 
     prepareClock();
     showAnswerCount();
-    ui->progress_question_count->setRange(0, totalCount);
+    // An empty range makes a bar move to and fro as if work went on behind the
+    // empty paper's notice.
+    ui->progress_question_count->setRange(0, qMax(totalCount, 1));
 
     QStringList titles;
     QStringList descriptions;

@@ -113,6 +113,8 @@ void SimulatedExaminatinWidget::initTypeTable()
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setShowGrid(false);
+    // A row is named by its type; numbers beside it (and their corner cell) say nothing.
+    table->verticalHeader()->hide();
 
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->getBankQuestionTypes(bankTypes) != 0)

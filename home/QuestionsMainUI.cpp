@@ -189,6 +189,11 @@ void QuestionsMainUI::addPage(QWidget *page)
         return;
     ui->verticalLayout_main->addWidget(page);
     page->show();
+    // The keyboard goes to the page the learner reads, not on to the next button of the
+    // window (Space would press it); a page that took it itself (a search box) keeps it.
+    const QWidget *current = window()->focusWidget();
+    if (!current || !page->isAncestorOf(current))
+        page->setFocus(Qt::OtherFocusReason);
     // Pages made after the bar would otherwise cover its tab.
     if (m_navigation)
         m_navigation->raise();

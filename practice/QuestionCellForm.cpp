@@ -2,6 +2,7 @@
 
 #include "ui_QuestionCellForm.h"
 
+#include <QHeaderView>
 #include <QKeySequence>
 #include <QShortcut>
 
@@ -73,6 +74,9 @@ bool QuestionCellForm::setQuestion(int number, MainQuestion *question, SubQuesti
 
     ui->label_id->setText(QString::number(number));
     ui->label_typename->setText(QStringLiteral("[%1]").arg(question->queType->queTypeName));
+    // A question without a shared stem gets no blank band for one: on a short window that
+    // band pushed the last options and the buttons under them out of view.
+    ui->textEdit_questiontypename->setVisible(!question->publicQueText.isEmpty());
     ui->textEdit_questiontypename->setText(questionHtml(question->publicQueText));
     ui->textEdit_title->setText(questionHtml(sub->queText));
     ui->label_rigthanswer->hide();
@@ -342,6 +346,9 @@ void QuestionCellForm::fillRows(const QList<QuestionOption *> &options, RowHeigh
         table->setRowHeight(i, rowHeight(rule, pictureHeight, text.length()));
         rows.append(row);
     }
+    // Sized to its rows and never squeezed below them: a short page scrolls as a whole
+    // instead of hiding options behind a scroll bar of the table's own.
+    table->setMinimumHeight(table->verticalHeader()->length() + 2 * table->frameWidth());
 }
 
 void QuestionCellForm::takeQuestionData(MainQuestion *question, SubQuestion *sub)

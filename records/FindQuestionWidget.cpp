@@ -63,6 +63,10 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
         header->setSectionsClickable(false);
         header->setHighlightSections(false);
     }
+    // Hits are told apart by their chapter and text, not by a row number; and before the
+    // first search there is nothing to head.
+    ui->tableView->verticalHeader()->hide();
+    ui->tableView->horizontalHeader()->hide();
 
     ui->widget->setMinimumWidth(kReadablePaneWidth);
     ui->widget_cell->setMinimumViewWidth(kNarrowestQuestionView);
@@ -147,6 +151,7 @@ void FindQuestionWidget::on_btnSearch_clicked()
     m_model->setColumnCount(2);
     m_model->setHorizontalHeaderLabels({QString(), QStringLiteral("正在查找...")});
     m_model->setRowCount(0);
+    ui->tableView->horizontalHeader()->show();
 
     m_searchedText = typed;
     m_keyword = keyword;
@@ -247,6 +252,8 @@ void FindQuestionWidget::receiveClicked(int row)
     if (m_shownQuestion)
         RecordDisposal::disposeLater(this, {m_shownQuestion});
     m_shownQuestion = record;
+    // A letter typed now answers the question shown; it must not go into the search box.
+    ui->widget_cell->setFocus(Qt::OtherFocusReason);
     m_busy = false;
 }
 
@@ -263,5 +270,6 @@ void FindQuestionWidget::clearData()
     m_shownQuestion = nullptr;
     ui->widget_cell->hide();
     m_model->clear();
+    ui->tableView->horizontalHeader()->hide();
     m_nextRow = 0;
 }

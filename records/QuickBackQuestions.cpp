@@ -40,6 +40,8 @@ QuickBackQuestions::QuickBackQuestions(QWidget *parent)
     ui->tableView->setFocusPolicy(Qt::NoFocus);
     ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableView->horizontalHeader()->hide();
+    // The rows are the chapters by name; a number column would only count them.
+    ui->tableView->verticalHeader()->hide();
 }
 
 QuickBackQuestions::~QuickBackQuestions()

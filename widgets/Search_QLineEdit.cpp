@@ -35,6 +35,15 @@ void Search_QLineEdit::placePopup()
     popupView->move(mapToGlobal(QPoint(0, height())) + QPoint(0, 1));
 }
 
+void Search_QLineEdit::fitPopupHeight()
+{
+    // As tall as its words, so that it covers no more of the page below than it must;
+    // a long offer scrolls.
+    const int rows = qMin(popupModel->rowCount(), kMostRowsShown);
+    popupView->ensurePolished();
+    popupView->setFixedHeight(rows * popupView->sizeHintForRow(0) + 2 * popupView->frameWidth());
+}
+
 void Search_QLineEdit::movePopup()
 {
     if (!completed)
@@ -67,6 +76,7 @@ void Search_QLineEdit::setCompleter(const QString &text)
 
     popupView->setMinimumWidth(width());
     popupView->setMaximumWidth(width());
+    fitPopupHeight();
     placePopup();
     popupView->show();
     qDebug() << "setCompleter show";

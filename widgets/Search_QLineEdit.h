@@ -53,7 +53,11 @@ protected:
 
 private:
     void placePopup();
+    void fitPopupHeight();
     void forwardToEdit(QKeyEvent *event);
+
+    // Rows the pop-up shows at once before it scrolls.
+    static constexpr int kMostRowsShown = 10;
 
     QStringList wordList;
     QListView *popupView;

@@ -37,6 +37,14 @@ FeedBaceDialog::FeedBaceDialog(QWidget *parent)
     setModal(true);
     FramelessDrag::attach(this);
 
+    // Typed digits in black through the palette: a style-sheet colour would paint the
+    // placeholder in the same black, as if a number had been typed.
+    QPalette telephonePalette = m_ui->lineEdit_userphonenumber->palette();
+    telephonePalette.setColor(QPalette::Text, Qt::black);
+    m_ui->lineEdit_userphonenumber->setPalette(telephonePalette);
+    // The learner starts on the message, not on the window's close button.
+    m_ui->pushButton_exit->setFocusPolicy(Qt::NoFocus);
+    m_ui->textEdit->setFocus(Qt::OtherFocusReason);
     m_ui->lineEdit_userphonenumber->setValidator(
         new QRegExpValidator(QRegExp(QStringLiteral("^[0-9]*[1-9][0-9]*$"), Qt::CaseSensitive), this));
     // Digits only, as the validator lets through; anything else in the settings file is not a number.

@@ -226,6 +226,7 @@ void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
     // A failed request is reported by receiveerror, which follows.
     if (m_network->requestError() != QNetworkReply::NoError)
         return;
+    stopProgressBar(100);
     buildTree(body);
 }
 
@@ -235,6 +236,7 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (!document.isArray()) {
         qDebug().noquote() << QStringLiteral("科目目录不是JSON数组:%1").arg(parseError.errorString());
+        stopProgressBar(0);
         ui->lineEdit_subject->setWordList({});
         showNotice(QString::fromUtf8(kCatalogueUnreadable));
         return;
@@ -378,11 +380,16 @@ void SelectSubjectsDialog::install(const QString &packagePath)
     emit sendCurrentDBPath(folder);
 }
 
+void SelectSubjectsDialog::stopProgressBar(int percent)
+{
+    ui->progressBar->setRange(0, 100);
+    ui->progressBar->setValue(percent);
+}
+
 void SelectSubjectsDialog::endDownload()
 {
     m_downloading = false;
-    ui->progressBar->setRange(0, 100);
-    ui->progressBar->setValue(0);
+    stopProgressBar(0);
     if (m_downloadingCell < 0)
         return;
     // Every row of that subject shows its own state again.
@@ -404,8 +411,11 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
     qDebug().noquote()
         << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
     ui->pushButton_searchsubject->setEnabled(false);
+    // A failed catalogue request leaves the bar as busy as a failed download.
     if (m_downloading)
         endDownload();
+    else
+        stopProgressBar(0);
     showNotice(QString::fromUtf8(kOffline));
 }
 

@@ -108,6 +108,8 @@ private:
     void install(const QString &packagePath);
     // Back from a download that did not install: the flag cleared, the rows as they were.
     void endDownload();
+    // Stops a bar that moves to and fro for a transfer of unknown size, and shows `percent`.
+    void stopProgressBar(int percent);
     void setRowButtonText(int cellid, const QString &text);
     void showNotice(const QString &message);
 

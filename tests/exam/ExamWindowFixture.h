@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTest>
@@ -68,9 +69,11 @@ public:
     {
         QString message;
         QTimer closer;
-        QObject::connect(&closer, &QTimer::timeout, [&message] {
+        m_busyBarsBehindNotice.clear();
+        QObject::connect(&closer, &QTimer::timeout, [this, &message] {
             for (MyMessageBox *box : shown<MyMessageBox>()) {
                 message = box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+                noteBusyBars();
                 box->close();
             }
         });
@@ -83,6 +86,9 @@ public:
     }
 
     NewTalkExamForm *window() const { return m_window; }
+    // The window's bars that moved to and fro (no range) while the notice of the last
+    // openWithoutQuestions was up.
+    QStringList busyBarsBehindNotice() const { return m_busyBarsBehindNotice; }
     // The program folder, where Config.ini is read.
     QString folder() const { return m_folder.path(); }
 
@@ -197,10 +203,21 @@ public:
     }
 
 private:
+    void noteBusyBars()
+    {
+        if (!m_window)
+            return;
+        for (const QProgressBar *bar : m_window->findChildren<QProgressBar *>()) {
+            if (bar->isVisible() && bar->minimum() == bar->maximum())
+                m_busyBarsBehindNotice << bar->objectName();
+        }
+    }
+
     TempWorkDir m_folder;
     SmallBankCopy m_bank;
     bool m_open = false;
     QPointer<NewTalkExamForm> m_window;
+    QStringList m_busyBarsBehindNotice;
 };
 
 #endif // EXAMWINDOWFIXTURE_H

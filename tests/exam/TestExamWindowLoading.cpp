@@ -205,6 +205,7 @@ void TestExamWindowLoading::paperWithoutQuestions()
     const QString before = ExamWindowFixture::bankRows();
 
     QCOMPARE(fixture.openWithoutQuestions(setUp), message);
+    QCOMPARE(fixture.busyBarsBehindNotice(), QStringList());
     QVERIFY(!fixture.window());
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());

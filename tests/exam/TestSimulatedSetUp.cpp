@@ -1,6 +1,8 @@
 #include "SimulatedSetUpFixture.h"
 #include "support/SaveFailureBoxes.h"
 
+#include <QHeaderView>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +33,8 @@ private slots:
     void tickThatCannotBeStoredIsToldAndUndone();
     void destroyedWhileLoading();
     void clickedRowHighlightedAsOneBand();
+    void countTableShowsItsColumnsWhole_data();
+    void countTableShowsItsColumnsWhole();
 
 private:
     std::unique_ptr<SimulatedSetUpFixture> m_setUp;
@@ -278,6 +282,36 @@ void TestSimulatedSetUp::destroyedWhileLoading()
 
     // The load was stopped, not killed: the bank still answers.
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tCate where faId=0").toInt(), 3);
+}
+
+void TestSimulatedSetUp::countTableShowsItsColumnsWhole_data()
+{
+    QTest::addColumn<QSize>("pageSize");
+    // The page inside the main window at the default size (1024 x 700) and maximised at 1920 x 1080.
+    QTest::newRow("default window") << QSize(850, 560);
+    QTest::newRow("maximised") << QSize(1746, 940);
+}
+
+void TestSimulatedSetUp::countTableShowsItsColumnsWhole()
+{
+    QFETCH(QSize, pageSize);
+    QVERIFY(m_setUp->open());
+    m_setUp->page()->resize(pageSize);
+    QApplication::processEvents();
+    QTableWidget *table = m_setUp->table();
+    // Rows are named by their type: no row numbers, and no corner cell beside the header.
+    QVERIFY(!table->verticalHeader()->isVisible());
+    QCOMPARE(table->horizontalScrollBar()->maximum(), 0);
+    QHeaderView *header = table->horizontalHeader();
+    for (int column = 0; column < table->columnCount(); ++column) {
+        const QString title = table->horizontalHeaderItem(column)->text();
+        const int end = header->sectionViewportPosition(column) + header->sectionSize(column);
+        QVERIFY2(header->sectionSize(column) > header->fontMetrics().horizontalAdvance(title),
+                 qPrintable(QStringLiteral("\"%1\" in %2 px").arg(title).arg(header->sectionSize(column))));
+        QVERIFY2(end <= table->viewport()->width(),
+                 qPrintable(
+                     QStringLiteral("\"%1\" ends at %2 of %3 px").arg(title).arg(end).arg(table->viewport()->width())));
+    }
 }
 
 QTEST_MAIN(TestSimulatedSetUp)

@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <memory>
@@ -42,6 +43,8 @@ private slots:
     void firstSkinShowsTheStudyHomePage();
     void eachIdShowsExactlyItsPage_data();
     void eachIdShowsExactlyItsPage();
+    void keyboardGoesToThePage_data();
+    void keyboardGoesToThePage();
     void idOutsideTheBarChangesNothing();
     void listsAreEmptiedOnEverySwitch_data();
     void listsAreEmptiedOnEverySwitch();
@@ -207,6 +210,52 @@ void TestQuestionsMainUI::eachIdShowsExactlyItsPage()
     auto *tab = page.bar->findChild<QPushButton *>(QStringLiteral("pushButton_hover"));
     QCOMPARE(!tab->isHidden(), id == NavigationForm::LearnReportId);
     QCOMPARE(page.bar->isExpanded(), id != NavigationForm::LearnReportId);
+}
+
+void TestQuestionsMainUI::keyboardGoesToThePage_data()
+{
+    eachIdShowsExactlyItsPage_data();
+}
+
+void TestQuestionsMainUI::keyboardGoesToThePage()
+{
+    QFETCH(int, id);
+    // The page inside a window whose only other stop for the keyboard is a window button,
+    // as the main window's menu button is.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *windowButton = new QPushButton(QStringLiteral("菜单"), &window);
+    layout->addWidget(windowButton);
+    auto *host = new QuestionsMainUI(&window);
+    layout->addWidget(host);
+    host->setContactText(QStringLiteral("电话\n网址"));
+    host->receiveOntrial();
+    host->setSkin(QStringLiteral("blue"), QStringLiteral("95,182,2,255"));
+    window.resize(1000, 700);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    // From another page, as the learner comes.
+    host->receiveButtonSlot(id == NavigationForm::TalkId ? NavigationForm::FindQuestionId : NavigationForm::TalkId);
+    host->receiveButtonSlot(id);
+    QLayout *area = host->findChild<QLayout *>(QStringLiteral("verticalLayout_main"));
+    QCOMPARE(area->count(), 1);
+    QWidget *page = area->itemAt(0)->widget();
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY2(focus == page || page->isAncestorOf(focus),
+             focus ? focus->metaObject()->className() : "no widget has the keyboard");
+    // Space presses no window button.
+    QSignalSpy pressed(windowButton, &QPushButton::clicked);
+    QTest::keyClick(focus, Qt::Key_Space);
+    QCOMPARE(pressed.count(), 0);
+    // Lists still loading finish before the bank goes.
+    QVERIFY(QTest::qWaitFor([host] {
+        for (RecordListPage *list : host->findChildren<RecordListPage *>()) {
+            if (list->isLoading())
+                return false;
+        }
+        const NewKnowWidget *review = host->findChild<NewKnowWidget *>();
+        return !review || !review->isLoading();
+    }));
 }
 
 void TestQuestionsMainUI::idOutsideTheBarChangesNothing()

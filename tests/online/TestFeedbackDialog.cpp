@@ -11,8 +11,10 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTextEdit>
 #include <QtTest>
 
 // The feedback and question-error dialog against a loopback web service: every
@@ -36,6 +38,9 @@ private slots:
     void submitWaitsForTheOutcome();
     void closingWhilePendingAbandonsTheRequest();
     void errorReportTitle();
+    void startsOnTheMessage_data();
+    void startsOnTheMessage();
+    void placeholderIsLighterThanANumber();
 
 private:
     FeedBaceDialog *open(int kind);
@@ -416,6 +421,50 @@ void TestFeedbackDialog::errorReportTitle()
         const QImage image = Driver::button(report, name)->grab().toImage();
         QCOMPARE(image.pixelColor(image.width() / 2, 3), QColor(255, 127, 167));
     }
+}
+
+void TestFeedbackDialog::startsOnTheMessage_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::newRow("feedback") << int(FeedBaceDialog::Feedback);
+    QTest::newRow("question error report") << int(FeedBaceDialog::QuestionError);
+}
+
+void TestFeedbackDialog::startsOnTheMessage()
+{
+    QFETCH(int, kind);
+    QPointer<FeedBaceDialog> dialog = open(kind);
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QCOMPARE(QApplication::focusWidget(), dialog->findChild<QTextEdit *>("textEdit"));
+    // Space types into the message; it does not close the dialog.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(dialog && dialog->isVisible());
+}
+
+void TestFeedbackDialog::placeholderIsLighterThanANumber()
+{
+    // No number of the user's: the field shows its placeholder.
+    PublicData::writeConfig("User/Tel", "");
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::QuestionError);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QLineEdit *field = Driver::telephoneField(dialog);
+    QVERIFY(field->text().isEmpty());
+    const auto darkest = [field] {
+        const QImage image = field->grab().toImage();
+        // Inside the frame, where only the text is drawn.
+        const QRect inside = image.rect().adjusted(4, 4, -4, -4);
+        int lightness = 255;
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x)
+                lightness = qMin(lightness, image.pixelColor(x, y).lightness());
+        }
+        return lightness;
+    };
+    const int placeholder = darkest();
+    field->setText(kTel);
+    const int number = darkest();
+    QVERIFY2(placeholder > number + 60,
+             qPrintable(QStringLiteral("placeholder %1, typed number %2").arg(placeholder).arg(number)));
 }
 
 QTEST_MAIN(TestFeedbackDialog)

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
@@ -65,6 +66,8 @@ private:
     static QString notice();
     // Presses the confirm button of the visible notice.
     static void dismissNotice();
+    // A bar without a range moves to and fro: the dialog looks busy.
+    static bool barBusy(SelectSubjectsDialog *dialog);
     static QByteArray packagePath(const char *name);
     static void putBank(const QString &folder);
 
@@ -224,6 +227,12 @@ QString TestSubjectCatalogue::notice()
             return box->findChild<QLabel *>("label_message")->text();
     }
     return QString();
+}
+
+bool TestSubjectCatalogue::barBusy(SelectSubjectsDialog *dialog)
+{
+    const auto *bar = dialog->findChild<QProgressBar *>("progressBar");
+    return bar->minimum() == 0 && bar->maximum() == 0;
 }
 
 void TestSubjectCatalogue::dismissNotice()
@@ -627,6 +636,7 @@ void TestSubjectCatalogue::unreadableCatalogue()
     QCOMPARE(notice(), QString("科目目录读取失败,请稍后重试."));
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
     QVERIFY(dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
+    QVERIFY(!barBusy(dialog));
 }
 
 void TestSubjectCatalogue::networkErrorDisablesSearch()
@@ -643,6 +653,7 @@ void TestSubjectCatalogue::networkErrorDisablesSearch()
     QCOMPARE(notice(), QString("网络已断开，请检查网络."));
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
     QVERIFY(!dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
+    QVERIFY(!barBusy(dialog));
 }
 
 void TestSubjectCatalogue::deleteStaysInsideData_data()

@@ -2,9 +2,11 @@
 
 #include <QHeaderView>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyleOptionButton>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -12,6 +14,8 @@
 #include <memory>
 
 #include "core/PublicData.h"
+#include "practice/QuestionCellForm.h"
+#include "practice/YNCellForm.h"
 #include "records/FindQuestionWidget.h"
 #include "support/InputMethodTyping.h"
 #include "support/PixelCount.h"
@@ -62,6 +66,9 @@ private slots:
     void selectionTakesTheSkinColour();
     void bothColumnsSitInTheMiddleOfTheRow();
     void searchBoxHasTheKeyboard();
+    void letterAfterClickingAHitAnswersIt();
+    void tableHeadsOnlyWhatItShows();
+    void yesNoChoicesShowTheirCircles();
 
 private:
     void makePage(const QSize &size);
@@ -244,6 +251,70 @@ void TestFindQuestionLayout::searchBoxHasTheKeyboard()
     m_page->hide();
     m_page->show();
     QTRY_COMPARE(QApplication::focusWidget(), box());
+}
+
+void TestFindQuestionLayout::letterAfterClickingAHitAnswersIt()
+{
+    makePage(kPageInDefaultWindow);
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    searchAndClickTheHit();
+    auto *cell = m_page->findChild<QuestionCellForm *>();
+    QVERIFY(cell);
+    QWidget *focus = QApplication::focusWidget();
+    QVERIFY(focus);
+    QTest::keyClick(focus, Qt::Key_C);
+    QCOMPARE(box()->text(), QStringLiteral("25"));
+    QCOMPARE(cell->getUserAnswer(), QStringLiteral("C"));
+}
+
+void TestFindQuestionLayout::tableHeadsOnlyWhatItShows()
+{
+    makePage(kPageInDefaultWindow);
+    QTableView *table = results();
+    // Before any search: no header of column numbers over an empty table, and never row numbers.
+    QVERIFY(!table->horizontalHeader()->isVisible());
+    QVERIFY(!table->verticalHeader()->isVisible());
+    searchAndClickTheHit();
+    QVERIFY(table->horizontalHeader()->isVisible());
+    QVERIFY(!table->verticalHeader()->isVisible());
+    // Left for another page: the emptied table is bare again.
+    m_page->clearData();
+    QVERIFY(!table->horizontalHeader()->isVisible());
+}
+
+void TestFindQuestionLayout::yesNoChoicesShowTheirCircles()
+{
+    // Inside the main window's page stack, as the learner sees the page.
+    makePage(kPageInDefaultWindow);
+    InputMethodTyping::type(box(), QStringLiteral("32颗"));
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QCOMPARE(results()->model()->rowCount(), 1);
+    QTest::mouseClick(results()->viewport(), Qt::LeftButton, {},
+                      LearnerRecordsFixture::rowCentre(results(), results()->model()->index(0, 1)));
+    auto *cell = m_page->findChild<YNCellForm *>();
+    QVERIFY(cell);
+    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }));
+    for (QRadioButton *choice : cell->findChildren<QRadioButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(choice);
+        // As the window shows it, over whatever lies beneath.
+        const QRect indicator = choice->style()
+                                    ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice)
+                                    .translated(choice->mapTo(m_page.get(), QPoint(0, 0)));
+        const QImage picture = m_page->grab().toImage();
+        int outline = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                if (picture.pixelColor(x, y).lightness() < 200)
+                    ++outline;
+            }
+        }
+        QVERIFY2(outline > indicator.width(), qPrintable(QStringLiteral("%1: %2 dark pixels in its circle of %3 px")
+                                                             .arg(choice->text())
+                                                             .arg(outline)
+                                                             .arg(indicator.width())));
+    }
 }
 
 QTEST_MAIN(TestFindQuestionLayout)

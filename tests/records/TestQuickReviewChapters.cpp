@@ -1,5 +1,6 @@
 #include "QuickReviewFixture.h"
 
+#include <QHeaderView>
 #include <QtTest>
 
 // The chapter list of the quick review and the categories it lists on the right.
@@ -56,6 +57,8 @@ void TestQuickReviewChapters::firstListing()
     QCOMPARE(page.initData(), 1);
     QCOMPARE(QuickReviewFixture::chapters(page), chapters);
     QCOMPARE(QuickReviewFixture::listed(page), listed);
+    // The listed chapters go by their names; no number column counts them.
+    QVERIFY(QuickReviewFixture::table(page)->verticalHeader()->isHidden());
 }
 
 void TestQuickReviewChapters::secondOpeningKeepsThePage()

@@ -53,6 +53,8 @@ private slots:
     void typingOnKeepsTheOffer();
     void clearingHidesThePopup();
     void popupLiesUnderTheEdit();
+    void popupIsAsTallAsItsWords_data();
+    void popupIsAsTallAsItsWords();
     void arrowKeysWalkThePopup_data();
     void arrowKeysWalkThePopup();
     void confirmingTakesTheCurrentWord_data();
@@ -167,6 +169,36 @@ void TestSearchLineEdit::popupLiesUnderTheEdit()
     QVERIFY(popup->isWindow());
     QCOMPARE(popup->width(), m_owner->edit->width());
     QCOMPARE(popup->pos(), m_owner->edit->mapToGlobal(QPoint(0, m_owner->edit->height() + 1)));
+}
+
+void TestSearchLineEdit::popupIsAsTallAsItsWords_data()
+{
+    QTest::addColumn<int>("words");
+    QTest::addColumn<int>("rowsShown");
+    QTest::newRow("one word") << 1 << 1;
+    QTest::newRow("four words") << 4 << 4;
+    QTest::newRow("ten words") << 10 << 10;
+    // A long offer stops at ten rows and scrolls.
+    QTest::newRow("thirty words") << 30 << 10;
+}
+
+void TestSearchLineEdit::popupIsAsTallAsItsWords()
+{
+    QFETCH(int, words);
+    QFETCH(int, rowsShown);
+    QStringList list;
+    for (int i = 0; i < words; ++i)
+        list.append(QStringLiteral("科目%1").arg(i));
+    m_owner->edit->setWordList(list);
+    commit(QStringLiteral("科"));
+    QListView *popup = m_owner->popup();
+    QVERIFY(popup->isVisible());
+    const int row = popup->sizeHintForRow(0);
+    QVERIFY(row > 0);
+    // Every shown word whole, and no empty band under the last one.
+    const QRect last = popup->visualRect(popup->model()->index(rowsShown - 1, 0));
+    QVERIFY2(last.bottom() < popup->viewport()->height(), qPrintable(QString::number(popup->height())));
+    QVERIFY2(popup->viewport()->height() < last.bottom() + 1 + row, qPrintable(QString::number(popup->height())));
 }
 
 void TestSearchLineEdit::arrowKeysWalkThePopup_data()
