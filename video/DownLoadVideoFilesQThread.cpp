@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
+#include <cstdio>
+
 #include "video/LessonFilePaths.h"
 
 namespace
@@ -43,6 +45,15 @@ int statusOf(const QNetworkReply *reply)
 {
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
+
+// A page, as a network that wants a log-in sends in answer to every request: never a lesson.
+bool isPage(const QNetworkReply *reply)
+{
+    return reply->header(QNetworkRequest::ContentTypeHeader)
+        .toString()
+        .trimmed()
+        .startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
+}
 } // namespace
 
 DownLoadVideoFilesQThread::DownLoadVideoFilesQThread(QObject *parent)
@@ -71,11 +82,17 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
         errorText = QStringLiteral("[Error]url:[%1] unusable.").arg(address);
         return UnusableAddress;
     }
+    if (!LessonFilePaths::namesFit(path)) {
+        errorText = QStringLiteral("[Error]name:[%1] too long.").arg(path);
+        return NameTooLong;
+    }
     url = parsed;
     filePath = path;
     file.setFileName(path);
+    sideFile.setFileName(path + QStringLiteral(".whole"));
     const bool resuming = file.exists();
     fileSize = resuming ? file.size() : 0;
+    keptBytes = fileSize;
     if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
         errorText = QStringLiteral("[Error]open:[%1] fail.").arg(path);
         fileSize = 0;
@@ -101,10 +118,12 @@ void DownLoadVideoFilesQThread::stop()
 {
     watchdog.stop();
     dropReply(headReply);
-    if (reply && (answer == Answer::Append || answer == Answer::Rewrite))
+    if (reply && answer == Answer::Append)
         writeAvailable();
     dropReply(reply);
     file.close();
+    // Half a whole answer is worth less than the part it was to replace.
+    dropSideFile();
     downloading = false;
 }
 
@@ -147,7 +166,7 @@ void DownLoadVideoFilesQThread::headFinished()
     head->deleteLater();
     bool known = false;
     const qint64 length = head->rawHeader("Content-Length").toLongLong(&known);
-    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && known && length >= 0)
+    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !isPage(head) && known && length >= 0)
         fullLength = length;
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
@@ -159,8 +178,8 @@ void DownLoadVideoFilesQThread::sendGet()
     if (ranged) {
         get.setRawHeader("Connection", "Keep-Alive");
         // The range ends at the full length, not one before it: a last byte beyond the file's end
-        // still asks for the whole rest.
-        get.setRawHeader("Range", fullLength >= 0
+        // still asks for the whole rest. An end below the start would make the range invalid.
+        get.setRawHeader("Range", fullLength >= fileSize
                                       ? "bytes=" + QByteArray::number(fileSize) + '-' + QByteArray::number(fullLength)
                                       : "bytes=" + QByteArray::number(fileSize) + '-');
     }
@@ -182,7 +201,9 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
     bool known = false;
     const qint64 bodyLength = reply->rawHeader("Content-Length").toLongLong(&known);
     const ContentRange range = parseContentRange(reply->rawHeader("Content-Range"));
-    if (!ranged) {
+    if ((answerStatus == 200 || answerStatus == 206) && isPage(reply)) {
+        answer = Answer::Page;
+    } else if (!ranged) {
         answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
         if (answer == Answer::Append && known)
             fullLength = bodyLength;
@@ -190,9 +211,12 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         answer = range.first == fileSize ? Answer::Append : Answer::Refused;
         if (range.length >= 0)
             fullLength = range.length;
+    } else if (answerStatus == 200 && known && bodyLength < keptBytes) {
+        answer = Answer::ShortWhole;
     } else if (answerStatus == 200) {
-        // The server ignored the range and sends the whole file: it replaces the local bytes.
-        answer = file.resize(0) ? Answer::Rewrite : Answer::Unwritable;
+        // The server ignored the range and sends the whole file: it replaces the local bytes once
+        // it is all there, the part on disk stays until then.
+        answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
         fileSize = 0;
         fullLength = known ? bodyLength : -1;
     } else if (answerStatus == 416) {
@@ -216,6 +240,8 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::AlreadyComplete:
     case Answer::Refused:
     case Answer::Unwritable:
+    case Answer::Page:
+    case Answer::ShortWhole:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
         QTimer::singleShot(0, this, [this, judged = reply] {
@@ -266,6 +292,12 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
+    if (judged == Answer::Page || judged == Answer::ShortWhole) {
+        end(false);
+        emit sendNotTheLesson(judged == Answer::Page);
+        return;
+    }
+    QFile &written = judged == Answer::Rewrite ? sideFile : file;
     QString failure;
     if (judged == Answer::Refused) {
         failure = QStringLiteral("HTTP %1").arg(answerStatus);
@@ -275,8 +307,17 @@ void DownLoadVideoFilesQThread::settle()
         failure = QStringLiteral("Timed out");
     } else if (judged == Answer::Pending || reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();
-    } else if (writing && fullLength >= 0 && file.size() != fullLength) {
-        failure = QStringLiteral("%1 of %2 bytes").arg(file.size()).arg(fullLength);
+    } else if (writing && fullLength >= 0 && written.size() != fullLength) {
+        failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
+    } else if (judged == Answer::Rewrite && written.size() < keptBytes) {
+        // A whole answer of unknown length that ends before the part on disk: not this lesson.
+        end(false);
+        emit sendNotTheLesson(false);
+        return;
+    }
+    if (failure.isEmpty() && judged == Answer::Rewrite && !replaceWithSideFile()) {
+        notWritable();
+        return;
     }
     end(failure.isEmpty());
     if (failure.isEmpty())
@@ -290,7 +331,25 @@ bool DownLoadVideoFilesQThread::writeAvailable()
     const QByteArray data = reply->readAll();
     if (data.isEmpty())
         return true;
-    return file.write(data) == data.size() && file.flush();
+    QFile &target = answer == Answer::Rewrite ? sideFile : file;
+    return target.write(data) == data.size() && target.flush();
+}
+
+bool DownLoadVideoFilesQThread::replaceWithSideFile()
+{
+    dropReply(reply);
+    file.close();
+    sideFile.close();
+    // One rename puts the whole file in the part's place: there is never a moment without either.
+    return std::rename(QFile::encodeName(sideFile.fileName()).constData(), QFile::encodeName(filePath).constData()) ==
+           0;
+}
+
+void DownLoadVideoFilesQThread::dropSideFile()
+{
+    sideFile.close();
+    if (sideFile.exists())
+        sideFile.remove();
 }
 
 void DownLoadVideoFilesQThread::notWritable()
@@ -305,6 +364,7 @@ void DownLoadVideoFilesQThread::end(bool succeeded)
     watchdog.stop();
     dropReply(reply);
     file.close();
+    dropSideFile();
     if (!succeeded && createdFile && file.size() == 0)
         file.remove();
     downloading = false;

@@ -17,18 +17,22 @@ class QNetworkRequest;
 // manager drive it on the thread that owns it (the GUI thread); nothing here waits.
 //
 // A start with a local file asks for the full length (HEAD, at most 15 s) and then for the rest
-// (a ranged GET); without one it sends a plain GET. A GET that brings no data for 60 s is given
-// up. Only answers that fit the request are written: 200 to a plain GET, 206 starting at the
-// local size to a ranged one, 200 to a ranged one rewrites the file from its first byte, and 416
-// means the file was already complete when its size is the full length. A stop is a pause: what
-// has arrived stays on disk and the next start resumes after it.
+// (a ranged GET, with an end only when the length lies beyond the local bytes); without one it
+// sends a plain GET. A GET that brings no data for 60 s is given up. Only answers that fit the
+// request are written: 200 to a plain GET, 206 starting at the local size to a ranged one, 200 to
+// a ranged one goes to a side file that replaces the local one only once it is whole, and 416
+// means the file was already complete when its size is the full length. A page (text/html, as a
+// network that wants a log-in answers everything) or a whole answer shorter than the local bytes
+// is not the lesson: nothing of it is written. A download completes only with as many bytes on
+// disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
+// start resumes after it.
 //
 // The lesson row that creates it owns it; one downloader serves one lesson for the row's life.
 class DownLoadVideoFilesQThread : public QObject
 {
     Q_OBJECT
 public:
-    enum StartResult { Started = 0, CannotOpenFile = -1, UnusableAddress = -2 };
+    enum StartResult { Started = 0, CannotOpenFile = -1, UnusableAddress = -2, NameTooLong = -3 };
 
     explicit DownLoadVideoFilesQThread(QObject *parent = nullptr);
     ~DownLoadVideoFilesQThread() override;
@@ -59,11 +63,15 @@ signals:
     void sendDownloadFailed(const QString &reason);
     // The local file could not be written mid-way.
     void sendFileNotWritable();
+    // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends)
+    // or a whole file shorter than the part already on disk. The local bytes are kept.
+    void sendNotTheLesson(bool loginPage);
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
-    // Unwritable: the local file could not be emptied for a rewrite.
-    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable };
+    // Rewrite: a whole answer to a ranged request, written to the side file. Unwritable: the side
+    // file could not be made. Page and ShortWhole: answers that are not the lesson.
+    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, ShortWhole };
 
     void headFinished();
     void sendGet();
@@ -80,6 +88,9 @@ private:
     // only when the transfer succeeded or wrote something into it.
     void end(bool succeeded);
     void dropReply(QPointer<QNetworkReply> &reply);
+    // The side file takes the local file's place; false when it cannot.
+    bool replaceWithSideFile();
+    void dropSideFile();
     QNetworkRequest request(const QUrl &address) const;
 
     QUrl url;
@@ -89,8 +100,12 @@ private:
     bool downloading = false;
     QString filePath;
     QFile file;
+    // <filePath>.whole: where a whole answer to a ranged request goes until it is complete.
+    QFile sideFile;
     QString errorText;
     qint64 fileSize = 0;
+    // The bytes on disk when this start began; a whole answer shorter than these is not the lesson.
+    qint64 keptBytes = 0;
     // Whether this start made the local file; an answer that brings nothing then leaves no file behind.
     bool createdFile = false;
     // The full length from HEAD or Content-Range, -1 while unknown.

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace
 {
 // <parent>/<safeComponent(name)> when that lies directly under parent, "" otherwise.
@@ -43,9 +45,27 @@ QString LessonFilePaths::lessonFolder(const QString &dbPath, const QString &less
     return childOf(QDir(dbPath).absoluteFilePath(QStringLiteral("VideoData")), lessonName);
 }
 
+QString LessonFilePaths::rowFolder(const QString &titleFolder, int key)
+{
+    return childOf(titleFolder, QString::number(key));
+}
+
+bool LessonFilePaths::namesFit(const QString &path)
+{
+    // NAME_MAX of the file systems a data folder lives on.
+    constexpr int kLongestName = 255;
+    const QStringList names = path.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    return std::all_of(names.begin(), names.end(),
+                       [](const QString &name) { return QFile::encodeName(name).size() <= kLongestName; });
+}
+
 QString LessonFilePaths::fileInFolder(const QString &folder, const QUrl &url)
 {
-    return childOf(folder, url.fileName(QUrl::FullyDecoded));
+    const QString name = url.fileName(QUrl::FullyDecoded);
+    // Escapes of another encoding (GBK) decode to replacement characters: no name to keep.
+    if (name.contains(QChar::ReplacementCharacter))
+        return QString();
+    return childOf(folder, name);
 }
 
 QString LessonFilePaths::fileInFolder(const QString &folder, const QString &fileName)

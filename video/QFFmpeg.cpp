@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 
 #include "core/SecretSettings.h"
@@ -119,6 +120,7 @@ int QFFmpeg::openInput()
     }
 
     m_outputStreamOf.assign(m_input->nb_streams, -1);
+    m_reachedEnd.assign(m_input->nb_streams, AV_NOPTS_VALUE);
     m_totalFrameCount = m_input->streams[m_videoStreamIndex]->nb_frames;
     if (m_audioStreamIndex >= 0)
         m_totalFrameCount += m_input->streams[m_audioStreamIndex]->nb_frames;
@@ -151,6 +153,7 @@ int QFFmpeg::copyPackets()
             previewPacket(packet, packetCount);
         if (stream == m_videoStreamIndex || stream == m_audioStreamIndex) {
             ++copiedCount;
+            noteEnd(packet);
             // A packet read short: the input ends inside it.
             if (packet->flags & AV_PKT_FLAG_CORRUPT)
                 damaged = true;
@@ -169,7 +172,8 @@ int QFFmpeg::copyPackets()
     m_scaler = nullptr;
 
     // A demuxer reports a file cut short as its end: the frames its index declares tell the difference.
-    const bool cutShort = readResult == AVERROR_EOF && m_totalFrameCount > 0 && copiedCount < m_totalFrameCount;
+    const bool cutShort = readResult == AVERROR_EOF &&
+                          ((m_totalFrameCount > 0 && copiedCount < m_totalFrameCount) || endsBeforeItsDuration());
     const bool readToEnd = (readResult >= 0 || readResult == AVERROR_EOF) && !damaged && !cutShort;
     const bool written = m_recordState == RecordWriting && everyPacketWritten && readToEnd;
     // The preview reports only decoded pictures: the end of a whole file is the end of its frames.
@@ -179,6 +183,42 @@ int QFFmpeg::copyPackets()
     }
     m_runFailed = m_recordState == RecordWriting && !written;
     return written ? 0 : -1;
+}
+
+void QFFmpeg::noteEnd(const AVPacket *packet)
+{
+    const int64_t time = packet->pts != AV_NOPTS_VALUE ? std::max(packet->pts, packet->dts) : packet->dts;
+    if (time == AV_NOPTS_VALUE)
+        return;
+    const int64_t end = av_rescale_q(time + std::max<int64_t>(packet->duration, 0),
+                                     m_input->streams[packet->stream_index]->time_base, AV_TIME_BASE_Q);
+    int64_t &reached = m_reachedEnd[size_t(packet->stream_index)];
+    if (reached == AV_NOPTS_VALUE || end > reached)
+        reached = end;
+}
+
+bool QFFmpeg::endsBeforeItsDuration() const
+{
+    // A cut interleaved file leaves a stream behind the end the container declares (a program
+    // stream, which declares none, leaves the stream its muxer held back behind the other); a
+    // whole one ends each stream within a quarter second of it.
+    constexpr int64_t kSlack = AV_TIME_BASE / 4;
+    const bool containerKnown = m_input->duration > 0 && m_input->start_time != AV_NOPTS_VALUE;
+    const int64_t containerEnd = containerKnown ? m_input->start_time + m_input->duration : 0;
+    for (const int index : {m_videoStreamIndex, m_audioStreamIndex}) {
+        if (index < 0)
+            continue;
+        const AVStream *stream = m_input->streams[index];
+        const int64_t reached = m_reachedEnd[size_t(index)];
+        if (reached == AV_NOPTS_VALUE)
+            return true;
+        if (containerKnown && reached < containerEnd - kSlack)
+            return true;
+        if (stream->duration > 0 && stream->start_time != AV_NOPTS_VALUE &&
+            reached < av_rescale_q(stream->start_time + stream->duration, stream->time_base, AV_TIME_BASE_Q) - kSlack)
+            return true;
+    }
+    return false;
 }
 
 void QFFmpeg::previewPacket(const AVPacket *packet, int packetCount)

@@ -6,6 +6,7 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 struct AVCodecContext;
@@ -56,8 +57,9 @@ signals:
     void sendProgress(int, int);
     // Once at the end of every run: 0 when the output opened and every
     // packet read was written up to the end of the input or a stop request,
-    // -1 otherwise (also for an input cut short: a damaged packet, or fewer
-    // frames than it declares). The close after a -1 removes an output this
+    // -1 otherwise (also for an input cut short: a damaged packet, fewer
+    // frames than it declares, or a stream that ends before the duration
+    // the container or the stream declares). The close after a -1 removes an output this
     // run wrote.
     void sendOver(int);
 
@@ -71,6 +73,11 @@ private:
     enum RecordState { RecordIdle = 0, RecordRequested = 1, RecordWriting = 2, RecordClosing = 3 };
 
     int copyPackets();
+    // Keeps the latest end time a copied packet reaches in its stream.
+    void noteEnd(const AVPacket *packet);
+    // Whether a copied stream ended before the duration the container or the stream declares
+    // (or brought no timed packet at all).
+    bool endsBeforeItsDuration() const;
     void previewPacket(const AVPacket *packet, int packetCount);
     int openOutput();
     int failOutput(bool fileOpened);
@@ -92,6 +99,8 @@ private:
     AVCodecParameters *m_audioParameters = nullptr;
     // Output stream of each input stream, -1 for the streams not copied.
     std::vector<int> m_outputStreamOf;
+    // The latest end time (AV_TIME_BASE units) a packet of each input stream reached in run().
+    std::vector<int64_t> m_reachedEnd;
     int m_connectionState = 0;
     bool m_scramble = false;
     // The last run wrote an output but copied the input only in part (not

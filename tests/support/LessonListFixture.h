@@ -54,7 +54,10 @@ public:
     bool isOpen() const { return m_bank.isOpen(); }
     bool reopenReadOnly() { return m_bank.reopenReadOnly(); }
     QString folder() const { return m_bank.folder(); }
+    // The folder of every lesson of that name, where earlier versions stored the files.
     QString lessonFolder(const QString &name) const { return m_bank.folder() + "/VideoData/" + name; }
+    // The folder of lesson row `id` alone, where its downloads go.
+    QString rowFolder(int id, const QString &name) const { return lessonFolder(name) + "/" + QString::number(id); }
 
     // Puts `bytes` (or a copy of the file `from`) where the lesson's download lands.
     bool placeLessonFile(const QString &name, const QByteArray &bytes, const QString &from = QString()) const

@@ -52,7 +52,14 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
                            QStringLiteral("1:a"),  QStringLiteral("-map"), QStringLiteral("2:v")} +
                videoCodec() + audioCodec(2);
     case TestMedia::Truncated:
+    case TestMedia::Matroska:
+    case TestMedia::TruncatedMatroska:
+    case TestMedia::TruncatedProgramStream:
         break;
+    case TestMedia::ProgramStream:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) +
+               QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
+                           QStringLiteral("mp2")};
     case TestMedia::TenMinutesVideo:
         return lavfi(QStringLiteral("testsrc=size=64x48:rate=5:duration=600")) + videoCodec() +
                QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
@@ -86,24 +93,32 @@ QString TestMedia::clip(Recipe recipe)
 {
     if (m_made.contains(recipe))
         return m_made.value(recipe);
-    const QString path = m_dir.filePath(QStringLiteral("clip%1.mp4").arg(int(recipe)));
+    const bool matroska = recipe == Matroska || recipe == TruncatedMatroska;
+    const bool programStream = recipe == ProgramStream || recipe == TruncatedProgramStream;
+    const QString extension = matroska        ? QStringLiteral("mkv")
+                              : programStream ? QStringLiteral("mpg")
+                                              : QStringLiteral("mp4");
+    const QString path = m_dir.filePath(QStringLiteral("clip%1.%2").arg(int(recipe)).arg(extension));
     QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                              QStringLiteral("-y")};
-    if (recipe == Truncated) {
-        const QString whole = clip(StandardClip);
+    if (recipe == Truncated || matroska || recipe == TruncatedProgramStream) {
+        const QString whole = clip(recipe == TruncatedProgramStream ? ProgramStream : StandardClip);
         if (whole.isEmpty())
             return QString();
-        arguments << QStringLiteral("-i") << whole << QStringLiteral("-c") << QStringLiteral("copy")
-                  << QStringLiteral("-movflags") << QStringLiteral("+faststart");
+        arguments << QStringLiteral("-i") << whole << QStringLiteral("-c") << QStringLiteral("copy");
+        if (recipe == Truncated)
+            arguments << QStringLiteral("-movflags") << QStringLiteral("+faststart");
     } else {
         arguments << recipeArguments(recipe);
     }
     arguments << QStringLiteral("-fflags") << QStringLiteral("+bitexact") << path;
     if (runTool(QStringLiteral("ffmpeg"), arguments, &m_error).isNull())
         return QString();
-    if (recipe == Truncated) {
+    if (recipe == Truncated || recipe == TruncatedMatroska || recipe == TruncatedProgramStream) {
+        // A program stream is cut between its 2048-byte packs.
+        const qint64 unit = recipe == TruncatedProgramStream ? 2048 : 1;
         QFile file(path);
-        if (!file.resize(file.size() * 6 / 10)) {
+        if (!file.resize(file.size() * 6 / 10 / unit * unit)) {
             m_error = file.errorString();
             return QString();
         }

@@ -9,7 +9,8 @@
 // Small media clips made at test time with Debian's ffmpeg, in a temporary
 // folder that goes with the object, and the reference answers of Debian's
 // ffmpeg and ffprobe about any file. Every clip is H.264 (yuv420p) and/or
-// AAC in MP4, made with -fflags +bitexact.
+// AAC in MP4, made with -fflags +bitexact, unless its recipe names another
+// container.
 class TestMedia
 {
 public:
@@ -35,7 +36,16 @@ public:
         Truncated,
         // A 600-second 64x48 testsrc picture at 5 fps without sound, a key
         // picture every second, for positions far into a lesson.
-        TenMinutesVideo
+        TenMinutesVideo,
+        // The standard clip's streams in Matroska, whole and cut after 60% of
+        // its bytes (its header still declares the whole duration).
+        Matroska,
+        TruncatedMatroska,
+        // The standard pictures and sound as MPEG-2 video and MP2 in an MPEG
+        // program stream, whole and cut at the pack boundary nearest 60% of its
+        // bytes (no packet is cut, only the end is missing).
+        ProgramStream,
+        TruncatedProgramStream
     };
 
     TestMedia() = default;

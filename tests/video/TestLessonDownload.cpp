@@ -23,6 +23,8 @@ private slots:
     void lessonFolder();
     void transfers_data();
     void transfers();
+    void wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data();
+    void wholeAnswerToARangeReplacesThePartOnlyWhenWhole();
     void unusableAddresses_data();
     void unusableAddresses();
     void localFileCannotBeOpened_data();
@@ -65,6 +67,16 @@ LoopbackHttpServer::Route servedBlob()
     LoopbackHttpServer::Route route;
     route.body = blob();
     route.ranges = true;
+    return route;
+}
+
+// What a network that wants a log-in answers to every request: a small page, whatever was asked.
+LoopbackHttpServer::Route loginPage()
+{
+    LoopbackHttpServer::Route route;
+    route.body =
+        QByteArray("<html><body><form action=\"/login\">请先登录网络 <input name=\"user\"></form></body></html>");
+    route.headers << qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8"));
     return route;
 }
 
@@ -117,6 +129,9 @@ QString TestLessonDownload::outcome(DownLoadVideoFilesQThread &downloader)
             [&ends](const QString &reason) { ends << QStringLiteral("failed:") + reason; });
     connect(&downloader, &DownLoadVideoFilesQThread::sendFileNotWritable, &context,
             [&ends] { ends << QStringLiteral("not writable"); });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendNotTheLesson, &context, [&ends](bool loginPage) {
+        ends << (loginPage ? QStringLiteral("not the lesson:page") : QStringLiteral("not the lesson:short"));
+    });
     QElapsedTimer waited;
     waited.start();
     while (ends.isEmpty() && waited.elapsed() < 20000)
@@ -256,7 +271,7 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("already complete") << true << whole << servedBlob() << QStringList{head, ranged("bytes=900-900")}
                                       << "completed" << whole << qint64(-1) << qint64(-1);
     QTest::newRow("longer than the server's")
-        << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-900")} << "failed:HTTP 416"
+        << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-")} << "failed:HTTP 416"
         << whole + "tail" << qint64(-1) << qint64(-1);
     QTest::newRow("partial answer at the wrong byte")
         << true << whole.left(500) << wrongStart << QStringList{head, ranged("bytes=500-")} << "failed:HTTP 206"
@@ -284,6 +299,13 @@ void TestLessonDownload::transfers_data()
                                      << LoopbackHttpServer::redirectTo("ftp://127.0.0.1:1/x.mp4", 301)
                                      << QStringList{plain} << "failed:HTTP 301" << QByteArray() << qint64(-1)
                                      << qint64(-1);
+    QTest::newRow("log-in page to a fresh download")
+        << false << QByteArray() << loginPage() << QStringList{plain} << "not the lesson:page" << QByteArray()
+        << qint64(-1) << qint64(-1);
+    // The page is shorter than the part on disk: the length HEAD gives is the page's, not a range's end.
+    QTest::newRow("log-in page to a resume")
+        << true << whole.left(500) << loginPage() << QStringList{head, ranged("bytes=500-")} << "not the lesson:page"
+        << whole.left(500) << qint64(-1) << qint64(-1);
     QTest::newRow("connection dropped") << false << QByteArray() << dropped << QStringList{plain}
                                         << "failed:Connection closed" << whole.left(300) << qint64(0) << qint64(900);
 }
@@ -327,6 +349,44 @@ void TestLessonDownload::transfers()
             QCOMPARE(report.at(1).toLongLong(), reportedTotal);
     }
     QCOMPARE(progress.last().at(0).toLongLong() + reportedFileSize, qint64(fileAfter.size()));
+}
+
+void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data()
+{
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<QByteArray>("fileAfter");
+    const QByteArray whole = blob();
+    LoopbackHttpServer::Route complete;
+    complete.body = whole;
+    LoopbackHttpServer::Route cutOff = complete;
+    cutOff.sendOnly = 300;
+    LoopbackHttpServer::Route shorter;
+    shorter.body = whole.left(300);
+    LoopbackHttpServer::Route shorterUnannounced = shorter;
+    shorterUnannounced.chunked = true;
+    QTest::newRow("whole") << complete << "completed" << whole;
+    QTest::newRow("cut off") << cutOff << "failed:" << whole.left(500);
+    QTest::newRow("shorter than the part on disk") << shorter << "not the lesson:short" << whole.left(500);
+    QTest::newRow("shorter, its length untold") << shorterUnannounced << "not the lesson:short" << whole.left(500);
+}
+
+void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(QString, end);
+    QFETCH(QByteArray, fileAfter);
+    m_server->setRoute("/lessons/x.mp4", route);
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    writeFile(path, blob().left(500));
+    DownLoadVideoFilesQThread downloader;
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
+             int(DownLoadVideoFilesQThread::Started));
+    const QString ended = outcome(downloader);
+    QVERIFY2(ended.startsWith(end), qPrintable(ended));
+    QCOMPARE(readFile(path), fileAfter);
+    // Nothing of the answer stays beside the lesson.
+    QCOMPARE(QDir(m_folder->filePath(QStringLiteral("lesson"))).entryList(QDir::Files), QStringList{"x.mp4"});
 }
 
 void TestLessonDownload::unusableAddresses_data()

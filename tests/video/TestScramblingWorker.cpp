@@ -22,6 +22,7 @@ private slots:
     void unwritableOutputWritesNothing();
     void videoOnlyInputGivesOneStream();
     void streamsBehindSkippedOnesAreCopied();
+    void truncatedInputFailsAndLeavesNoOutput_data();
     void truncatedInputFailsAndLeavesNoOutput();
     void badInputEndsAtOnce_data();
     void badInputEndsAtOnce();
@@ -224,30 +225,47 @@ void TestScramblingWorker::videoOnlyInputGivesOneStream()
     QCOMPARE(restored.lines, TestMedia::frameMd5Digests(source));
 }
 
+void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<bool>("whole");
+    // Each container tells the length it had in its own way: an MP4 index, a Matroska header,
+    // or for a program stream only the timestamps of its streams.
+    QTest::newRow("MP4 cut") << int(TestMedia::Truncated) << false;
+    QTest::newRow("Matroska cut") << int(TestMedia::TruncatedMatroska) << false;
+    QTest::newRow("program stream cut") << int(TestMedia::TruncatedProgramStream) << false;
+    QTest::newRow("MP4 whole") << int(TestMedia::StandardClip) << true;
+    QTest::newRow("Matroska whole") << int(TestMedia::Matroska) << true;
+    QTest::newRow("program stream whole") << int(TestMedia::ProgramStream) << true;
+}
+
 void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput()
 {
-    const QString source = m_media.clip(TestMedia::Truncated);
+    QFETCH(int, recipe);
+    QFETCH(bool, whole);
+    const QString source = m_media.clip(TestMedia::Recipe(recipe));
     QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
-    const QString output = m_media.filePath(QStringLiteral("truncated.mp4"));
-    // Its demuxer ends a file cut short as if it were the end: the worker must tell the two apart.
+    const QString output = m_media.filePath(QStringLiteral("copy%1.mp4").arg(recipe));
+    // Demuxers end a file cut short as if it were the end: the worker must tell the two apart.
     QFFmpeg worker(false);
     QSignalSpy progress(&worker, &QFFmpeg::sendProgress);
     const Run run = copy(worker, source, output, true);
     QCOMPARE(run.opened, 0);
     QCOMPARE(run.overCount, 1);
-    QCOMPARE(run.over, -1);
     QCOMPARE(run.closed, 0);
     QVERIFY(run.images > 0);
-    QVERIFY(!QFileInfo::exists(output));
-    QCOMPARE(progress.count(), 0);
-
+    if (!whole) {
+        QCOMPARE(run.over, -1);
+        QVERIFY(!QFileInfo::exists(output));
+        QCOMPARE(progress.count(), 0);
+        return;
+    }
+    QCOMPARE(run.over, 0);
+    QVERIFY(QFileInfo::exists(output));
     // A whole file ends with all its declared frames done.
-    const QString whole = m_media.clip(TestMedia::StandardClip);
-    const Run complete = copy(worker, whole, m_media.filePath(QStringLiteral("whole.mp4")), true);
-    QCOMPARE(complete.over, 0);
-    QCOMPARE(progress.count(), 1);
-    QCOMPARE(progress.first(), (QVariantList{complete.total, complete.total}));
-    QVERIFY(QFileInfo::exists(m_media.filePath(QStringLiteral("whole.mp4"))));
+    QCOMPARE(progress.count(), run.total > 0 ? 1 : 0);
+    if (run.total > 0)
+        QCOMPARE(progress.first(), (QVariantList{run.total, run.total}));
 }
 
 void TestScramblingWorker::streamsBehindSkippedOnesAreCopied()

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QSet>
 
 #include <limits>
 
@@ -26,6 +27,14 @@ const char kHoverStyle[] =
     "QLabel{border-bottom:0px;background-color:transparent;border:0px;}";
 const char kImages[] = ":/VideoImages/images/VideoImages/";
 constexpr double kBytesPerMegabyte = 1048576.0;
+
+// Lesson files an earlier version stored in a folder shared by every lesson of that name, each
+// taken by the first live row that finds it, so that no second row resumes into or removes it.
+QSet<QString> &claimedSharedFiles()
+{
+    static QSet<QString> claimed;
+    return claimed;
+}
 
 QString image(const char *name)
 {
@@ -81,16 +90,22 @@ VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
 VideoTableWidgetCell::~VideoTableWidgetCell()
 {
     storeState();
+    releaseSharedFile();
 }
 
 void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
 {
     m_index = index;
     m_lesson.reset(lesson);
-    // The name comes from the catalogue: it becomes one folder under VideoData or none at all.
-    lesson->folder = LessonFilePaths::lessonFolder(PublicData::getPublicData()->dbPath, lesson->folder);
+    releaseSharedFile();
+    // The name comes from the catalogue: it becomes one folder under VideoData or none at all,
+    // and the row's key a folder in it that is this row's alone.
+    const QString titleFolder = LessonFilePaths::lessonFolder(PublicData::getPublicData()->dbPath, lesson->folder);
+    lesson->folder = LessonFilePaths::rowFolder(titleFolder, lesson->cateListId);
     m_state = lesson->choose;
     ui->label_text->setText(lesson->title);
+    if (!QFileInfo(localFilePath()).isFile())
+        claimSharedFile(LessonFilePaths::storedLessonFile(titleFolder, lesson->url, lesson->title));
 
     const QFileInfo onDisk(localFilePath());
     if (!onDisk.isFile() && m_state > 0) {
@@ -137,7 +152,42 @@ void VideoTableWidgetCell::showState()
 
 QString VideoTableWidgetCell::localFilePath() const
 {
+    if (!m_sharedFile.isEmpty())
+        return m_sharedFile;
     return m_lesson ? LessonFilePaths::storedLessonFile(m_lesson->folder, m_lesson->url, m_lesson->title) : QString();
+}
+
+void VideoTableWidgetCell::claimSharedFile(const QString &path)
+{
+    if (!QFileInfo(path).isFile() || claimedSharedFiles().contains(path))
+        return;
+    claimedSharedFiles().insert(path);
+    m_sharedFile = path;
+}
+
+void VideoTableWidgetCell::releaseSharedFile()
+{
+    if (m_sharedFile.isEmpty())
+        return;
+    claimedSharedFiles().remove(m_sharedFile);
+    m_sharedFile.clear();
+}
+
+bool VideoTableWidgetCell::forgetVanishedFile()
+{
+    // The player's stop button and a running download are left alone.
+    if (m_state < 1 || m_state > 3 || m_playing || (m_downloader && m_downloader->isDownload()) ||
+        QFileInfo(localFilePath()).isFile())
+        return false;
+    m_state = 0;
+    m_lesson->playbackProgress = 0;
+    m_playing = false;
+    m_startNext = true;
+    showDownloadLook();
+    setDownloadIcon(0);
+    showState();
+    storeState();
+    return true;
 }
 
 void VideoTableWidgetCell::setSkinColor(const QString &color)
@@ -179,7 +229,8 @@ QString VideoTableWidgetCell::getTimeText(int seconds)
 void VideoTableWidgetCell::setPlayTimes(int durationSeconds, int perMille, int positionSeconds)
 {
     Q_UNUSED(perMille)
-    if (!m_lesson)
+    // A lesson downloaded again while it played holds byte counts, not times.
+    if (!m_lesson || m_state != 3)
         return;
     m_lesson->videoSize = durationSeconds;
     m_lesson->playbackProgress = positionSeconds;
@@ -196,6 +247,14 @@ int VideoTableWidgetCell::getPlaybackPosition()
 
 void VideoTableWidgetCell::setPlaying(bool playing)
 {
+    // Downloaded again while it played: the closing player leaves the download as it goes.
+    if (!playing && m_state != 3) {
+        m_playing = false;
+        if (!m_downloader || !m_downloader->isDownload())
+            showState();
+        storeState();
+        return;
+    }
     if (playing && m_lesson)
         m_beforePlaying = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
     // Until the player has reported, a lesson never played before has no times: its sizes are bytes.
@@ -232,6 +291,8 @@ void VideoTableWidgetCell::playOrDownload()
 {
     if (m_state < 0 || m_state > 3 || !m_lesson)
         return;
+    if (forgetVanishedFile())
+        return;
     if (m_state <= 1) {
         if (m_startNext) {
             m_startNext = false;
@@ -264,6 +325,10 @@ void VideoTableWidgetCell::startDownload()
                 &VideoTableWidgetCell::receiveDownloadFailed);
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendFileNotWritable, this,
                 [this] { failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间.")); });
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendNotTheLesson, this, [this](bool loginPage) {
+            failDownload(loginPage ? QStringLiteral("当前网络需要先登录,请在浏览器中登录网络后再下载.")
+                                   : QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试."));
+        });
     }
     if (m_downloader->isDownload()) {
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("正在下载"));
@@ -278,11 +343,15 @@ void VideoTableWidgetCell::startDownload()
     setDownloadIcon(1);
     qDebug().noquote() << QStringLiteral("download url:") + m_lesson->url;
     // A lesson name that leaves no folder gets no download at all.
-    const int started = m_lesson->folder.isEmpty()
-                            ? DownLoadVideoFilesQThread::UnusableAddress
-                            : m_downloader->downloadFile(m_lesson->url, m_lesson->folder, m_lesson->title);
+    const QString folder = m_sharedFile.isEmpty() ? m_lesson->folder : QFileInfo(m_sharedFile).path();
+    if (!folder.isEmpty())
+        QDir().mkpath(folder);
+    const int started = folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
+                                         : m_downloader->downloadFile(m_lesson->url, folder, m_lesson->title);
     if (started == DownLoadVideoFilesQThread::UnusableAddress) {
         failDownload(QStringLiteral("视频地址无效,无法下载."));
+    } else if (started == DownLoadVideoFilesQThread::NameTooLong) {
+        failDownload(QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
     } else if (started != DownLoadVideoFilesQThread::Started) {
         qDebug().noquote() << m_downloader->errorString();
         failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
@@ -293,13 +362,15 @@ void VideoTableWidgetCell::stopDownload()
 {
     showDownloadLook();
     setDownloadIcon(2);
-    if (m_downloader) {
+    if (m_downloader)
         m_downloader->stop();
-        storeState();
-    }
     // Paused, the row tells what is on disk rather than how fast it was coming.
-    if (m_state == 1)
+    if (m_state == 1) {
+        m_lesson->playbackProgress = QFileInfo(localFilePath()).size();
         showState();
+    }
+    if (m_downloader)
+        storeState();
 }
 
 void VideoTableWidgetCell::downloadAgain()
@@ -313,6 +384,8 @@ void VideoTableWidgetCell::downloadAgain()
     const QString file = localFilePath();
     if (QFileInfo(file).isFile())
         QFile::remove(file);
+    // Downloaded again, the lesson goes to the row's own folder.
+    releaseSharedFile();
     setProgress(0, 100);
     ui->label_loadtext->setText(QStringLiteral("您还未下载该视频"));
     if (m_startNext) {
@@ -421,14 +494,19 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
         // Stored at once: a program killed mid-way still finds the part on disk when it starts again.
         storeState();
     }
+    // Only the downloader's own end completes the lesson: it knows what is on disk.
     ui->label_loadtext->setText(transferText(received, fileTotal, current, m_elapsed->elapsed()));
-    if (fileTotal >= 0 && received == fileTotal)
-        completeDownload();
 }
 
 void VideoTableWidgetCell::on_pushButton_downloadagain_clicked()
 {
     downloadAgain();
+}
+
+void VideoTableWidgetCell::showEvent(QShowEvent *event)
+{
+    forgetVanishedFile();
+    QWidget::showEvent(event);
 }
 
 void VideoTableWidgetCell::mousePressEvent(QMouseEvent *event)
@@ -489,8 +567,9 @@ void VideoTableWidgetCell::completeDownload()
     // Only a download this row started completes it, and only once.
     if (!m_elapsed || !m_lesson)
         return;
-    if (m_lesson->videoSize <= 0)
-        m_lesson->videoSize = m_lesson->playbackProgress;
+    // The downloader has checked the file against the length the server announced.
+    m_lesson->playbackProgress = QFileInfo(localFilePath()).size();
+    m_lesson->videoSize = m_lesson->playbackProgress;
     ui->label_loadtext->setText(
         transferText(m_lesson->playbackProgress, m_lesson->videoSize, m_transferred, m_elapsed->elapsed()));
     m_elapsed.reset();

@@ -83,6 +83,7 @@ public slots:
     void on_pushButton_downloadagain_clicked();
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void enterEvent(QEvent *event) override;
     void leaveEvent(QEvent *event) override;
@@ -101,6 +102,13 @@ private:
     void receiveDownloadFailed(const QString &reason);
     // Writes state, sizes and folder into vCateList; failures are logged.
     void storeState();
+    // Takes a lesson file an earlier version stored in the folder shared by every lesson of this
+    // name, unless another row has it; releaseSharedFile gives it up.
+    void claimSharedFile(const QString &path);
+    void releaseSharedFile();
+    // A lesson whose file was removed behind the row's back is shown (and stored) as not
+    // downloaded; true when that happened.
+    bool forgetVanishedFile();
 
     const QScopedPointer<Ui::VideoTableWidgetCell> ui;
     std::unique_ptr<VideoLessonData> m_lesson;
@@ -125,6 +133,8 @@ private:
     bool m_moviesStopped = false;
     bool m_startNext = true;
     QString m_skinColor;
+    // The file of this lesson in the folder shared by its name, "" when it has its own.
+    QString m_sharedFile;
 };
 
 #endif // VIDEOTABLEWIDGETCELL_H

@@ -204,6 +204,8 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
         if (m_controlBar != nullptr)
             receiveVolome(m_controlBar->volume());
         m_startedEngine = startEngine(file.absoluteFilePath(), scrambled) == 0;
+        if (m_startedEngine && m_ui != nullptr)
+            m_ui->widget_draw->setPictureShown(true);
         if (m_startedEngine)
             QMetaObject::invokeMethod(this, &VideoWidget::receivePlayThread, Qt::QueuedConnection);
         return 0;
@@ -252,6 +254,8 @@ void VideoWidget::stopPlayback()
     m_refreshTimer.stop();
     m_loopState = nullptr;
     m_startedEngine = false;
+    if (m_ui != nullptr)
+        m_ui->widget_draw->setPictureShown(false);
     if (!engine()->engineExited.load() && engine()->currentVideoState != nullptr)
         engine()->stopEngine(engine()->currentVideoState);
 }

@@ -36,6 +36,7 @@ private slots:
     void lessonFileFollowsItsAddress_data();
     void lessonFileFollowsItsAddress();
     void lessonStoredUnderItsTitlePlays();
+    void downloadAgainWhilePlayingGoesOnAfterTheClose();
     void unreadableLessonIsSaidAndKeepsItsRow_data();
     void unreadableLessonIsSaidAndKeepsItsRow();
 
@@ -300,6 +301,8 @@ void TestLessonListPage::lessonFileFollowsItsAddress_data()
     QTest::newRow("percent-escapes") << QStringLiteral("%E9%BE%8B%E7%97%85%20part%201.mp4")
                                      << QStringLiteral("龋病 part 1.mp4");
     QTest::newRow("no name at the end") << QStringLiteral("03/") << QStringLiteral("03-龋病.mp4");
+    // Escapes of another encoding (GBK) name nothing readable: the lesson's title is used.
+    QTest::newRow("escapes that are not UTF-8") << QStringLiteral("%C8%A3%B2%A1.mp4") << QStringLiteral("03-龋病.mp4");
 }
 
 // Download, play and download again, in that order, as the learner does them: each
@@ -317,7 +320,7 @@ void TestLessonListPage::lessonFileFollowsItsAddress()
     route.ranges = true;
     server.setRoute("/lessons/" + segment.toUtf8(), route);
     QVERIFY(LessonListFixture::storeLessonAddress(3, server.baseUrl() + QStringLiteral("lessons/") + segment));
-    const QString file = fixture.lessonFolder(QStringLiteral("03-龋病")) + QLatin1Char('/') + storedAs;
+    const QString file = fixture.rowFolder(3, QStringLiteral("03-龋病")) + QLatin1Char('/') + storedAs;
     auto page = openPage();
     VideoTableWidgetCell *row = shownRows(page.get()).first();
     fixture.answerMessageBoxes();
@@ -338,7 +341,7 @@ void TestLessonListPage::lessonFileFollowsItsAddress()
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
     QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
-    QCOMPARE(QDir(fixture.lessonFolder(QStringLiteral("03-龋病"))).entryList(QDir::Files), QStringList{storedAs});
+    QCOMPARE(QDir(fixture.rowFolder(3, QStringLiteral("03-龋病"))).entryList(QDir::Files), QStringList{storedAs});
     QCOMPARE(fixture.boxes, QStringList());
 }
 
@@ -358,6 +361,40 @@ void TestLessonListPage::lessonStoredUnderItsTitlePlays()
 
     QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
     QVERIFY(!QFileInfo::exists(fixture.lessonFolder(QStringLiteral("03-龋病")) + QStringLiteral("/03-龋病.mp4")));
+}
+
+void TestLessonListPage::downloadAgainWhilePlayingGoesOnAfterTheClose()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    LoopbackHttpServer::Route route;
+    route.file = m_clip;
+    route.ranges = true;
+    route.trickleBytes = 4096;
+    route.trickleMs = 100;
+    server.setRoute("/lessons/03.mp4", route);
+    QVERIFY(LessonListFixture::storeLessonAddress(3, server.baseUrl() + QStringLiteral("lessons/03.mp4")));
+    auto page = openPage();
+    VideoTableWidgetCell *row = shownRows(page.get()).first();
+    LessonPlayer *player = play(page.get(), 0);
+    QVERIFY(player);
+
+    QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
+    QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("暂停"));
+    player->close();
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    // The close leaves the download going, with its pause button, and stores no times over its bytes.
+    QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("暂停"));
+    QVERIFY(row->state() <= 1);
+    QVERIFY2(!LessonListFixture::stored(3).startsWith(QLatin1Char('3')), qPrintable(LessonListFixture::stored(3)));
+
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    const qint64 size = QFileInfo(m_clip).size();
+    QCOMPARE(QFileInfo(row->localFilePath()).size(), size);
+    QCOMPARE(LessonListFixture::stored(3), QStringLiteral("2 %1 %1").arg(size));
 }
 
 void TestLessonListPage::unreadableLessonIsSaidAndKeepsItsRow_data()

@@ -1,4 +1,5 @@
 #include "support/LessonListFixture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/SaveFailureBoxes.h"
 
 #include <QDirIterator>
@@ -132,13 +133,15 @@ void TestLessonRow::stateFromDisk()
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), button);
     QCOMPARE(LessonListFixture::bar(shown.get())->value(), barValue);
     QCOMPARE(LessonListFixture::bar(shown.get())->maximum(), barMaximum);
-    QCOMPARE(shown->localFilePath(), fixture.lessonFolder(name) + "/" + name + ".mp4");
+    // A file an earlier version stored for the lesson's name is found where it lies.
+    const QString folder = bytesOnDisk >= 0 ? fixture.lessonFolder(name) : fixture.rowFolder(2, name);
+    QCOMPARE(shown->localFilePath(), folder + "/" + name + ".mp4");
     // Not downloaded: the lesson's folder is there for the download.
     QVERIFY(QFileInfo(fixture.lessonFolder(name)).isDir());
 
     shown.reset();
     QCOMPARE(LessonListFixture::stored(2), storedAtEnd);
-    QCOMPARE(LessonListFixture::storedFolder(2), fixture.lessonFolder(name));
+    QCOMPARE(LessonListFixture::storedFolder(2), fixture.rowFolder(2, name));
 }
 
 void TestLessonRow::progress_data()
@@ -155,9 +158,12 @@ void TestLessonRow::progress_data()
 
     QTest::newRow("fresh, half") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}} << "5.00MB/10.00MB 速度:" << 1
                                  << "暂停" << 10 * kMiB << 5 * kMiB << 0.5 << "1 10485760 5242880";
-    QTest::newRow("fresh, complete") << qint64(0) << QList<Report>{{5 * kMiB, 10 * kMiB, 0}, {10 * kMiB, 10 * kMiB, 0}}
-                                     << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
-                                     << "2 10485760 10485760";
+    // Every byte counted is not yet the end: only the downloader, which checks the file on disk
+    // against the length announced, completes the lesson.
+    QTest::newRow("fresh, all counted") << qint64(0)
+                                        << QList<Report>{{5 * kMiB, 10 * kMiB, 0}, {10 * kMiB, 10 * kMiB, 0}}
+                                        << "10.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB << 10 * kMiB << 1.0
+                                        << "1 10485760 5242880";
     // A resumed download counts the whole file: the bytes on disk first.
     QTest::newRow("resumed with the stored size")
         << 10 * kMiB << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
@@ -166,8 +172,8 @@ void TestLessonRow::progress_data()
         << qint64(0) << QList<Report>{{kMiB, 5 * kMiB, 5 * kMiB}} << "6.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB
         << 6 * kMiB << 0.6 << "1 10485760 6291456";
     QTest::newRow("resumed to the end") << 10 * kMiB << QList<Report>{{5 * kMiB, 5 * kMiB, 5 * kMiB}}
-                                        << "10.00MB/10.00MB 速度:" << 2 << "播放" << 10 * kMiB << 10 * kMiB << 1.0
-                                        << "2 10485760 10485760";
+                                        << "10.00MB/10.00MB 速度:" << 1 << "暂停" << 10 * kMiB << 10 * kMiB << 1.0
+                                        << "1 10485760 10485760";
     QTest::newRow("length unknown") << qint64(0) << QList<Report>{{kMiB, -1, 0}} << "1.00MB/--MB 速度:" << 1 << "暂停"
                                     << qint64(0) << kMiB << 0.0 << "1 0 1048576";
     // Beyond the bar's int range the bar is scaled, not wrapped.
@@ -230,11 +236,12 @@ void TestLessonRow::reportAfterCompletionChangesNothing()
     LessonListFixture fixture;
     QVERIFY(fixture.isOpen());
     const QString name = QStringLiteral("02-恒牙外形");
-    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name)));
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    server.setReply(200, QByteArray(int(3 * kMiB), 'x'));
+    auto shown = row(LessonListFixture::lesson(2, name, server.baseUrl() + QStringLiteral("lessons/x.mp4")));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
-    QTest::qSleep(20);
-    shown->receiveUpdateDataProgress(3 * kMiB, 3 * kMiB, 0);
-    QCOMPARE(shown->state(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     // The finished download keeps its own figures: its average speed, the time it took, nothing left.
     const QString finished = LessonListFixture::status(shown.get());
     const QRegularExpressionMatch figures =
@@ -376,10 +383,10 @@ void TestLessonRow::unusableNamesWriteNothing()
     const QStringList before = QDir(fixture.folder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(QStringLiteral("x")), 2, 4, 4));
 
-    // Whatever the name, the row keeps to one folder directly under VideoData, or to none.
+    // Whatever the name, the row keeps to its own folder in one folder directly under VideoData, or to none.
     const QString folder = shown->lesson()->folder;
     if (!folder.isEmpty())
-        QCOMPARE(QFileInfo(folder).absolutePath(), videoData);
+        QCOMPARE(QFileInfo(QFileInfo(folder).absolutePath()).absolutePath(), videoData);
     QCOMPARE(shown->state(), 0);
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
     if (folder.isEmpty()) {

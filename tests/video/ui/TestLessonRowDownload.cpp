@@ -4,7 +4,9 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -52,6 +54,11 @@ private slots:
     void downloadAgainDuringATransfer();
     void failures_data();
     void failures();
+    void lessonsOfOneNameKeepTheirOwnFiles_data();
+    void lessonsOfOneNameKeepTheirOwnFiles();
+    void nameTooLongForTheDiskIsSaid();
+    void vanishedFileIsSaidWhenLookedAt_data();
+    void vanishedFileIsSaidWhenLookedAt();
 
 private:
     QString url() const { return m_server->baseUrl() + QStringLiteral("lessons/") + kName + QStringLiteral(".mp4"); }
@@ -114,7 +121,9 @@ std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::row(int choose, qin
 
 QByteArray TestLessonRowDownload::onDisk() const
 {
-    QFile file(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4");
+    // A part an earlier version left in the folder of the lesson's name is resumed where it lies.
+    const QString own = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
+    QFile file(QFileInfo::exists(own) ? own : m_fixture->lessonFolder(kName) + "/" + kName + ".mp4");
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
@@ -131,7 +140,7 @@ void TestLessonRowDownload::downloadsToPlayable()
     QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
-    QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->lessonFolder(kName));
+    QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->rowFolder(2, kName));
     QVERIFY(!m_server->requests().isEmpty());
     QVERIFY(!m_server->requests().last().headers.contains("range"));
 
@@ -240,7 +249,7 @@ void TestLessonRowDownload::killedDownloadReopensWithItsBytes()
     const QStringList values = stored.split(QLatin1Char(' '));
     QCOMPARE(values.value(0), QStringLiteral("1"));
     QCOMPARE(values.value(1), lengthKnown ? QStringLiteral("3145728") : QStringLiteral("0"));
-    QVERIFY(QFile::resize(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kept.size()));
+    QVERIFY(QFile::resize(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4", kept.size()));
     QVERIFY(LessonListFixture::storeLesson(2, 1, values.value(1).toLongLong(), values.value(2).toLongLong()));
 
     serve();
@@ -321,7 +330,7 @@ void TestLessonRowDownload::failures()
     QFETCH(QString, text);
     serve(-1, false, status);
     if (folderInTheWay)
-        QVERIFY(QDir().mkpath(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4"));
+        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4"));
     auto shown = row();
     click(LessonListFixture::playButton(shown.get()));
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
@@ -335,6 +344,99 @@ void TestLessonRowDownload::failures()
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::lessonsOfOneNameKeepTheirOwnFiles_data()
+{
+    QTest::addColumn<bool>("largerFirst");
+    QTest::newRow("smaller lesson first") << false;
+    QTest::newRow("larger lesson first") << true;
+}
+
+// Two categories each hold a lesson of one name, served from addresses that end alike.
+void TestLessonRowDownload::lessonsOfOneNameKeepTheirOwnFiles()
+{
+    QFETCH(bool, largerFirst);
+    const QByteArray smaller = m_blob.left(int(kMiB));
+    QByteArray larger = m_blob;
+    std::reverse(larger.begin(), larger.end());
+    const QByteArray first = largerFirst ? larger : smaller;
+    const QByteArray second = largerFirst ? smaller : larger;
+    for (const char *folder : {"a", "b"}) {
+        LoopbackHttpServer::Route route;
+        route.body = folder == QByteArray("a") ? first : second;
+        route.ranges = true;
+        m_server->setRoute(QByteArray("/") + folder + "/lesson.mp4", route);
+    }
+    std::vector<std::unique_ptr<VideoTableWidgetCell>> rows;
+    const QByteArray expected[] = {first, second};
+    for (int id : {2, 3}) {
+        rows.emplace_back(new VideoTableWidgetCell);
+        const QString address = m_server->baseUrl() + (id == 2 ? "a" : "b") + QStringLiteral("/lesson.mp4");
+        rows.back()->setData(0, LessonListFixture::lesson(id, kName, address));
+        rows.back()->show();
+        click(LessonListFixture::playButton(rows.back().get()));
+        // Either completed or back at "下载" after a failure.
+        QTRY_VERIFY_WITH_TIMEOUT(rows.back()->state() == 2 ||
+                                     LessonListFixture::playButton(rows.back().get())->text() == QStringLiteral("下载"),
+                                 20000);
+        QVERIFY2(rows.back()->state() == 2, qPrintable(LessonListFixture::status(rows.back().get())));
+    }
+    QVERIFY(rows[0]->localFilePath() != rows[1]->localFilePath());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        QFile file(rows[i]->localFilePath());
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY2(file.readAll() == expected[i], qPrintable(rows[i]->localFilePath()));
+    }
+    // Downloading one again leaves the other's lesson alone.
+    click(LessonListFixture::againButton(rows[1].get()));
+    QCOMPARE(QFileInfo(rows[0]->localFilePath()).size(), qint64(first.size()));
+}
+
+void TestLessonRowDownload::nameTooLongForTheDiskIsSaid()
+{
+    serve();
+    // 300 bytes in UTF-8: more than a file system takes for one name.
+    const QString name = QString(100, QChar(0x9f8b));
+    std::unique_ptr<VideoTableWidgetCell> shown(new VideoTableWidgetCell);
+    shown->setData(0, LessonListFixture::lesson(2, name, url()));
+    shown->show();
+    click(LessonListFixture::playButton(shown.get()));
+    QCOMPARE(LessonListFixture::status(shown.get()),
+             QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    QVERIFY(m_server->requests().isEmpty());
+}
+
+void TestLessonRowDownload::vanishedFileIsSaidWhenLookedAt_data()
+{
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<bool>("played");
+    QTest::newRow("downloaded, shown again") << 2 << false;
+    QTest::newRow("played before, shown again") << 3 << false;
+    QTest::newRow("downloaded, played") << 2 << true;
+}
+
+void TestLessonRowDownload::vanishedFileIsSaidWhenLookedAt()
+{
+    QFETCH(int, choose);
+    QFETCH(bool, played);
+    QVERIFY(m_fixture->placeLessonFile(kName, m_blob));
+    auto shown = row(choose, m_blob.size(), choose == 3 ? 10 : m_blob.size());
+    QSignalSpy requests(shown.get(), &VideoTableWidgetCell::sendPlayVideo);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+    QVERIFY(QFile::remove(shown->localFilePath()));
+    if (played) {
+        click(LessonListFixture::playButton(shown.get()));
+    } else {
+        shown->hide();
+        shown->show();
+    }
+    QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("您还未下载该视频"));
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    QCOMPARE(shown->state(), 0);
+    QCOMPARE(requests.count(), 0);
+    QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestLessonRowDownload)
