@@ -72,6 +72,30 @@ QByteArray catalogue(int subjects, const QString &packageBase)
     return json + "]";
 }
 
+// A fresh program folder, made the working folder while the object lives, and a loopback
+// web service that sends the catalogue of that many subjects.
+class CatalogueService
+{
+public:
+    explicit CatalogueService(int subjects)
+    {
+        if (!m_program.isValid() || !QDir::setCurrent(m_program.path()) || !m_server.listen())
+            return;
+        PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), m_server.baseUrl());
+        LoopbackHttpServer::Route route;
+        route.body = catalogue(subjects, m_server.baseUrl() + QStringLiteral("p/"));
+        m_server.setRoute("/mobi/verData.php", route);
+        m_ready = true;
+    }
+    ~CatalogueService() { QDir::setCurrent(QDir::tempPath()); }
+    bool isReady() const { return m_ready; }
+
+private:
+    QTemporaryDir m_program;
+    LoopbackHttpServer m_server;
+    bool m_ready = false;
+};
+
 // Records the largest gap between the ticks of a 1 ms timer while it runs.
 class StallMeter
 {
@@ -150,16 +174,9 @@ bool openArea(SelectSubjectsDialog *dialog, QTreeWidget *tree, QTreeWidgetItem *
 
 bool measure(int subjects, Figures *figures)
 {
-    QTemporaryDir program;
-    if (!program.isValid() || !QDir::setCurrent(program.path()))
+    CatalogueService service(subjects);
+    if (!service.isReady())
         return false;
-    LoopbackHttpServer server;
-    if (!server.listen())
-        return false;
-    PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), server.baseUrl());
-    LoopbackHttpServer::Route route;
-    route.body = catalogue(subjects, server.baseUrl() + QStringLiteral("p/"));
-    server.setRoute("/mobi/verData.php", route);
 
     auto *dialog = new SelectSubjectsDialog;
     dialog->setSkinColor(QStringLiteral("95,182,2,255"));
@@ -201,7 +218,6 @@ bool measure(int subjects, Figures *figures)
     figures->everyAreaStallMs = stall.stop();
 
     delete dialog;
-    QDir::setCurrent(QDir::tempPath());
     return ok;
 }
 
@@ -215,16 +231,9 @@ struct EveryAreaFigures
 // The catalogue with every area opened at once, then scrolled to its end, then closed.
 bool measureEveryAreaOpen(int subjects, EveryAreaFigures *figures)
 {
-    QTemporaryDir program;
-    if (!program.isValid() || !QDir::setCurrent(program.path()))
+    CatalogueService service(subjects);
+    if (!service.isReady())
         return false;
-    LoopbackHttpServer server;
-    if (!server.listen())
-        return false;
-    PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), server.baseUrl());
-    LoopbackHttpServer::Route route;
-    route.body = catalogue(subjects, server.baseUrl() + QStringLiteral("p/"));
-    server.setRoute("/mobi/verData.php", route);
 
     QPointer<SelectSubjectsDialog> dialog = new SelectSubjectsDialog;
     dialog->setSkinColor(QStringLiteral("95,182,2,255"));
@@ -256,7 +265,6 @@ bool measureEveryAreaOpen(int subjects, EveryAreaFigures *figures)
     dialog->close();
     ok = ok && runUntil([&] { return dialog.isNull(); }, kLongRunMs);
     figures->closeMs = clock.elapsed();
-    QDir::setCurrent(QDir::tempPath());
     return ok;
 }
 

@@ -171,9 +171,7 @@ void TestInstallStats::unreachableServiceChangesNothing()
 
 void TestInstallStats::misbehavingServiceChangesNothing_data()
 {
-    QTest::addColumn<LoopbackHttpServer::Route>("route");
-    for (const MisbehavingReply &reply : misbehavingReplies())
-        QTest::newRow(reply.name) << reply.route;
+    addMisbehavingReplyRows();
     LoopbackHttpServer::Route script;
     script.body = "<script>alert(1)</script>\r\n" + QByteArray(300000, 'y');
     QTest::newRow("300,000 characters with a script") << script;

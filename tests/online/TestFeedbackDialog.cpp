@@ -254,9 +254,7 @@ void TestFeedbackDialog::outcomes()
 
 void TestFeedbackDialog::misbehavingServiceKeepsTheReport_data()
 {
-    QTest::addColumn<LoopbackHttpServer::Route>("route");
-    for (const MisbehavingReply &reply : misbehavingReplies())
-        QTest::newRow(reply.name) << reply.route;
+    addMisbehavingReplyRows();
 }
 
 void TestFeedbackDialog::misbehavingServiceKeepsTheReport()

@@ -318,9 +318,7 @@ void TestWebServiceClient::nextSubmitFromTheOutcome()
 
 void TestWebServiceClient::misbehavingServiceEndsTheRequest_data()
 {
-    QTest::addColumn<LoopbackHttpServer::Route>("route");
-    for (const MisbehavingReply &reply : misbehavingReplies())
-        QTest::newRow(reply.name) << reply.route;
+    addMisbehavingReplyRows();
 }
 
 void TestWebServiceClient::misbehavingServiceEndsTheRequest()

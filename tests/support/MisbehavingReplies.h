@@ -7,6 +7,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QtTest>
 
 // Replies of a service that misbehaves as real networks and servers do, for the report
 // requests: none may keep a request waiting or be read whole. Header only.
@@ -52,6 +53,14 @@ inline QList<MisbehavingReply> misbehavingReplies()
         {"10 MB refusal", refusal},
         {"10 MB of status 0", acceptance},
     };
+}
+
+// A data table of these replies: one row each, in the column "route".
+inline void addMisbehavingReplyRows()
+{
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    for (const MisbehavingReply &reply : misbehavingReplies())
+        QTest::newRow(reply.name) << reply.route;
 }
 
 #endif // MISBEHAVINGREPLIES_H
