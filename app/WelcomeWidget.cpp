@@ -2,6 +2,7 @@
 #include "ui_WelcomeWidget.h"
 
 #include "core/LoginBaseClass.h"
+#include "core/NetworkLimits.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
@@ -20,13 +21,13 @@
 #include <QNetworkRequest>
 #include <QUrl>
 
+#include <algorithm>
+
 namespace
 {
 const char kBankFile[] = "MedicalDB.db";
 const char kMakerLogo[] = ":/Welcome/images/Welcome/makerlogo.png";
 const char kInstallStatsPath[] = "client/clientInstallStats.php";
-// Enough of a reply to tell what the service said without flooding the log.
-const int kLoggedReplyChars = 200;
 } // namespace
 
 WelcomeWidget::WelcomeWidget(QWidget *parent)
@@ -193,10 +194,16 @@ void WelcomeWidget::sendInstallStats()
 
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     if (!m_network)
         m_network = new QNetworkAccessManager(this);
     m_reply = m_network->get(request);
     connect(m_reply, &QNetworkReply::finished, this, &WelcomeWidget::receiveReplyFinished);
+    // The answer is one digit: a reply beyond the limit is not read, and counts as not accepted.
+    connect(m_reply, &QNetworkReply::downloadProgress, this, [reply = m_reply](qint64 received, qint64 total) {
+        if (std::max(received, total) > NetworkLimits::maxReplyBytes())
+            reply->abort();
+    });
 }
 
 void WelcomeWidget::receiveReplyFinished()
@@ -210,7 +217,7 @@ void WelcomeWidget::receiveReplyFinished()
     const QByteArray body = reply->readAll();
     // The reply is read as text up to its first NUL byte.
     const QString text = QString::fromLatin1(body.constData());
-    qDebug().noquote() << QStringLiteral("pReply all:") + text.left(kLoggedReplyChars);
+    qDebug().noquote() << QStringLiteral("pReply all:") + NetworkLimits::logExcerpt(body);
     if (reply->error() != QNetworkReply::NoError)
         qDebug().noquote() << QStringLiteral("WelcomeWidget::slotError:error:%1").arg(int(reply->error()));
 

@@ -1,7 +1,8 @@
 // What a large subject catalogue costs the learner: the catalogue dialog loads a generated
 // catalogue of N subjects from a loopback web service and shows its tree; the learner opens
 // the last group and its last area as soon as the groups show; then an empty search lists
-// every subject; last, the learner opens every other area, one after the other. Prints the
+// every subject; last, the learner opens every other area, one after the other (each in
+// view, as a click finds it). Prints the
 // time to the shown tree (groups, and the opened area's rows), to the whole search table,
 // and to every area open, each with the longest stall of the GUI thread meanwhile: the
 // largest gap between the ticks of a 1 ms timer, that is how long input would have waited.
@@ -10,19 +11,29 @@
 //     ratio 5000 / 500 subjects: N     (time to the shown tree)
 //     longest stall ms: N              (shown tree and search, the larger of the two runs)
 //
-//     cataloguebench [--rounds N]      the median of N rounds, default 3
+// Then a catalogue of 20,000 subjects with every area opened at once: the time until the
+// dialog has made the rows it makes for that, the time the window is blocked by a scroll
+// to the end and by closing the dialog (from close() until it is gone), and the peak
+// memory of the process.
+//
+//     cataloguebench [--rounds N] [--every-area-only]
+//         the median of N rounds (default 3); --every-area-only runs the 20,000 subjects alone
 
 #include "bench/Median.h"
+#include "bench/PeakMemory.h"
 #include "core/PublicData.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,6 +47,8 @@ namespace
 {
 const int kSubjectsPerArea = 25;
 const int kAreasPerGroup = 10;
+// How long a step of the 20,000-subject run may take before the bench gives up.
+const int kLongRunMs = 20 * 60000;
 
 // A catalogue as the service sends it: groups of areas of kSubjectsPerArea subjects.
 QByteArray catalogue(int subjects, const QString &packageBase)
@@ -58,6 +71,30 @@ QByteArray catalogue(int subjects, const QString &packageBase)
     }
     return json + "]";
 }
+
+// A fresh program folder, made the working folder while the object lives, and a loopback
+// web service that sends the catalogue of that many subjects.
+class CatalogueService
+{
+public:
+    explicit CatalogueService(int subjects)
+    {
+        if (!m_program.isValid() || !QDir::setCurrent(m_program.path()) || !m_server.listen())
+            return;
+        PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), m_server.baseUrl());
+        LoopbackHttpServer::Route route;
+        route.body = catalogue(subjects, m_server.baseUrl() + QStringLiteral("p/"));
+        m_server.setRoute("/mobi/verData.php", route);
+        m_ready = true;
+    }
+    ~CatalogueService() { QDir::setCurrent(QDir::tempPath()); }
+    bool isReady() const { return m_ready; }
+
+private:
+    QTemporaryDir m_program;
+    LoopbackHttpServer m_server;
+    bool m_ready = false;
+};
 
 // Records the largest gap between the ticks of a 1 ms timer while it runs.
 class StallMeter
@@ -88,8 +125,8 @@ private:
     qint64 m_longest = 0;
 };
 
-// Runs the event loop until done() holds, looking every 5 ms; false after a minute.
-bool runUntil(const std::function<bool()> &done)
+// Runs the event loop until done() holds, looking every 5 ms; false after limitMs.
+bool runUntil(const std::function<bool()> &done, int limitMs = 60000)
 {
     QEventLoop loop;
     QTimer look;
@@ -98,7 +135,7 @@ bool runUntil(const std::function<bool()> &done)
         if (done())
             loop.quit();
     });
-    QTimer::singleShot(60000, &loop, [&loop] { loop.exit(1); });
+    QTimer::singleShot(limitMs, &loop, [&loop] { loop.exit(1); });
     look.start();
     return done() || loop.exec() == 0;
 }
@@ -118,35 +155,28 @@ struct Figures
     qint64 everyAreaStallMs = 0;
 };
 
-bool areaHasRows(QTreeWidget *tree, QTreeWidgetItem *area)
+// True once the dialog has made every row it means to make for now.
+bool rowsMade(const SelectSubjectsDialog *dialog)
 {
-    for (int i = 0; i < area->childCount(); ++i) {
-        if (!tree->itemWidget(area->child(i), 0))
-            return false;
-    }
-    return true;
+    const QList<SlicedBuilder *> builders = dialog->findChildren<SlicedBuilder *>();
+    return std::none_of(builders.begin(), builders.end(), [](const SlicedBuilder *b) { return b->isRunning(); });
 }
 
-// Opens the area (and its group) and waits for its rows.
-bool openArea(QTreeWidget *tree, QTreeWidgetItem *area)
+// Opens the area (and its group) as the learner's click does, with the area in view, and
+// waits for the rows that come with it.
+bool openArea(SelectSubjectsDialog *dialog, QTreeWidget *tree, QTreeWidgetItem *area)
 {
     area->parent()->setExpanded(true);
     area->setExpanded(true);
-    return runUntil([&] { return areaHasRows(tree, area); });
+    tree->scrollToItem(area, QAbstractItemView::PositionAtTop);
+    return runUntil([&] { return rowsMade(dialog) && tree->itemWidget(area->child(0), 0); });
 }
 
 bool measure(int subjects, Figures *figures)
 {
-    QTemporaryDir program;
-    if (!program.isValid() || !QDir::setCurrent(program.path()))
+    CatalogueService service(subjects);
+    if (!service.isReady())
         return false;
-    LoopbackHttpServer server;
-    if (!server.listen())
-        return false;
-    PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), server.baseUrl());
-    LoopbackHttpServer::Route route;
-    route.body = catalogue(subjects, server.baseUrl() + QStringLiteral("p/"));
-    server.setRoute("/mobi/verData.php", route);
 
     auto *dialog = new SelectSubjectsDialog;
     dialog->setSkinColor(QStringLiteral("95,182,2,255"));
@@ -164,7 +194,7 @@ bool measure(int subjects, Figures *figures)
     // The last area of the last group: its rows come last in the catalogue.
     QTreeWidgetItem *group = ok ? tree->topLevelItem(tree->topLevelItemCount() - 1) : nullptr;
     QTreeWidgetItem *last = group ? group->child(group->childCount() - 1) : nullptr;
-    ok = last && openArea(tree, last);
+    ok = last && openArea(dialog, tree, last);
     QApplication::processEvents();
     figures->shownMs = clock.elapsed();
     figures->shownStallMs = stall.stop();
@@ -181,15 +211,60 @@ bool measure(int subjects, Figures *figures)
     clock.start();
     for (int g = 0; ok && g < tree->topLevelItemCount(); ++g) {
         for (int a = 0; ok && a < tree->topLevelItem(g)->childCount(); ++a)
-            ok = openArea(tree, tree->topLevelItem(g)->child(a));
+            ok = openArea(dialog, tree, tree->topLevelItem(g)->child(a));
     }
     QApplication::processEvents();
     figures->everyAreaMs = clock.elapsed();
     figures->everyAreaStallMs = stall.stop();
-    ok = ok && rowsIn(tree) == subjects;
 
     delete dialog;
-    QDir::setCurrent(QDir::tempPath());
+    return ok;
+}
+
+struct EveryAreaFigures
+{
+    qint64 openMs = 0;
+    qint64 scrollMs = 0;
+    qint64 closeMs = 0;
+};
+
+// The catalogue with every area opened at once, then scrolled to its end, then closed.
+bool measureEveryAreaOpen(int subjects, EveryAreaFigures *figures)
+{
+    CatalogueService service(subjects);
+    if (!service.isReady())
+        return false;
+
+    QPointer<SelectSubjectsDialog> dialog = new SelectSubjectsDialog;
+    dialog->setSkinColor(QStringLiteral("95,182,2,255"));
+    dialog->show();
+    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    bool ok = runUntil([&] { return tree->topLevelItemCount() > 0; });
+
+    QElapsedTimer clock;
+    clock.start();
+    for (int g = 0; ok && g < tree->topLevelItemCount(); ++g) {
+        QTreeWidgetItem *group = tree->topLevelItem(g);
+        group->setExpanded(true);
+        for (int a = 0; a < group->childCount(); ++a)
+            group->child(a)->setExpanded(true);
+    }
+    ok = ok && runUntil([&] { return rowsMade(dialog) && rowsIn(tree) > 0; }, kLongRunMs);
+    QApplication::processEvents();
+    figures->openMs = clock.elapsed();
+
+    clock.start();
+    tree->scrollToBottom();
+    tree->viewport()->repaint();
+    QApplication::processEvents();
+    figures->scrollMs = clock.elapsed();
+    ok = ok && tree->verticalScrollBar()->value() == tree->verticalScrollBar()->maximum();
+
+    clock.start();
+    dialog->close();
+    ok = ok && runUntil([&] { return dialog.isNull(); }, kLongRunMs);
+    figures->closeMs = clock.elapsed();
     return ok;
 }
 
@@ -198,27 +273,9 @@ void dropMessages(QtMsgType, const QMessageLogContext &, const QString &)
 }
 } // namespace
 
-int main(int argc, char *argv[])
+// The 500 and 5,000 subject runs; false when a catalogue was not shown.
+bool runSizes(int rounds)
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The dialog's log lines would bury the figures.
-    qInstallMessageHandler(dropMessages);
-
-    int rounds = 3;
-    const QStringList arguments = app.arguments().mid(1);
-    if (arguments.size() == 2 && arguments.first() == QLatin1String("--rounds")) {
-        rounds = arguments.at(1).toInt();
-    } else if (!arguments.isEmpty()) {
-        fprintf(stderr, "usage: cataloguebench [--rounds N]\n");
-        return 2;
-    }
-    if (rounds < 1) {
-        fprintf(stderr, "cataloguebench: --rounds takes a whole number of at least 1\n");
-        return 2;
-    }
-
     printf("subjects  shown tree ms  stall ms  search all ms  stall ms  every area open ms  stall ms\n");
     qint64 shownMs[2] = {0, 0};
     qint64 longestStall = 0;
@@ -234,7 +291,7 @@ int main(int argc, char *argv[])
             if (!measure(sizes[i], &figures)) {
                 fprintf(stderr, "cataloguebench: the catalogue of %d subjects was not shown within a minute\n",
                         sizes[i]);
-                return 1;
+                return false;
             }
             shown << figures.shownMs;
             shownStall << figures.shownStallMs;
@@ -254,5 +311,54 @@ int main(int argc, char *argv[])
     printf("longest stall with every area open ms: %lld\n", static_cast<long long>(longestEveryAreaStall));
     printf("ratio 5000 / 500 subjects: %.1f\n", double(shownMs[1]) / double(std::max<qint64>(1, shownMs[0])));
     printf("longest stall ms: %lld\n", static_cast<long long>(longestStall));
-    return 0;
+    return true;
+}
+
+// The 20,000 subject run with every area open; false when it did not complete.
+bool runEveryArea(int rounds)
+{
+    const int subjects = 20000;
+    QList<qint64> open, scroll, close;
+    for (int round = 0; round < rounds; ++round) {
+        EveryAreaFigures figures;
+        if (!measureEveryAreaOpen(subjects, &figures)) {
+            fprintf(stderr, "cataloguebench: every area of %d subjects was not opened, scrolled and closed\n",
+                    subjects);
+            return false;
+        }
+        open << figures.openMs;
+        scroll << figures.scrollMs;
+        close << figures.closeMs;
+    }
+    printf("every area of %d subjects open ms: %lld\n", subjects, static_cast<long long>(median(open)));
+    printf("scroll to the end ms: %lld\n", static_cast<long long>(median(scroll)));
+    printf("close ms: %lld\n", static_cast<long long>(median(close)));
+    printf("peak memory MiB: %.0f\n", peakResidentMiB());
+    return true;
+}
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The dialog's log lines would bury the figures.
+    qInstallMessageHandler(dropMessages);
+
+    int rounds = 3;
+    QStringList arguments = app.arguments().mid(1);
+    const bool everyAreaOnly = arguments.removeAll(QStringLiteral("--every-area-only")) > 0;
+    if (arguments.size() == 2 && arguments.first() == QLatin1String("--rounds")) {
+        rounds = arguments.at(1).toInt();
+    } else if (!arguments.isEmpty()) {
+        fprintf(stderr, "usage: cataloguebench [--rounds N] [--every-area-only]\n");
+        return 2;
+    }
+    if (rounds < 1) {
+        fprintf(stderr, "cataloguebench: --rounds takes a whole number of at least 1\n");
+        return 2;
+    }
+    if (!everyAreaOnly && !runSizes(rounds))
+        return 1;
+    return runEveryArea(rounds) ? 0 : 1;
 }

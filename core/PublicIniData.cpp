@@ -44,6 +44,8 @@ PublicIniData::PublicIniData(QObject *parent)
     , webServiceApiHost("WebService/ApiHost")
     , webServiceSiteHost("WebService/SiteHost")
     , webServicePackageHost("WebService/PackageHost")
+    , webServiceRequestTimeoutMs("WebService/RequestTimeoutMs")
+    , webServiceMaxReplyBytes("WebService/MaxReplyBytes")
     , userTel("User/Tel")
     , examCalculatorProgram("Exam/CalculatorProgram")
 {

@@ -49,6 +49,9 @@ public:
     const QString webServiceSiteHost;
     // The host that catalogue links without a host of their own are resolved against.
     const QString webServicePackageHost;
+    // How long a request may wait for its next byte, and how large a reply read into memory may be.
+    const QString webServiceRequestTimeoutMs;
+    const QString webServiceMaxReplyBytes;
     // The telephone number the learner gave with a feedback message; reports send it.
     const QString userTel;
     // The program the exam's calculator button starts (default xcalc).

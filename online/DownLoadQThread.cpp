@@ -1,5 +1,6 @@
 #include "DownLoadQThread.h"
 
+#include "core/NetworkLimits.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 
@@ -167,6 +168,8 @@ void DownLoadQThread::startRequest(Kind requestKind, const QUrl &address)
     QNetworkRequest request(address);
     // Redirections are not followed: a package comes from the address the catalogue named.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // A stalled connection ends as a failed one; a download ends only when it stops moving.
+    request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     reply = manager->get(request);
     connect(reply, &QNetworkReply::errorOccurred, this, &DownLoadQThread::slotError);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownLoadQThread::updateDataReadProgress);
@@ -261,9 +264,9 @@ void DownLoadQThread::httpFinished()
 
 void DownLoadQThread::updateDataReadProgress(qint64 current, qint64 total)
 {
-    if (kind != Kind::File && (current > kMaxBodyBytes || total > kMaxBodyBytes) && reply &&
-        firstError == QNetworkReply::NoError) {
-        qDebug().noquote() << QStringLiteral("回复超过%1字节,已放弃").arg(kMaxBodyBytes);
+    const qint64 limit = NetworkLimits::maxReplyBytes();
+    if (kind != Kind::File && (current > limit || total > limit) && reply && firstError == QNetworkReply::NoError) {
+        qDebug().noquote() << QStringLiteral("回复超过%1字节,已放弃").arg(limit);
         firstError = QNetworkReply::UnknownContentError;
         reply->abort();
         return;

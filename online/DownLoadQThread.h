@@ -19,14 +19,14 @@ class QNetworkAccessManager;
 // when it failed, with an empty one followed by sendNetworkError. A download writes
 // "<name>.part", and only a complete 2xx body with every write done becomes "<name>"
 // and sendDownFileFinish; any failure removes the partial file and emits
-// sendNetworkError alone, once, with the first error. Only http and https addresses
-// are requested; links are never followed on disk.
+// sendNetworkError alone, once, with the first error. A request that goes
+// NetworkLimits::transferTimeoutMs without a byte fails so, and a JSON or text body
+// beyond NetworkLimits::maxReplyBytes is refused. Only http and https addresses are
+// requested; links are never followed on disk.
 class DownLoadQThread : public QObject
 {
     Q_OBJECT
 public:
-    // A JSON or text body larger than this is refused.
-    static constexpr qint64 kMaxBodyBytes = 8 * 1024 * 1024;
     // The code of a download that failed on our side: a status other than 2xx, a write or the rename.
     static constexpr QNetworkReply::NetworkError kLocalFailure = QNetworkReply::UnknownContentError;
 

@@ -1,5 +1,6 @@
 #include "DownloadNetworkManager.h"
 
+#include "core/NetworkLimits.h"
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "online/DownLoadQThread.h"
@@ -57,6 +58,7 @@ void DownloadNetworkManager::setFilePath(const QString &folder)
 void DownloadNetworkManager::startDownload()
 {
     QNetworkRequest request(m_url);
+    request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     if (m_kind == PackageDownload) {
         request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/zip"));
         connect(this, &QNetworkAccessManager::authenticationRequired, this,

@@ -1,5 +1,6 @@
 #include "WebServiceClient.h"
 
+#include "core/NetworkLimits.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/SecretSettings.h"
@@ -132,10 +133,25 @@ int WebServiceClient::send(const QString &path, const QList<QPair<QString, QStri
     url.setQuery(encodedQuery(items));
     QNetworkRequest request(url);
     request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/x-www-form-urlencoded"));
+    // A connection that stalls ends as one that failed: the report goes to the outbox.
+    request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     m_failed = false;
     m_reply = m_manager->get(request);
     connect(m_reply, &QNetworkReply::errorOccurred, this, &WebServiceClient::slotError);
+    connect(m_reply, &QNetworkReply::downloadProgress, this, &WebServiceClient::refuseOversizedReply);
     return 0;
+}
+
+void WebServiceClient::refuseOversizedReply(qint64 received, qint64 total)
+{
+    const qint64 limit = NetworkLimits::maxReplyBytes();
+    if (m_failed || !m_reply || (received <= limit && total <= limit))
+        return;
+    // No answer of the service is this large: it is not read, and the report is kept.
+    m_failed = true;
+    qDebug().noquote() << QStringLiteral("回复不可用:超过%1字节").arg(limit);
+    emit sendoffline();
+    m_reply->abort();
 }
 
 void WebServiceClient::UserFeedBackFinish(QNetworkReply *reply)
@@ -151,8 +167,9 @@ void WebServiceClient::UserFeedBackFinish(QNetworkReply *reply)
         emit sendRequestEnded(kNoStatus);
         return;
     }
+    const QByteArray body = reply->readAll();
     QJsonParseError parseError{};
-    const QJsonDocument document = QJsonDocument::fromJson(reply->readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     const QJsonObject object = document.object();
     int status = kNoStatus;
     QString fault;
@@ -164,7 +181,7 @@ void WebServiceClient::UserFeedBackFinish(QNetworkReply *reply)
         fault = QStringLiteral("status不是int范围内的整数");
     if (!fault.isEmpty()) {
         // Not the service's answer: the report is kept, as when the service cannot be reached.
-        qDebug().noquote() << QStringLiteral("回复不可用:%1").arg(fault);
+        qDebug().noquote() << QStringLiteral("回复不可用:%1 %2").arg(fault, NetworkLimits::logExcerpt(body));
         emit sendoffline();
         emit sendRequestEnded(kNoStatus);
         return;

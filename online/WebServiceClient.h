@@ -16,9 +16,11 @@ class QNetworkAccessManager;
 // Replies are read as JSON data, never run: an object whose "status" is an integer
 // within int's range (a number or a numeric text) gives that status and the message
 // ("msg") by sendUserFinish; anything else (a status that is missing, a fraction, out
-// of range or of another type, an empty or unreadable body, an HTTP error, a network
-// error) ends in sendoffline, so a report is never taken as accepted by mistake. Report addresses carry the learner's
-// telephone number and are never logged. GUI thread only.
+// of range or of another type, an empty, unreadable or oversized body, an HTTP error, a
+// network error, a request without progress for the time limit) ends in sendoffline, so a
+// report is never taken as accepted by mistake. The limits are NetworkLimits'. Report
+// addresses carry the learner's telephone number and are never logged; of a reply only a
+// short escaped excerpt is. GUI thread only.
 class WebServiceClient : public LoginBaseClass
 {
     Q_OBJECT
@@ -36,6 +38,8 @@ public slots:
 
 private slots:
     void slotError(QNetworkReply::NetworkError code);
+    // Ends a reply that grows beyond NetworkLimits::maxReplyBytes as an unreadable one.
+    void refuseOversizedReply(qint64 received, qint64 total);
 
 private:
     // The signed fields that open both reports: the key, the source, then the learner.

@@ -21,8 +21,34 @@ const char kStoreFailed[] = "提交失败,请稍后重试.";
 const char kEmptyMessage[] = "输入的信息不能为空";
 const char kEmptyTelephone[] = "联系方式不能为空";
 const char kErrorReportTitle[] = "题目纠错";
+// A service's text is shown cut to this many characters, broken at least every kLongestRun.
+const int kReadableChars = 200;
+const int kLongestRun = 30;
 const char kButtonStyle[] = "QPushButton{border-image: none;border-radius:5px;font: 10pt \"微软雅黑\";color: rgb(255, "
                             "255, 255);background-color: rgb(%1);}QPushButton:hover{background-color: rgb(%2);}";
+
+// The service's text as a learner reads it in a box of normal size: its beginning, with a
+// break opportunity (an invisible zero-width space) in every long run without one, which the
+// box's word wrap would otherwise lay out on one line however wide.
+QString readable(const QString &text)
+{
+    QString shown = text.left(kReadableChars);
+    if (!shown.isEmpty() && shown.at(shown.size() - 1).isHighSurrogate())
+        shown.chop(1);
+    if (shown.size() < text.size())
+        shown += QChar(0x2026);
+    QString wrapped;
+    int run = 0;
+    for (const QChar c : qAsConst(shown)) {
+        wrapped += c;
+        run = c.isSpace() ? 0 : run + 1;
+        if (run >= kLongestRun && !c.isHighSurrogate()) {
+            wrapped += QChar(0x200B);
+            run = 0;
+        }
+    }
+    return wrapped;
+}
 } // namespace
 
 FeedBaceDialog::FeedBaceDialog(QWidget *parent)
@@ -60,7 +86,13 @@ FeedBaceDialog::FeedBaceDialog(QWidget *parent)
     });
 }
 
-FeedBaceDialog::~FeedBaceDialog() = default;
+FeedBaceDialog::~FeedBaceDialog()
+{
+    // Closing abandons a pending request with the client; what the learner wrote is kept for
+    // a later start, as when the service cannot be reached.
+    if (m_requestPending)
+        keepInOutbox();
+}
 
 void FeedBaceDialog::setFeedbackType(int type)
 {
@@ -126,18 +158,23 @@ void FeedBaceDialog::on_pushButton_submit_clicked()
         connect(m_client, &LoginBaseClass::sendoffline, this, &FeedBaceDialog::receiveOFFLine);
         connect(m_client, &LoginBaseClass::sendUserFinish, this, &FeedBaceDialog::receiveUserFinish);
         // One press, one request: Submit waits for the outcome of the one before.
-        connect(m_client, &LoginBaseClass::sendRequestEnded, m_ui->pushButton_submit,
-                [button = m_ui->pushButton_submit] { button->setEnabled(true); });
+        connect(m_client, &LoginBaseClass::sendRequestEnded, this, [this] {
+            m_requestPending = false;
+            m_ui->pushButton_submit->setEnabled(true);
+        });
     }
     m_reportText = text;
     m_submitTime = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // The client sends the user's number as the settings hold it.
     PublicData::writeConfig(PublicIniData::instance()->userTel, telephone);
     m_ui->pushButton_submit->setEnabled(false);
+    m_requestPending = true;
     const int started = m_kind == Feedback ? m_client->submitFeedback(m_reportText, m_submitTime)
                                            : m_client->submitQuestionError(m_reportText, m_conType, m_queId, m_queText);
-    if (started != 0)
+    if (started != 0) {
+        m_requestPending = false;
         m_ui->pushButton_submit->setEnabled(true);
+    }
 }
 
 void FeedBaceDialog::receiveUserFinish(int ret, QString msg, QString)
@@ -145,10 +182,10 @@ void FeedBaceDialog::receiveUserFinish(int ret, QString msg, QString)
     if (ret == 0)
         notify(QString::fromUtf8(kSubmitted), true);
     else if (ret == 1)
-        notify(msg, false);
+        notify(readable(msg), false);
 }
 
-void FeedBaceDialog::receiveOFFLine()
+bool FeedBaceDialog::keepInOutbox()
 {
     SqliteClass *database = SqliteClass::instance();
     const int stored =
@@ -156,8 +193,14 @@ void FeedBaceDialog::receiveOFFLine()
             ? database->insertFeedbackLog(m_reportText, QString::fromLatin1(kFeedbackLogType), m_submitTime)
             : database->insertErrorReportLog(m_reportText, QString::fromLatin1(kErrorReportLogType), m_conType, m_queId,
                                              m_queText);
-    if (stored != 0) {
+    if (stored != 0)
         qWarning().noquote() << database->lastError();
+    return stored == 0;
+}
+
+void FeedBaceDialog::receiveOFFLine()
+{
+    if (!keepInOutbox()) {
         // Nothing was sent and nothing kept: the learner keeps the text for another try.
         notify(QString::fromUtf8(kStoreFailed), false);
         return;

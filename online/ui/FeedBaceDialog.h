@@ -18,11 +18,13 @@ class FeedBaceDialog;
 // then the dialog closes), refused (the service's text, the dialog stays), or, when the
 // service cannot be reached or answers nothing readable, kept in the bank's outbox for a
 // later start and reported as submitted. A report the outbox cannot keep is reported as
-// failed and the text stays for another try. Submit waits while a request is pending.
+// failed and the text stays for another try. Submit waits while a request is pending; a
+// request that stalls ends by the client's time limit. A refusal's text is shown cut to a
+// readable length.
 //
 // Modal, frameless, deleted on close. Owns its web-service client (made at the first
-// submission; a pending request goes with the dialog) and its message box, which has no
-// parent. The telephone number the learner types is saved as the user's number and never
+// submission; a pending request goes with the dialog, its report into the outbox) and its
+// message box, which has no parent. The telephone number the learner types is saved as the user's number and never
 // logged. GUI thread only.
 class FeedBaceDialog : public QDialog
 {
@@ -47,6 +49,8 @@ private slots:
     void receiveOFFLine();
 
 private:
+    // Stores the last submission as an outbox line; false when the outbox cannot keep it.
+    bool keepInOutbox();
     // Shows the text as it is; with closeAfter the dialog closes once the learner dismisses it.
     void notify(const QString &text, bool closeAfter);
 
@@ -61,6 +65,8 @@ private:
     int m_queId = 0;
     QString m_queText;
     bool m_closeAfterNotice = false;
+    // From a submission until its request has ended.
+    bool m_requestPending = false;
 };
 
 #endif // FEEDBACEDIALOG_H

@@ -20,6 +20,8 @@
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScrollBar>
+#include <QSet>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
@@ -41,6 +43,8 @@ const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
 const char kDownloading[] = "正在下载";
 const int kProgressSteps = 1000;
+// The cellid of a subject's tree item.
+const int kCellRole = Qt::UserRole;
 
 QString rewrittenLink(QString link)
 {
@@ -82,7 +86,11 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     ui->tableWidget->verticalHeader()->hide();
     connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
             &SelectSubjectsDialog::on_pushButton_searchsubject_clicked);
-    connect(ui->treeWidget, &QTreeWidget::itemExpanded, this, &SelectSubjectsDialog::makeRowsOfArea);
+    // What the learner sees of the tree changes: its rows follow.
+    connect(ui->treeWidget, &QTreeWidget::itemExpanded, this, &SelectSubjectsDialog::followTheView);
+    connect(ui->treeWidget, &QTreeWidget::itemCollapsed, this, &SelectSubjectsDialog::followTheView);
+    connect(ui->treeWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectSubjectsDialog::followTheView);
+    connect(ui->treeWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SelectSubjectsDialog::followTheView);
 }
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
@@ -178,33 +186,67 @@ SelectSubjectCell *SelectSubjectsDialog::makeRow(int cellid)
     return row;
 }
 
-void SelectSubjectsDialog::makeRowsOfArea(QTreeWidgetItem *area)
+void SelectSubjectsDialog::followTheView()
 {
-    // An area's subjects are the catalogue's rows from its first one on.
-    const QVariant first = area->data(0, Qt::UserRole);
-    if (!first.isValid())
-        return;
-    for (int i = 0; i < area->childCount(); ++i) {
-        if (!m_rows.at(first.toInt() + i))
-            m_pendingRows << first.toInt() + i;
-    }
     if (!m_treeRowsBuilder->isRunning())
         m_treeRowsBuilder->start([this] { return makeNextTreeRow(); });
 }
 
+QList<QTreeWidgetItem *> SelectSubjectsDialog::subjectItemsNearView() const
+{
+    QList<QTreeWidgetItem *> items;
+    const QTreeWidget *tree = ui->treeWidget;
+    QTreeWidgetItem *item = tree->itemAt(0, 0);
+    if (!item)
+        return items;
+    // A page above the view and a page below it: a short scroll finds its rows made.
+    const int page = tree->viewport()->height();
+    while (QTreeWidgetItem *above = tree->itemAbove(item)) {
+        if (tree->visualItemRect(above).bottom() < -page)
+            break;
+        item = above;
+    }
+    for (; item && tree->visualItemRect(item).top() < 2 * page; item = tree->itemBelow(item)) {
+        if (item->data(0, kCellRole).isValid())
+            items << item;
+    }
+    return items;
+}
+
 bool SelectSubjectsDialog::makeNextTreeRow()
 {
-    while (!m_pendingRows.isEmpty()) {
-        const int cellid = m_pendingRows.takeFirst();
-        // An area expanded twice queues its rows twice.
+    const QList<QTreeWidgetItem *> near = subjectItemsNearView();
+    for (QTreeWidgetItem *item : near) {
+        const int cellid = item->data(0, kCellRole).toInt();
         if (m_rows.at(cellid))
             continue;
         SelectSubjectCell *row = makeRow(cellid);
         m_rows[cellid] = row;
-        ui->treeWidget->setItemWidget(m_subjects.at(cellid).item, 0, row);
+        m_treeRowCells.insert(cellid);
+        ui->treeWidget->setItemWidget(item, 0, row);
         return true;
     }
+    releaseTreeRowsBesides(near);
     return false;
+}
+
+void SelectSubjectsDialog::releaseTreeRowsBesides(const QList<QTreeWidgetItem *> &near)
+{
+    QSet<int> kept;
+    for (const QTreeWidgetItem *item : near)
+        kept.insert(item->data(0, kCellRole).toInt());
+    for (auto cell = m_treeRowCells.begin(); cell != m_treeRowCells.end();) {
+        const int cellid = *cell;
+        if (kept.contains(cellid)) {
+            ++cell;
+            continue;
+        }
+        // The row's state outlives it: a row made again shows what this one showed.
+        m_subjects[cellid].state = m_rows.at(cellid)->localStatus();
+        m_rows[cellid] = nullptr;
+        ui->treeWidget->removeItemWidget(m_subjects.at(cellid).item, 0);
+        cell = m_treeRowCells.erase(cell);
+    }
 }
 
 bool SelectSubjectsDialog::makeNextSearchRow()
@@ -242,6 +284,9 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
         return;
     }
     m_currentFolder = PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath);
+    SelectSubjectCell probe;
+    probe.setSkinColor(m_skinColor);
+    const int rowHeight = probe.sizeHint().height();
     QStringList words;
     // The items are made outside the tree and go in together: every item added to a tree that
     // holds row widgets would make the model look through all of them.
@@ -255,7 +300,6 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
         for (const QJsonValue &areaValue : areas) {
             const QJsonObject area = areaValue.toObject();
             auto *areaItem = new QTreeWidgetItem(groupItem, {text(area, "DQname")});
-            areaItem->setData(0, Qt::UserRole, m_subjects.size());
             const QJsonArray subjects = area.value(QLatin1String("subject")).toArray();
             for (const QJsonValue &subjectValue : subjects) {
                 const QJsonObject subject = subjectValue.toObject();
@@ -266,6 +310,9 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
                 if (folder.isEmpty() || folder == QLatin1String(kBankFolder))
                     continue;
                 auto *item = new QTreeWidgetItem(areaItem);
+                item->setData(0, kCellRole, m_subjects.size());
+                // Every line as tall as its row, made or not, so the rows stay put as they come and go.
+                item->setSizeHint(0, QSize(0, rowHeight));
                 m_subjects << Subject{groupItem->text(0), areaItem->text(0), name, folder, link, -1, item};
             }
         }

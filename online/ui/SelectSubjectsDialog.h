@@ -7,6 +7,7 @@
 #include <QList>
 #include <QModelIndex>
 #include <QNetworkReply>
+#include <QSet>
 #include <QString>
 #include <QVector>
 
@@ -34,10 +35,14 @@ class SelectSubjectsDialog;
 // it was and the current subject stays.
 //
 // The tree's groups, areas and items are made at once, in time linear in the catalogue.
-// A subject's row widget is made when its area is first expanded, and the rows of the
-// search table when a search lists them, both in slices of the event loop (SlicedBuilder),
+// The tree has row widgets only for the subjects in view and a page above and below it:
+// they are made as areas open and the view scrolls, and released (their state kept) when
+// the view has moved on, so the number of row widgets stays that of a few pages, however
+// many areas are open; closing and scrolling stay quick. The rows of the search table are
+// made when a search lists them. Both are made in slices of the event loop (SlicedBuilder),
 // so that a catalogue of thousands of subjects never stalls the window. Until its widget
-// is made a row is an empty line. The search reads the catalogue, not the rows made.
+// is made a row is an empty line of a row's height. The search reads the catalogue, not
+// the rows made.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -90,7 +95,7 @@ private:
         QString folder;
         QString link;
         // The local state (0 not installed, 1 installed, 2 current) read when its first row
-        // is made; -1 until then.
+        // is made, and what its last tree row showed once that is released; -1 until then.
         int state;
         QTreeWidgetItem *item;
     };
@@ -100,8 +105,11 @@ private:
     // The state a new row of the subject shows: its tree row's, once that is made.
     int stateOf(int cellid);
     SelectSubjectCell *makeRow(int cellid);
-    // Queues the rows of an expanded area that are not made yet.
-    void makeRowsOfArea(QTreeWidgetItem *area);
+    // Makes the rows that came into view and releases those far from it.
+    void followTheView();
+    // The subject items in view and a page above and below it, top to bottom.
+    QList<QTreeWidgetItem *> subjectItemsNearView() const;
+    void releaseTreeRowsBesides(const QList<QTreeWidgetItem *> &near);
     // One step of each list: false when nothing is left to make.
     bool makeNextTreeRow();
     bool makeNextSearchRow();
@@ -124,10 +132,10 @@ private:
     QVector<Subject> m_subjects;
     // The Data/DBPath folder when the catalogue was read.
     QString m_currentFolder;
-    // The tree's row of each subject, by cellid; null until made.
+    // The tree's row of each subject, by cellid; null while it has none.
     QVector<SelectSubjectCell *> m_rows;
-    // The cellids of the expanded areas' rows still to make, in order.
-    QList<int> m_pendingRows;
+    // The cellids that have a tree row now.
+    QSet<int> m_treeRowCells;
     // The cellid of each row of the search table, and the rows made so far in table order.
     QVector<int> m_searchHits;
     QList<SelectSubjectCell *> m_searchRows;

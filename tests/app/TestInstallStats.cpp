@@ -2,7 +2,9 @@
 #include "app/WelcomeWidget.h"
 #include "core/PublicData.h"
 #include "support/DemoBankFixture.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MisbehavingReplies.h"
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
@@ -27,6 +29,8 @@ private slots:
     void acceptance_data();
     void acceptance();
     void unreachableServiceChangesNothing();
+    void misbehavingServiceChangesNothing_data();
+    void misbehavingServiceChangesNothing();
     void nothingIsSentBeforeTheBankOpened();
     void theMainWindowDeletesTheStartupWindowAfterTheReply();
 
@@ -163,6 +167,30 @@ void TestInstallStats::unreachableServiceChangesNothing()
     QTest::ignoreMessage(QtDebugMsg, "WelcomeWidget::slotError:error:1");
     sendFromOpenBank();
     QCOMPARE(PublicData::readConfig("Logo/IsUseType"), QString("0"));
+}
+
+void TestInstallStats::misbehavingServiceChangesNothing_data()
+{
+    addMisbehavingReplyRows();
+    LoopbackHttpServer::Route script;
+    script.body = "<script>alert(1)</script>\r\n" + QByteArray(300000, 'y');
+    QTest::newRow("300,000 characters with a script") << script;
+}
+
+void TestInstallStats::misbehavingServiceChangesNothing()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    useShortRequestTimeLimit();
+    m_server->setRoute("/client/clientInstallStats.php", route);
+    LogCapture log;
+    sendFromOpenBank();
+    QCOMPARE(PublicData::readConfig("Logo/IsUseType"), QString("0"));
+    // The log keeps a short excerpt of what came, never markup or a line break of it.
+    QCOMPARE(log.count("pReply all:"), 1);
+    for (const QString &line : qAsConst(log.messages)) {
+        QVERIFY2(line.size() <= 1000, qPrintable(line.left(100)));
+        QVERIFY2(!line.contains("<script") && !line.contains('\r'), qPrintable(line));
+    }
 }
 
 void TestInstallStats::nothingIsSentBeforeTheBankOpened()

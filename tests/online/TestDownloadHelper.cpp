@@ -1,3 +1,5 @@
+#include "core/PublicData.h"
+#include "core/PublicIniData.h"
 #include "online/DownLoadQThread.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
@@ -27,6 +29,7 @@ private slots:
     void writeFailure();
     void jsonUnreachable();
     void jsonBodyArrivesWithItsQuery();
+    void jsonOverTheCap_data();
     void jsonOverTheCap();
     void copyWithAndWithoutOverwrite();
     void overwriteReplacesOnlyWhatChanged_data();
@@ -41,8 +44,6 @@ private:
     QScopedPointer<TempWorkDir> m_program;
     QScopedPointer<LoopbackHttpServer> m_server;
 };
-
-Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
 
 namespace
 {
@@ -154,6 +155,14 @@ void TestDownloadHelper::failedDownloadsLeaveNoFile_data()
     failing.body = "error page";
     QTest::newRow("500") << failing << false;
     QTest::newRow("unreachable") << LoopbackHttpServer::Route() << true;
+    LoopbackHttpServer::Route silent;
+    silent.body = packageBytes();
+    silent.sendOnly = 0;
+    silent.holdOpen = true;
+    QTest::newRow("stalls after its headers") << silent << false;
+    LoopbackHttpServer::Route stalled = dropped;
+    stalled.holdOpen = true;
+    QTest::newRow("stalls midway") << stalled << false;
 }
 
 void TestDownloadHelper::failedDownloadsLeaveNoFile()
@@ -161,6 +170,8 @@ void TestDownloadHelper::failedDownloadsLeaveNoFile()
     QFETCH(LoopbackHttpServer::Route, route);
     QFETCH(bool, unreachable);
 
+    // The time limit ends the stalled rows; none of the others comes near it.
+    PublicData::writeConfig(PublicIniData::instance()->webServiceRequestTimeoutMs, "1500");
     m_server->setRoute("/x.zip", route);
     const QString address = m_server->baseUrl() + "x.zip";
     if (unreachable)
@@ -300,16 +311,30 @@ void TestDownloadHelper::jsonBodyArrivesWithItsQuery()
     QCOMPARE(m_server->requests().last().query, QByteArray("type=android"));
 }
 
+void TestDownloadHelper::jsonOverTheCap_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("at the limit") << 100000 << false;
+    QTest::newRow("one byte over") << 100001 << true;
+    QTest::newRow("ten times over") << 1000000 << true;
+}
+
 void TestDownloadHelper::jsonOverTheCap()
 {
-    m_server->setReply(200, QByteArray(DownLoadQThread::kMaxBodyBytes + 1, '['));
+    QFETCH(int, bytes);
+    QFETCH(bool, refused);
+    PublicData::writeConfig(PublicIniData::instance()->webServiceMaxReplyBytes, "100000");
+    m_server->setReply(200, QByteArray(bytes, '['));
     DownLoadQThread helper;
     QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
     QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
     QCOMPARE(helper.getJson(m_server->baseUrl() + "list.php"), 0);
-    QVERIFY(failed.wait(20000));
+    QVERIFY(finished.wait(20000));
+    QTest::qWait(20);
     QCOMPARE(finished.count(), 1);
-    QCOMPARE(finished.first().first().toByteArray(), QByteArray());
+    QCOMPARE(failed.count(), refused ? 1 : 0);
+    QCOMPARE(finished.first().first().toByteArray().size(), refused ? 0 : bytes);
 }
 
 void TestDownloadHelper::copyWithAndWithoutOverwrite()

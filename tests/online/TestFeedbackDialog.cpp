@@ -4,6 +4,7 @@
 #include "online/ui/FeedBaceDialog.h"
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MisbehavingReplies.h"
 #include "support/ReportingService.h"
 #include "support/ServiceStatusReplies.h"
 #include "support/SmallBankCopy.h"
@@ -11,6 +12,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 #include <QSignalSpy>
@@ -28,6 +31,10 @@ private slots:
     void cleanup();
     void outcomes_data();
     void outcomes();
+    void misbehavingServiceKeepsTheReport_data();
+    void misbehavingServiceKeepsTheReport();
+    void longRefusalIsCutToABoxOfNormalSize_data();
+    void longRefusalIsCutToABoxOfNormalSize();
     void refusalLeavesTheDialogForAnotherTry();
     void failedStore_data();
     void failedStore();
@@ -36,7 +43,8 @@ private slots:
     void telephone();
     void clearingKeepsTheTelephone();
     void submitWaitsForTheOutcome();
-    void closingWhilePendingAbandonsTheRequest();
+    void closingWhilePendingKeepsTheReport_data();
+    void closingWhilePendingKeepsTheReport();
     void errorReportTitle();
     void startsOnTheMessage_data();
     void startsOnTheMessage();
@@ -249,6 +257,63 @@ void TestFeedbackDialog::outcomes()
     QCOMPARE(Driver::notice(), QString());
 }
 
+void TestFeedbackDialog::misbehavingServiceKeepsTheReport_data()
+{
+    addMisbehavingReplyRows();
+}
+
+void TestFeedbackDialog::misbehavingServiceKeepsTheReport()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    useShortRequestTimeLimit();
+    m_server->setRoute("/other/feedback.php", route);
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "网络不好时写的", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    // Told as when the service cannot be reached, and kept for a later start.
+    QVERIFY(QTest::qWaitFor([] { return !Driver::notice().isEmpty(); }, kShortRequestTimeLimitMs * 10));
+    QCOMPARE(Driver::notice(), QString("提交成功"));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002' and userNote = '网络不好时写的'")
+                 .toInt(),
+             1);
+    Driver::dismissNotice();
+    QTRY_VERIFY(dialog.isNull());
+}
+
+void TestFeedbackDialog::longRefusalIsCutToABoxOfNormalSize_data()
+{
+    QTest::addColumn<QString>("msg");
+    QTest::newRow("one word of 100,000 letters") << QString(100000, 'w');
+    QTest::newRow("100,000 Chinese characters") << QString(100000, QChar(0x8BF7));
+    QTest::newRow("words") << QString("too many requests ").repeated(5000);
+    QTest::newRow("characters beyond 16 bits") << QString::fromUtf8("\U0001F600").repeated(50000);
+}
+
+void TestFeedbackDialog::longRefusalIsCutToABoxOfNormalSize()
+{
+    QFETCH(QString, msg);
+    m_server->setReply(200, QJsonDocument(QJsonObject{{"status", 1}, {"msg", msg}}).toJson());
+    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
+    Driver::write(dialog, "再试一次", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(Driver::waitForNotice());
+    const QString shown = Driver::notice();
+    QString visible = shown;
+    visible.remove(QChar(0x200B));
+    QVERIFY2(visible.size() <= 201, qPrintable(QString::number(visible.size())));
+    QVERIFY(visible.endsWith(QChar(0x2026)));
+    QVERIFY(msg.startsWith(visible.chopped(1)));
+    QVERIFY(visible.size() > 100);
+    // The box keeps about the size of its form, its button on the screen.
+    MyMessageBox *box = Driver::boxes().first();
+    QTRY_VERIFY(box->isVisible());
+    QVERIFY2(box->width() <= 800 && box->height() <= 600,
+             qPrintable(QString("%1 x %2").arg(box->width()).arg(box->height())));
+    Driver::dismissNotice();
+    QVERIFY(dialog && dialog->isVisible());
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002'").toInt(), 0);
+}
+
 void TestFeedbackDialog::refusalLeavesTheDialogForAnotherTry()
 {
     m_server->setReply(200, R"({"status":1,"msg":"稍后再试"})");
@@ -389,23 +454,36 @@ void TestFeedbackDialog::submitWaitsForTheOutcome()
     QVERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
 }
 
-void TestFeedbackDialog::closingWhilePendingAbandonsTheRequest()
+void TestFeedbackDialog::closingWhilePendingKeepsTheReport_data()
 {
-    const int rowsBefore = SmallBankCopy::scalar("select count(*) from tQueLog").toInt();
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("outboxType");
+    QTest::newRow("feedback") << int(FeedBaceDialog::Feedback) << "002";
+    QTest::newRow("error report") << int(FeedBaceDialog::QuestionError) << "003";
+}
+
+void TestFeedbackDialog::closingWhilePendingKeepsTheReport()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, outboxType);
     LoopbackHttpServer::Route slow;
     slow.body = R"({"status":0})";
     slow.delayMs = 300;
-    m_server->setRoute("/other/feedback.php", slow);
-    QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
-    Driver::write(dialog, "不发了", kTel);
+    m_server->setRoute(kind == FeedBaceDialog::Feedback ? "/other/feedback.php" : "/other/conError.php", slow);
+    QPointer<FeedBaceDialog> dialog = open(kind);
+    Driver::write(dialog, "不等了", kTel);
     Driver::press(dialog, "pushButton_submit");
     QVERIFY(waitForItems().size() > 0);
     Driver::press(dialog, "pushButton_cancel");
     QTRY_VERIFY(dialog.isNull());
+    // The request is abandoned; what the learner wrote waits in the outbox.
+    const QString kept =
+        QString("select count(*) from tQueLog where type = '%1' and userNote = '不等了'").arg(outboxType);
+    QCOMPARE(SmallBankCopy::scalar(kept).toInt(), 1);
     // The reply comes and finds nobody to tell.
     QTest::qWait(600);
     QCOMPARE(Driver::boxes().size(), 0);
-    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), rowsBefore);
+    QCOMPARE(SmallBankCopy::scalar(kept).toInt(), 1);
 }
 
 void TestFeedbackDialog::errorReportTitle()

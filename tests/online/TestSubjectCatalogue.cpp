@@ -4,6 +4,7 @@
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
 #include "widgets/SlicedBuilder.h"
@@ -41,10 +42,11 @@ private slots:
     void failedDownloadsLeaveTheNextOneFree_data();
     void failedDownloadsLeaveTheNextOneFree();
     void largeCatalogueIsListedWhole();
-    void rowsComeWithTheirArea();
+    void rowsFollowTheView();
     void newSearchReplacesOneStillFilling();
     void unreadableCatalogue_data();
     void unreadableCatalogue();
+    void networkErrorDisablesSearch_data();
     void networkErrorDisablesSearch();
     void deleteStaysInsideData_data();
     void deleteStaysInsideData();
@@ -412,6 +414,8 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree_data()
     QTest::newRow("404, then another row") << QStringList{"不存在", "好的"};
     QTest::newRow("two failed rows, then a third") << QStringList{"不存在", "中断", "好的"};
     QTest::newRow("the same row failing twice, then another") << QStringList{"中断", "中断", "好的"};
+    QTest::newRow("stalled after its headers, then another row") << QStringList{"无声", "好的"};
+    QTest::newRow("stalled midway, then the same row again") << QStringList{"停顿", "停顿", "好的"};
 }
 
 void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
@@ -422,6 +426,8 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     catalogue.body = QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
                                     R"({"Subname":"不存在","downlink":"%1installnew_missing.zip"},)"
                                     R"({"Subname":"中断","downlink":"%1installnew_cut.zip"},)"
+                                    R"({"Subname":"无声","downlink":"%1installnew_silent.zip"},)"
+                                    R"({"Subname":"停顿","downlink":"%1installnew_stalled.zip"},)"
                                     R"({"Subname":"好的","downlink":"%1installnew_good.zip"}]}]}])")
                          .arg(base)
                          .toUtf8();
@@ -435,6 +441,16 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     cut.file = m_package;
     cut.sendOnly = 1000;
     m_server->setRoute("/p/installnew_cut.zip", cut);
+    // The connection stays open without another byte: the time limit ends the download.
+    useShortRequestTimeLimit();
+    LoopbackHttpServer::Route silent;
+    silent.file = m_package;
+    silent.sendOnly = 0;
+    silent.holdOpen = true;
+    m_server->setRoute("/p/installnew_silent.zip", silent);
+    LoopbackHttpServer::Route stalled = cut;
+    stalled.holdOpen = true;
+    m_server->setRoute("/p/installnew_stalled.zip", stalled);
     LoopbackHttpServer::Route good;
     good.file = m_package;
     m_server->setRoute("/p/installnew_good.zip", good);
@@ -507,8 +523,7 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
 
 void TestSubjectCatalogue::largeCatalogueIsListedWhole()
 {
-    // Enough for many slices; every opened row stays a widget of the tree, which each added
-    // row makes look through them all, so a larger count only slows the test.
+    // Enough for many slices of the search table, each of whose rows is a widget.
     const int subjects = 300;
     LoopbackHttpServer::Route held;
     held.file = m_package;
@@ -529,15 +544,19 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QTest::mouseClick(table->cellWidget(0, 0)->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("正在下载"));
 
-    // Every area opened: every row comes, in catalogue order, the downloading one showing so.
+    // Every area opened and the view at the end: the rows there come in catalogue order, the
+    // downloading one showing so.
     expandEverything(tree);
+    tree->scrollToBottom();
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
     const QList<SelectSubjectCell *> rows = treeRows(dialog);
-    QCOMPARE(rows.size(), subjects);
-    for (int i = 0; i < subjects; ++i) {
-        QCOMPARE(rows.at(i)->cellId(), i);
-        QCOMPARE(rows.at(i)->subjectName(), QStringLiteral("科目%1").arg(i));
+    QVERIFY(!rows.isEmpty());
+    const int first = rows.first()->cellId();
+    for (int i = 0; i < rows.size(); ++i) {
+        QCOMPARE(rows.at(i)->cellId(), first + i);
+        QCOMPARE(rows.at(i)->subjectName(), QStringLiteral("科目%1").arg(first + i));
     }
+    QCOMPARE(rows.last()->cellId(), subjects - 1);
     QCOMPARE(buttonText(rows.last()), QString("正在下载"));
     QCOMPARE(buttonText(rows.first()), QString("下载"));
 
@@ -556,8 +575,13 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("下载"));
 }
 
-void TestSubjectCatalogue::rowsComeWithTheirArea()
+void TestSubjectCatalogue::rowsFollowTheView()
 {
+    LoopbackHttpServer::Route held;
+    held.body = "package";
+    held.sendOnly = 0;
+    held.holdOpen = true;
+    m_server->setRoute("/p/installnew_0.zip", held);
     SelectSubjectsDialog *dialog = openLargeCatalogue(1500);
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     QCOMPARE(tree->topLevelItemCount(), 3);
@@ -568,29 +592,51 @@ void TestSubjectCatalogue::rowsComeWithTheirArea()
             names << row->subjectName();
         return names;
     };
-    QStringList lastArea;
-    for (int i = 1450; i < 1500; ++i)
-        lastArea << QStringLiteral("科目%1").arg(i);
-    QStringList firstArea;
-    for (int i = 0; i < 50; ++i)
-        firstArea << QStringLiteral("科目%1").arg(i);
+    const auto consecutiveFrom = [](const QStringList &names, int first) {
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i) != QStringLiteral("科目%1").arg(first + i))
+                return false;
+        }
+        return !names.isEmpty();
+    };
+    const auto rowWidgets = [tree] {
+        return tree->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size();
+    };
 
-    // The learner opens the last group and its last area: those fifty rows come.
+    // The learner opens the last group and its last area: the rows in view come.
     QTreeWidgetItem *last = tree->topLevelItem(2)->child(9);
     QCOMPARE(last->text(0), QString("区29"));
     tree->topLevelItem(2)->setExpanded(true);
     last->setExpanded(true);
+    tree->scrollToItem(last, QAbstractItemView::PositionAtTop);
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
-    QCOMPARE(rowNames(), lastArea);
+    QVERIFY2(consecutiveFrom(rowNames(), 1450), qPrintable(rowNames().join(' ')));
 
-    // Closed and opened again, it keeps its rows; another area adds its own.
-    last->setExpanded(false);
-    last->setExpanded(true);
-    tree->topLevelItem(0)->setExpanded(true);
-    tree->topLevelItem(0)->child(0)->setExpanded(true);
+    // With every area open, a few pages of rows are made wherever the view is, and no more.
+    expandEverything(tree);
+    tree->scrollToTop();
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
-    QCOMPARE(rowNames(), firstArea + lastArea);
-    QCOMPARE(tree->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size(), 100);
+    const int rowHeight = tree->visualItemRect(tree->topLevelItem(0)->child(0)->child(0)).height();
+    const int fewPages = 3 * tree->viewport()->height() / rowHeight + 2;
+    QVERIFY2(consecutiveFrom(rowNames(), 0), qPrintable(rowNames().join(' ')));
+    QVERIFY2(rowNames().size() <= fewPages, qPrintable(QString::number(rowNames().size())));
+    QTRY_COMPARE(rowWidgets(), rowNames().size());
+
+    // A row that goes out of view and comes back shows what it showed: here, its download.
+    SelectSubjectCell *first = rowNamed(dialog, "科目0");
+    QTest::mouseClick(first->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QCOMPARE(buttonText(first), QString("正在下载"));
+    tree->scrollToBottom();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QVERIFY(rowNamed(dialog, "科目0") == nullptr);
+    QCOMPARE(rowNames().last(), QString("科目1499"));
+    QVERIFY2(rowNames().size() <= fewPages, qPrintable(QString::number(rowNames().size())));
+    QTRY_COMPARE(rowWidgets(), rowNames().size());
+    tree->scrollToTop();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QVERIFY(rowNamed(dialog, "科目0"));
+    QCOMPARE(buttonText(rowNamed(dialog, "科目0")), QString("正在下载"));
+    QCOMPARE(buttonText(rowNamed(dialog, "科目1")), QString("下载"));
 }
 
 void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
@@ -639,11 +685,32 @@ void TestSubjectCatalogue::unreadableCatalogue()
     QVERIFY(!barBusy(dialog));
 }
 
+void TestSubjectCatalogue::networkErrorDisablesSearch_data()
+{
+    QTest::addColumn<bool>("unreachable");
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::newRow("unreachable") << true << LoopbackHttpServer::Route();
+    LoopbackHttpServer::Route silent;
+    silent.body = "[]";
+    silent.sendOnly = 0;
+    silent.holdOpen = true;
+    QTest::newRow("stalls after its headers") << false << silent;
+    LoopbackHttpServer::Route oversized;
+    oversized.body = "[" + QByteArray(kOversizedReplyBytes, ' ') + "]";
+    QTest::newRow("10 MB") << false << oversized;
+}
+
 void TestSubjectCatalogue::networkErrorDisablesSearch()
 {
-    const QString address = m_server->baseUrl();
-    m_server.reset();
-    PublicData::writeConfig("WebService/ApiHost", address);
+    QFETCH(bool, unreachable);
+    QFETCH(LoopbackHttpServer::Route, route);
+    useShortRequestTimeLimit();
+    m_server->setRoute("/mobi/verData.php", route);
+    if (unreachable) {
+        const QString address = m_server->baseUrl();
+        m_server.reset();
+        PublicData::writeConfig("WebService/ApiHost", address);
+    }
     g_logLines.clear();
     g_previousHandler = qInstallMessageHandler(captureMessage);
     SelectSubjectsDialog *dialog = openCatalogue();

@@ -2,7 +2,9 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "online/WebServiceClient.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MisbehavingReplies.h"
 #include "support/ReportingService.h"
 #include "support/ServiceStatusReplies.h"
 #include "support/SmallBankCopy.h"
@@ -31,6 +33,9 @@ private slots:
     void statuses();
     void outboxKeepsWhatWasNotAccepted_data();
     void outboxKeepsWhatWasNotAccepted();
+    void misbehavingServiceEndsTheRequest_data();
+    void misbehavingServiceEndsTheRequest();
+    void logKeepsAnExcerptOfTheReply();
     void secondSubmitAbandonsTheFirst();
     void nextSubmitFromTheOutcome_data();
     void nextSubmitFromTheOutcome();
@@ -309,6 +314,57 @@ void TestWebServiceClient::nextSubmitFromTheOutcome()
     QCOMPARE(ended.count(), 4);
     if (httpStatus != 0)
         QCOMPARE(m_server->requests().size(), 4);
+}
+
+void TestWebServiceClient::misbehavingServiceEndsTheRequest_data()
+{
+    addMisbehavingReplyRows();
+}
+
+void TestWebServiceClient::misbehavingServiceEndsTheRequest()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    // The outbox run: the reports are kept and the run is over, free for a later one.
+    useShortRequestTimeLimit();
+    m_server->setRoute("/other/feedback.php", route);
+    SqliteClass *database = SqliteClass::instance();
+    QCOMPARE(database->insertFeedbackLog("离线反馈", "002", "2026-12-01 09:30:00"), 0);
+    QCOMPARE(database->insertFeedbackLog("第二条", "002", "2026-12-01 09:31:00"), 0);
+    auto *client = new WebServiceClient;
+    QSignalSpy offline(client, &LoginBaseClass::sendoffline);
+    QSignalSpy finishes(client, &LoginBaseClass::sendUserFinish);
+    QSignalSpy ended(client, &LoginBaseClass::sendRequestEnded);
+    database->setWebClient(client);
+    QCOMPARE(database->submitFeedbackLog(), 0);
+    QVERIFY(ended.wait(kShortRequestTimeLimitMs * 10));
+    QTest::qWait(50);
+
+    QCOMPARE(ended.count(), 1);
+    QCOMPARE(ended.first().first().toInt(), -1);
+    QCOMPARE(offline.count(), 1);
+    QCOMPARE(finishes.count(), 0);
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002'").toInt(), 2);
+    for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
+        QVERIFY(reply->isFinished());
+}
+
+void TestWebServiceClient::logKeepsAnExcerptOfTheReply()
+{
+    const QByteArray marker = "<script>alert(1)</script>";
+    m_server->setReply(200, marker + "\n\x01" + QByteArray(300000, 'y'));
+    LogCapture log;
+    WebServiceClient client;
+    QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
+    QCOMPARE(client.submitFeedback("c", "2026-12-13 08:00:00"), 0);
+    QVERIFY(ended.wait(10000));
+    QCOMPARE(log.count("回复不可用"), 1);
+    for (const QString &line : qAsConst(log.messages)) {
+        QVERIFY2(line.size() <= 1000, qPrintable(line.left(100)));
+        QVERIFY2(!line.contains("<script") && !line.contains(QChar(1)) && !line.contains('\n'), qPrintable(line));
+    }
+    // The excerpt still shows what came, escaped.
+    QVERIFY(log.messages.filter("回复不可用").first().contains("\\x3cscript\\x3ealert(1)"));
 }
 
 void TestWebServiceClient::secondSubmitAbandonsTheFirst()

@@ -97,4 +97,6 @@ private:
     QMap<QByteArray, Route> m_routes;
 };
 
+Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
+
 #endif // LOOPBACKHTTPSERVER_H

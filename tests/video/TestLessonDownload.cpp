@@ -49,8 +49,6 @@ private:
     QScopedPointer<LoopbackHttpServer> m_server;
 };
 
-Q_DECLARE_METATYPE(LoopbackHttpServer::Route)
-
 namespace
 {
 // 900 bytes, no two neighbouring hundreds alike, so a misplaced range shows in the content.
