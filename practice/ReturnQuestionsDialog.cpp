@@ -2,8 +2,9 @@
 
 #include "ui_ReturnQuestionsDialog.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 namespace
 {
@@ -19,7 +20,7 @@ ReturnQuestionsDialog::ReturnQuestionsDialog(QWidget *parent)
     ui->setupUi(this);
     FramelessDrag::attach(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
 }
