@@ -6,6 +6,7 @@
 #include <QRect>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 
 namespace
 {
@@ -68,12 +69,18 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        const bool placedOrShown = event->type() == QEvent::Move || event->type() == QEvent::Show;
-        if (watched != m_window || !placedOrShown || !m_window->isVisible() || frameOf(m_window).isNull())
+        // The frame is known once the window shows on the screen (its system window is
+        // exposed) or the window manager moved it into its frame.
+        if (event->type() == QEvent::Show && watched == m_window && m_window->windowHandle())
+            m_window->windowHandle()->installEventFilter(this);
+        const bool placedOrExposed = event->type() == QEvent::Move || event->type() == QEvent::Expose;
+        if (!placedOrExposed || !m_window->isVisible() || frameOf(m_window).isNull())
             return false;
         const QPoint corner = frameCorner(m_window->frameGeometry().size(), m_around, m_area);
         deleteLater();
         m_window->removeEventFilter(this);
+        if (m_window->windowHandle())
+            m_window->windowHandle()->removeEventFilter(this);
         if (corner != m_window->frameGeometry().topLeft())
             m_window->move(corner);
         return false;
@@ -102,6 +109,9 @@ void centreOn(QWidget *window, const QWidget *opener)
     if (window->testAttribute(Qt::WA_WState_Created) && !window->isVisible()) {
         // A made but hidden window takes the place of its own area; its frame goes around.
         window->setGeometry(QRect(corner + QPoint(frame.left(), frame.top()), size));
+    } else if (frame.isNull() && !isFrameless(window)) {
+        // Its frame not known yet: its own area goes on the middle for now.
+        window->setGeometry(QRect(corner, size));
     } else {
         // The place of the frame's corner: the window manager puts its frame there.
         window->move(corner);
