@@ -9,6 +9,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -35,7 +36,7 @@ WelcomeWidget::WelcomeWidget(QWidget *parent)
     , ui(new Ui::WelcomeWidget)
 {
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
 }
 

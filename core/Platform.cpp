@@ -4,13 +4,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 
 #ifdef Q_OS_WIN
 #include <io.h>
 #include <windows.h>
 #else
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 #endif
 
@@ -29,6 +33,36 @@ Platform::DetachedStarter &currentStarter()
     static Platform::DetachedStarter starter;
     return starter;
 }
+
+Platform::CompositingProbe &currentCompositingProbe()
+{
+    static Platform::CompositingProbe probe;
+    return probe;
+}
+
+#ifndef Q_OS_WIN
+// A compositing manager of an X screen owns the selection "_NET_WM_CM_S<screen>".
+bool xScreenIsComposited()
+{
+    int screenNumber = 0;
+    xcb_connection_t *connection = xcb_connect(nullptr, &screenNumber);
+    bool owned = false;
+    if (!xcb_connection_has_error(connection)) {
+        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screenNumber);
+        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()), nullptr);
+        if (atom && atom->atom != XCB_ATOM_NONE) {
+            xcb_get_selection_owner_reply_t *owner =
+                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
+            owned = owner && owner->owner != XCB_WINDOW_NONE;
+            std::free(owner);
+        }
+        std::free(atom);
+    }
+    xcb_disconnect(connection);
+    return owned;
+}
+#endif
 } // namespace
 
 bool Platform::setNormalAttributes(const QString &path)
@@ -91,4 +125,21 @@ bool Platform::openUrl(const QUrl &url)
 void Platform::setUrlOpener(UrlOpener opener)
 {
     currentOpener() = std::move(opener);
+}
+
+bool Platform::compositingManagerRunning()
+{
+    if (currentCompositingProbe())
+        return currentCompositingProbe()();
+#ifndef Q_OS_WIN
+    // Only an X display may lack one; Wayland and the other platforms always compose.
+    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+        return xScreenIsComposited();
+#endif
+    return true;
+}
+
+void Platform::setCompositingProbe(CompositingProbe probe)
+{
+    currentCompositingProbe() = std::move(probe);
 }

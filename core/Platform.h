@@ -36,6 +36,13 @@ bool openUrl(const QUrl &url);
 // Replaces the browser opener (tests capture the address); an empty function restores the default.
 using UrlOpener = std::function<bool(const QUrl &)>;
 void setUrlOpener(UrlOpener opener);
+
+// Whether a compositing manager draws the program's screen. Without one, the see-through
+// parts of a translucent window show black. True where the system always composes.
+bool compositingManagerRunning();
+// Replaces the check (tests say whether one runs); an empty function restores the default.
+using CompositingProbe = std::function<bool()>;
+void setCompositingProbe(CompositingProbe probe);
 } // namespace Platform
 
 #endif // PLATFORM_H

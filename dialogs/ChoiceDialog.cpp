@@ -1,8 +1,9 @@
 #include "ChoiceDialog.h"
 #include "ui_ChoiceDialog.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 ChoiceDialog::ChoiceDialog(QWidget *parent)
     : QDialog(parent)
@@ -10,7 +11,7 @@ ChoiceDialog::ChoiceDialog(QWidget *parent)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_message->setWordWrap(true);

@@ -1,8 +1,9 @@
 #include "MyMessageBox.h"
 #include "ui_MyMessageBox.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/PublicData.h"
+#include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 MyMessageBox::MyMessageBox(QWidget *parent)
     : QDialog(parent)
@@ -10,7 +11,7 @@ MyMessageBox::MyMessageBox(QWidget *parent)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_message->setWordWrap(true);

@@ -94,6 +94,11 @@ ViewReport::ViewReport(QWidget *parent)
     ui->pushButton_toHtml->hide();
     ui->fontComboBox->setFocusPolicy(Qt::NoFocus);
     ui->textEdit->installEventFilter(this);
+    // As a window of its own, the learner reads its text: the text has the focus when the
+    // window comes up, so a key such as Space scrolls it instead of pressing a title-bar
+    // button. Inside a page the page decides where the focus goes.
+    if (isWindow())
+        ui->textEdit->setFocus();
 
     htmlTimer.setSingleShot(true);
     htmlTimer.setInterval(50);

@@ -4,6 +4,7 @@
 #include <QFile>
 
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 namespace
 {
@@ -18,7 +19,7 @@ AboutApp::AboutApp(QWidget *parent)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_V->setTextFormat(Qt::PlainText);

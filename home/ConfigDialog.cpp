@@ -4,6 +4,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 #include "dialogs/WindowPlacement.h"
 
 #include <QDateTime>
@@ -30,7 +31,7 @@ ConfigDialog::ConfigDialog(QWidget *parent)
 {
     m_ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);

@@ -2,13 +2,14 @@
 #include "ui_MoveFunctionsForm.h"
 
 #include "db/SqliteClass.h"
+#include "dialogs/TranslucentLook.h"
 
 MoveFunctionsForm::MoveFunctionsForm(QWidget *parent)
     : QWidget(parent)
     , m_ui(new Ui::MoveFunctionsForm)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     m_ui->pushButton_set->hide();
     // A failed count (-1) hides the guide as an empty syllabus does.

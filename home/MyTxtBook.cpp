@@ -3,6 +3,7 @@
 
 #include "core/PublicData.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 MyTxtBook::MyTxtBook(QWidget *parent)
     : QDialog(parent)
@@ -10,7 +11,7 @@ MyTxtBook::MyTxtBook(QWidget *parent)
 {
     m_ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);

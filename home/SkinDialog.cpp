@@ -4,6 +4,7 @@
 #include <QPushButton>
 
 #include "core/PublicData.h"
+#include "dialogs/TranslucentLook.h"
 
 namespace
 {
@@ -20,7 +21,7 @@ SkinDialog::SkinDialog(QWidget *parent)
     , ui(new Ui::SkinDialog)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground, true);
+    TranslucentLook::applyTo(this);
     // No window type: a frameless child over its parent.
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     const QList<QPair<QPushButton *, const char *>> swatches = {{ui->pushButton_1, kBlue},  {ui->pushButton_2, kGreen},

@@ -1,5 +1,6 @@
 #include "CellBk.h"
 
+#include "dialogs/TranslucentLook.h"
 #include "ui_CellBk.h"
 
 namespace
@@ -24,7 +25,7 @@ CellBk::CellBk(QWidget *parent)
     , ui(new Ui::CellBk)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     const QList<QPushButton *> buttons = {ui->pushButton,   ui->pushButton_2, ui->pushButton_3, ui->pushButton_4,
                                           ui->pushButton_5, ui->pushButton_6, ui->pushButton_7, ui->pushButton_8};

@@ -4,6 +4,7 @@
 
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/SaveFailureNotice.h"
+#include "dialogs/TranslucentLook.h"
 
 #include <QCloseEvent>
 #include <QDebug>
@@ -24,7 +25,7 @@ ClearQuestionsRecord::ClearQuestionsRecord(QWidget *parent)
     ui->setupUi(this);
     FramelessDrag::attach(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_message->setWordWrap(true);

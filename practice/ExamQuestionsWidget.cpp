@@ -1,4 +1,5 @@
 #include "ExamQuestionsWidget.h"
+#include "dialogs/WindowPlacement.h"
 
 #include "ui_ExamQuestionsWidget.h"
 
@@ -136,6 +137,7 @@ void ExamQuestionsWidget::receivedeleteData(const QModelIndex &index)
     dialog->setSkinColor(skinColor);
     dialog->setCateId(section->value1.toInt());
     dialog->setModal(true);
+    WindowPlacement::centreOn(dialog, this);
     dialog->show();
 }
 

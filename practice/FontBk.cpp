@@ -1,5 +1,6 @@
 #include "FontBk.h"
 
+#include "dialogs/TranslucentLook.h"
 #include "ui_FontBk.h"
 
 namespace
@@ -12,7 +13,7 @@ FontBk::FontBk(QWidget *parent)
     , ui(new Ui::FontBk)
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     ui->pushButton_1->setProperty(kSizeProperty, QStringLiteral("14"));
     ui->pushButton_2->setProperty(kSizeProperty, QStringLiteral("12"));

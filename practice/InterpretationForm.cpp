@@ -1,4 +1,5 @@
 #include "InterpretationForm.h"
+#include "dialogs/TranslucentLook.h"
 
 #include <QVBoxLayout>
 
@@ -16,7 +17,7 @@ InterpretationForm::InterpretationForm(QWidget *parent)
     widget->setStyleSheet(QStringLiteral("border-image: url(:/QMessage/images/QMessage/tixingjieshi.png);"));
     verticalLayout->addWidget(widget);
 
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
 }
 

@@ -3,6 +3,7 @@
 #include "ui_NoteDialog.h"
 
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -15,7 +16,7 @@ NoteDialog::NoteDialog(QWidget *parent)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);

@@ -1,4 +1,5 @@
 #include "QuestionCells.h"
+#include "dialogs/WindowPlacement.h"
 
 #include <QLayout>
 #include <QScrollArea>
@@ -60,11 +61,13 @@ void QuestionCells::setAreaStyleSheet(QScrollArea *area, const QString &styleShe
         shown->setAutoFillBackground(false);
 }
 
-void QuestionCells::openErrorReport(const QString &skinColor, int conType, int queId, const QString &queText)
+void QuestionCells::openErrorReport(const QWidget *opener, const QString &skinColor, int conType, int queId,
+                                    const QString &queText)
 {
     auto *report = new FeedBaceDialog(nullptr);
     report->setSkinColor(skinColor);
     report->setFeedbackType(FeedBaceDialog::QuestionError);
     report->setQuestionInfo(conType, queId, queText);
+    WindowPlacement::centreOn(report, opener);
     report->show();
 }

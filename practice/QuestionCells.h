@@ -6,6 +6,7 @@
 class QLayout;
 class QScrollArea;
 class QString;
+class QWidget;
 struct MainQuestion;
 struct QuestionOption;
 struct SubQuestion;
@@ -40,9 +41,11 @@ public:
     // fill between the cells' labels until the sheet was set a second time. The shown widget
     // therefore stays unfilled and the viewport's sheet background shows through it.
     static void setAreaStyleSheet(QScrollArea *area, const QString &styleSheet);
-    // Opens a new question-error report about the question in the skin colour; conType 1
-    // for a question of a predicted paper. The report deletes itself when closed.
-    static void openErrorReport(const QString &skinColor, int conType, int queId, const QString &queText);
+    // Opens a new question-error report about the question in the skin colour, on the
+    // window of `opener`; conType 1 for a question of a predicted paper. The report
+    // deletes itself when closed.
+    static void openErrorReport(const QWidget *opener, const QString &skinColor, int conType, int queId,
+                                const QString &queText);
 };
 
 #endif // QUESTIONCELLS_H

@@ -2,9 +2,10 @@
 
 #include "ui_QuestionConfig.h"
 
-#include "dialogs/FramelessDrag.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 #include "practice/CellBk.h"
 #include "practice/FontBk.h"
 
@@ -21,7 +22,7 @@ QuestionConfig::QuestionConfig(QWidget *parent)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint);
 }
 

@@ -9,6 +9,7 @@
 
 #include "db/DataToUiThreadClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "practice/BLANKCellForm.h"
 #include "practice/CellRowHeights.h"
 #include "practice/MarkForm.h"
@@ -224,6 +225,7 @@ MarkForm *QuestionsForm::markAt(int row) const
 void QuestionsForm::showRule(const QString &message)
 {
     messageBox->setMessage(message);
+    WindowPlacement::centreOn(messageBox, this);
     messageBox->show();
 }
 

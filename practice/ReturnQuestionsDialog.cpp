@@ -4,6 +4,7 @@
 
 #include "core/PublicData.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 
 ReturnQuestionsDialog::ReturnQuestionsDialog(QWidget *parent)
     : QDialog(parent)
@@ -12,7 +13,7 @@ ReturnQuestionsDialog::ReturnQuestionsDialog(QWidget *parent)
     ui->setupUi(this);
     FramelessDrag::attach(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
 }

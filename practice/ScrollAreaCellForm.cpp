@@ -236,5 +236,5 @@ void ScrollAreaCellForm::receiveScrollState(int id, int state, QString useranswe
 
 void ScrollAreaCellForm::receiveChangeError(int, int queid, QString queText)
 {
-    QuestionCells::openErrorReport(skinColor, paperType == kPredictedPaper ? 1 : 0, queid, queText);
+    QuestionCells::openErrorReport(this, skinColor, paperType == kPredictedPaper ? 1 : 0, queid, queText);
 }

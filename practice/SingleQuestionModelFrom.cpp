@@ -12,6 +12,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/WindowPlacement.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"
 #include "practice/InterpretationForm.h"
@@ -231,7 +232,7 @@ void SingleQuestionModelFrom::addCell(MainQuestion *group, int number, const QSt
 
 void SingleQuestionModelFrom::receiveChangeError(int, int queid, QString queText)
 {
-    QuestionCells::openErrorReport(skinColor, 0, queid, queText);
+    QuestionCells::openErrorReport(this, skinColor, 0, queid, queText);
 }
 
 void SingleQuestionModelFrom::receiveTimeOut()
@@ -261,6 +262,7 @@ void SingleQuestionModelFrom::on_pushButton_up_clicked()
     if (firstNumber <= 1) {
         firstNumber = 0;
         messageBox->setMessage(QStringLiteral("已经是第一页了."));
+        WindowPlacement::centreOn(messageBox, this);
         messageBox->show();
         return;
     }
@@ -301,6 +303,7 @@ void SingleQuestionModelFrom::on_pushButton_down_clicked()
             &SingleQuestionModelFrom::receiveReturnQuestion);
     endDialog->setMessage(text, mode);
     endDialog->setSkinColor(skinColor);
+    WindowPlacement::centreOn(endDialog, this);
     endDialog->show();
 }
 
@@ -343,6 +346,8 @@ void SingleQuestionModelFrom::on_pushButton_config_clicked()
     }
     configDialog->setConfig(questionBackground, questionColor, questionFont, pageSize, autoShowAnswer);
     configDialog->setSkinColor(skinColor);
+    if (!configDialog->isVisible())
+        WindowPlacement::centreOn(configDialog, this);
     configDialog->show();
 }
 

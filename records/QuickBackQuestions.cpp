@@ -135,8 +135,8 @@ void QuickBackQuestions::openReview(const QString &name, int cateId)
     // Where the learner is looking, unless it is open already where they left it.
     if (!reportWindow->isVisible())
         WindowPlacement::centreOn(reportWindow, this);
-    reportWindow->show();
-    reportWindow->raise();
+    // Left minimised, it comes back: the click then shows what it loads.
+    WindowPlacement::bringToFront(reportWindow);
     reportWindow->initData(cateId);
 }
 

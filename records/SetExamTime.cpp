@@ -3,6 +3,7 @@
 #include "ui_SetExamTime.h"
 
 #include "core/PublicData.h"
+#include "dialogs/TranslucentLook.h"
 
 #include <QCalendarWidget>
 #include <QLocale>
@@ -13,7 +14,7 @@ SetExamTime::SetExamTime(QWidget *parent)
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(windowFlags() | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     // The field and its calendar in Chinese whatever the system's locale (a C locale

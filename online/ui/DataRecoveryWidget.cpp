@@ -5,6 +5,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/TranslucentLook.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 
@@ -42,7 +43,7 @@ DataRecoveryWidget::DataRecoveryWidget(QWidget *parent)
 {
     m_ui->setupUi(this);
     FramelessDrag::attach(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);

@@ -6,6 +6,8 @@
 #include "db/SqliteClass.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/TranslucentLook.h"
+#include "dialogs/WindowPlacement.h"
 #include "online/WebServiceClient.h"
 
 #include <QDateTime>
@@ -57,7 +59,7 @@ FeedBaceDialog::FeedBaceDialog(QWidget *parent)
     , m_messageBox(new MyMessageBox)
 {
     m_ui->setupUi(this);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setModal(true);
@@ -212,6 +214,7 @@ void FeedBaceDialog::notify(const QString &text, bool closeAfter)
 {
     m_closeAfterNotice = closeAfter;
     m_messageBox->setMessage(text);
+    WindowPlacement::centreOn(m_messageBox.data(), this);
     m_messageBox->show();
     m_messageBox->raise();
 }

@@ -1,4 +1,5 @@
 #include "LoginDialog.h"
+#include "dialogs/WindowPlacement.h"
 #include "ui_LoginDialog.h"
 
 #include "online/ui/FormFrame.h"
@@ -43,6 +44,7 @@ void LoginDialog::on_pushButton_ForgetPassword_clicked()
 {
     // The retrieval form deletes itself when closed.
     auto *retrieval = new RetrievePasswordDialog(nullptr);
+    WindowPlacement::centreOn(retrieval, this);
     close();
     retrieval->show();
 }

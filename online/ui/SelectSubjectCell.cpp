@@ -3,6 +3,7 @@
 
 #include "core/PublicData.h"
 #include "dialogs/ChoiceDialog.h"
+#include "dialogs/WindowPlacement.h"
 
 namespace
 {
@@ -98,6 +99,7 @@ void SelectSubjectCell::on_pushButton_deletesubject_clicked()
     }
     m_deleteDialog->setMessage(QStringLiteral("您确定要删除该科目吗？"));
     m_deleteDialog->setSkinColor(m_skinColor);
+    WindowPlacement::centreOn(m_deleteDialog, this);
     m_deleteDialog->show();
 }
 

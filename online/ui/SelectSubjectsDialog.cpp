@@ -6,6 +6,8 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/TranslucentLook.h"
+#include "dialogs/WindowPlacement.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
@@ -76,7 +78,7 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     QDir().mkpath(QString::fromLatin1(kWorkFolder));
     setWindowFlags(Qt::FramelessWindowHint);
     setWindowModality(Qt::ApplicationModal);
-    setAttribute(Qt::WA_TranslucentBackground);
+    TranslucentLook::applyTo(this);
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 572);
     ui->treeWidget->setHeaderHidden(true);
@@ -498,6 +500,7 @@ void SelectSubjectsDialog::on_pushButton_exit_clicked()
     }
     m_exitDialog->setMessage(QStringLiteral("正在下载科目...您确定退出吗？"));
     m_exitDialog->setSkinColor(m_skinColor);
+    WindowPlacement::centreOn(m_exitDialog, this);
     m_exitDialog->show();
 }
 
@@ -521,6 +524,7 @@ void SelectSubjectsDialog::showNotice(const QString &message)
     m_notice->setTitle(QStringLiteral("提示"));
     m_notice->setSkinColor(m_skinColor);
     m_notice->setMessage(message);
+    WindowPlacement::centreOn(m_notice, this);
     m_notice->show();
     m_notice->raise();
 }

@@ -56,29 +56,45 @@ void TestWindowPlacement::keptInsideTheScreen_data()
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     QTest::addColumn<QRect>("opener");
     QTest::addColumn<QSize>("window");
-    QTest::addColumn<QPoint>("topLeft");
+    QTest::addColumn<bool>("framed");
+    QTest::addColumn<QPoint>("frameCorner");
+    // This platform draws a frame of 2 pixels around a framed window, as the opener has.
     QTest::newRow("opener at the left edge")
-        << QRect(screen.left(), 100, 200, 200) << QSize(400, 100) << QPoint(screen.left(), 150);
+        << QRect(screen.left(), 100, 200, 200) << QSize(400, 100) << false << QPoint(screen.left(), 150);
+    QTest::newRow("framed, opener at the left edge")
+        << QRect(screen.left(), 100, 200, 200) << QSize(400, 100) << true << QPoint(screen.left(), 148);
+    QTest::newRow("framed, opener at the top edge")
+        << QRect(300, screen.top(), 200, 100) << QSize(300, 300) << true << QPoint(248, screen.top());
     QTest::newRow("opener at the bottom right")
-        << QRect(screen.right() - 199, screen.bottom() - 99, 200, 100) << QSize(300, 300)
+        << QRect(screen.right() - 199, screen.bottom() - 99, 200, 100) << QSize(300, 300) << false
         << QPoint(screen.right() + 1 - 300, screen.bottom() + 1 - 300);
+    QTest::newRow("framed, opener at the bottom right")
+        << QRect(screen.right() - 199, screen.bottom() - 99, 200, 100) << QSize(300, 300) << true
+        << QPoint(screen.right() + 1 - 304, screen.bottom() + 1 - 304);
     QTest::newRow("window larger than the screen")
-        << QRect(100, 100, 200, 200) << screen.size() + QSize(100, 100) << screen.topLeft();
+        << QRect(100, 100, 200, 200) << screen.size() + QSize(100, 100) << false << screen.topLeft();
 }
 
 void TestWindowPlacement::keptInsideTheScreen()
 {
     QFETCH(QRect, opener);
     QFETCH(QSize, window);
-    QFETCH(QPoint, topLeft);
+    QFETCH(bool, framed);
+    QFETCH(QPoint, frameCorner);
     QWidget openerWindow;
     openerWindow.setGeometry(opener);
     openerWindow.show();
     QVERIFY(QTest::qWaitForWindowExposed(&openerWindow));
     QWidget dialog;
+    if (!framed)
+        dialog.setWindowFlags(Qt::FramelessWindowHint);
     dialog.resize(window);
     WindowPlacement::centreOn(&dialog, &openerWindow);
-    QCOMPARE(dialog.pos(), topLeft);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // The title bar of a framed window is inside the screen too.
+    QCOMPARE(dialog.frameGeometry().topLeft(), frameCorner);
+    QCOMPARE(dialog.size(), window);
 }
 
 void TestWindowPlacement::withoutAShownOpenerOnTheScreensMiddle()

@@ -7,6 +7,7 @@
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
+#include "support/WindowCentre.h"
 #include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
@@ -369,11 +370,19 @@ void TestSubjectCatalogue::busyWhileDownloading()
     held.holdOpen = true;
     m_server->setRoute(packagePath(kChineseName), held);
     SelectSubjectsDialog *dialog = openCatalogue();
+    // Moved by the learner off the screen's middle: its notices come where it is now.
+    dialog->move(-100, 20);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     SelectSubjectCell *other = rowNamed(dialog, "口腔助理医师");
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(other->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(notice(), QString("操作还未完成,请等待."));
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MyMessageBox *>(widget) && widget->isVisible()) {
+            const QString off = WindowCentre::offCentre(widget, dialog);
+            QVERIFY2(off.isEmpty(), qPrintable(off));
+        }
+    }
     QCOMPARE(switched.count(), 0);
     QCOMPARE(buttonText(other), QString("学习"));
 
@@ -388,6 +397,8 @@ void TestSubjectCatalogue::busyWhileDownloading()
     }());
     QVERIFY(confirm);
     QCOMPARE(confirm->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+    const QString off = WindowCentre::offCentre(confirm, dialog);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
     QVERIFY(dialog->isVisible());
 }
 

@@ -1,6 +1,7 @@
 #include "QuickReviewFixture.h"
 
 #include <QPointer>
+#include <QTextEdit>
 #include <QtTest>
 
 #include <memory>
@@ -19,6 +20,8 @@ private slots:
     void oneWindowForEveryCategory();
     void pressOutsideTheButton();
     void windowGoesWithThePage();
+    void firstFocusOnTheText();
+    void minimisedWindowComesBack();
 
 private:
     void clickButton(int row);
@@ -134,6 +137,35 @@ void TestQuickReviewOpening::windowGoesWithThePage()
     QVERIFY(window);
     m_page.reset();
     QVERIFY(!window);
+}
+
+void TestQuickReviewOpening::firstFocusOnTheText()
+{
+    clickButton(0);
+    ViewReport *window = QuickReviewFixture::reportWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    // Space then scrolls the text; it never minimises or closes the window.
+    QCOMPARE(QApplication::focusWidget(), window->findChild<QTextEdit *>("textEdit"));
+}
+
+void TestQuickReviewOpening::minimisedWindowComesBack()
+{
+    clickButton(0);
+    ViewReport *window = QuickReviewFixture::reportWindow();
+    QVERIFY(window);
+    QuickReviewFixture::reviewText(*window);
+    window->showMinimized();
+    QTRY_VERIFY(window->isMinimized());
+
+    clickButton(1);
+    QCOMPARE(QuickReviewFixture::reportWindow(), window);
+    QVERIFY(!window->isMinimized());
+    QVERIFY(window->isVisible());
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(QuickReviewFixture::title(*window), QString("龋病的诊断与治疗"));
+    const QString text = QuickReviewFixture::reviewText(*window);
+    QVERIFY2(text.contains(questionText(117)), qPrintable(text));
 }
 
 QTEST_MAIN(TestQuickReviewOpening)
