@@ -88,11 +88,13 @@ void ScrollAreaCellForm::setSkinColor(const QString &color, int style)
             scrollArea,
             QStringLiteral("background-color: rgb(%1);font: 75 %2pt \"微软雅黑\";").arg(questionColor, questionFont));
     } else if (style == 1) {
-        // Only the area and its two inner layers are see-through: a background rule that reached
-        // the question cells would blank the circles of their radio buttons, which are drawn
-        // in a shade of the background colour.
+        // Only the area and its two inner layers are see-through; the question cells keep the
+        // view's white even when the page's own sheet replaces the view's and makes every widget
+        // transparent: the circles of their radio buttons are drawn in a shade of the background
+        // colour and vanish over a transparent one.
         QuestionCells::setAreaStyleSheet(
-            scrollArea, QStringLiteral("QWidget{border:0px;font: 75 %1pt \"微软雅黑\";}"
+            scrollArea, QStringLiteral("QWidget{border:0px;background-color: rgb(255, 255, 255);font: 75 %1pt "
+                                       "\"微软雅黑\";}"
                                        "QScrollArea,QScrollArea>QWidget,QScrollArea>QWidget>QWidget{background-color: "
                                        "transparent;}")
                             .arg(questionFont));

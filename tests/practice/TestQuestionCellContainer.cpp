@@ -276,16 +276,18 @@ void TestQuestionCellContainer::skinStyle_data()
                                       << "background-color: rgb(255,255,255,255);font: 75 12pt \"微软雅黑\";";
     QTest::newRow("style 0, keys") << "243,247,243,255"
                                    << "14" << 0 << "background-color: rgb(243,247,243,255);font: 75 14pt \"微软雅黑\";";
-    QTest::newRow("style 1, no keys") << ""
-                                      << "" << 1
-                                      << "QWidget{border:0px;font: 75 12pt \"微软雅黑\";}"
-                                         "QScrollArea,QScrollArea>QWidget,QScrollArea>QWidget>QWidget{"
-                                         "background-color: transparent;}";
-    QTest::newRow("style 1, font 10") << "1,2,3,4"
-                                      << "10" << 1
-                                      << "QWidget{border:0px;font: 75 10pt \"微软雅黑\";}"
-                                         "QScrollArea,QScrollArea>QWidget,QScrollArea>QWidget>QWidget{"
-                                         "background-color: transparent;}";
+    QTest::newRow("style 1, no keys")
+        << ""
+        << "" << 1
+        << "QWidget{border:0px;background-color: rgb(255, 255, 255);font: 75 12pt \"微软雅黑\";}"
+           "QScrollArea,QScrollArea>QWidget,QScrollArea>QWidget>QWidget{"
+           "background-color: transparent;}";
+    QTest::newRow("style 1, font 10")
+        << "1,2,3,4"
+        << "10" << 1
+        << "QWidget{border:0px;background-color: rgb(255, 255, 255);font: 75 10pt \"微软雅黑\";}"
+           "QScrollArea,QScrollArea>QWidget,QScrollArea>QWidget>QWidget{"
+           "background-color: transparent;}";
     QTest::newRow("other style") << "1,2,3,4"
                                  << "10" << 2 << "";
 }

@@ -1,6 +1,7 @@
 #include "LearnerRecordsFixture.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -11,12 +12,16 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 #include "core/PublicData.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/YNCellForm.h"
+#include "records/CollectionWidget.h"
+#include "records/ErrorQuestionWidget.h"
 #include "records/FindQuestionWidget.h"
+#include "records/NewKnowWidget.h"
 #include "support/InputMethodTyping.h"
 #include "support/PixelCount.h"
 #include "widgets/Search_QLineEdit.h"
@@ -47,12 +52,45 @@ QPair<int, int> inkRows(const QImage &image, const QRect &area, const QColor &gr
     }
     return {top, bottom};
 }
+
+// The first yes/no choice of `cell` whose circle shows (nearly) no dark pixel in `window`'s
+// picture, with its count; empty when every circle is drawn.
+QString blankYesNoCircle(QWidget *window, YNCellForm *cell)
+{
+    // What a see-through page leaves uncovered shows the white ground beneath it, not the
+    // transparent black of the grab.
+    QImage picture(window->size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter(&picture).drawPixmap(0, 0, window->grab());
+    for (QRadioButton *choice : cell->findChildren<QRadioButton *>()) {
+        QStyleOptionButton option;
+        option.initFrom(choice);
+        // As the window shows it, over whatever lies beneath.
+        const QRect indicator = choice->style()
+                                    ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice)
+                                    .translated(choice->mapTo(window, QPoint(0, 0)));
+        int outline = 0;
+        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
+            for (int x = indicator.left(); x <= indicator.right(); ++x) {
+                if (picture.pixelColor(x, y).lightness() < 200)
+                    ++outline;
+            }
+        }
+        if (outline <= indicator.width())
+            return QStringLiteral("%1: %2 dark pixels in its circle of %3 px")
+                .arg(choice->text())
+                .arg(outline)
+                .arg(indicator.width());
+    }
+    return QString();
+}
 } // namespace
 
 // The search page as the learner sees it once a hit is clicked, at the default window
 // size and maximised: a result pane that keeps the chapter, the start of the hit and the
 // header readable, headers that select nothing, selections in the skin's colours, both
-// columns in the middle of their rows, and the keyboard in the search box.
+// columns in the middle of their rows, and the keyboard in the search box; and yes/no
+// choices that keep their circles there as on the review and record-list pages.
 class TestFindQuestionLayout : public QObject
 {
     Q_OBJECT
@@ -69,6 +107,8 @@ private slots:
     void letterAfterClickingAHitAnswersIt();
     void tableHeadsOnlyWhatItShows();
     void yesNoChoicesShowTheirCircles();
+    void yesNoChoicesShowTheirCirclesOnTheRecordPages_data();
+    void yesNoChoicesShowTheirCirclesOnTheRecordPages();
 
 private:
     void makePage(const QSize &size);
@@ -295,26 +335,57 @@ void TestFindQuestionLayout::yesNoChoicesShowTheirCircles()
     auto *cell = m_page->findChild<YNCellForm *>();
     QVERIFY(cell);
     QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }));
-    for (QRadioButton *choice : cell->findChildren<QRadioButton *>()) {
-        QStyleOptionButton option;
-        option.initFrom(choice);
-        // As the window shows it, over whatever lies beneath.
-        const QRect indicator = choice->style()
-                                    ->subElementRect(QStyle::SE_RadioButtonIndicator, &option, choice)
-                                    .translated(choice->mapTo(m_page.get(), QPoint(0, 0)));
-        const QImage picture = m_page->grab().toImage();
-        int outline = 0;
-        for (int y = indicator.top(); y <= indicator.bottom(); ++y) {
-            for (int x = indicator.left(); x <= indicator.right(); ++x) {
-                if (picture.pixelColor(x, y).lightness() < 200)
-                    ++outline;
-            }
+    const QString blank = blankYesNoCircle(m_page.get(), cell);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
+}
+
+void TestFindQuestionLayout::yesNoChoicesShowTheirCirclesOnTheRecordPages_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::newRow("review") << "review";
+    QTest::newRow("favourites") << "favourites";
+    QTest::newRow("wrong answers") << "wrong answers";
+}
+
+void TestFindQuestionLayout::yesNoChoicesShowTheirCirclesOnTheRecordPages()
+{
+    QFETCH(QString, page);
+    QVERIFY(LearnerRecordsFixture::forgetLearner());
+    const int yesNo =
+        SmallBankCopy::scalar(QStringLiteral("select queId from tQue where queText like '%32颗%'")).toInt();
+    QVERIFY(yesNo > 0);
+    std::function<bool()> loaded;
+    if (page == QLatin1String("review")) {
+        QVERIFY(LearnerRecordsFixture::set(yesNo, QStringLiteral("userStatus"), QStringLiteral("1")));
+        QVERIFY(LearnerRecordsFixture::set(yesNo, QStringLiteral("userTime"), LearnerRecordsFixture::noonDaysAgo(0)));
+        auto *review = new NewKnowWidget;
+        m_window.reset(review);
+        review->setSkinColor(PublicData::getPublicData()->skinColor);
+        review->initData();
+        loaded = [review] { return !review->isLoading(); };
+    } else {
+        RecordListPage *list = nullptr;
+        if (page == QLatin1String("favourites")) {
+            QVERIFY(LearnerRecordsFixture::set(yesNo, QStringLiteral("userFav"), QStringLiteral("1")));
+            list = new CollectionWidget;
+        } else {
+            QVERIFY(LearnerRecordsFixture::set(yesNo, QStringLiteral("userStatus"), QStringLiteral("2")));
+            list = new ErrorQuestionWidget;
         }
-        QVERIFY2(outline > indicator.width(), qPrintable(QStringLiteral("%1: %2 dark pixels in its circle of %3 px")
-                                                             .arg(choice->text())
-                                                             .arg(outline)
-                                                             .arg(indicator.width())));
+        m_window.reset(list);
+        list->setSkinColor(PublicData::getPublicData()->skinColor);
+        list->initData();
+        loaded = [list] { return !list->isLoading(); };
     }
+    m_window->resize(kPageInDefaultWindow);
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitFor(loaded));
+    auto *cell = m_window->findChild<YNCellForm *>();
+    QVERIFY(cell);
+    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }));
+    const QString blank = blankYesNoCircle(m_window.get(), cell);
+    QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }
 
 QTEST_MAIN(TestFindQuestionLayout)
