@@ -1,13 +1,15 @@
 // What reading the playlist file ("config.xml") costs: playlists of 300, 3,000 and 30,000
 // lessons (thirty to a folder) read by the playlist reader, and a 48 KB file whose entities
 // would expand to 16 MB of text, which must be refused before anything grows, and files of 64 KB
-// to 4 MiB whose root carries all their bytes as attributes or whose elements nest all the way
-// down, which must be refused in time that grows with the file, not faster.
+// to 4 MiB that must be refused in time that grows with the file, not faster: a root that carries
+// all their bytes as attributes, elements that nest all the way down, and the same (or entities,
+// or a character XML does not allow) hidden behind an encoding the file names for itself.
 // Prints the median time of each and the ratio of the largest playlist to the smallest.
 //
 //     playlistbench [--rounds N]      the median of N rounds, default 5
 
 #include "bench/Median.h"
+#include "tests/support/GeneratedXml.h"
 #include "video/ui/ReadAndWriteXml.h"
 
 #include <QCoreApplication>
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,14 +40,13 @@ QByteArray playlist(int lessons)
     return xml + (lessons ? "</TopLevelItem></root>" : "</root>");
 }
 
-// About 48 KB: three levels of ten make "&c;" a thousand letters, and the one lesson name
-// refers to it sixteen thousand times, so a reader that expands entities builds 16 MB of text.
+// About 48 KB: "&c;" is a thousand letters, and the one lesson name refers to it sixteen
+// thousand times, so a reader that expands entities builds 16 MB of text.
 QByteArray nestedEntities()
 {
-    QByteArray xml = "<?xml version=\"1.0\"?>\n<!DOCTYPE root [<!ENTITY a \"aaaaaaaaaa\">"
-                     "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">]>\n"
-                     "<root><TopLevelItem DirName=\"a\" DirPath=\"/v\"><Filename PlayTime=\"0\">";
-    return xml + QByteArray("&c;").repeated(16000) + "</Filename></TopLevelItem></root>";
+    return "<?xml version=\"1.0\"?>\n" + GeneratedXml::entityDoctype() +
+           "\n<root><TopLevelItem DirName=\"a\" DirPath=\"/v\"><Filename PlayTime=\"0\">" +
+           QByteArray("&c;").repeated(16000) + "</Filename></TopLevelItem></root>";
 }
 
 // Milliseconds to read the file, the median of `rounds`; `result` is the reader's answer.
@@ -64,16 +66,65 @@ double timedRead(const QString &path, int rounds, int *result, int *folders)
     return median(times);
 }
 
-// A file of about `bytes` bytes: a root with that many bytes of attributes, or that deep a nesting.
-QByteArray hostile(bool attributes, int bytes)
+// " a0=\"\" a1=\"\" ..." of about bytes bytes.
+QByteArray manyAttributes(int bytes)
 {
-    if (!attributes)
-        return "<root>" + QByteArray("<a>").repeated(bytes / 7) + QByteArray("</a>").repeated(bytes / 7) + "</root>";
-    QByteArray xml = "<root";
-    for (int i = 0; xml.size() < bytes; ++i)
-        xml += " a" + QByteArray::number(i) + "=\"\"";
-    return xml + "/>";
+    QByteArray text;
+    for (int i = 0; text.size() < bytes; ++i)
+        text += " a" + QByteArray::number(i) + "=\"\"";
+    return text;
 }
+
+// One lesson inside a folder, its name the given bytes.
+QByteArray oneLesson(const QByteArray &name)
+{
+    return "<root><TopLevelItem DirName=\"a\" DirPath=\"/v\"><Filename PlayTime=\"0\">" + name +
+           "</Filename></TopLevelItem></root>";
+}
+
+// The hostile files, each of about `bytes` bytes. Spelled in UTF-7, a character of markup takes
+// 8/3 bytes.
+struct HostileFile
+{
+    const char *name;
+    QByteArray (*make)(int bytes);
+};
+
+const HostileFile kHostileFiles[] = {
+    {"root attributes", [](int bytes) { return "<root" + manyAttributes(bytes) + "/>"; }},
+    {"deep nesting", [](int bytes) { return "<root>" + GeneratedXml::nested("a", bytes / 7) + "</root>"; }},
+    {"UTF-7 nesting",
+     [](int bytes) {
+         return GeneratedXml::kUtf7Instruction + QByteArray("<root>") +
+                GeneratedXml::utf7Hidden(GeneratedXml::nested("a", bytes * 3 / 8 / 7)) + "</root>";
+     }},
+    {"UTF-16 nesting",
+     [](int bytes) {
+         return GeneratedXml::behindLongUtf16Declaration("<root>" + GeneratedXml::nested("a", bytes / 7) + "</root>");
+     }},
+    {"UTF-7 entities",
+     [](int bytes) {
+         const QByteArray reference = GeneratedXml::utf7Hidden("&c;");
+         return GeneratedXml::kUtf7Instruction + GeneratedXml::utf7HiddenDoctype(GeneratedXml::entityDoctype()) +
+                oneLesson(reference.repeated(bytes / reference.size()));
+     }},
+    {"UTF-7 attributes",
+     [](int bytes) {
+         return GeneratedXml::kUtf7Instruction + QByteArray("<root x=\"") +
+                GeneratedXml::utf7Hidden("\"" + manyAttributes(bytes * 3 / 8) + " y=\"") + "\"/>";
+     }},
+    {"IBM037 attributes",
+     [](int bytes) {
+         return "<?xml version=\"1.0\" encoding=\"IBM037\"?>" +
+                QTextCodec::codecForName("IBM037")->fromUnicode(
+                    QString::fromLatin1("<root" + manyAttributes(bytes) + "/>"));
+     }},
+    {"UTF-7 &#xFFFF;",
+     [](int bytes) {
+         return GeneratedXml::kUtf7Instruction +
+                oneLesson(QByteArray(bytes, 'a') + GeneratedXml::utf7Hidden("&#xFFFF;"));
+     }},
+};
 
 bool write(const QString &path, const QByteArray &bytes)
 {
@@ -125,15 +176,15 @@ int main(int argc, char *argv[])
     std::printf("nested entities (%d bytes): %s in %.1f ms\n", int(entities.size()), result == 0 ? "read" : "refused",
                 ms);
 
-    std::printf("hostile file        KB  result   check ms\n");
-    for (const bool attributes : {true, false}) {
-        for (const int kilobytes : {64, 256, 1024, 4095}) {
-            const QByteArray bytes = hostile(attributes, kilobytes * 1024);
+    std::printf("hostile file          KB  result   read ms  us per KB\n");
+    for (const HostileFile &hostile : kHostileFiles) {
+        for (const int kilobytes : {64, 256, 1024, 4000}) {
+            const QByteArray bytes = hostile.make(kilobytes * 1024);
             if (!write(path, bytes))
                 return 1;
-            const double hostileMs = timedRead(path, 1, &result, &folders);
-            std::printf("%-16s %5d  %-7s %9.1f\n", attributes ? "root attributes" : "deep nesting", kilobytes,
-                        result == 0 ? "read" : "refused", hostileMs);
+            const double hostileMs = timedRead(path, rounds, &result, &folders);
+            std::printf("%-18s %6.0f  %-7s %9.1f %10.2f\n", hostile.name, bytes.size() / 1024.0,
+                        result == 0 ? "read" : "refused", hostileMs, hostileMs * 1000 / (bytes.size() / 1024.0));
             std::fflush(stdout);
         }
     }

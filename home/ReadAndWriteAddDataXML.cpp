@@ -64,7 +64,7 @@ int ReadAndWriteAddDataXML::readAddData(const QString &fileName, QList<AddDataRe
     QString message;
     int line = 0;
     int column = 0;
-    if (!doc.setContent(checked.bytes(), false, &message, &line, &column)) {
+    if (!doc.setContent(checked.text(), false, &message, &line, &column)) {
         m_lastError = parseError(line, column, message);
         return -1;
     }

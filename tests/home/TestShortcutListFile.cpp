@@ -124,6 +124,10 @@ void TestShortcutListFile::reading_data()
     QTest::newRow("root with too many attributes")
         << "<root" + GeneratedXml::attributes(CheckedXmlBytes::kMaxAttributes + 1) + "><AddData Id=\"1\"/></root>" << -1
         << QStringList() << QString("Parse error at line 1, column 1: an element has more than");
+    // The same faults spelled in an encoding the file names for itself.
+    for (const GeneratedXml::EncodingTrick &trick : GeneratedXml::encodingTricks("AddData", "AddName"))
+        QTest::newRow(trick.name.constData())
+            << trick.xml << -1 << QStringList() << QString("Parse error at line 1, column ");
 }
 
 void TestShortcutListFile::reading()

@@ -6,6 +6,14 @@
 #include "core/CheckedXmlBytes.h"
 #include "core/WholeFileWriter.h"
 
+namespace
+{
+QString parseErrorText()
+{
+    return ReadAndWriteXml::tr("Parse error at line %1, column %2: %3");
+}
+} // namespace
+
 ReadAndWriteXml::ReadAndWriteXml(QObject *parent)
     : QObject(parent)
     , m_rootTag(QStringLiteral("root"))
@@ -32,7 +40,7 @@ int ReadAndWriteXml::readXml(const QString &fileName, QList<DirAndFiles *> *list
         return fail(QStringLiteral("Not a root file"));
     if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
         return fail(QStringLiteral("open xml file error"));
-    const QString parseError = tr("Parse error at line %1, column %2: %3");
+    const QString parseError = parseErrorText();
     const CheckedXmlBytes checked(file, kMaxFileBytes);
     const QString fault = checked.fault(parseError);
     if (!fault.isEmpty())
@@ -41,7 +49,7 @@ int ReadAndWriteXml::readXml(const QString &fileName, QList<DirAndFiles *> *list
     QString message;
     int line = 0;
     int column = 0;
-    if (!document.setContent(checked.bytes(), false, &message, &line, &column))
+    if (!document.setContent(checked.text(), false, &message, &line, &column))
         return fail(parseError.arg(line).arg(column).arg(message));
     const QDomElement root = document.documentElement();
     if (root.tagName() != m_rootTag)
@@ -77,9 +85,17 @@ int ReadAndWriteXml::writeXml(const QString &fileName, QList<DirAndFiles *> *lis
     QDomDocument document;
     if (!list->isEmpty())
         createXml(document, *list);
+    const QByteArray bytes = document.toByteArray(4);
+    // A name with a character XML does not allow, or a list past the size cap, would be stored as a
+    // file the next start refuses whole: the playlist stored before is kept instead.
+    if (!list->isEmpty()) {
+        const QString fault = CheckedXmlBytes(bytes, kMaxFileBytes).fault(parseErrorText());
+        if (!fault.isEmpty())
+            return fail(QStringLiteral("write xml file error: %1").arg(fault));
+    }
     // A failed save never loses the playlist that was stored.
     QString reason;
-    switch (WholeFileWriter::write(fileName, document.toByteArray(4), &reason)) {
+    switch (WholeFileWriter::write(fileName, bytes, &reason)) {
     case WholeFileWriter::Written:
         return 0;
     case WholeFileWriter::OpenFailed:

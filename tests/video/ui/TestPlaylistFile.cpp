@@ -25,6 +25,8 @@ private slots:
     void readingAppendsToTheList();
     void failedSaveKeepsTheOldFile();
     void fullDiskKeepsTheOldPlaylist();
+    void listThatWouldNotReadBackKeepsTheOldPlaylist_data();
+    void listThatWouldNotReadBackKeepsTheOldPlaylist();
     void emptyFileNameFailsBothWays();
 };
 
@@ -151,6 +153,9 @@ void TestPlaylistFile::unreadableFileAddsNothing_data()
     QTest::newRow("character reference XML does not allow")
         << QByteArray("<root><TopLevelItem DirName=\"a&#xFFFF;b\" DirPath=\"p\"/></root>") << true
         << QStringLiteral("Parse error at line 1, column ");
+    // The same faults spelled in an encoding the file names for itself.
+    for (const GeneratedXml::EncodingTrick &trick : GeneratedXml::encodingTricks("TopLevelItem", "DirName"))
+        QTest::newRow(trick.name.constData()) << trick.xml << true << QStringLiteral("Parse error at line 1, column ");
 }
 
 void TestPlaylistFile::unreadableFileAddsNothing()
@@ -293,6 +298,30 @@ void TestPlaylistFile::fullDiskKeepsTheOldPlaylist()
     QVERIFY2(xml.lastError().startsWith(QStringLiteral("write xml file error")), qPrintable(xml.lastError()));
     QCOMPARE(readText(QStringLiteral("config.xml")), old);
     QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("config.xml")});
+    qDeleteAll(list);
+}
+
+void TestPlaylistFile::listThatWouldNotReadBackKeepsTheOldPlaylist_data()
+{
+    QTest::addColumn<QString>("name");
+
+    // Characters a folder or file name on disk may hold but XML does not allow.
+    QTest::newRow("control character") << QStringLiteral("a") + QChar(0x01) + QStringLiteral("b");
+    QTest::newRow("noncharacter U+FFFF") << QStringLiteral("a") + QChar(0xFFFF) + QStringLiteral("b");
+}
+
+void TestPlaylistFile::listThatWouldNotReadBackKeepsTheOldPlaylist()
+{
+    QFETCH(QString, name);
+    TempWorkDir work;
+    const QByteArray old = "<root><TopLevelItem DirName=\"old\" DirPath=\"/old\"/></root>";
+    QVERIFY(writeText(QStringLiteral("config.xml"), old));
+    ReadAndWriteXml xml;
+    QList<DirAndFiles *> list{folder(name, QStringLiteral("/a"), {{name + QStringLiteral(".mp4"), {}}})};
+    QCOMPARE(xml.writeXml(QStringLiteral("config.xml"), &list), -1);
+    QVERIFY2(xml.lastError().startsWith(QStringLiteral("write xml file error: Parse error at line ")),
+             qPrintable(xml.lastError()));
+    QCOMPARE(readText(QStringLiteral("config.xml")), old);
     qDeleteAll(list);
 }
 
