@@ -2,11 +2,16 @@
 // pictures in its images.zip) by the safe unpacker, beside QuaZip's whole-archive
 // extraction of the same package and its pictures, and prints the ratio. The package
 // is built with the system's zip tool once per --dir; each round unpacks afresh.
+// Then times the removal of a staging folder of 60,000 folders, once as long chains (as
+// packages unpacked without a bound on folders left them) and once fanned out a few
+// levels deep, with the peak memory the removal adds.
 //
 //     unpackbench [--questions N] [--dir FOLDER] [--rounds N]
 
 #include "LargeBankRun.h"
 #include "Median.h"
+#include "PeakMemory.h"
+#include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 #include "tools/demobank/DemoImages.h"
 
@@ -22,6 +27,7 @@
 namespace
 {
 const int kPictures = 2000;
+const int kStagingFolders = 60000;
 
 // Zips the entries, named as listed below the folder (with "-j": by their file names alone).
 bool zip(const QString &folder, const QString &archive, const QStringList &entries, const QString &mode = "-r")
@@ -49,6 +55,45 @@ QString package(const QString &dir, const QString &bankFolder)
              QStringLiteral("-j")))
         return QString();
     return path;
+}
+// A staging folder of kStagingFolders folders: chains of `depth` one-letter folders side by
+// side, each holding a small file at its end; depth 0 fans them out as images/<a>/<b>.
+bool makeStagingTree(const QString &folder, int depth)
+{
+    if (depth == 0) {
+        for (int a = 0; a < kStagingFolders / 250; ++a) {
+            for (int b = 0; b < 250; ++b) {
+                if (!QDir().mkpath(QStringLiteral("%1/images/%2/%3").arg(folder).arg(a).arg(b)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    const QString link = QStringLiteral("/d").repeated(depth);
+    for (int chain = 0; chain < kStagingFolders / depth; ++chain) {
+        const QString end = QStringLiteral("%1/c%2").arg(folder).arg(chain) + link.mid(2);
+        QFile last(end + QStringLiteral("/x"));
+        if (!QDir().mkpath(end) || !last.open(QIODevice::WriteOnly) || last.write("x") != 1)
+            return false;
+    }
+    return true;
+}
+
+// Prints the time and the added peak memory of removing such a tree.
+bool timeRemoval(const QString &work, const char *shape, int depth)
+{
+    const QString staging = work + QStringLiteral("/.p.staging-bench");
+    if (!makeStagingTree(staging, depth))
+        return false;
+    resetPeakResident();
+    const double before = peakResidentMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bool removed = DownLoadQThread::removeDirWithContent(staging) == 0;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("removing %d folders, %-8s %9.1f ms, peak memory +%.1f MiB\n", kStagingFolders, shape, ms,
+                peakResidentMiB() - before);
+    return removed && !QFileInfo::exists(staging);
 }
 } // namespace
 
@@ -85,5 +130,10 @@ int main(int argc, char *argv[])
     std::printf("package %.1f MiB, %d pictures\n", QFileInfo(packagePath).size() / 1048576.0, kPictures);
     std::printf("safe unpacking  %.1f ms\nextractDir      %.1f ms\nratio           %.2f\n", median(safe), median(whole),
                 median(safe) / median(whole));
+    const QString work = run.dir() + QStringLiteral("/run");
+    if (!timeRemoval(work, "chains", 1500) || !timeRemoval(work, "fan-out", 0)) {
+        std::fprintf(stderr, "the staging tree was not made or not removed\n");
+        return 1;
+    }
     return 0;
 }
