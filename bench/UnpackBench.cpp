@@ -2,11 +2,11 @@
 // pictures in its images.zip) by the safe unpacker, beside QuaZip's whole-archive
 // extraction of the same package and its pictures, and prints the ratio. The package
 // is built with the system's zip tool once per --dir; each round unpacks afresh.
-// Then times the removal of a staging folder of 60,000 folders, once as long chains (as
-// packages unpacked without a bound on folders left them) and once fanned out a few
-// levels deep, with the peak memory the removal adds.
+// Then times the removal of staging folders of 30,000 and 60,000 folders, as long chains (as
+// packages unpacked without a bound on folders left them) and fanned out a few levels
+// deep, each in a process of its own, with the peak memory the removal adds.
 //
-//     unpackbench [--questions N] [--dir FOLDER] [--rounds N]
+//     unpackbench [--questions N] [--dir FOLDER] [--rounds N] [--removal chains:N|fan-out:N]
 
 #include "LargeBankRun.h"
 #include "Median.h"
@@ -27,7 +27,8 @@
 namespace
 {
 const int kPictures = 2000;
-const int kStagingFolders = 60000;
+const int kChainDepth = 1500;
+const int kFanOut = 250;
 
 // Zips the entries, named as listed below the folder (with "-j": by their file names alone).
 bool zip(const QString &folder, const QString &archive, const QStringList &entries, const QString &mode = "-r")
@@ -56,22 +57,22 @@ QString package(const QString &dir, const QString &bankFolder)
         return QString();
     return path;
 }
-// A staging folder of kStagingFolders folders: chains of `depth` one-letter folders side by
-// side, each holding a small file at its end; depth 0 fans them out as images/<a>/<b>.
-bool makeStagingTree(const QString &folder, int depth)
+// A staging folder of `folders` folders, as chains of kChainDepth one-letter folders side by
+// side, each holding a small file at its end, or fanned out as images/<a>/<b>.
+bool makeStagingTree(const QString &folder, bool chains, int folders)
 {
-    if (depth == 0) {
-        for (int a = 0; a < kStagingFolders / 250; ++a) {
-            for (int b = 0; b < 250; ++b) {
+    if (!chains) {
+        for (int a = 0; a < folders / kFanOut; ++a) {
+            for (int b = 0; b < kFanOut; ++b) {
                 if (!QDir().mkpath(QStringLiteral("%1/images/%2/%3").arg(folder).arg(a).arg(b)))
                     return false;
             }
         }
         return true;
     }
-    const QString link = QStringLiteral("/d").repeated(depth);
-    for (int chain = 0; chain < kStagingFolders / depth; ++chain) {
-        const QString end = QStringLiteral("%1/c%2").arg(folder).arg(chain) + link.mid(2);
+    const QString chain = QStringLiteral("/d").repeated(kChainDepth - 1);
+    for (int c = 0; c < folders / kChainDepth; ++c) {
+        const QString end = QStringLiteral("%1/c%2").arg(folder).arg(c) + chain;
         QFile last(end + QStringLiteral("/x"));
         if (!QDir().mkpath(end) || !last.open(QIODevice::WriteOnly) || last.write("x") != 1)
             return false;
@@ -79,11 +80,13 @@ bool makeStagingTree(const QString &folder, int depth)
     return true;
 }
 
-// Prints the time and the added peak memory of removing such a tree.
-bool timeRemoval(const QString &work, const char *shape, int depth)
+// Makes the tree that `shape` names ("chains:N" or "fan-out:N") and prints the time and the
+// peak memory that its removal adds to this process.
+bool timeRemoval(const QString &work, const QString &shape)
 {
     const QString staging = work + QStringLiteral("/.p.staging-bench");
-    if (!makeStagingTree(staging, depth))
+    const int folders = shape.section(':', 1).toInt();
+    if (folders <= 0 || !makeStagingTree(staging, shape.startsWith(QLatin1String("chains")), folders))
         return false;
     resetPeakResident();
     const double before = peakResidentMiB();
@@ -91,9 +94,23 @@ bool timeRemoval(const QString &work, const char *shape, int depth)
     timer.start();
     const bool removed = DownLoadQThread::removeDirWithContent(staging) == 0;
     const double ms = timer.nsecsElapsed() / 1e6;
-    std::printf("removing %d folders, %-8s %9.1f ms, peak memory +%.1f MiB\n", kStagingFolders, shape, ms,
-                peakResidentMiB() - before);
+    std::printf("removing %-14s %9.1f ms, %6.1f us a folder, peak memory +%.1f MiB\n", qPrintable(shape), ms,
+                ms * 1000 / folders, peakResidentMiB() - before);
     return removed && !QFileInfo::exists(staging);
+}
+
+// Each removal in a process of its own, so that none finds the heap another one grew.
+bool timeRemovals(const QString &dir)
+{
+    for (const char *shape : {"chains:30000", "chains:60000", "fan-out:30000", "fan-out:60000"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--dir"), dir, QStringLiteral("--removal"), QString::fromLatin1(shape)});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return false;
+    }
+    return true;
 }
 } // namespace
 
@@ -101,7 +118,10 @@ int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     LargeBankRun run;
+    run.addOption({"removal", "Only time removing one staging tree: chains:N or fan-out:N folders.", "SHAPE"});
     run.process(app);
+    if (!run.value("removal").isEmpty())
+        return timeRemoval(run.dir() + QStringLiteral("/run"), run.value("removal")) ? 0 : 1;
     const QString bank = run.bankFolder();
     const QString packagePath = bank.isEmpty() ? QString() : package(run.dir(), bank);
     if (packagePath.isEmpty()) {
@@ -130,9 +150,9 @@ int main(int argc, char *argv[])
     std::printf("package %.1f MiB, %d pictures\n", QFileInfo(packagePath).size() / 1048576.0, kPictures);
     std::printf("safe unpacking  %.1f ms\nextractDir      %.1f ms\nratio           %.2f\n", median(safe), median(whole),
                 median(safe) / median(whole));
-    const QString work = run.dir() + QStringLiteral("/run");
-    if (!timeRemoval(work, "chains", 1500) || !timeRemoval(work, "fan-out", 0)) {
-        std::fprintf(stderr, "the staging tree was not made or not removed\n");
+    std::fflush(stdout);
+    if (!timeRemovals(run.dir())) {
+        std::fprintf(stderr, "a staging tree was not made or not removed\n");
         return 1;
     }
     return 0;
