@@ -19,4 +19,12 @@ inline double peakResidentMiB(const QString &process = QStringLiteral("self"))
     return 0;
 }
 
+// Starts this process's peak afresh from its present resident size, so that the peak read
+// next belongs to what runs from here; false when the kernel does not allow it.
+inline bool resetPeakResident()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 #endif // PEAKMEMORY_H

@@ -2,11 +2,16 @@
 // pictures in its images.zip) by the safe unpacker, beside QuaZip's whole-archive
 // extraction of the same package and its pictures, and prints the ratio. The package
 // is built with the system's zip tool once per --dir; each round unpacks afresh.
+// Then times the removal of staging folders of 30,000 and 60,000 folders, as long chains (as
+// packages unpacked without a bound on folders left them) and fanned out a few levels
+// deep, each in a process of its own, with the peak memory the removal adds.
 //
-//     unpackbench [--questions N] [--dir FOLDER] [--rounds N]
+//     unpackbench [--questions N] [--dir FOLDER] [--rounds N] [--removal chains:N|fan-out:N]
 
 #include "LargeBankRun.h"
 #include "Median.h"
+#include "PeakMemory.h"
+#include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 #include "tools/demobank/DemoImages.h"
 
@@ -22,6 +27,8 @@
 namespace
 {
 const int kPictures = 2000;
+const int kChainDepth = 1500;
+const int kFanOut = 250;
 
 // Zips the entries, named as listed below the folder (with "-j": by their file names alone).
 bool zip(const QString &folder, const QString &archive, const QStringList &entries, const QString &mode = "-r")
@@ -50,13 +57,71 @@ QString package(const QString &dir, const QString &bankFolder)
         return QString();
     return path;
 }
+// A staging folder of `folders` folders, as chains of kChainDepth one-letter folders side by
+// side, each holding a small file at its end, or fanned out as images/<a>/<b>.
+bool makeStagingTree(const QString &folder, bool chains, int folders)
+{
+    if (!chains) {
+        for (int a = 0; a < folders / kFanOut; ++a) {
+            for (int b = 0; b < kFanOut; ++b) {
+                if (!QDir().mkpath(QStringLiteral("%1/images/%2/%3").arg(folder).arg(a).arg(b)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    const QString chain = QStringLiteral("/d").repeated(kChainDepth - 1);
+    for (int c = 0; c < folders / kChainDepth; ++c) {
+        const QString end = QStringLiteral("%1/c%2").arg(folder).arg(c) + chain;
+        QFile last(end + QStringLiteral("/x"));
+        if (!QDir().mkpath(end) || !last.open(QIODevice::WriteOnly) || last.write("x") != 1)
+            return false;
+    }
+    return true;
+}
+
+// Makes the tree that `shape` names ("chains:N" or "fan-out:N") and prints the time and the
+// peak memory that its removal adds to this process.
+bool timeRemoval(const QString &work, const QString &shape)
+{
+    const QString staging = work + QStringLiteral("/.p.staging-bench");
+    const int folders = shape.section(':', 1).toInt();
+    if (folders <= 0 || !makeStagingTree(staging, shape.startsWith(QLatin1String("chains")), folders))
+        return false;
+    resetPeakResident();
+    const double before = peakResidentMiB();
+    QElapsedTimer timer;
+    timer.start();
+    const bool removed = DownLoadQThread::removeDirWithContent(staging) == 0;
+    const double ms = timer.nsecsElapsed() / 1e6;
+    std::printf("removing %-14s %9.1f ms, %6.1f us a folder, peak memory +%.1f MiB\n", qPrintable(shape), ms,
+                ms * 1000 / folders, peakResidentMiB() - before);
+    return removed && !QFileInfo::exists(staging);
+}
+
+// Each removal in a process of its own, so that none finds the heap another one grew.
+bool timeRemovals(const QString &dir)
+{
+    for (const char *shape : {"chains:30000", "chains:60000", "fan-out:30000", "fan-out:60000"}) {
+        QProcess child;
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(),
+                    {QStringLiteral("--dir"), dir, QStringLiteral("--removal"), QString::fromLatin1(shape)});
+        if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+            return false;
+    }
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
 {
     QGuiApplication app(argc, argv);
     LargeBankRun run;
+    run.addOption({"removal", "Only time removing one staging tree: chains:N or fan-out:N folders.", "SHAPE"});
     run.process(app);
+    if (!run.value("removal").isEmpty())
+        return timeRemoval(run.dir() + QStringLiteral("/run"), run.value("removal")) ? 0 : 1;
     const QString bank = run.bankFolder();
     const QString packagePath = bank.isEmpty() ? QString() : package(run.dir(), bank);
     if (packagePath.isEmpty()) {
@@ -85,5 +150,10 @@ int main(int argc, char *argv[])
     std::printf("package %.1f MiB, %d pictures\n", QFileInfo(packagePath).size() / 1048576.0, kPictures);
     std::printf("safe unpacking  %.1f ms\nextractDir      %.1f ms\nratio           %.2f\n", median(safe), median(whole),
                 median(safe) / median(whole));
+    std::fflush(stdout);
+    if (!timeRemovals(run.dir())) {
+        std::fprintf(stderr, "a staging tree was not made or not removed\n");
+        return 1;
+    }
     return 0;
 }

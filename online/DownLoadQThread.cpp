@@ -6,16 +6,24 @@
 
 #include <QDebug>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
+#include <QThreadPool>
+
+#include <memory>
+#include <vector>
 
 namespace
 {
 const char kPartSuffix[] = ".part";
 const qint64 kCompareChunk = 64 * 1024;
+// Folder listings a removal keeps open at once.
+const std::size_t kOpenListings = 64;
 
 bool isSuccessStatus(const QNetworkReply *reply)
 {
@@ -364,22 +372,59 @@ int DownLoadQThread::removeDirWithContent(const QString &dirPath)
         return 0;
     if (!top.isDir())
         return -1;
-    // Breadth first; the folders are removed deepest first once they are empty.
-    QStringList folders{dirPath};
-    for (int i = 0; i < folders.size(); ++i) {
-        const QFileInfoList entries =
-            QDir(folders.at(i))
-                .entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
-        for (const QFileInfo &entry : entries) {
-            if (entry.isDir() && !entry.isSymLink())
-                folders.append(entry.filePath());
-            else if (!QFile::remove(entry.filePath()))
+    // Depth first, one listing per folder on the way down: memory follows the depth, not
+    // the count, and a folder goes as soon as it is empty.
+    struct Level
+    {
+        QString path;
+        std::unique_ptr<QDirIterator> entries;
+    };
+    std::vector<Level> levels;
+    levels.push_back({dirPath, nullptr});
+    while (!levels.empty()) {
+        Level &level = levels.back();
+        if (!level.entries)
+            level.entries = std::make_unique<QDirIterator>(level.path, QDir::AllEntries | QDir::NoDotAndDotDot |
+                                                                           QDir::Hidden | QDir::System);
+        if (!level.entries->hasNext()) {
+            if (!QDir().rmdir(level.path))
                 return -1;
+            levels.pop_back();
+            continue;
+        }
+        const QString path = level.entries->next();
+        const QFileInfo entry = level.entries->fileInfo();
+        if (entry.isDir() && !entry.isSymLink()) {
+            // Deep down a listing is let go and made afresh on the way back, so a long chain
+            // of folders cannot use up the open handles; what it listed before is gone by then.
+            if (levels.size() >= kOpenListings)
+                level.entries.reset();
+            levels.push_back({path, nullptr});
+        } else if (!QFile::remove(path)) {
+            return -1;
         }
     }
-    for (int i = folders.size() - 1; i >= 0; --i) {
-        if (!QDir().rmdir(folders.at(i)))
-            return -1;
+    return 0;
+}
+
+int DownLoadQThread::removeDirInBackground(const QString &dirPath)
+{
+    const QFileInfo folder(dirPath);
+    if (!folder.exists() && !folder.isSymLink())
+        return 0;
+    // A hidden folder of its own holds the tree while it goes, so its name is free again at once.
+    QTemporaryDir removing(folder.absolutePath() + QStringLiteral("/.%1.removing-XXXXXX").arg(folder.fileName()));
+    if (!removing.isValid())
+        return -1;
+    removing.setAutoRemove(false);
+    if (!QDir().rename(folder.absoluteFilePath(), removing.filePath(folder.fileName()))) {
+        QDir().rmdir(removing.path());
+        return -1;
     }
+    const QString path = removing.path();
+    QThreadPool::globalInstance()->start([path] {
+        if (removeDirWithContent(path) != 0)
+            qDebug().noquote() << QStringLiteral("删除[%1]未完成").arg(path);
+    });
     return 0;
 }

@@ -13,7 +13,8 @@ class QNetworkAccessManager;
 // The network helper of the online screens: one HTTP GET at a time, for a JSON or
 // text body or for a file streamed to disk with progress, plus the folder copy and
 // removal that installing and repairing subjects need. Despite its name it owns no
-// thread: everything runs on the GUI thread and ends in a signal.
+// thread: everything runs on the GUI thread and ends in a signal, except the removal
+// that removeDirInBackground hands to a worker thread.
 //
 // A JSON or text request always ends in its finished signal: with the whole body, or,
 // when it failed, with an empty one followed by sendNetworkError. A download writes
@@ -56,9 +57,14 @@ public:
     // only new and changed files are written, each under a temporary name renamed over the
     // old one, so a failure leaves every file whole. 0, or -1 at the first failure.
     int copyDirectoryFiles(const QString &fromDir, const QString &toDir, bool coverFileIfExist);
-    // Removes the folder and everything in it; a link is removed, never what it leads to.
-    // 0 also when the folder does not exist.
+    // Removes the folder and everything in it, depth first; a link is removed, never what it
+    // leads to. 0 also when the folder does not exist. Any thread.
     static int removeDirWithContent(const QString &dirPath);
+    // Takes the folder (or a link in its place) out of its place at once, under a hidden name
+    // beside it, and removes that on a worker thread, so that a large tree does not hold up the
+    // window; the program waits for it before it ends, and a failure there is logged. 0 when
+    // the folder is gone from its place or was not there; -1 when it could not be moved.
+    static int removeDirInBackground(const QString &dirPath);
 
 signals:
     void sendUpdateDataProgress(qlonglong current, qlonglong total);

@@ -33,6 +33,10 @@ const quint32 kFolderType = 0040000;
 const int kUnixHost = 3;
 const int kStoredMethod = 0;
 const int kDeflatedMethod = Z_DEFLATED;
+// Pictures lie one or two folders deep; a longer chain only costs the disk folders.
+const int kMostFolders = 4;
+// The block of a disk that does not tell its own.
+const qint64 kUsualBlockBytes = 4096;
 
 // The inflater of one entry's raw deflate data; ended with the object.
 class RawInflater
@@ -55,14 +59,18 @@ private:
     bool m_ready = false;
 };
 
-// The entry's path inside the archive when it is a plain relative path, else empty.
+// The entry's path inside the archive when it is a plain relative path within kMostFolders
+// folders, else empty.
 QString safeRelativePath(QString name)
 {
-    if (name.endsWith('/'))
+    const bool folder = name.endsWith('/');
+    if (folder)
         name.chop(1);
     if (name.isEmpty() || name.startsWith('/') || name.contains('\\') || name.contains(':') || name.contains(QChar(0)))
         return QString();
     const QStringList parts = name.split('/');
+    if (parts.size() - (folder ? 0 : 1) > kMostFolders)
+        return QString();
     for (const QString &part : parts) {
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String(".."))
             return QString();
@@ -221,8 +229,11 @@ void PackageUnpacker::setBudget(qint64 packageBytes, const QString &folder)
     m_budget = packageBytes > m_limits.maxTotalBytes / m_limits.maxRatio ? m_limits.maxTotalBytes
                                                                          : packageBytes * m_limits.maxRatio;
     const QStorageInfo storage(folder);
-    const qint64 spare = storage.bytesAvailable() - m_limits.keepFreeBytes;
-    m_budgetIsDiskSpace = storage.isValid() && spare < m_budget;
+    m_blockBytes = storage.isValid() && storage.blockSize() > 0 ? storage.blockSize() : kUsualBlockBytes;
+    const qint64 freeBytes =
+        m_limits.freeBytes >= 0 ? m_limits.freeBytes : (storage.isValid() ? storage.bytesAvailable() : -1);
+    const qint64 spare = freeBytes - m_limits.keepFreeBytes;
+    m_budgetIsDiskSpace = freeBytes >= 0 && spare < m_budget;
     if (m_budgetIsDiskSpace)
         m_budget = spare;
 }
@@ -265,11 +276,10 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
     if (info.isSymbolicLink() || (type != 0 && type != (folderEntry ? kFolderType : kRegularType)))
         return fail(QStringLiteral("条目[%1]不是普通文件").arg(relative));
 
-    const QString path = stagingFolder + '/' + relative;
+    if (!makeFolders(stagingFolder, folderEntry ? relative : relative.section('/', 0, -2), relative))
+        return false;
     if (folderEntry)
-        return QDir().mkpath(path) || fail(QStringLiteral("无法创建文件夹[%1]").arg(relative));
-    if (!QDir().mkpath(QFileInfo(path).path()))
-        return fail(QStringLiteral("无法创建文件夹[%1]").arg(QFileInfo(relative).path()));
+        return true;
 
     // Raw data, inflated here: so the bytes an entry really consumes are known, whatever
     // size it claims.
@@ -284,14 +294,46 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
     const QString intrusion = claimed.claim(relative, start, start + info.compressedSize);
     if (!intrusion.isEmpty())
         return fail(intrusion);
+    // Even an empty file takes its name and an inode.
+    if (!charge(m_blockBytes, relative))
+        return false;
     // A second entry of the same name is refused rather than written over the first.
-    QFile output(path);
+    QFile output(stagingFolder + '/' + relative);
     if (!output.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return fail(QStringLiteral("条目[%1]无法写入或重复").arg(relative));
     if (!copyEntryData(entry, method == kDeflatedMethod, info.crc, output, relative))
         return false;
     if (!output.flush())
         return fail(QStringLiteral("写入[%1]失败:%2").arg(relative, output.errorString()));
+    return true;
+}
+
+bool PackageUnpacker::makeFolders(const QString &stagingFolder, const QString &relativeFolder, const QString &entryName)
+{
+    QString path = stagingFolder;
+    for (const QString &part : relativeFolder.split('/', Qt::SkipEmptyParts)) {
+        path += '/' + part;
+        const QFileInfo existing(path);
+        if (existing.isDir() && !existing.isSymLink())
+            continue;
+        // Counted before it is made: a folder takes at least a block of the disk.
+        if (!charge(m_blockBytes, entryName))
+            return false;
+        if (!QDir().mkdir(path))
+            return fail(QStringLiteral("无法创建文件夹[%1]").arg(relativeFolder));
+    }
+    return true;
+}
+
+bool PackageUnpacker::charge(qint64 bytes, const QString &entryName)
+{
+    m_totalBytes += bytes;
+    if (m_totalBytes > m_budget && m_budgetIsDiskSpace)
+        return fail(QStringLiteral("磁盘空间不足:解压条目[%1]时剩余空间将少于%2MB")
+                        .arg(entryName)
+                        .arg(m_limits.keepFreeBytes / (1024 * 1024)));
+    if (m_totalBytes > m_budget)
+        return fail(QStringLiteral("解压条目[%1]时超过科目包允许的总大小").arg(entryName));
     return true;
 }
 
@@ -305,17 +347,17 @@ bool PackageUnpacker::copyEntryData(QuaZipFile &entry, bool deflated, quint32 ex
     qint64 written = 0;
     uLong crc = crc32(0, nullptr, 0);
     const auto overRatio = [&] { return written > m_limits.maxRatio * qMax<qint64>(1, consumed); };
+    // The first block was counted when the file was made.
+    const auto onDisk = [this](qint64 bytes) {
+        return qMax<qint64>(1, (bytes + m_blockBytes - 1) / m_blockBytes) * m_blockBytes;
+    };
     const auto take = [&](const char *data, qint64 size) {
+        const qint64 grown = onDisk(written + size) - onDisk(written);
         written += size;
-        m_totalBytes += size;
         if (written > m_limits.maxEntryBytes)
             return fail(QStringLiteral("条目[%1]超过允许的大小").arg(relative));
-        if (m_totalBytes > m_budget && m_budgetIsDiskSpace)
-            return fail(QStringLiteral("磁盘空间不足:解压条目[%1]时剩余空间将少于%2MB")
-                            .arg(relative)
-                            .arg(m_limits.keepFreeBytes / (1024 * 1024)));
-        if (m_totalBytes > m_budget)
-            return fail(QStringLiteral("解压条目[%1]时超过科目包允许的总大小").arg(relative));
+        if (!charge(grown, relative))
+            return false;
         // Checked as it grows only past the floor: the start of a file may compress far better than the whole.
         if (written > m_limits.ratioFloorBytes && overRatio())
             return fail(QStringLiteral("条目[%1]的压缩比异常").arg(relative));

@@ -19,10 +19,12 @@ class QuaZipFile;
 // refused at that entry, and only stored and deflated entries are taken. The
 // count of entries, the bytes actually written per entry, and each entry's ratio of written
 // bytes to the stored bytes its data really consumed (not the size it claims) are capped,
-// and every entry's CRC is checked. "images.zip" is unpacked by the same rules and then
-// removed. What the package writes in all, its pictures included, is bounded by the
-// package's own size times the ratio cap, so nested archives cannot multiply their ratios,
-// and by the free space of the disk less a reserve.
+// and every entry's CRC is checked. Names that imply more than a few folders are refused.
+// "images.zip" is unpacked by the same rules and then removed. What the package takes of the
+// disk in all, its pictures included, counted as each folder it makes and each file's size
+// rounded up to the disk's blocks (at least one), is bounded by the package's own size
+// times the ratio cap, so nested archives cannot multiply their ratios, and by the free
+// space of the disk less a reserve.
 //
 // Everything lands in a staging folder beside the target first. Only when its top holds
 // a regular "MedicalDB.db" that opens with the database passphrase on a connection of
@@ -44,6 +46,9 @@ public:
         qint64 ratioFloorBytes = 1024 * 1024;
         // What the disk keeps free however large the package.
         qint64 keepFreeBytes = qint64(64) * 1024 * 1024;
+        // The disk's free space; read from the disk when negative. Tests set it to stand for a
+        // nearly full disk.
+        qint64 freeBytes = -1;
     };
 
     PackageUnpacker() = default;
@@ -66,6 +71,10 @@ private:
     // Refuses the entry when its stored data overlaps an entry's unpacked before or the
     // central directory.
     bool unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed);
+    // Makes the folders of relativeFolder that are missing, each counted against the budget.
+    bool makeFolders(const QString &stagingFolder, const QString &relativeFolder, const QString &entryName);
+    // Counts bytes of the disk that the entry takes; false with the reason once past the budget.
+    bool charge(qint64 bytes, const QString &entryName);
     // Inflates (or copies) the open raw entry into output under the size and ratio caps and
     // checks its CRC.
     bool copyEntryData(QuaZipFile &entry, bool deflated, quint32 expectedCrc, QFile &output, const QString &relative);
@@ -75,7 +84,9 @@ private:
 
     Limits m_limits;
     int m_entries = 0;
+    // The disk taken so far, in whole blocks.
     qint64 m_totalBytes = 0;
+    qint64 m_blockBytes = 4096;
     qint64 m_budget = 0;
     bool m_budgetIsDiskSpace = false;
     QString m_errorText;

@@ -483,7 +483,8 @@ void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)
         qDebug().noquote() << QStringLiteral("不删除[%1]:不是可删除的科目文件夹").arg(datapaht);
         return;
     }
-    if (DownLoadQThread::removeDirWithContent(datapaht) != 0)
+    // A subject may hold a large tree: it leaves its place at once and goes off the window's thread.
+    if (DownLoadQThread::removeDirInBackground(datapaht) != 0)
         qDebug().noquote() << QStringLiteral("删除科目[%1]未完成").arg(datapaht);
 }
 

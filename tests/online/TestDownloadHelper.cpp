@@ -6,6 +6,7 @@
 #include "support/TempWorkDir.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <QtTest>
 
 // The network helper: a download becomes its file only when it arrived whole; every
@@ -36,6 +37,9 @@ private slots:
     void overwriteReplacesOnlyWhatChanged();
     void copySkipsLinks();
     void removeLeavesWhatLinksLeadTo();
+    void removeWalksDeepTrees_data();
+    void removeWalksDeepTrees();
+    void removeInBackground();
 
 private:
     static QByteArray readFile(const QString &path);
@@ -436,6 +440,62 @@ void TestDownloadHelper::removeLeavesWhatLinksLeadTo()
     QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "linked"));
     QCOMPARE(DownLoadQThread::removeDirWithContent("linked"), 0);
     QVERIFY(!QFileInfo("linked").isSymLink());
+    QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
+}
+
+void TestDownloadHelper::removeWalksDeepTrees_data()
+{
+    QTest::addColumn<int>("depth");
+    QTest::addColumn<int>("width"); // files and empty folders beside each folder of the chain
+
+    QTest::newRow("wide and shallow") << 1 << 500;
+    QTest::newRow("a chain deeper than the listings kept open") << 150 << 2;
+    QTest::newRow("a long bare chain") << 1000 << 0;
+}
+
+void TestDownloadHelper::removeWalksDeepTrees()
+{
+    QFETCH(int, depth);
+    QFETCH(int, width);
+    QVERIFY(writeFile("outside/secret.txt", "secret"));
+    QString folder = "victim";
+    for (int level = 0; level < depth; ++level) {
+        folder += "/d";
+        QVERIFY(QDir().mkpath(folder));
+        for (int i = 0; i < width; ++i) {
+            QVERIFY(writeFile(folder + "/f" + QString::number(i), "f"));
+            QVERIFY(QDir().mkdir(folder + "/e" + QString::number(i)));
+        }
+    }
+    // Listed after the chain, so the walk meets it on its way back up.
+    QVERIFY(writeFile("victim/z/last.txt", "z"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), folder + "/link"));
+
+    QCOMPARE(DownLoadQThread::removeDirWithContent("victim"), 0);
+    QVERIFY(!QFileInfo::exists("victim"));
+    QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
+}
+
+void TestDownloadHelper::removeInBackground()
+{
+    QVERIFY(writeFile("outside/secret.txt", "secret"));
+    QVERIFY(writeFile("data/subject/images/p.png", "png"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "data/subject/images/link"));
+    QVERIFY(QFile::link(QDir().absoluteFilePath("outside"), "data/linked"));
+    QVERIFY(writeFile("data/keep/MedicalDB.db", "bank"));
+
+    // Gone from its place at once, so the name can be used again straight away.
+    QCOMPARE(DownLoadQThread::removeDirInBackground("data/subject"), 0);
+    QVERIFY(!QFileInfo::exists("data/subject"));
+    QVERIFY(writeFile("data/subject/MedicalDB.db", "new"));
+    QCOMPARE(DownLoadQThread::removeDirInBackground("data/linked"), 0);
+    QVERIFY(!QFileInfo("data/linked").isSymLink());
+    QCOMPARE(DownLoadQThread::removeDirInBackground("data/missing"), 0);
+    QThreadPool::globalInstance()->waitForDone();
+
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+             (QStringList{"keep", "subject"}));
+    QCOMPARE(readFile("data/subject/MedicalDB.db"), QByteArray("new"));
     QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
 }
 

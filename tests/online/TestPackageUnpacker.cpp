@@ -368,6 +368,7 @@ void TestPackageUnpacker::craftedLayouts_data()
 {
     QTest::addColumn<QByteArray>("package");
     QTest::addColumn<QStringList>("refusal"); // what the error names; empty when it installs
+    QTest::addColumn<qint64>("spare");        // free bytes of the disk beyond its reserve; -1: the real disk
 
     // Two megabytes of zeros deflate to about two kilobytes: a ratio near 1000.
     const QByteArray zeros(2 * 1024 * 1024, '\0');
@@ -378,7 +379,7 @@ void TestPackageUnpacker::craftedLayouts_data()
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record notes = zip.add("notes.txt", "small and honest");
         const RawZip::Record stored = zip.add("stored.txt", "kept as it is", false);
-        QTest::newRow("honest layout") << zip.finish({bank, notes, stored}) << QStringList{};
+        QTest::newRow("honest layout") << zip.finish({bank, notes, stored}) << QStringList{} << qint64(-1);
     }
     {
         // The directory need not follow the order of the data.
@@ -386,14 +387,16 @@ void TestPackageUnpacker::craftedLayouts_data()
         const RawZip::Record notes = zip.add("notes.txt", "small and honest");
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record stored = zip.add("stored.txt", "kept as it is", false);
-        QTest::newRow("honest layout listed out of order") << zip.finish({stored, notes, bank}) << QStringList{};
+        QTest::newRow("honest layout listed out of order")
+            << zip.finish({stored, notes, bank}) << QStringList{} << qint64(-1);
     }
     {
         // A self-extracting stub before the archive: the offsets inside count from the archive.
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record notes = zip.add("notes.txt", "small and honest");
-        QTest::newRow("stub before the archive") << QByteArray(4096, 'x') + zip.finish({bank, notes}) << QStringList{};
+        QTest::newRow("stub before the archive")
+            << QByteArray(4096, 'x') + zip.finish({bank, notes}) << QStringList{} << qint64(-1);
     }
     {
         // One stream named by eight entries. Its bytes hardly compress, so each entry alone
@@ -413,7 +416,7 @@ void TestPackageUnpacker::craftedLayouts_data()
             directory << shared;
         }
         QTest::newRow("eight entries share one stream")
-            << zip.finish(directory) << QStringList{"z1.bin", "z0.bin", "重叠"};
+            << zip.finish(directory) << QStringList{"z1.bin", "z0.bin", "重叠"} << qint64(-1);
     }
     {
         // The entry claims ten times the stream it holds; the rest is padding.
@@ -421,13 +424,15 @@ void TestPackageUnpacker::craftedLayouts_data()
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record padded = zip.add("padded.bin", zeros, true, claimed);
         zip.padTo(padded);
-        QTest::newRow("claimed stored size lies") << zip.finish({bank, padded}) << QStringList{"padded.bin", "压缩比"};
+        QTest::newRow("claimed stored size lies")
+            << zip.finish({bank, padded}) << QStringList{"padded.bin", "压缩比"} << qint64(-1);
     }
     {
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record notes = zip.add("notes.txt", "small and honest");
-        QTest::newRow("honest layout, ZIP64 end records") << zip.finish({bank, notes}, true) << QStringList{};
+        QTest::newRow("honest layout, ZIP64 end records")
+            << zip.finish({bank, notes}, true) << QStringList{} << qint64(-1);
     }
     {
         // The last entry's claimed data runs on into the central directory.
@@ -441,11 +446,12 @@ void TestPackageUnpacker::craftedLayouts_data()
             qToLittleEndian(tail.storedSize, bytes.data() + tail.offset + 18);
             return bytes;
         };
-        QTest::newRow("data runs into the directory") << intoTheDirectory(false) << QStringList{"tail.txt", "目录"};
+        QTest::newRow("data runs into the directory")
+            << intoTheDirectory(false) << QStringList{"tail.txt", "目录"} << qint64(-1);
         QTest::newRow("data runs into the directory, behind a stub")
-            << QByteArray(4096, 'x') + intoTheDirectory(false) << QStringList{"tail.txt", "目录"};
+            << QByteArray(4096, 'x') + intoTheDirectory(false) << QStringList{"tail.txt", "目录"} << qint64(-1);
         QTest::newRow("data runs into the directory, ZIP64 end records")
-            << intoTheDirectory(true) << QStringList{"tail.txt", "目录"};
+            << intoTheDirectory(true) << QStringList{"tail.txt", "目录"} << qint64(-1);
     }
     {
         // Each entry stays under the ratio floor, where only its end shows the ratio.
@@ -453,7 +459,8 @@ void TestPackageUnpacker::craftedLayouts_data()
         QList<RawZip::Record> directory{zip.add("MedicalDB.db", m_bank)};
         for (int i = 0; i < 4; ++i)
             directory << zip.add("z" + QByteArray::number(i) + ".bin", QByteArray(1024 * 1024 - 1, '\0'));
-        QTest::newRow("entries just under the ratio floor") << zip.finish(directory) << QStringList{"z0.bin", "压缩比"};
+        QTest::newRow("entries just under the ratio floor")
+            << zip.finish(directory) << QStringList{"z0.bin", "压缩比"} << qint64(-1);
     }
     {
         // Pictures that are a bomb themselves: one megabyte of zeros with a byte of noise every
@@ -474,7 +481,57 @@ void TestPackageUnpacker::craftedLayouts_data()
         RawZip zip;
         const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
         const RawZip::Record nested = zip.add("images.zip", pictures.finish(listed));
-        QTest::newRow("images.zip holds a bomb") << zip.finish({bank, nested}) << QStringList{"总大小"};
+        QTest::newRow("images.zip holds a bomb") << zip.finish({bank, nested}) << QStringList{"总大小"} << qint64(-1);
+    }
+    {
+        // A chain of folders far beyond what pictures use: each would cost the disk a folder.
+        QByteArray chain;
+        for (int i = 0; i < 200; ++i)
+            chain += "d/";
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record deep = zip.add(chain + "x.txt", "x");
+        QTest::newRow("a deep folder chain beside the bank")
+            << zip.finish({bank, deep}) << QStringList{"不安全的条目名", "d/d/d/"} << qint64(-1);
+        RawZip bankless;
+        QList<RawZip::Record> chains;
+        for (int i = 0; i < 3; ++i)
+            chains << bankless.add("c" + QByteArray::number(i) + "/" + chain, QByteArray(), false);
+        QTest::newRow("deep folder chains without a bank")
+            << bankless.finish(chains) << QStringList{"不安全的条目名", "c0/d/d/"} << qint64(-1);
+    }
+    {
+        RawZip zip;
+        const RawZip::Record bank = zip.add("MedicalDB.db", m_bank);
+        const RawZip::Record allowed = zip.add("images/a/b/c/p.png", "png");
+        QTest::newRow("pictures four folders deep") << zip.finish({bank, allowed}) << QStringList{} << qint64(-1);
+        RawZip deeper;
+        const RawZip::Record bankToo = deeper.add("MedicalDB.db", m_bank);
+        const RawZip::Record folder = deeper.add("images/a/b/c/d/", QByteArray(), false);
+        QTest::newRow("a folder five deep")
+            << deeper.finish({bankToo, folder}) << QStringList{"不安全的条目名", "images/a/b/c/d/"} << qint64(-1);
+    }
+    {
+        // The disk keeps a quarter of a megabyte beyond its reserve and what the bank needs.
+        const qint64 nearlyFull = m_bank.size() + 256 * 1024;
+        RawZip alone;
+        const RawZip::Record bank = alone.add("MedicalDB.db", m_bank);
+        const RawZip::Record notes = alone.add("images/notes.txt", "small and honest");
+        QTest::newRow("the bank alone on a nearly full disk")
+            << alone.finish({bank, notes}) << QStringList{} << nearlyFull;
+        // Each one-byte file takes a block of the disk, each folder at least one.
+        RawZip tiny;
+        QList<RawZip::Record> files{tiny.add("MedicalDB.db", m_bank)};
+        for (int i = 0; i < 400; ++i)
+            files << tiny.add("t" + QByteArray::number(i), "t");
+        QTest::newRow("many tiny files on a nearly full disk")
+            << tiny.finish(files) << QStringList{"磁盘空间不足"} << nearlyFull;
+        RawZip folders;
+        QList<RawZip::Record> made{folders.add("MedicalDB.db", m_bank)};
+        for (int i = 0; i < 100; ++i)
+            made << folders.add("f" + QByteArray::number(i) + "/a/b/c/", QByteArray(), false);
+        QTest::newRow("many folders on a nearly full disk")
+            << folders.finish(made) << QStringList{"磁盘空间不足"} << nearlyFull;
     }
 }
 
@@ -482,6 +539,7 @@ void TestPackageUnpacker::craftedLayouts()
 {
     QFETCH(QByteArray, package);
     QFETCH(QStringList, refusal);
+    QFETCH(qint64, spare);
 
     TempWorkDir program;
     QVERIFY(QDir().mkpath("data/other"));
@@ -493,7 +551,10 @@ void TestPackageUnpacker::craftedLayouts()
     file.close();
     const QStringList before = tree(program.path());
 
-    PackageUnpacker unpacker;
+    PackageUnpacker::Limits limits;
+    if (spare >= 0)
+        limits.freeBytes = limits.keepFreeBytes + spare;
+    PackageUnpacker unpacker(limits);
     const bool ok = unpacker.install("p.zip", "data/p");
     QVERIFY2(ok == refusal.isEmpty(), qPrintable(unpacker.errorText()));
     if (ok) {

@@ -17,6 +17,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableWidget>
+#include <QThreadPool>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -779,6 +780,9 @@ void TestSubjectCatalogue::deleteStaysInsideData()
         QVERIFY(QMetaObject::invokeMethod(dialog, "receiveDeleteSubject", Q_ARG(QString, path)));
     }
     QCOMPARE(!QFileInfo::exists(victim), removed);
+    // The removal ends off the window's thread and leaves nothing beside the subjects.
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(QDir("data").entryList({".*"}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     QVERIFY(QFileInfo::exists("data/installnew_N13_current/MedicalDB.db"));
     QVERIFY(QFileInfo::exists("outside/MedicalDB.db"));
 }
