@@ -46,13 +46,27 @@ int statusOf(const QNetworkReply *reply)
     return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// A page, as a network that wants a log-in sends in answer to every request: never a lesson.
-bool isPage(const QNetworkReply *reply)
+QString contentType(const QNetworkReply *reply)
 {
-    return reply->header(QNetworkRequest::ContentTypeHeader)
-        .toString()
-        .trimmed()
-        .startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
+    return QString::fromLatin1(reply->rawHeader("Content-Type")).trimmed();
+}
+
+// A type that a page, as a network that wants a log-in sends in answer to every request, may come
+// with: no lesson is text, XML or of no type at all.
+bool mayBePage(const QNetworkReply *reply)
+{
+    const QString type = contentType(reply);
+    return type.isEmpty() || type.startsWith(QLatin1String("text/"), Qt::CaseInsensitive) ||
+           type.contains(QLatin1String("xml"), Qt::CaseInsensitive);
+}
+
+// The answer's validator, for If-Range: a strong ETag, else Last-Modified.
+QByteArray validatorOf(const QNetworkReply *reply)
+{
+    const QByteArray etag = reply->rawHeader("ETag").trimmed();
+    if (!etag.isEmpty() && !etag.startsWith("W/"))
+        return etag;
+    return reply->rawHeader("Last-Modified").trimmed();
 }
 } // namespace
 
@@ -100,6 +114,9 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     }
     createdFile = !resuming;
     ranged = resuming;
+    restarting = false;
+    if (validatorPath != path)
+        validator.clear();
     fullLength = -1;
     answer = Answer::Pending;
     timeLimitHit = false;
@@ -142,6 +159,11 @@ QString DownLoadVideoFilesQThread::localFilePath() const
     return filePath;
 }
 
+void DownLoadVideoFilesQThread::setStoredLength(qint64 bytes)
+{
+    storedLength = bytes;
+}
+
 void DownLoadVideoFilesQThread::setTimeLimits(int headMs, int idleMs)
 {
     headLimitMs = headMs;
@@ -166,8 +188,11 @@ void DownLoadVideoFilesQThread::headFinished()
     head->deleteLater();
     bool known = false;
     const qint64 length = head->rawHeader("Content-Length").toLongLong(&known);
-    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !isPage(head) && known && length >= 0)
+    const bool page = contentType(head).startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
+    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !page && known && length >= 0)
         fullLength = length;
+    // The part on disk belongs to a file of another length: the server holds another version now.
+    restarting = stalePartPath == filePath || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
 }
@@ -175,8 +200,11 @@ void DownLoadVideoFilesQThread::headFinished()
 void DownLoadVideoFilesQThread::sendGet()
 {
     QNetworkRequest get = request(url);
-    if (ranged) {
+    if (ranged && !restarting) {
         get.setRawHeader("Connection", "Keep-Alive");
+        // Only the version that began the file may continue it; another comes whole.
+        if (!validator.isEmpty())
+            get.setRawHeader("If-Range", validator);
         // The range ends at the full length, not one before it: a last byte beyond the file's end
         // still asks for the whole rest. An end below the start would make the range invalid.
         get.setRawHeader("Range", fullLength >= fileSize
@@ -201,12 +229,31 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
     bool known = false;
     const qint64 bodyLength = reply->rawHeader("Content-Length").toLongLong(&known);
     const ContentRange range = parseContentRange(reply->rawHeader("Content-Range"));
-    if ((answerStatus == 200 || answerStatus == 206) && isPage(reply)) {
+    const bool success = answerStatus == 200 || answerStatus == 206;
+    // Whether a body of a page's type is markup shows with its first byte.
+    if (success && mayBePage(reply) && reply->bytesAvailable() == 0 && !reply->isFinished())
+        return answer;
+    if (success && mayBePage(reply) && reply->peek(1) == "<") {
         answer = Answer::Page;
     } else if (!ranged) {
         answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
         if (answer == Answer::Append && known)
             fullLength = bodyLength;
+        if (answer == Answer::Append) {
+            validator = validatorOf(reply);
+            validatorPath = filePath;
+        }
+    } else if (restarting || (answerStatus == 200 && !validator.isEmpty())) {
+        // Another version than the one on disk, asked for or sent whole: it takes the part's place
+        // once it is all there, whatever its length.
+        if (answerStatus != 200)
+            answer = Answer::Refused;
+        else
+            answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
+        stalePartPath = filePath;
+        fileSize = 0;
+        fullLength = known ? bodyLength : -1;
+        keptBytes = 0;
     } else if (answerStatus == 206) {
         answer = range.first == fileSize ? Answer::Append : Answer::Refused;
         if (range.length >= 0)
@@ -315,9 +362,16 @@ void DownLoadVideoFilesQThread::settle()
         emit sendNotTheLesson(false);
         return;
     }
+    // The whole file that replaces the part is the version that later starts continue.
+    const QByteArray wholeValidator = judged == Answer::Rewrite ? validatorOf(reply) : validator;
     if (failure.isEmpty() && judged == Answer::Rewrite && !replaceWithSideFile()) {
         notWritable();
         return;
+    }
+    if (failure.isEmpty() && judged == Answer::Rewrite) {
+        validator = wholeValidator;
+        validatorPath = filePath;
+        stalePartPath.clear();
     }
     end(failure.isEmpty());
     if (failure.isEmpty())

@@ -21,9 +21,13 @@ class QNetworkRequest;
 // sends a plain GET. A GET that brings no data for 60 s is given up. Only answers that fit the
 // request are written: 200 to a plain GET, 206 starting at the local size to a ranged one, 200 to
 // a ranged one goes to a side file that replaces the local one only once it is whole, and 416
-// means the file was already complete when its size is the full length. A page (text/html, as a
-// network that wants a log-in answers everything) or a whole answer shorter than the local bytes
-// is not the lesson: nothing of it is written. A download completes only with as many bytes on
+// means the file was already complete when its size is the full length. A ranged GET carries
+// If-Range with the validator (ETag, else Last-Modified) of the answer that began the file, so a
+// server whose file changed meanwhile sends the new one whole; a full length that differs from
+// the one the caller stored means the same, and the file is fetched again from byte 0 into the
+// side file. A page (a body starting with "<" typed text/*, *xml* or not typed, as a network that
+// wants a log-in answers everything) or a whole answer shorter than the local bytes is not the
+// lesson: nothing of it is written. A download completes only with as many bytes on
 // disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
 // start resumes after it.
 //
@@ -49,6 +53,9 @@ public:
     QString errorString() const;
     // Where this download writes ("" before the first start).
     QString localFilePath() const;
+    // The whole file's length as the caller stored it from an earlier transfer, 0 when unknown:
+    // the next start fetches the file again from byte 0 when the server now announces another.
+    void setStoredLength(qint64 bytes);
     // The waits for the HEAD answer and for the next byte of a GET, in milliseconds.
     void setTimeLimits(int headMs, int idleMs);
 
@@ -111,6 +118,15 @@ private:
     // The full length from HEAD or Content-Range, -1 while unknown.
     qint64 fullLength = -1;
     bool ranged = false;
+    // The file on disk is of another version than the server's: the GET asks for all of it.
+    bool restarting = false;
+    qint64 storedLength = 0;
+    // ETag or Last-Modified of the answer that began the file at filePath; "" when none was given.
+    QByteArray validator;
+    QString validatorPath;
+    // A part on disk that another version is to replace: every start fetches it whole until one
+    // has replaced it.
+    QString stalePartPath;
     Answer answer = Answer::Pending;
     int answerStatus = 0;
     bool timeLimitHit = false;

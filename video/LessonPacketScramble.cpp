@@ -51,6 +51,18 @@ void restoreLessonPayload(quint8 *payload, int size, quint8 amount)
         payload[1] -= amount;
 }
 
+bool lessonPayloadRestores(const quint8 *payload, int size, quint8 amount)
+{
+    if (payload == nullptr || size <= 0)
+        return true;
+    // Only the first two bytes take part, and a byte past the payload is FFmpeg's zero padding.
+    const int kept = qMin(size, 2);
+    quint8 trial[2] = {payload[0], kept == 2 ? payload[1] : quint8(0)};
+    scrambleLessonPayload(trial, kept, amount);
+    restoreLessonPayload(trial, kept, amount);
+    return trial[0] == payload[0] && (kept < 2 || trial[1] == payload[1]);
+}
+
 int scrambleLessonPacket(AVPacket *packet, quint8 amount)
 {
     return transformPacket(packet, [amount](quint8 *data, int size) { scrambleLessonPayload(data, size, amount); });

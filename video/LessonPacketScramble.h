@@ -24,6 +24,10 @@ void scrambleLessonPayload(quint8 *payload, int size, quint8 amount);
 // when neither of the first two bytes, as they arrive, is zero.
 void restoreLessonPayload(quint8 *payload, int size, quint8 amount);
 
+// Whether the reader gives back exactly these payload bytes once the writer has
+// scrambled them: the writer keeps a lesson only when this holds for every packet.
+bool lessonPayloadRestores(const quint8 *payload, int size, quint8 amount);
+
 // The same on a packet's payload. A packet may share its buffer with another
 // reference (a decoder's, or a stream's cover art that is queued again after
 // every seek), so it is made writable first: the other holders keep their

@@ -121,16 +121,31 @@ int QFFmpeg::openInput()
 
     m_outputStreamOf.assign(m_input->nb_streams, -1);
     m_reachedEnd.assign(m_input->nb_streams, AV_NOPTS_VALUE);
-    m_totalFrameCount = m_input->streams[m_videoStreamIndex]->nb_frames;
-    if (m_audioStreamIndex >= 0)
-        m_totalFrameCount += m_input->streams[m_audioStreamIndex]->nb_frames;
+    m_totalFrameCount = 0;
+    m_indexedFrameCount = 0;
+    bool indexed = true;
+    for (const int index : {m_videoStreamIndex, m_audioStreamIndex}) {
+        if (index < 0)
+            continue;
+        AVStream *stream = m_input->streams[index];
+        m_totalFrameCount += stream->nb_frames;
+        indexed = indexed && avformat_index_get_entries_count(stream) == stream->nb_frames;
+    }
+    if (indexed)
+        m_indexedFrameCount = m_totalFrameCount;
     m_opened = true;
     return 0;
+}
+
+QString QFFmpeg::refusal() const
+{
+    return m_refusal;
 }
 
 void QFFmpeg::run()
 {
     m_runFailed = false;
+    m_refusal.clear();
     emit sendOver(m_opened ? copyPackets() : -1);
 }
 
@@ -165,15 +180,19 @@ int QFFmpeg::copyPackets()
                 everyPacketWritten = false;
         }
         av_packet_unref(packet);
+        // A lesson that would not play as it was made is not worth the rest of the file.
+        if (!m_refusal.isEmpty())
+            break;
     }
     av_packet_free(&packet);
     av_frame_free(&m_previewFrame);
     sws_freeContext(m_scaler);
     m_scaler = nullptr;
 
-    // A demuxer reports a file cut short as its end: the frames its index declares tell the difference.
+    // A demuxer reports a file cut short as its end: the frames its index lists tell the difference,
+    // and for a container without such an index the durations it declares.
     const bool cutShort = readResult == AVERROR_EOF &&
-                          ((m_totalFrameCount > 0 && copiedCount < m_totalFrameCount) || endsBeforeItsDuration());
+                          ((m_indexedFrameCount > 0 && copiedCount < m_indexedFrameCount) || endsBeforeItsDuration());
     const bool readToEnd = (readResult >= 0 || readResult == AVERROR_EOF) && !damaged && !cutShort;
     const bool written = m_recordState == RecordWriting && everyPacketWritten && readToEnd;
     // The preview reports only decoded pictures: the end of a whole file is the end of its frames.
@@ -311,17 +330,39 @@ int QFFmpeg::failOutput(bool fileOpened)
 
 int QFFmpeg::writePacket(AVPacket *packet)
 {
-    const int output = m_outputStreamOf[packet->stream_index];
+    const int inputStream = packet->stream_index;
+    const int output = m_outputStreamOf[inputStream];
     av_packet_rescale_ts(packet, m_input->streams[packet->stream_index]->time_base,
                          m_output->streams[output]->time_base);
     packet->pos = -1;
     packet->stream_index = output;
+    // The player restores with a rule that loses some bytes: a packet it would not get back whole
+    // makes the lesson play damaged or silent, so no lesson is written at all.
+    if (m_scramble && !lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount)) {
+        m_refusal = streamDescription(inputStream) + QStringLiteral("无法加密后还原");
+        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+        return -1;
+    }
     if ((m_scramble && scrambleLessonPacket(packet, m_scrambleAmount) < 0) ||
         av_interleaved_write_frame(m_output, packet) < 0) {
         printf("Error muxing packet\n");
         return -1;
     }
     return 0;
+}
+
+QString QFFmpeg::streamDescription(int inputStream) const
+{
+    const AVCodecParameters *parameters = m_input->streams[inputStream]->codecpar;
+    const AVCodecDescriptor *descriptor = avcodec_descriptor_get(parameters->codec_id);
+    const QString codec = descriptor != nullptr ? QString::fromLatin1(descriptor->name).toUpper() : QString();
+    if (parameters->codec_type != AVMEDIA_TYPE_AUDIO)
+        return QStringLiteral("画面(%1)").arg(codec);
+    const int channels = parameters->ch_layout.nb_channels;
+    const QString layout = channels == 1   ? QStringLiteral("单声道")
+                           : channels == 2 ? QStringLiteral("双声道")
+                                           : QStringLiteral("%1声道").arg(channels);
+    return QStringLiteral("声音(%1%2)").arg(layout, codec);
 }
 
 int QFFmpeg::close()

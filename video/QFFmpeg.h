@@ -43,6 +43,10 @@ public:
     int openInput();
     void setOpened(bool opened);
     bool isOpened() const;
+    // Why the last run wrote no lesson although the input read whole: a stream whose packets the
+    // player could not restore to their own bytes once scrambled, as a maker reads it
+    // ("声音(单声道AAC)无法加密后还原"); "" otherwise.
+    QString refusal() const;
     // Writes the trailer of an output in progress and releases the input.
     // 0, or -1 when the trailer could not be written.
     int close();
@@ -58,8 +62,9 @@ signals:
     // Once at the end of every run: 0 when the output opened and every
     // packet read was written up to the end of the input or a stop request,
     // -1 otherwise (also for an input cut short: a damaged packet, fewer
-    // frames than it declares, or a stream that ends before the duration
-    // the container or the stream declares). The close after a -1 removes an output this
+    // frames than its per-picture index lists, or a stream that ends before
+    // the duration the container or the stream declares; and for a lesson
+    // refused, see refusal()). The close after a -1 removes an output this
     // run wrote.
     void sendOver(int);
 
@@ -82,6 +87,8 @@ private:
     int openOutput();
     int failOutput(bool fileOpened);
     int writePacket(AVPacket *packet);
+    // "画面(H264)", "声音(单声道AAC)": the input stream as a maker knows it.
+    QString streamDescription(int inputStream) const;
     int writeTrailer();
     void releaseInput();
 
@@ -107,7 +114,12 @@ private:
     // stopped): close() removes that output.
     bool m_runFailed = false;
     quint8 m_scrambleAmount = 0;
+    QString m_refusal;
     qint64 m_totalFrameCount = 0;
+    // The frames the container's per-picture index holds for the copied streams, 0 when it has
+    // none that agrees with the declared counts (AVI drops its empty "skipped frame" chunks): a
+    // whole file reads every one of them.
+    qint64 m_indexedFrameCount = 0;
     // The preview's picture and scaler, alive during run().
     AVFrame *m_previewFrame = nullptr;
     SwsContext *m_scaler = nullptr;

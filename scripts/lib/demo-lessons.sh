@@ -7,7 +7,8 @@ demo_lesson_names=("01-牙体解剖概论" "02-恒牙外形" "03-龋病" "04-基
 
 # make_demo_lessons <folder> <program folder> <lessontool> [seconds] [lavfi picture source]
 # Makes each missing lesson: a generated clip with a tone of its own, scrambled with the
-# program folder's amount as the player there expects. A lesson appears in the folder only
+# program folder's amount as the player there expects. The tone is faded in and the encoder
+# leaves its name out: the tool refuses sound whose packets the player could not restore. A lesson appears in the folder only
 # once it is complete, so an interrupted run just makes the rest the next time.
 make_demo_lessons() {
     local folder="$1" program_dir="$2" lessontool="$3" seconds="${4:-30}"
@@ -21,7 +22,8 @@ make_demo_lessons() {
         echo "Making the demo lesson $folder/$name.mp4"
         if ! ffmpeg -nostdin -v error -y -f lavfi -i "$picture:duration=$seconds" \
             -f lavfi -i "sine=frequency=$frequency:sample_rate=44100:duration=$seconds" \
-            -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a aac -ac 2 "$work/plain.mp4" \
+            -c:v libx264 -preset veryfast -pix_fmt yuv420p -g 25 -c:a aac -ac 2 -flags:a +bitexact \
+            -af afade=t=in:d=0.2 "$work/plain.mp4" \
             || ! (cd "$program_dir" && "$lessontool" scramble "$work/plain.mp4" "$work/lesson.mp4") \
                 >"$work/scramble.log" 2>&1 \
             || ! mv "$work/lesson.mp4" "$folder/$name.mp4"; then

@@ -97,12 +97,19 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
     int status = route.status;
     QList<QPair<QByteArray, QByteArray>> headers = route.headers;
     const QByteArray range = request.headers.value("range");
+    // A Range holds only for the version that the client's If-Range names.
+    const QByteArray ifRange = request.headers.value("if-range");
+    bool sameVersion = ifRange.isEmpty();
+    for (const auto &header : route.headers) {
+        const QByteArray name = header.first.toLower();
+        sameVersion = sameVersion || ((name == "etag" || name == "last-modified") && header.second == ifRange);
+    }
     if (route.ranges && route.status == 200) {
         headers << qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes"));
         const int dash = range.indexOf('-');
         bool numbered = false;
         const qint64 first = range.startsWith("bytes=") && dash > 6 ? range.mid(6, dash - 6).toLongLong(&numbered) : -1;
-        if (numbered && first >= 0 && request.method != "HEAD") {
+        if (numbered && first >= 0 && request.method != "HEAD" && sameVersion) {
             const qint64 length = body.size();
             bool ended = false;
             qint64 last = range.mid(dash + 1).toLongLong(&ended);
@@ -131,7 +138,7 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
         head += header.first + ": " + header.second + "\r\n";
         typed = typed || header.first.toLower() == "content-type";
     }
-    if (!typed)
+    if (!typed && !route.untyped)
         head += "Content-Type: text/plain\r\n";
     const bool headOnly = request.method == "HEAD";
     if (route.chunked)

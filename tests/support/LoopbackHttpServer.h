@@ -50,8 +50,12 @@ public:
         QByteArray basicRealm;
         // A route of status 200 honours "Range: bytes=S-" and "bytes=S-E" (an end beyond the
         // last byte means the rest): 206 with Content-Range, or 416 with "bytes */<length>" when
-        // S is at or beyond the end. Otherwise a Range is ignored and the status above answers.
+        // S is at or beyond the end. Otherwise a Range is ignored and the status above answers,
+        // as it is when the request's If-Range is not this route's ETag or Last-Modified header
+        // (among `headers`), as RFC 7233 has it.
         bool ranges = false;
+        // No Content-Type header at all (otherwise text/plain when `headers` has none).
+        bool untyped = false;
         // The HEAD answer leaves out Content-Length, as a server that does not know it.
         bool headWithoutLength = false;
         // The body goes out in pieces of this many bytes, one every trickleMs.

@@ -18,9 +18,14 @@ QStringList videoCodec()
     return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
 }
 
+// Sound the lesson player restores whole once scrambled: without the encoder's name, which it
+// writes into its first packet, and with the tone faded in, as its sudden start would be coded
+// in short windows whose packets do not come back (the scrambling tool refuses those).
 QStringList audioCodec(int channels)
 {
-    return {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"), QString::number(channels)};
+    return {QStringLiteral("-c:a"),     QStringLiteral("aac"),       QStringLiteral("-ac"),
+            QString::number(channels),  QStringLiteral("-flags:a"),  QStringLiteral("+bitexact"),
+            QStringLiteral("-af"),      QStringLiteral("afade=t=in:d=0.2")};
 }
 
 QStringList recipeArguments(TestMedia::Recipe recipe)
@@ -60,6 +65,21 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
         return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) +
                QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video"), QStringLiteral("-c:a"),
                            QStringLiteral("mp2")};
+    case TestMedia::MonoSound:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(1);
+    case TestMedia::Mp3Sound:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() +
+               QStringList{QStringLiteral("-c:a"), QStringLiteral("libmp3lame")};
+    case TestMedia::WebM:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) +
+               QStringList{QStringLiteral("-c:v"), QStringLiteral("libvpx"), QStringLiteral("-c:a"),
+                           QStringLiteral("libvorbis")};
+    case TestMedia::AviSkippedFrame:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) +
+               QStringList{QStringLiteral("-vf"),       QStringLiteral("select='not(eq(n\\,10))'"),
+                           QStringLiteral("-fps_mode"), QStringLiteral("passthrough"),
+                           QStringLiteral("-c:v"),      QStringLiteral("mpeg4"),
+                           QStringLiteral("-c:a"),      QStringLiteral("libmp3lame")};
     case TestMedia::TenMinutesVideo:
         return lavfi(QStringLiteral("testsrc=size=64x48:rate=5:duration=600")) + videoCodec() +
                QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
@@ -95,9 +115,11 @@ QString TestMedia::clip(Recipe recipe)
         return m_made.value(recipe);
     const bool matroska = recipe == Matroska || recipe == TruncatedMatroska;
     const bool programStream = recipe == ProgramStream || recipe == TruncatedProgramStream;
-    const QString extension = matroska        ? QStringLiteral("mkv")
-                              : programStream ? QStringLiteral("mpg")
-                                              : QStringLiteral("mp4");
+    const QString extension = matroska                    ? QStringLiteral("mkv")
+                              : programStream             ? QStringLiteral("mpg")
+                              : recipe == WebM            ? QStringLiteral("webm")
+                              : recipe == AviSkippedFrame ? QStringLiteral("avi")
+                                                          : QStringLiteral("mp4");
     const QString path = m_dir.filePath(QStringLiteral("clip%1.%2").arg(int(recipe)).arg(extension));
     QStringList arguments = {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
                              QStringLiteral("-y")};

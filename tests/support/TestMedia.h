@@ -45,7 +45,17 @@ public:
         // program stream, whole and cut at the pack boundary nearest 60% of its
         // bytes (no packet is cut, only the end is missing).
         ProgramStream,
-        TruncatedProgramStream
+        TruncatedProgramStream,
+        // The standard pictures with the sine in one channel, as lecture recordings often are.
+        MonoSound,
+        // The standard pictures with the sine as MP3.
+        Mp3Sound,
+        // The standard pictures and sound as VP8 and Vorbis in WebM.
+        WebM,
+        // The standard pictures and sound as MPEG-4 part 2 and MP3 in AVI, as ffmpeg writes it with
+        // the eleventh picture left out: an empty "skipped frame" chunk stands in its place, which
+        // the header counts and the reader drops.
+        AviSkippedFrame
     };
 
     TestMedia() = default;

@@ -32,6 +32,8 @@ private slots:
     void hostileNamesStayInTheLessonFolders_data();
     void hostileNamesStayInTheLessonFolders();
     void stopKeepsTheBytesAndTheNextStartResumes();
+    void lessonReplacedBetweenPauseAndResume_data();
+    void lessonReplacedBetweenPauseAndResume();
     void droppedConnectionResumesToTheWholeFile();
     void stopWhileAskingForTheLengthSendsNoGet();
     void writeFailureMidway();
@@ -75,6 +77,18 @@ LoopbackHttpServer::Route loginPage()
     route.body =
         QByteArray("<html><body><form action=\"/login\">请先登录网络 <input name=\"user\"></form></body></html>");
     route.headers << qMakePair(QByteArray("Content-Type"), QByteArray("text/html; charset=utf-8"));
+    return route;
+}
+
+// The same page as a network may label it: as XHTML, or with no type at all.
+LoopbackHttpServer::Route loginPageTyped(const QByteArray &type)
+{
+    LoopbackHttpServer::Route route = loginPage();
+    route.headers.clear();
+    if (type.isEmpty())
+        route.untyped = true;
+    else
+        route.headers << qMakePair(QByteArray("Content-Type"), type);
     return route;
 }
 
@@ -304,6 +318,20 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("log-in page to a resume")
         << true << whole.left(500) << loginPage() << QStringList{head, ranged("bytes=500-")} << "not the lesson:page"
         << whole.left(500) << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page as XHTML")
+        << false << QByteArray() << loginPageTyped("application/xhtml+xml") << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page without a type")
+        << false << QByteArray() << loginPageTyped(QByteArray()) << QStringList{plain} << "not the lesson:page"
+        << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page as plain text")
+        << false << QByteArray() << loginPageTyped("text/plain") << QStringList{plain} << "not the lesson:page"
+        << QByteArray() << qint64(-1) << qint64(-1);
+    // A lesson may come with any type, or none: only markup is a page.
+    LoopbackHttpServer::Route untypedLesson = servedBlob();
+    untypedLesson.untyped = true;
+    QTest::newRow("lesson without a type") << false << QByteArray() << untypedLesson << QStringList{plain}
+                                           << "completed" << whole << qint64(0) << qint64(900);
     QTest::newRow("connection dropped") << false << QByteArray() << dropped << QStringList{plain}
                                         << "failed:Connection closed" << whole.left(300) << qint64(0) << qint64(900);
 }
@@ -524,6 +552,99 @@ void TestLessonDownload::stopKeepsTheBytesAndTheNextStartResumes()
     QCOMPARE(outcome(downloader), QStringLiteral("completed"));
     QCOMPARE(requestLines().last(), QStringLiteral("GET /lessons/x.mp4 bytes=300-900"));
     QCOMPARE(readFile(path), blob());
+}
+
+void TestLessonDownload::lessonReplacedBetweenPauseAndResume_data()
+{
+    QTest::addColumn<QByteArray>("firstValidator");
+    QTest::addColumn<QByteArray>("secondValidator");
+    // Bytes of the file the server holds at the resume; 0: still the first one.
+    QTest::addColumn<int>("secondLength");
+    // The second answer breaks off before it is whole.
+    QTest::addColumn<bool>("secondCut");
+    // The resumed GET: its Range and If-Range ("" when not sent).
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("ifRange");
+    QTest::addColumn<QString>("end");
+    // "first part", "first", "second": what is on disk at the end.
+    QTest::addColumn<QString>("fileAfter");
+    const QByteArray etagA = "\"a1\"";
+    const QByteArray etagB = "\"b2\"";
+    const QByteArray modifiedA = "Mon, 07 Dec 2026 08:00:00 GMT";
+    const QByteArray modifiedB = "Sun, 13 Dec 2026 08:00:00 GMT";
+    QTest::newRow("same file, ETag") << etagA << etagA << 0 << false << "bytes=300-900" << QString(etagA) << "completed"
+                                     << "first";
+    QTest::newRow("same length, new ETag")
+        << etagA << etagB << 900 << false << "bytes=300-900" << QString(etagA) << "completed"
+        << "second";
+    QTest::newRow("same length, new Last-Modified")
+        << modifiedA << modifiedB << 900 << false << "bytes=300-900" << QString(modifiedA) << "completed"
+        << "second";
+    // A length other than the stored total needs no validator: the file is fetched from byte 0.
+    QTest::newRow("new length, no validator")
+        << QByteArray() << QByteArray() << 1200 << false << QString() << QString() << "completed"
+        << "second";
+    QTest::newRow("new length, ETag") << etagA << etagB << 1200 << false << QString() << QString() << "completed"
+                                      << "second";
+    QTest::newRow("new version cut off") << etagA << etagB << 900 << true << "bytes=300-900" << QString(etagA)
+                                         << "failed:"
+                                         << "first part";
+}
+
+void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
+{
+    QFETCH(QByteArray, firstValidator);
+    QFETCH(QByteArray, secondValidator);
+    QFETCH(int, secondLength);
+    QFETCH(bool, secondCut);
+    QFETCH(QString, range);
+    QFETCH(QString, ifRange);
+    QFETCH(QString, end);
+    QFETCH(QString, fileAfter);
+    const auto version = [](const QByteArray &body, const QByteArray &validator) {
+        LoopbackHttpServer::Route route;
+        route.body = body;
+        route.ranges = true;
+        if (validator.startsWith('"'))
+            route.headers << qMakePair(QByteArray("ETag"), validator);
+        else if (!validator.isEmpty())
+            route.headers << qMakePair(QByteArray("Last-Modified"), validator);
+        return route;
+    };
+    const QByteArray first = blob();
+    const QByteArray second = (QByteArray("NEW VERSION ") + blob()).leftJustified(secondLength, 'z', true);
+    LoopbackHttpServer::Route firstAnswer = version(first, firstValidator);
+    firstAnswer.sendOnly = 300;
+    m_server->setRoute("/lessons/x.mp4", firstAnswer);
+    const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
+    DownLoadVideoFilesQThread downloader;
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QVERIFY(outcome(downloader).startsWith(QLatin1String("failed:")));
+    QCOMPARE(readFile(path), first.left(300));
+
+    LoopbackHttpServer::Route secondAnswer =
+        secondLength == 0 ? version(first, secondValidator) : version(second, secondValidator);
+    if (secondCut)
+        secondAnswer.sendOnly = 500;
+    m_server->setRoute("/lessons/x.mp4", secondAnswer);
+    // The row stores the total the first answer announced.
+    downloader.setStoredLength(first.size());
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    const QString ended = outcome(downloader);
+    QVERIFY2(ended.startsWith(end), qPrintable(ended));
+
+    const LoopbackHttpServer::Request resumed = m_server->requests().last();
+    QCOMPARE(resumed.method, QByteArray("GET"));
+    QCOMPARE(QString::fromLatin1(resumed.headers.value("range")), range);
+    QCOMPARE(QString::fromLatin1(resumed.headers.value("if-range")), ifRange);
+    const QByteArray expected = fileAfter == QLatin1String("first")    ? first
+                                : fileAfter == QLatin1String("second") ? second
+                                                                       : first.left(300);
+    QCOMPARE(readFile(path), expected);
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.mp4"});
 }
 
 void TestLessonDownload::droppedConnectionResumesToTheWholeFile()

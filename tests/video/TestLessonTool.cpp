@@ -16,6 +16,8 @@ private slots:
     void digestsMatchFfmpegFramemd5();
     void scrambledCopyRestoresAndOtherwiseShowsDamage();
     void plainCopyNeedsNoRestoring();
+    void everyPacketRestoresOrTheLessonIsRefused_data();
+    void everyPacketRestoresOrTheLessonIsRefused();
     void badInputIsNamedAndWritesNothing_data();
     void badInputIsNamedAndWritesNothing();
     void unwritableOutputFails();
@@ -76,6 +78,54 @@ void TestLessonTool::plainCopyNeedsNoRestoring()
     const LessonToolRun copy({QStringLiteral("scramble"), m_source, output, QStringLiteral("--plain")});
     QVERIFY2(copy.exitCode == 0, qPrintable(copy.errorText));
     QCOMPARE(TestMedia::frameMd5Lines(output), TestMedia::frameMd5Lines(m_source));
+}
+
+void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<QString>("extension");
+    // The stream the tool names when the player could not restore it; empty: the lesson is written.
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("stereo AAC") << int(TestMedia::StandardClip) << "mp4" << QString();
+    QTest::newRow("mono AAC") << int(TestMedia::MonoSound) << "mp4" << QStringLiteral("声音(单声道AAC)");
+    // Its first element is the centre's single channel, as in a mono packet.
+    QTest::newRow("six-channel AAC") << int(TestMedia::SixChannels) << "mp4" << QStringLiteral("声音(6声道AAC)");
+    QTest::newRow("MP3") << int(TestMedia::Mp3Sound) << "mp4" << QStringLiteral("声音(单声道MP3)");
+    QTest::newRow("WebM") << int(TestMedia::WebM) << "webm" << QStringLiteral("声音(单声道VORBIS)");
+    QTest::newRow("MPEG-PS") << int(TestMedia::ProgramStream) << "mpg" << QStringLiteral("声音(单声道MP2)");
+    QTest::newRow("AVI with a skipped frame")
+        << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)");
+}
+
+void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
+{
+    QFETCH(int, recipe);
+    QFETCH(QString, extension);
+    QFETCH(QString, refused);
+    const QString source = m_media.clip(TestMedia::Recipe(recipe));
+    QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
+    // Whatever the streams, a whole file copies as it is.
+    const QString plain = m_media.filePath(QStringLiteral("plain%1.%2").arg(recipe).arg(extension));
+    const LessonToolRun copy({QStringLiteral("scramble"), source, plain, QStringLiteral("--plain")});
+    QVERIFY2(copy.exitCode == 0, qPrintable(copy.errorText));
+    const LessonToolRun plainPackets({QStringLiteral("packetmd5"), plain});
+    QCOMPARE(plainPackets.exitCode, 0);
+    QVERIFY(plainPackets.lines.filter(QStringLiteral("audio ")).size() > 10);
+
+    const QString lesson = m_media.filePath(QStringLiteral("lesson%1.%2").arg(recipe).arg(extension));
+    const LessonToolRun scramble({QStringLiteral("scramble"), source, lesson});
+    if (!refused.isEmpty()) {
+        QCOMPARE(scramble.exitCode, 1);
+        QVERIFY2(scramble.errorText.contains(refused + QStringLiteral("无法加密后还原")),
+                 qPrintable(scramble.errorText));
+        QVERIFY(!QFile::exists(lesson));
+        return;
+    }
+    QVERIFY2(scramble.exitCode == 0, qPrintable(scramble.errorText));
+    const LessonToolRun restored({QStringLiteral("packetmd5"), lesson, QStringLiteral("--restore")});
+    QCOMPARE(restored.exitCode, 0);
+    QCOMPARE(restored.lines, plainPackets.lines);
+    QVERIFY(LessonToolRun({QStringLiteral("packetmd5"), lesson}).lines != plainPackets.lines);
 }
 
 void TestLessonTool::badInputIsNamedAndWritesNothing_data()

@@ -142,9 +142,11 @@ void TestPlaybackReading::scrambleOfAnotherInstallationIsUnreadable()
     const QString lesson = m_media.filePath(QStringLiteral("scrambled.mp4"));
     {
         TempWorkDir installation;
+        // Another amount, above the second bytes of the clip's sound (long AAC windows stay below
+        // 64): below them the tool would refuse the clip.
         if (!sameAmount)
             QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat)
-                .setValue("Security/LessonScrambleAmount", SecretSettings::lessonScrambleAmount() / 2);
+                .setValue("Security/LessonScrambleAmount", SecretSettings::lessonScrambleAmount() == 100 ? 110 : 100);
         QVERIFY(makeScrambledCopy(clip, lesson));
     }
     EnginePlayback playback;

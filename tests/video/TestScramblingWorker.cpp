@@ -116,7 +116,6 @@ void TestScramblingWorker::scrambledCopyRestoresToTheSourcePictures_data()
     QTest::newRow("standard") << int(TestMedia::StandardClip);
     QTest::newRow("half a second") << int(TestMedia::HalfSecond);
     QTest::newRow("solid red") << int(TestMedia::SolidRed);
-    QTest::newRow("six channels") << int(TestMedia::SixChannels);
     QTest::newRow("audio as stream 0") << int(TestMedia::AudioFirst);
 }
 
@@ -237,6 +236,8 @@ void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput_data()
     QTest::newRow("MP4 whole") << int(TestMedia::StandardClip) << true;
     QTest::newRow("Matroska whole") << int(TestMedia::Matroska) << true;
     QTest::newRow("program stream whole") << int(TestMedia::ProgramStream) << true;
+    // An AVI's header counts the empty chunk of a skipped picture, which its reader drops.
+    QTest::newRow("AVI with a skipped frame whole") << int(TestMedia::AviSkippedFrame) << true;
 }
 
 void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput()
@@ -247,9 +248,10 @@ void TestScramblingWorker::truncatedInputFailsAndLeavesNoOutput()
     QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
     const QString output = m_media.filePath(QStringLiteral("copy%1.mp4").arg(recipe));
     // Demuxers end a file cut short as if it were the end: the worker must tell the two apart.
+    // Plain copies: not every one of these sounds could be scrambled.
     QFFmpeg worker(false);
     QSignalSpy progress(&worker, &QFFmpeg::sendProgress);
-    const Run run = copy(worker, source, output, true);
+    const Run run = copy(worker, source, output, false);
     QCOMPARE(run.opened, 0);
     QCOMPARE(run.overCount, 1);
     QCOMPARE(run.closed, 0);

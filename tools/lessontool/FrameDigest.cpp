@@ -31,6 +31,13 @@ struct DecodeSession
     }
 };
 
+QString md5Hex(const quint8 *data, int size)
+{
+    quint8 md5[16];
+    av_md5_sum(md5, data, size);
+    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(md5), sizeof md5).toHex());
+}
+
 QString digestOf(const AVFrame *frame, QByteArray *pixels)
 {
     const AVPixelFormat format = AVPixelFormat(frame->format);
@@ -40,9 +47,7 @@ QString digestOf(const AVFrame *frame, QByteArray *pixels)
     pixels->resize(size);
     av_image_copy_to_buffer(reinterpret_cast<quint8 *>(pixels->data()), size, frame->data, frame->linesize, format,
                             frame->width, frame->height, 1);
-    quint8 md5[16];
-    av_md5_sum(md5, reinterpret_cast<const quint8 *>(pixels->constData()), size);
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(md5), sizeof md5).toHex());
+    return md5Hex(reinterpret_cast<const quint8 *>(pixels->constData()), size);
 }
 
 // Sends one packet (null: drain) and collects the pictures that come out.
@@ -55,11 +60,9 @@ void decodeInto(DecodeSession &session, const AVPacket *packet, QStringList *dig
         av_frame_unref(session.frame);
     }
 }
-} // namespace
 
-bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
+bool openSession(DecodeSession &session, const QString &file, QString *error)
 {
-    DecodeSession session;
     const QByteArray path = file.toUtf8();
     if (session.packet == nullptr || session.frame == nullptr ||
         avformat_open_input(&session.input, path.constData(), nullptr, nullptr) < 0 ||
@@ -67,12 +70,47 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
         *error = QStringLiteral("%1 is not a media file").arg(file);
         return false;
     }
-    // The first video stream, as ffmpeg's -map 0:v takes it.
-    int first = -1;
-    for (unsigned i = 0; i < session.input->nb_streams && first < 0; ++i) {
-        if (session.input->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-            first = int(i);
+    return true;
+}
+
+int firstStream(const DecodeSession &session, AVMediaType type)
+{
+    for (unsigned i = 0; i < session.input->nb_streams; ++i) {
+        if (session.input->streams[i]->codecpar->codec_type == type)
+            return int(i);
     }
+    return -1;
+}
+} // namespace
+
+bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
+{
+    DecodeSession session;
+    if (!openSession(session, file, error))
+        return false;
+    const int video = firstStream(session, AVMEDIA_TYPE_VIDEO);
+    const int audio = firstStream(session, AVMEDIA_TYPE_AUDIO);
+    digests->clear();
+    while (av_read_frame(session.input, session.packet) >= 0) {
+        const int stream = session.packet->stream_index;
+        if (stream == video || stream == audio) {
+            if (restore)
+                restoreLessonPacket(session.packet, amount);
+            *digests << QLatin1String(stream == video ? "video " : "audio ") +
+                            md5Hex(session.packet->data, session.packet->size);
+        }
+        av_packet_unref(session.packet);
+    }
+    return true;
+}
+
+bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
+{
+    DecodeSession session;
+    if (!openSession(session, file, error))
+        return false;
+    // The first video stream, as ffmpeg's -map 0:v takes it.
+    const int first = firstStream(session, AVMEDIA_TYPE_VIDEO);
     if (first < 0) {
         *error = QStringLiteral("%1 has no video stream").arg(file);
         return false;

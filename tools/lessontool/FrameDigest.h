@@ -11,4 +11,10 @@
 // False with a message naming the file when it has no decodable video.
 bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error);
 
+// One line per packet of the first video and the first audio stream, in file order:
+// "video <md5>" or "audio <md5>", the MD5 of the packet's payload as the demuxer gives it
+// (restored first with `restore`, as the lesson player restores it before decoding).
+// False with a message naming the file when it is no media file.
+bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error);
+
 #endif // FRAMEDIGEST_H

@@ -5,6 +5,9 @@
 //   lessontool framemd5 <file> [--restore]     one MD5 per picture of the
 //       first video stream, as the last column of ffmpeg's framemd5;
 //       --restore first restores every packet as the lesson player does.
+//   lessontool packetmd5 <file> [--restore]    one "video <md5>" or "audio <md5>"
+//       line per packet of the first video and audio stream, sound included;
+//       --restore as above.
 //   lessontool probe <file> [--scrambled]      plays the start of <file>
 //       through the lesson engine and describes its sound and first picture
 //       (see LessonProbe.h); --scrambled restores the packets as lessons are.
@@ -23,6 +26,8 @@ namespace
 QTextStream &err()
 {
     static QTextStream stream(stderr);
+    // A refusal names the stream in Chinese, whatever the shell's locale.
+    stream.setCodec("UTF-8");
     return stream;
 }
 
@@ -30,6 +35,7 @@ int usage()
 {
     err() << "usage: lessontool scramble <in> <out> [--plain]\n"
              "       lessontool framemd5 <file> [--restore]\n"
+             "       lessontool packetmd5 <file> [--restore]\n"
              "       lessontool probe <file> [--scrambled]\n";
     return 2;
 }
@@ -52,6 +58,10 @@ int scramble(const QString &input, const QString &output, bool plain)
     worker.start();
     worker.wait();
     const int closed = worker.close();
+    if (!worker.refusal().isEmpty()) {
+        err() << "lessontool: " << worker.refusal() << ": " << input << " (nothing written)\n";
+        return 1;
+    }
     if (over != 0 || closed != 0) {
         err() << "lessontool: could not write " << output << " from " << input << "\n";
         return 1;
@@ -59,11 +69,13 @@ int scramble(const QString &input, const QString &output, bool plain)
     return 0;
 }
 
-int frameMd5(const QString &file, bool restore)
+using DigestFunction = bool (*)(const QString &, bool, quint8, QStringList *, QString *);
+
+int printDigests(DigestFunction digestsOf, const QString &file, bool restore)
 {
     QStringList digests;
     QString error;
-    if (!frameDigests(file, restore, SecretSettings::lessonScrambleAmount(), &digests, &error)) {
+    if (!digestsOf(file, restore, SecretSettings::lessonScrambleAmount(), &digests, &error)) {
         err() << "lessontool: " << error << "\n";
         return 1;
     }
@@ -72,6 +84,7 @@ int frameMd5(const QString &file, bool restore)
         out << digest << "\n";
     return 0;
 }
+
 int probe(const QString &file, bool scrambled)
 {
     QStringList lines;
@@ -98,11 +111,13 @@ int main(int argc, char *argv[])
             return usage();
         return scramble(arguments.at(1), arguments.at(2), plain);
     }
-    if (command == QLatin1String("framemd5") && arguments.size() >= 2 && arguments.size() <= 3) {
+    const bool digests = command == QLatin1String("framemd5") || command == QLatin1String("packetmd5");
+    if (digests && arguments.size() >= 2 && arguments.size() <= 3) {
         const bool restore = arguments.size() == 3;
         if (restore && arguments.at(2) != QLatin1String("--restore"))
             return usage();
-        return frameMd5(arguments.at(1), restore);
+        return printDigests(command == QLatin1String("framemd5") ? frameDigests : packetDigests, arguments.at(1),
+                            restore);
     }
     if (command == QLatin1String("probe") && arguments.size() >= 2 && arguments.size() <= 3) {
         const bool scrambled = arguments.size() == 3;

@@ -1,9 +1,11 @@
-// Puts two generated clips into the program folder's "需要加密的视频文件" (one in
-// a sub-folder), stores that folder as EncryVideoDir, opens the scrambling tool
-// as the playlist panel does and presses "批量加密" with a mouse click. When the
-// batch has ended the window is saved as tool.png (and the screen as
-// tool-screen.png). The walk fails when a row does not end "加密完成" or an
-// output does not restore to its source's pictures. The input and output
+// Puts three generated clips into the program folder's "需要加密的视频文件" (one in
+// a sub-folder, one with its sound in a single channel), stores that folder as
+// EncryVideoDir, opens the scrambling tool as the playlist panel does and presses
+// "批量加密" with a mouse click. When the batch has ended the window is saved as
+// tool.png (and the screen as tool-screen.png). The walk fails when a stereo row
+// does not end "加密完成", the mono row does not say that its sound cannot be
+// scrambled (and leave no output), or an output does not restore to its source's
+// pictures. The input and output
 // folders are copied into the output folder.
 //
 // Then the player window opens on the first output with its playlist panel,
@@ -35,6 +37,7 @@
 namespace
 {
 const QString kInput = QStringLiteral("需要加密的视频文件");
+const QString kMonoName = QStringLiteral("第三讲(单声道录音).mp4");
 const QString kOutput = QStringLiteral("加密后的视频文件");
 
 class Walk : private WalkLog
@@ -71,12 +74,14 @@ bool Walk::makeClips()
 {
     const QString first = m_media.clip(TestMedia::StandardClip);
     const QString second = m_media.clip(TestMedia::SolidRed);
-    if (first.isEmpty() || second.isEmpty())
+    const QString mono = m_media.clip(TestMedia::MonoSound);
+    if (first.isEmpty() || second.isEmpty() || mono.isEmpty())
         return fail(QStringLiteral("ffmpeg could not make the clips: %1").arg(m_media.error()));
     QDir().mkpath(kInput + QStringLiteral("/第二章"));
     const QString firstCopy = kInput + QStringLiteral("/第一讲.mp4");
     const QString secondCopy = kInput + QStringLiteral("/第二章/第二讲.mp4");
-    if (!QFile::copy(first, firstCopy) || !QFile::copy(second, secondCopy))
+    if (!QFile::copy(first, firstCopy) || !QFile::copy(second, secondCopy) ||
+        !QFile::copy(mono, kInput + QLatin1Char('/') + kMonoName))
         return fail(QStringLiteral("the clips could not be copied into %1").arg(kInput));
     m_sources = {{QStringLiteral("第一讲.mp4"), firstCopy}, {QStringLiteral("第二讲.mp4"), secondCopy}};
     PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
@@ -89,8 +94,8 @@ bool Walk::scrambleBatch()
     m_tool = new FFmpegWidget;
     m_tool->show();
     m_tool->initData();
-    if (!waitFor([this] { return table()->rowCount() == 2; }))
-        return fail(QStringLiteral("the tool lists %1 rows instead of 2").arg(table()->rowCount()));
+    if (!waitFor([this] { return table()->rowCount() == 3; }))
+        return fail(QStringLiteral("the tool lists %1 rows instead of 3").arg(table()->rowCount()));
     say(QStringLiteral("press 批量加密"));
     QTest::mouseClick(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_allencry")), Qt::LeftButton);
     if (!QTest::qWaitFor([this] { return status() == QStringLiteral("批量加密完成."); }, 60000))
@@ -98,7 +103,11 @@ bool Walk::scrambleBatch()
     save(m_tool, QStringLiteral("tool.png"));
     saveScreen(QStringLiteral("tool-screen.png"));
     for (int row = 0; row < table()->rowCount(); ++row) {
-        if (table()->item(row, 1)->text() != QStringLiteral("加密完成"))
+        const bool mono = table()->item(row, 0)->text() == kMonoName;
+        if (mono && QFile::exists(kOutput + QLatin1Char('/') + kMonoName))
+            return fail(QStringLiteral("the refused %1 was written").arg(kMonoName));
+        const QString expected = mono ? QStringLiteral("声音(单声道AAC)无法加密后还原") : QStringLiteral("加密完成");
+        if (table()->item(row, 1)->text() != expected)
             return fail(QStringLiteral("row %1 (%2) ends %3")
                             .arg(row)
                             .arg(table()->item(row, 0)->text(), table()->item(row, 1)->text()));

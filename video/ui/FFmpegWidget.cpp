@@ -55,7 +55,11 @@ void FFmpegWidget::initData()
         m_inputDir = QStringLiteral(".");
     }
     m_ui->tableWidget->setFocusPolicy(Qt::NoFocus);
-    m_ui->tableWidget->horizontalHeader()->setStretchLastSection(true);
+    // The names take what the state texts leave (see fitStateColumn).
+    QHeaderView *header = m_ui->tableWidget->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+    m_ui->tableWidget->setWordWrap(true);
     m_ui->lineEdit_out_videofile->setText(QStringLiteral("./") + m_outputDirName);
 }
 
@@ -73,7 +77,6 @@ void FFmpegWidget::scanVideoDir(const QString &folder)
     m_ui->tableWidget->clearContents();
     m_ui->tableWidget->setRowCount(0);
     m_ui->tableWidget->setColumnCount(2);
-    m_ui->tableWidget->setColumnWidth(0, 200);
     m_filesThread->start();
 }
 
@@ -103,6 +106,7 @@ void FFmpegWidget::receiveFindFiles(const QFileInfo &info, int index)
     auto *state = new QTableWidgetItem(QStringLiteral("未加密"));
     state->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     table->setItem(index, 1, state);
+    fitStateColumn();
 }
 
 void FFmpegWidget::receiveThread(int ret, const QString &debug)
@@ -114,8 +118,21 @@ void FFmpegWidget::receiveThread(int ret, const QString &debug)
 
 void FFmpegWidget::setRowState(int row, const QString &state)
 {
-    if (QTableWidgetItem *item = m_ui->tableWidget->item(row, 1))
+    if (QTableWidgetItem *item = m_ui->tableWidget->item(row, 1)) {
         item->setText(state);
+        item->setToolTip(state);
+    }
+    fitStateColumn();
+}
+
+void FFmpegWidget::fitStateColumn()
+{
+    // A state is never cut: the column takes its widest text, up to half the list, and a longer
+    // one (a refusal that names its stream) goes on in a second line.
+    QTableWidget *table = m_ui->tableWidget;
+    table->resizeColumnToContents(1);
+    table->setColumnWidth(1, qMin(table->columnWidth(1), table->viewport()->width() / 2));
+    table->resizeRowsToContents();
 }
 
 void FFmpegWidget::startOrStopEncry()
@@ -181,7 +198,11 @@ void FFmpegWidget::receiveOver(int result)
     m_worker->wait();
     const int closed = m_worker->close();
     m_ui->pushButton_startorpause->setText(QStringLiteral("开始加密"));
-    if (!m_stopped)
+    // A lesson the player could not restore is refused: the row says which stream it was.
+    const QString refusal = m_worker->refusal();
+    if (!m_stopped && !refusal.isEmpty())
+        setRowState(m_runningRow, refusal);
+    else if (!m_stopped)
         setRowState(m_runningRow, result == 0 && closed == 0 ? QStringLiteral("加密完成") : QStringLiteral("加密失败"));
     m_stopped = false;
     if (m_mode == Batch) {

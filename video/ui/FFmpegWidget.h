@@ -62,7 +62,9 @@ private:
     // Starts the current row, or stops the file that runs.
     void startOrStopEncry();
     void stopWorker();
+    // The state text of a row, also its tooltip.
     void setRowState(int row, const QString &state);
+    void fitStateColumn();
     void toggleMaximized();
 
     const QScopedPointer<Ui::FFmpegWidget> m_ui;

@@ -9,6 +9,7 @@
 #include "core/PublicData.h"
 #include "core/QuestionRecords.h"
 #include "db/SqliteClass.h"
+#include "dialogs/WindowPlacement.h"
 #include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoLessonData.h"
 #include "video/ui/VideoTableWidgetCell.h"
@@ -168,6 +169,7 @@ void VideoFilesUi::receivePlayVideo(int index, int type, QString fileName)
         videoWidget = player;
         connect(player, &LessonPlayer::sendVideoWidgetClose, this, &VideoFilesUi::receiveVideoWidgetClose);
         videoWidget->setFilePath(fileName);
+        WindowPlacement::centreOn(videoWidget, this);
         videoWidget->show();
         videoWidget->setSdlWindowId();
         videoWidget->initControlBar(startSeconds);

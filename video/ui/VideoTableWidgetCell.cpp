@@ -104,8 +104,11 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     lesson->folder = LessonFilePaths::rowFolder(titleFolder, lesson->cateListId);
     m_state = lesson->choose;
     ui->label_text->setText(lesson->title);
-    if (!QFileInfo(localFilePath()).isFile())
-        claimSharedFile(LessonFilePaths::storedLessonFile(titleFolder, lesson->url, lesson->title));
+    // A file where earlier versions kept it belongs to the row that stored it; one that never
+    // downloaded gets a file of its own.
+    const QFileInfo earlier(LessonFilePaths::storedLessonFile(titleFolder, lesson->url, lesson->title));
+    if (!QFileInfo(localFilePath()).isFile() && hadFileOfSize(earlier.size()))
+        claimSharedFile(earlier.filePath());
 
     const QFileInfo onDisk(localFilePath());
     if (!onDisk.isFile() && m_state > 0) {
@@ -155,6 +158,21 @@ QString VideoTableWidgetCell::localFilePath() const
     if (!m_sharedFile.isEmpty())
         return m_sharedFile;
     return m_lesson ? LessonFilePaths::storedLessonFile(m_lesson->folder, m_lesson->url, m_lesson->title) : QString();
+}
+
+bool VideoTableWidgetCell::hadFileOfSize(qint64 bytes) const
+{
+    // Only a row that stored a download had a file; a played lesson keeps times, not bytes.
+    switch (m_state) {
+    case 1:
+        return m_lesson->videoSize <= 0 || bytes <= m_lesson->videoSize;
+    case 2:
+        return m_lesson->videoSize <= 0 || bytes == m_lesson->videoSize;
+    case 3:
+        return true;
+    default:
+        return false;
+    }
 }
 
 void VideoTableWidgetCell::claimSharedFile(const QString &path)
@@ -233,13 +251,18 @@ void VideoTableWidgetCell::setPlayTimes(int durationSeconds, int perMille, int p
     if (!m_lesson || m_state != 3)
         return;
     m_lesson->videoSize = durationSeconds;
-    m_lesson->playbackProgress = positionSeconds;
+    // The player's clock runs on past the last picture; a lesson is never played further than its length.
+    m_lesson->playbackProgress = durationSeconds > 0 ? qBound(0, positionSeconds, durationSeconds) : positionSeconds;
 }
 
 int VideoTableWidgetCell::getPlaybackPosition()
 {
     if (m_state > 2 && m_lesson) {
         m_state = 3;
+        // Played to its end (into its last second: the position counts whole seconds), the lesson
+        // starts again from the beginning.
+        if (m_lesson->videoSize > 0 && m_lesson->playbackProgress + 1 >= m_lesson->videoSize)
+            return 0;
         return int(m_lesson->playbackProgress);
     }
     return 0;
@@ -346,6 +369,8 @@ void VideoTableWidgetCell::startDownload()
     const QString folder = m_sharedFile.isEmpty() ? m_lesson->folder : QFileInfo(m_sharedFile).path();
     if (!folder.isEmpty())
         QDir().mkpath(folder);
+    // A part on disk continues only the file of the length stored with it.
+    m_downloader->setStoredLength(m_state == 1 ? m_lesson->videoSize : 0);
     const int started = folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
                                          : m_downloader->downloadFile(m_lesson->url, folder, m_lesson->title);
     if (started == DownLoadVideoFilesQThread::UnusableAddress) {

@@ -48,7 +48,7 @@ public:
     // reached, in whole seconds; the thousandths are not kept.
     void setPlayTimes(int durationSeconds, int perMille, int positionSeconds);
     // The position to start playing from: the one reached last time for a lesson
-    // played before, else 0.
+    // played before but not to its end, else 0.
     int getPlaybackPosition();
     // The lesson was opened in the player (true) or the player closed (false).
     void setPlaying(bool playing);
@@ -102,6 +102,9 @@ private:
     void receiveDownloadFailed(const QString &reason);
     // Writes state, sizes and folder into vCateList; failures are logged.
     void storeState();
+    // Whether the row's stored state says it had a lesson file of that many bytes: downloading,
+    // paused, downloaded or played, with a stored byte size that fits where one is stored.
+    bool hadFileOfSize(qint64 bytes) const;
     // Takes a lesson file an earlier version stored in the folder shared by every lesson of this
     // name, unless another row has it; releaseSharedFile gives it up.
     void claimSharedFile(const QString &path);

@@ -11,6 +11,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 
@@ -436,8 +437,11 @@ void VideoWidget::publishPosition(VideoState *state)
             m_controlBar->seekTo(e->currentSeconds * 1000 / e->durationSeconds.load());
         e->startSeekDone = true;
     } else {
-        const double clock = getMasterClock(state);
-        const int perMille = std::isnan(clock) ? 0 : int(clock * 1000 / e->durationSeconds.load());
+        // The clock runs on past the last picture; the position stops at the lesson's end.
+        const int duration = e->durationSeconds.load();
+        const double master = getMasterClock(state);
+        const double clock = std::isnan(master) ? 0 : std::min<double>(master, duration);
+        const int perMille = int(clock * 1000 / duration);
         if (perMille > 0 && !e->engineExited.load()) {
             e->lastPerMille = perMille;
             e->currentSeconds = int(clock);

@@ -30,6 +30,7 @@ private slots:
     void categoriesInAnyOrder_data();
     void categoriesInAnyOrder();
     void playedTimeGoesToTheRowThatPlayed();
+    void playedToTheEndStartsAgainFromTheBeginning();
     void onePlayerAtATime();
     void stopThenCloseStoresOnce();
     void pageGoneWhilePlayingStoresTheTime();
@@ -233,6 +234,33 @@ void TestLessonListPage::playedTimeGoesToTheRowThatPlayed()
     QCOMPARE(shownRows(page.get()).first()->state(), 0);
 }
 
+void TestLessonListPage::playedToTheEndStartsAgainFromTheBeginning()
+{
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    QVERIFY(downloaded(fixture, 3, QStringLiteral("03-龋病")));
+    auto page = openPage();
+    VideoTableWidgetCell *played = shownRows(page.get()).first();
+    LessonPlayer *player = play(page.get(), 0);
+    QVERIFY(player);
+    // The 3-second lesson stays open well past its end, where the clock runs on.
+    QTest::qWait(5000);
+    QVERIFY2(player->getCurrentSeconds() <= player->getDurationSeconds(),
+             qPrintable(QStringLiteral("%1 of %2").arg(player->getCurrentSeconds()).arg(player->getDurationSeconds())));
+    player->close();
+    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    // Stored in its last second, or at its length when the clock ran on.
+    const QString stored = LessonListFixture::stored(3);
+    QVERIFY2(stored == QStringLiteral("3 3 2") || stored == QStringLiteral("3 3 3"), qPrintable(stored));
+    QCOMPARE(LessonListFixture::status(played),
+             QStringLiteral("已播放:00:00:0%1  总时长:00:00:03").arg(stored.right(1)));
+
+    QTest::mouseClick(LessonListFixture::playButton(played), Qt::LeftButton);
+    QCOMPARE(LessonListFixture::players().size(), 1);
+    QTRY_VERIFY(LessonListFixture::players().first()->getCurrentSeconds() >= 1);
+    QCOMPARE(LessonListFixture::players().first()->getCurrentSeconds(), 1);
+}
+
 void TestLessonListPage::onePlayerAtATime()
 {
     LessonListFixture fixture;
@@ -425,7 +453,7 @@ void TestLessonListPage::unreadableLessonIsSaidAndKeepsItsRow()
             bytes.append(char((i * 7919 + i / 13) & 0xff));
     } else if (kind == QLatin1String("other key")) {
         TempWorkDir otherInstallation;
-        QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat).setValue("Security/LessonScrambleAmount", 40);
+        QSettings(QStringLiteral("Config.ini"), QSettings::IniFormat).setValue("Security/LessonScrambleAmount", 100);
         from = m_media.filePath(QStringLiteral("otherkey.mp4"));
         QVERIFY(makeScrambledCopy(m_clip, from));
     }

@@ -39,6 +39,8 @@ private slots:
     void reportAfterCompletionChangesNothing();
     void remainingTimeCountsTheBytesToCome();
     void playRequestsAndPlayedTime();
+    void playedToTheEnd_data();
+    void playedToTheEnd();
     void downloadAgainRemovesTheFile();
     void stateThatCannotBeStoredIsTold_data();
     void stateThatCannotBeStoredIsTold();
@@ -286,7 +288,7 @@ void TestLessonRow::playRequestsAndPlayedTime()
     QVERIFY(fixture.isOpen());
     const QString name = QStringLiteral("02-恒牙外形");
     QVERIFY(fixture.placeLessonFile(name, "clip"));
-    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 2, 351981, 351981));
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 2, 4, 4));
     QSignalSpy requests(shown.get(), &VideoTableWidgetCell::sendPlayVideo);
     const QString path = fixture.lessonFolder(name) + "/" + name + ".mp4";
 
@@ -311,6 +313,46 @@ void TestLessonRow::playRequestsAndPlayedTime()
     QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("已播放:00:00:59  总时长:01:02:05"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("3 3725 59"));
     QCOMPARE(shown->getPlaybackPosition(), 59);
+}
+
+void TestLessonRow::playedToTheEnd_data()
+{
+    QTest::addColumn<int>("reached");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("storedAtEnd");
+    QTest::addColumn<int>("startsAt");
+    // The player's clock runs on past the last picture.
+    QTest::newRow("clock past the end") << 32 << "已播放:00:00:30  总时长:00:00:30"
+                                        << "3 30 30" << 0;
+    QTest::newRow("at the end") << 30 << "已播放:00:00:30  总时长:00:00:30"
+                                << "3 30 30" << 0;
+    // The position counts whole seconds: the last one is the end.
+    QTest::newRow("in the last second") << 29 << "已播放:00:00:29  总时长:00:00:30"
+                                        << "3 30 29" << 0;
+    QTest::newRow("two seconds before") << 28 << "已播放:00:00:28  总时长:00:00:30"
+                                        << "3 30 28" << 28;
+}
+
+void TestLessonRow::playedToTheEnd()
+{
+    QFETCH(int, reached);
+    QFETCH(QString, status);
+    QFETCH(QString, storedAtEnd);
+    QFETCH(int, startsAt);
+    LessonListFixture fixture;
+    QVERIFY(fixture.isOpen());
+    const QString name = QStringLiteral("02-恒牙外形");
+    QVERIFY(fixture.placeLessonFile(name, "clip"));
+    auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 3, 30, 12));
+    QCOMPARE(shown->getPlaybackPosition(), 12);
+    shown->setPlaying(true);
+    shown->setPlayTimes(30, 1066, reached);
+    shown->setPlaying(false);
+    QCOMPARE(LessonListFixture::status(shown.get()), status);
+    QCOMPARE(LessonListFixture::stored(2), storedAtEnd);
+    QCOMPARE(LessonListFixture::bar(shown.get())->value(), qMin(reached, 30));
+    // Played to its end, the next 播放 starts from the beginning.
+    QCOMPARE(shown->getPlaybackPosition(), startsAt);
 }
 
 void TestLessonRow::downloadAgainRemovesTheFile()

@@ -54,6 +54,8 @@ private slots:
     void downloadAgainDuringATransfer();
     void failures_data();
     void failures();
+    void earlierLayoutFileBelongsToTheRowThatStoredIt_data();
+    void earlierLayoutFileBelongsToTheRowThatStoredIt();
     void lessonsOfOneNameKeepTheirOwnFiles_data();
     void lessonsOfOneNameKeepTheirOwnFiles();
     void nameTooLongForTheDiskIsSaid();
@@ -204,16 +206,26 @@ void TestLessonRowDownload::resumeOfAStoredLesson_data()
 {
     QTest::addColumn<int>("choose");
     QTest::addColumn<qint64>("storedSize");
-    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB;
+    // Where earlier versions kept every lesson of the name, rather than in the row's own folder.
+    QTest::addColumn<bool>("earlierLayout");
+    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB << false;
+    QTest::newRow("stored partly downloaded, earlier layout") << 1 << 3 * kMiB << true;
     // The row went before the first report: state 0 and no size stored, a part on disk.
-    QTest::newRow("stored without a size") << 0 << qint64(0);
+    QTest::newRow("stored without a size") << 0 << qint64(0) << false;
 }
 
 void TestLessonRowDownload::resumeOfAStoredLesson()
 {
     QFETCH(int, choose);
     QFETCH(qint64, storedSize);
-    QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
+    QFETCH(bool, earlierLayout);
+    if (earlierLayout) {
+        QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
+    } else {
+        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
+        QFile part(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4");
+        QVERIFY(part.open(QIODevice::WriteOnly) && part.write(m_blob.left(int(kMiB))) == kMiB);
+    }
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
@@ -344,6 +356,60 @@ void TestLessonRowDownload::failures()
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::earlierLayoutFileBelongsToTheRowThatStoredIt_data()
+{
+    QTest::addColumn<int>("ownerChoose");
+    QTest::addColumn<qint64>("ownerSize");
+    // Whether the owner finds the file; otherwise neither row takes it.
+    QTest::addColumn<bool>("ownerClaims");
+    QTest::addColumn<QString>("ownerStatus");
+    QTest::newRow("downloaded") << 2 << kMiB << true << "下载已完成";
+    QTest::newRow("played") << 3 << qint64(20) << true << "已播放:00:00:05  总时长:00:00:20";
+    QTest::newRow("paused") << 1 << 3 * kMiB << true << "已接收:1.00MB  文件总大小:3.00MB";
+    QTest::newRow("downloaded, another size") << 2 << 2 * kMiB << false << "您还未下载该视频";
+}
+
+// Two lessons of one name whose addresses end alike; the earlier layout kept one file for both,
+// and the row that never downloaded is listed first.
+void TestLessonRowDownload::earlierLayoutFileBelongsToTheRowThatStoredIt()
+{
+    QFETCH(int, ownerChoose);
+    QFETCH(qint64, ownerSize);
+    QFETCH(bool, ownerClaims);
+    QFETCH(QString, ownerStatus);
+    QByteArray ownersLesson = m_blob.left(int(kMiB));
+    std::reverse(ownersLesson.begin(), ownersLesson.end());
+    QVERIFY(m_fixture->placeLessonFile(kName, ownersLesson));
+    const QString earlierFile = m_fixture->lessonFolder(kName) + "/" + kName + ".mp4";
+    serve();
+
+    std::unique_ptr<VideoTableWidgetCell> other(new VideoTableWidgetCell);
+    other->setData(0, LessonListFixture::lesson(2, kName, url()));
+    other->show();
+    std::unique_ptr<VideoTableWidgetCell> owner(new VideoTableWidgetCell);
+    owner->setData(1, LessonListFixture::lesson(3, kName, url(), ownerChoose, ownerSize, 5));
+    owner->show();
+
+    QCOMPARE(LessonListFixture::status(other.get()), QStringLiteral("您还未下载该视频"));
+    QCOMPARE(other->localFilePath(), m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4");
+    QCOMPARE(LessonListFixture::status(owner.get()), ownerStatus);
+    QCOMPARE(owner->localFilePath() == earlierFile, ownerClaims);
+
+    // The other row's download goes to its own folder and leaves the owner's file alone.
+    click(LessonListFixture::playButton(other.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(other->state(), 2, 20000);
+    QFile downloaded(other->localFilePath());
+    QVERIFY(downloaded.open(QIODevice::ReadOnly));
+    QVERIFY(downloaded.readAll() == m_blob);
+    QFile earlier(earlierFile);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QVERIFY(earlier.readAll() == ownersLesson);
+
+    owner.reset();
+    const QString stored = LessonListFixture::stored(3);
+    QCOMPARE(stored.section(QLatin1Char(' '), 0, 0).toInt(), ownerClaims ? ownerChoose : 0);
 }
 
 void TestLessonRowDownload::lessonsOfOneNameKeepTheirOwnFiles_data()

@@ -29,6 +29,7 @@ private slots:
     void batchWritesEveryRow_data();
     void batchWritesEveryRow();
     void cutShortInputFailsAndAWholeOneFillsTheBar();
+    void lessonThePlayerCannotRestoreIsRefusedByItsStream();
     void stopLeavesTheRowUnscrambledAndTheFileWhole();
     void closingWhileWritingFinishesTheFile();
     void withoutStoredFolderNothingIsListed();
@@ -171,6 +172,33 @@ void TestScramblingTool::cutShortInputFailsAndAWholeOneFillsTheBar()
     const qint64 frames = TestMedia::declaredFrames(whole, 0) + TestMedia::declaredFrames(whole, 1);
     QCOMPARE(qint64(bar->maximum()), frames);
     QCOMPARE(bar->value(), bar->maximum());
+}
+
+void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
+{
+    const QString mono = m_media.clip(TestMedia::MonoSound);
+    const QString stereo = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!mono.isEmpty() && !stereo.isEmpty(), qPrintable(m_media.error()));
+    QVERIFY(QDir().mkpath(kInput));
+    QVERIFY(QFile::copy(mono, kInput + QStringLiteral("/lecture.mp4")));
+    QVERIFY(QFile::copy(stereo, kInput + QStringLiteral("/music.mp4")));
+    PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
+    QVERIFY(openTool(2));
+
+    click("pushButton_allencry");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
+    const QString refusal = QStringLiteral("声音(单声道AAC)无法加密后还原");
+    QCOMPARE(column(1), (QStringList{refusal, "加密完成"}));
+    QCOMPARE(table()->item(0, 1)->toolTip(), refusal);
+    QVERIFY(!QFile::exists(kOutput + QStringLiteral("/lecture.mp4")));
+    QVERIFY(QFile::exists(kOutput + QStringLiteral("/music.mp4")));
+    // The state column holds its longest text whole inside the list, in a second line if need be.
+    const int needed = table()->fontMetrics().horizontalAdvance(refusal);
+    const int lines = table()->columnWidth(1) > needed ? 1 : 2;
+    QVERIFY2(table()->columnViewportPosition(1) + table()->columnWidth(1) <= table()->viewport()->width(),
+             qPrintable(QString::number(table()->columnWidth(1))));
+    QVERIFY(table()->columnWidth(1) * 2 > needed);
+    QVERIFY(table()->rowHeight(0) >= lines * table()->fontMetrics().height());
 }
 
 void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()
