@@ -50,8 +50,8 @@ QString SaveFailureNotice::message(Kind kind, const QString &engineText)
 
 void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidget *opener)
 {
-    // One line: what the learner is or was told, and the engine's own report behind it.
-    FailureLog::write(QStringLiteral("%1 %2").arg(message(kind, engineText), engineText));
+    // One line: the engine's own report, and what the learner is or was told of it.
+    FailureLog::write(QStringLiteral("%1 (%2)").arg(engineText, message(kind, engineText)));
     if (told().test(kind))
         return;
     told().set(kind);
