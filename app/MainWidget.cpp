@@ -2,12 +2,14 @@
 #include "ui_MainWidget.h"
 
 #include "app/WelcomeWidget.h"
+#include "core/FailureLog.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/OutsideLink.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
@@ -255,6 +257,10 @@ MainWidget::Dialog MainWidget::createDialog(int id)
     case BackupDialog: {
         auto *dialog = new ConfigDialog;
         dialog->setSkinColor(m_skinColor);
+        connect(dialog, &ConfigDialog::restored, this, [this] {
+            if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
+                questions->reloadShownPage();
+        });
         return {dialog, nullptr, nullptr};
     }
     case DataRepairDialog: {
@@ -419,7 +425,7 @@ int MainWidget::initUi()
 
 void MainWidget::reportStartFailure(const QString &message)
 {
-    qCritical().noquote() << message;
+    FailureLog::write(message);
     MyMessageBox box;
     box.setTitle(QStringLiteral("提示"));
     box.setSkinColor(m_skinColor);
@@ -432,9 +438,10 @@ void MainWidget::reportUnwritableBank()
     const QString reason = SqliteClass::instance()->unwritableReason();
     if (reason.isEmpty())
         return;
-    qWarning().noquote() << reason;
-    // Told once here; the saves that fail from now on are not told again one by one.
-    SaveFailureNotice::toldForEveryKind();
+    FailureLog::write(reason);
+    // The kinds named here are not told again one by one; any other kind is told at its
+    // first failure, so a save the learner was not warned of never fails without a word.
+    SaveFailureNotice::toldAlready({SaveFailureNotice::Answer, SaveFailureNotice::Note, SaveFailureNotice::Favourite});
     showNotice(QStringLiteral("%1,本次做题的答案、笔记和收藏都不会被保存.").arg(reason));
 }
 
@@ -819,7 +826,8 @@ void MainWidget::showNotice(const QString &message)
 void MainWidget::openOnlineLink(OnlineLink which)
 {
     if (PublicData::getPublicData()->LogoType == kPortalLogoType)
-        Platform::openUrl(QUrl(QString::fromLatin1(which == OnlineLink::Information ? kPortal : kCourseSelection)));
+        OutsideLink::open(QUrl(QString::fromLatin1(which == OnlineLink::Information ? kPortal : kCourseSelection)),
+                          this);
     else
         openSitePage(QString::fromLatin1(kProductPage));
 }
@@ -831,7 +839,7 @@ void MainWidget::openSitePage(const QString &path)
         qDebug() << "WebService/SiteHost不是http或https地址,不打开网页";
         return;
     }
-    Platform::openUrl(QUrl(site + path));
+    OutsideLink::open(QUrl(site + path), this);
 }
 
 void MainWidget::on_pushButton_skin_clicked()
@@ -1027,7 +1035,7 @@ void MainWidget::restartProgram()
     // The same arguments once more, without the program path the argument list begins with.
     if (!Platform::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
                                  QDir::currentPath()))
-        qCritical() << "重新启动程序失败";
+        FailureLog::write(QStringLiteral("重新启动程序失败"));
     QCoreApplication::exit(0);
 }
 

@@ -1,6 +1,7 @@
 #include "WelcomeWidget.h"
 #include "ui_WelcomeWidget.h"
 
+#include "core/FailureLog.h"
 #include "core/LoginBaseClass.h"
 #include "core/NetworkLimits.h"
 #include "core/Platform.h"
@@ -129,7 +130,7 @@ QString WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
     QFile bank(bankPath);
     QCryptographicHash hash(QCryptographicHash::Sha256);
     if (!bank.open(QIODevice::ReadOnly) || !hash.addData(&bank)) {
-        qCritical().noquote() << QStringLiteral("无法读取题库[%1],未能另存副本").arg(bankPath);
+        FailureLog::write(QStringLiteral("无法读取题库[%1],未能另存副本").arg(bankPath));
         return QString();
     }
     // Named by content: a learner who retries on the same file gets no second copy.
@@ -142,7 +143,7 @@ QString WelcomeWidget::setAsideUnopenedBank(const QString &bankPath)
     // A partial copy left by an earlier failure is replaced; QFile::copy never overwrites.
     QFile::remove(copyPath);
     if (!QFile::copy(bankPath, copyPath)) {
-        qCritical().noquote() << QStringLiteral("无法打开的题库另存为[%1]失败").arg(copyPath);
+        FailureLog::write(QStringLiteral("无法打开的题库另存为[%1]失败").arg(copyPath));
         return QString();
     }
     qDebug().noquote() << QStringLiteral("无法打开的题库已另存为[%1]").arg(copyPath);

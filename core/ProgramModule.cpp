@@ -1,7 +1,8 @@
 #include "ProgramModule.h"
 
+#include "FailureLog.h"
+
 #include <QCoreApplication>
-#include <QDebug>
 #include <QDir>
 
 namespace
@@ -37,14 +38,14 @@ QFunctionPointer ProgramModule::entry()
         m_library.setFileName(QDir(folder()).absoluteFilePath(m_name));
         if (!m_library.load()) {
             m_error = m_library.errorString();
-            qCritical().noquote() << QStringLiteral("模块[%1]无法加载:%2").arg(m_name, m_error);
+            FailureLog::write(QStringLiteral("模块[%1]无法加载:%2").arg(m_name, m_error));
             return nullptr;
         }
     }
     const QFunctionPointer function = m_library.resolve(m_entryName.constData());
     if (!function) {
         m_error = m_library.errorString();
-        qCritical().noquote() << QStringLiteral("模块[%1]缺少入口[%2]").arg(m_name, QString::fromLatin1(m_entryName));
+        FailureLog::write(QStringLiteral("模块[%1]缺少入口[%2]").arg(m_name, QString::fromLatin1(m_entryName)));
     }
     return function;
 }

@@ -1,12 +1,12 @@
 #include "BankUpgrade.h"
 
+#include "core/FailureLog.h"
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
 #include "db/CipherVfs.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
-#include <QDebug>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -165,6 +165,8 @@ bool BankUpgrade::isSingleCreateTable(sqlite3 *connection, const QString &sql)
 
 bool BankUpgrade::run()
 {
+    // The snapshot and the hand-over lock the bank; saves on the window's thread wait for them.
+    const VSQLiteCipherDriver::OwnLockHolder ownLock;
     const QString workPath = workingCopyPath(m_bankPath);
     // What an interrupted earlier run left behind is of no use.
     if (!removeWorkingCopy(workPath))
@@ -266,7 +268,7 @@ bool BankUpgrade::finishCopy(sqlite3_backup *backup, int result)
     sqlite3_backup_finish(backup);
     if (result == SQLITE_DONE)
         return true;
-    qWarning().noquote() << QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    FailureLog::write(QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result))));
     m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(m_bankPath, SaveFailureCause::ofEngineCode(result));
     return false;
 }
@@ -316,7 +318,7 @@ bool BankUpgrade::copyFile(sqlite3 *bank, const QString &workPath)
     // Unbuffered, so that a write that fails is this call's and its errno is still the cause.
     if (!copy.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
         m_errorText = QStringLiteral("创建[%1]文件失败!(%2)").arg(workPath, SaveFailureCause::ofSystemError(errno));
-        qWarning().noquote() << QStringLiteral("%1: %2").arg(workPath, copy.errorString());
+        FailureLog::write(QStringLiteral("%1: %2").arg(workPath, copy.errorString()));
         return false;
     }
     int writeError = 0;
@@ -335,7 +337,7 @@ bool BankUpgrade::copyFile(sqlite3 *bank, const QString &workPath)
         return true;
     // Closing resets the file's error, so its text is read first; for a short write Qt has none.
     const QString systemText = writeError != 0 ? QString::fromLocal8Bit(std::strerror(writeError)) : copy.errorString();
-    qWarning().noquote() << QStringLiteral("%1: %2").arg(workPath, systemText);
+    FailureLog::write(QStringLiteral("%1: %2").arg(workPath, systemText));
     m_errorText = QStringLiteral("写入[%1]文件失败!(%2)").arg(workPath, SaveFailureCause::ofSystemError(writeError));
     return false;
 }

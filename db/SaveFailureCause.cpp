@@ -38,12 +38,18 @@ QString SaveFailureCause::ofEngineCode(int code)
 
 QString SaveFailureCause::ofEngineText(const QString &text)
 {
+    const QString known = ofEngineTextIfKnown(text);
+    return known.isEmpty() ? words(kWriteFailed) : known;
+}
+
+QString SaveFailureCause::ofEngineTextIfKnown(const QString &text)
+{
     // The engine's messages are its fixed texts per result code.
     for (const int code : {SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_FULL, SQLITE_BUSY, SQLITE_LOCKED}) {
         if (text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive))
             return ofEngineCode(code);
     }
-    return words(kWriteFailed);
+    return QString();
 }
 
 QString SaveFailureCause::ofSystemError(int errorNumber)

@@ -12,6 +12,9 @@ namespace SaveFailureCause
 QString ofEngineCode(int code);
 // A failure text that ends with the engine's message, as SqliteClass::lastError() gives it.
 QString ofEngineText(const QString &text);
+// The same, but empty when the text names none of the causes above (a statement that
+// failed for another reason is no write error).
+QString ofEngineTextIfKnown(const QString &text);
 // The errno of a failed file write.
 QString ofSystemError(int errorNumber);
 } // namespace SaveFailureCause

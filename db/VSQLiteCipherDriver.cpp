@@ -5,19 +5,57 @@
 #include "db/CipherVfs.h"
 #include "db/VSQLiteCipherResult.h"
 
+#include <QCoreApplication>
 #include <QMutexLocker>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QStringList>
+#include <QThread>
+
+#include <atomic>
 
 namespace
 {
 const QLatin1String BusyTimeoutOption("QSQLITE_BUSY_TIMEOUT=");
 const QLatin1String ReadOnlyOption("QSQLITE_OPEN_READONLY");
 const QLatin1String SharedCacheOption("QSQLITE_ENABLE_SHARED_CACHE");
+const int kLockPollMs = 10;
+
+std::atomic<int> &ownLockHolders()
+{
+    static std::atomic<int> holders{0};
+    return holders;
+}
+
+bool onWindowThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application && QThread::currentThread() == application->thread();
+}
 } // namespace
+
+VSQLiteCipherDriver::OwnLockHolder::OwnLockHolder()
+{
+    ++ownLockHolders();
+}
+
+VSQLiteCipherDriver::OwnLockHolder::~OwnLockHolder()
+{
+    --ownLockHolders();
+}
+
+int VSQLiteCipherDriver::waitForLock(void *driver, int attempt)
+{
+    int allowedMs = static_cast<const VSQLiteCipherDriver *>(driver)->m_busyTimeoutMs;
+    if (onWindowThread() && ownLockHolders() == 0)
+        allowedMs = qMin(allowedMs, int(WindowThreadBusyTimeoutMs));
+    if (qint64(attempt) * kLockPollMs >= allowedMs)
+        return 0;
+    sqlite3_sleep(kLockPollMs);
+    return 1;
+}
 
 VSQLiteCipherDriver::VSQLiteCipherDriver(QObject *parent)
     : QSqlDriver(parent)
@@ -198,7 +236,8 @@ bool VSQLiteCipherDriver::open(const QString &databaseName, const QString &, con
         setOpenError(true);
         return false;
     }
-    sqlite3_busy_timeout(connection, busyTimeout);
+    m_busyTimeoutMs = busyTimeout;
+    sqlite3_busy_handler(connection, &VSQLiteCipherDriver::waitForLock, this);
 
     if (!password.isEmpty()) {
         QByteArray key = password.toUtf8();

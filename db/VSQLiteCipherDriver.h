@@ -65,6 +65,23 @@ public:
     static const int DefaultPageCacheMiB = 128;
     // How long a statement waits for another connection's lock before it fails as busy.
     static const int DefaultBusyTimeoutMs = 5000;
+    // The wait on the window's thread: a lock another program holds may last for ever, and
+    // the window must not freeze; the save fails as busy and the learner is told at once.
+    static const int WindowThreadBusyTimeoutMs = 100;
+    // The wait a statement of this connection allows: QSQLITE_BUSY_TIMEOUT=, or the default.
+    int busyTimeoutMs() const { return m_busyTimeoutMs; }
+
+    // While an object lives, the window's thread waits as long as any other for a lock: this
+    // process's own upgrade holds the bank only for moments, and a save made meanwhile must
+    // wait and go into the new bank. Any thread.
+    class OwnLockHolder
+    {
+    public:
+        OwnLockHolder();
+        ~OwnLockHolder();
+        OwnLockHolder(const OwnLockHolder &) = delete;
+        OwnLockHolder &operator=(const OwnLockHolder &) = delete;
+    };
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 
@@ -76,7 +93,11 @@ private:
     void addResult(VSQLiteCipherResult *result) const;
     void removeResult(VSQLiteCipherResult *result) const;
 
+    // Called by the engine while a lock is held elsewhere: non-zero to try again.
+    static int waitForLock(void *driver, int attempt);
+
     sqlite3 *m_connection = nullptr;
+    int m_busyTimeoutMs = DefaultBusyTimeoutMs;
     // Results are created and destroyed on every query thread.
     mutable QMutex m_resultsMutex;
     mutable QVector<VSQLiteCipherResult *> m_results;

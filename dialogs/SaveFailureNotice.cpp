@@ -1,12 +1,8 @@
 #include "SaveFailureNotice.h"
 
-#include "core/PublicData.h"
+#include "core/FailureLog.h"
 #include "db/SaveFailureCause.h"
-#include "dialogs/MyMessageBox.h"
-#include "dialogs/WindowPlacement.h"
-
-#include <QApplication>
-#include <QDebug>
+#include "dialogs/PassingNotice.h"
 
 #include <bitset>
 
@@ -54,18 +50,12 @@ QString SaveFailureNotice::message(Kind kind, const QString &engineText)
 
 void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidget *opener)
 {
-    qWarning().noquote() << engineText;
+    // One line: the engine's own report, and what the learner is or was told of it.
+    FailureLog::write(QStringLiteral("%1 (%2)").arg(engineText, message(kind, engineText)));
     if (told().test(kind))
         return;
     told().set(kind);
-    auto *box = new MyMessageBox;
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setObjectName(QStringLiteral("saveFailureMessageBox"));
-    box->setTitle(QStringLiteral("提示"));
-    box->setSkinColor(PublicData::getPublicData()->skinColor);
-    box->setMessage(message(kind, engineText));
-    WindowPlacement::centreOn(box, opener ? opener : QApplication::activeWindow());
-    box->show();
+    PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
 }
 
 void SaveFailureNotice::succeeded(Kind kind)
@@ -73,9 +63,10 @@ void SaveFailureNotice::succeeded(Kind kind)
     told().reset(kind);
 }
 
-void SaveFailureNotice::toldForEveryKind()
+void SaveFailureNotice::toldAlready(std::initializer_list<Kind> kinds)
 {
-    told().set();
+    for (const Kind kind : kinds)
+        told().set(kind);
 }
 
 void SaveFailureNotice::forgetTold()

@@ -3,6 +3,8 @@
 
 #include <QString>
 
+#include <initializer_list>
+
 class QWidget;
 
 // Tells the learner that a save their action asked for was not made. Each kind of
@@ -19,8 +21,9 @@ public:
     // (not waiting for it) over the window of `opener`.
     static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr);
     static void succeeded(Kind kind);
-    // The learner was told at start that nothing will be kept: no kind is told again.
-    static void toldForEveryKind();
+    // The learner was told at start that saves of these kinds will not be kept: they are
+    // not told again; any other kind is still told at its first failure.
+    static void toldAlready(std::initializer_list<Kind> kinds);
     // A new run: every kind is told again at its next failure.
     static void forgetTold();
 

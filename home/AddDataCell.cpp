@@ -14,6 +14,8 @@
 #include <QTemporaryFile>
 #include <QUrl>
 
+#include "core/FailureLog.h"
+
 namespace
 {
 const char kHoverFrame[] = "QWidget{border:1px solid rgb(142,142,142,150);}";
@@ -119,7 +121,7 @@ QIcon AddDataCell::iconForSuffix(const QString &suffix)
                         QStringLiteral("_XXXXXX.") + suffix);
     // Removed by the object whatever happens: the file is only asked for its icon.
     if (!file.open()) {
-        qCritical().noquote() << QStringLiteral("failed to write temporary file %1").arg(file.fileName());
+        FailureLog::write(QStringLiteral("failed to write temporary file %1").arg(file.fileName()));
         return QIcon();
     }
     file.close();

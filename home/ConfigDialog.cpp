@@ -95,6 +95,7 @@ void ConfigDialog::receiveChoiceDialog()
         return;
     }
     m_ui->label_text->setText(QStringLiteral("还原:%1文件成功.").arg(m_backupTime));
+    emit restored();
 }
 
 void ConfigDialog::on_pushButton_clicked()

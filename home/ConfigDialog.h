@@ -31,6 +31,10 @@ public:
     // The backup's file in the folder of the open bank.
     static QString backupPath();
 
+signals:
+    // The backup's content is now the open bank's: what pages show of it is stale.
+    void restored();
+
 private slots:
     void receiveChoiceDialog();
     void on_pushButton_databk_clicked();

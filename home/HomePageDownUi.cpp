@@ -6,6 +6,7 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "dialogs/OutsideLink.h"
 #include "online/DownLoadQThread.h"
 
 #include <QDebug>
@@ -210,7 +211,7 @@ void HomePageDownUi::receiveToolButtonChecked(bool)
             continue;
         const QUrl address(link->url, QUrl::TolerantMode);
         if (PublicData::isWebAddress(address))
-            Platform::openUrl(address);
+            OutsideLink::open(address, this);
         else if (!link->url.isEmpty())
             qDebug().noquote() << QStringLiteral("不打开非http或https的链接[%1]").arg(link->url);
         return;
@@ -224,7 +225,7 @@ void HomePageDownUi::on_pushButton_clicked()
         qDebug() << "WebService/SiteHost不是http或https地址,不打开网页";
         return;
     }
-    Platform::openUrl(QUrl(site + QString::fromLatin1(kSitePage)));
+    OutsideLink::open(QUrl(site + QString::fromLatin1(kSitePage)), this);
 }
 
 void HomePageDownUi::on_pushButton_2_clicked()

@@ -6,6 +6,7 @@
 #include <QUrl>
 
 #include "core/PublicData.h"
+#include "dialogs/OutsideLink.h"
 #include "widgets/WebPageView.h"
 
 namespace
@@ -51,6 +52,8 @@ ProxyReadHtmlWidget::ProxyReadHtmlWidget(QWidget *parent)
     }
     ui->verticalLayout_web->addWidget(m_view);
     connect(m_view, &WebPageView::loadProgress, this, &ProxyReadHtmlWidget::showLoadProgress);
+    connect(m_view, &WebPageView::outsideLinkClicked, this,
+            [this](const QUrl &address) { OutsideLink::open(address, this); });
 }
 
 ProxyReadHtmlWidget::~ProxyReadHtmlWidget()

@@ -174,6 +174,12 @@ void QuestionsMainUI::hideSearchPopup()
         m_findQuestion->hideSearchPopup();
 }
 
+void QuestionsMainUI::reloadShownPage()
+{
+    if (m_navigation && m_navigation->currentId() != -1)
+        receiveButtonSlot(m_navigation->currentId());
+}
+
 void QuestionsMainUI::clearContent()
 {
     while (QLayoutItem *item = ui->verticalLayout_main->takeAt(0)) {

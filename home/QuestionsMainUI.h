@@ -59,6 +59,9 @@ public:
     void setCurrentModule();
     // Closes the search box's word list, if the search page exists.
     void hideSearchPopup();
+    // The bank changed under the pages (a restore): the page the bar has selected shows
+    // again, read afresh; a practice open over it closes.
+    void reloadShownPage();
 
 signals:
     // Declared for the main window's restart; nothing here emits it.

@@ -7,8 +7,8 @@
 #include "dialogs/TranslucentLook.h"
 
 #include <QCloseEvent>
-#include <QDebug>
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 
@@ -119,7 +119,7 @@ void ClearQuestionsRecord::recieveSqliteClass(int ret)
         // The worker's own failure text: the database's last error may by now be another thread's.
         // The dialog stays open and says it in its own line, which is the notice of this save.
         const QString error = m_worker->lastError();
-        qWarning().noquote() << error;
+        FailureLog::write(error);
         ui->label_tishi->setText(SaveFailureNotice::message(SaveFailureNotice::Clearing, error));
         ui->progressBar->hide();
         ui->label_tishi->show();

@@ -2,11 +2,11 @@
 
 #include "ui_HomePageWidget.h"
 
-#include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/OutsideLink.h"
 #include "dialogs/WindowPlacement.h"
 #include "records/HomePageTableCell.h"
 #include "records/RemoveExtraDataDialog.h"
@@ -163,10 +163,12 @@ int HomePageWidget::initData()
         connect(worker.get(), &DataToUiThreadClass::sendtQueLogAnswerHistory, this,
                 &HomePageWidget::receivetQueLogAnswerHistory);
     }
+    // The counts are read at once, even while the list of recent answers is still loading:
+    // a restore asks for the page again at any moment.
+    showCounts();
     if (loading)
         return 0;
 
-    showCounts();
     deleteRows();
     ui->tableWidget->clear();
     ui->tableWidget->setColumnCount(1);
@@ -310,7 +312,7 @@ int HomePageWidget::openLinkUrl(const QString &key)
         qDebug().noquote() << QStringLiteral("ContactUs/%1 is no web address, not opened: %2").arg(key, text);
         return -1;
     }
-    Platform::openUrl(url);
+    OutsideLink::open(url, this);
     return 0;
 }
 

@@ -5,8 +5,8 @@
 #include <QUrl>
 #include <QWidget>
 
-// A view of the maker's web site: pages of the site show in it, a link to anywhere else
-// opens in the learner's browser, and plugins do not run. The view and its engine
+// A view of the maker's web site: pages of the site show in it, a link to anywhere else on
+// the web is handed to the host to open in the learner's browser, and plugins do not run. The view and its engine
 // (QtWebKit) live in the web module, loaded the first time a page is shown (create), so
 // that no other screen maps its libraries. GUI thread only.
 class WebPageView : public QWidget
@@ -25,6 +25,8 @@ public:
 signals:
     // 0 to 100 while a page loads.
     void loadProgress(int progress);
+    // The learner clicked a link to a web page off the site.
+    void outsideLinkClicked(const QUrl &address);
 };
 
 #endif // WEBPAGEVIEW_H

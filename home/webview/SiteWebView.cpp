@@ -7,18 +7,18 @@
 #include <QWebSettings>
 #include <QWebView>
 
-#include "core/Platform.h"
 #include "core/PublicData.h"
 
 namespace
 {
-// Keeps the view on the maker's site: other addresses a link leads to open in the
-// learner's browser when they are web addresses, and are refused otherwise.
+// Keeps the view on the maker's site: other addresses a link leads to go to the view's
+// host when they are web addresses, and are refused otherwise.
 class SitePage : public QWebPage
 {
 public:
-    explicit SitePage(QObject *parent)
+    explicit SitePage(WebPageView *view, QObject *parent)
         : QWebPage(parent)
+        , m_view(view)
     {
     }
 
@@ -37,11 +37,14 @@ protected:
         if (isOnSite(url) || url == QUrl(QStringLiteral("about:blank")))
             return QWebPage::acceptNavigationRequest(frame, request, type);
         if (type == NavigationTypeLinkClicked && PublicData::isWebAddress(url))
-            Platform::openUrl(url);
+            emit m_view->outsideLinkClicked(url);
         else
             qDebug().noquote() << "不在网站上的地址,不打开:" << url.toString();
         return false;
     }
+
+private:
+    WebPageView *const m_view;
 };
 } // namespace
 
@@ -50,7 +53,7 @@ SiteWebView::SiteWebView(QWidget *parent)
     , m_view(new QWebView(this))
 {
     m_view->setObjectName(QStringLiteral("webView"));
-    m_view->setPage(new SitePage(m_view));
+    m_view->setPage(new SitePage(this, m_view));
     m_view->setUrl(QUrl(QStringLiteral("about:blank")));
     m_view->settings()->setAttribute(QWebSettings::PluginsEnabled, false);
     auto *layout = new QVBoxLayout(this);

@@ -1,8 +1,10 @@
 #include "DataRecoveryWidget.h"
 #include "ui_DataRecoveryWidget.h"
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/TranslucentLook.h"
@@ -16,6 +18,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace
 {
@@ -33,6 +37,22 @@ const char kAssistantCode[] = "[KQZYZL_Y]";
 const char kPracticePackage[] = "/installnew_N11_全国_口腔执业医师.zip";
 const char kAssistantPackage[] = "/installnew_N12_全国_口腔执业助理医师.zip";
 const char kRetry[] = "重新尝试";
+
+// The merge's failure in the learner's words: the upgrade's own messages already are
+// ("写入[…]文件失败!(磁盘空间不足)"); a statement that failed is told by its cause.
+QString mergeFailureText(QString error)
+{
+    const QLatin1String databasePrefix("[Error:]");
+    if (error.startsWith(databasePrefix))
+        error.remove(0, databasePrefix.size());
+    const bool inWords = std::any_of(error.cbegin(), error.cend(),
+                                     [](QChar character) { return character.script() == QChar::Script_Han; });
+    if (inWords)
+        return QStringLiteral("数据修复失败:%1").arg(error);
+    const QString cause = SaveFailureCause::ofEngineTextIfKnown(error);
+    return cause.isEmpty() ? QStringLiteral("数据修复失败:数据包中的题库不能合并.")
+                           : QStringLiteral("数据修复失败:%1.").arg(cause);
+}
 } // namespace
 
 DataRecoveryWidget::DataRecoveryWidget(QWidget *parent)
@@ -271,8 +291,9 @@ void DataRecoveryWidget::receiveSqliteClass(int result)
 {
     m_worker->wait();
     if (result != 0) {
-        qDebug().noquote() << m_worker->lastError();
-        fail(QString());
+        const QString error = m_worker->lastError();
+        FailureLog::write(error);
+        fail(mergeFailureText(error));
         return;
     }
     m_ui->progressBar->setValue(m_ui->progressBar->maximum());
@@ -285,8 +306,13 @@ void DataRecoveryWidget::receiveSqliteClass(int result)
 
 void DataRecoveryWidget::fail(const QString &status)
 {
-    if (!status.isNull())
+    if (!status.isNull()) {
+        FailureLog::write(status);
         setStatus(status);
+    }
+    // A bar without a range keeps moving: the run has ended, so it stops.
+    if (m_ui->progressBar->maximum() == 0)
+        m_ui->progressBar->setRange(0, kProgressSteps);
     setState(Idle, QString::fromUtf8(kRetry));
 }
 

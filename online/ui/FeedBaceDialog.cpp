@@ -1,6 +1,7 @@
 #include "FeedBaceDialog.h"
 #include "ui_FeedBaceDialog.h"
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/SqliteClass.h"
@@ -11,7 +12,6 @@
 #include "online/WebServiceClient.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QRegExpValidator>
 
 namespace
@@ -196,7 +196,7 @@ bool FeedBaceDialog::keepInOutbox()
             : database->insertErrorReportLog(m_reportText, QString::fromLatin1(kErrorReportLogType), m_conType, m_queId,
                                              m_queText);
     if (stored != 0)
-        qWarning().noquote() << database->lastError();
+        FailureLog::write(database->lastError());
     return stored == 0;
 }
 

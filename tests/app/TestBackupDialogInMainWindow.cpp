@@ -6,21 +6,36 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
 
 namespace
 {
-// The main window with its real backup dialog and stand-ins for every other screen.
+// The main window with its real backup dialog and question-bank page, and stand-ins for
+// every other screen.
 class WindowWithBackupDialog : public StandInWindowFixture
 {
 protected:
+    Page createPage(int id) override
+    {
+        return id == QuestionsPage ? MainWidget::createPage(id) : StandInWindowFixture::createPage(id);
+    }
     Dialog createDialog(int id) override
     {
         return id == BackupDialog ? MainWidget::createDialog(id) : StandInWindowFixture::createDialog(id);
     }
 };
+
+QString answeredCountShown()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *label = widget->findChild<QLabel *>(QStringLiteral("label_yizuo")); label && label->isVisible())
+            return label->text();
+    }
+    return QString();
+}
 
 template <typename T> T *visibleTopLevel()
 {
@@ -41,6 +56,7 @@ private slots:
     void init();
     void cleanup();
     void opensASkinnedDialogPerRequest();
+    void restoreShowsTheRestoredCounts();
 
 private:
     QScopedPointer<SmallBankCopy> m_bank;
@@ -83,6 +99,27 @@ void TestBackupDialogInMainWindow::opensASkinnedDialogPerRequest()
     QVERIFY(first.isNull());
     m_window->receiveButtonSlot(MainWidget::BackupDialog);
     QVERIFY(visibleTopLevel<ConfigDialog>());
+}
+
+void TestBackupDialogInMainWindow::restoreShowsTheRestoredCounts()
+{
+    QVERIFY(SmallBankCopy::exec(
+        {"update tQue set userStatus = '0'", "update tQue set userStatus = '1' where queId between 101 and 102"}));
+    QVERIFY(QFile::copy(m_bank->folder() + "/MedicalDB.db", m_bank->folder() + "/BKMedicalDB.db"));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userStatus = '2' where queId between 103 and 106"}));
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：6"));
+
+    m_window->receiveButtonSlot(MainWidget::BackupDialog);
+    auto *dialog = visibleTopLevel<ConfigDialog>();
+    QVERIFY(dialog);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_Reduction"), Qt::LeftButton);
+    auto *confirm = visibleTopLevel<ChoiceDialog>();
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+
+    // The page behind the dialog shows what the bank now holds, without leaving it.
+    QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
 }
 
 QTEST_MAIN(TestBackupDialogInMainWindow)

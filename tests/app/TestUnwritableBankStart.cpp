@@ -2,6 +2,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "support/DemoBankFixture.h"
+#include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -13,8 +14,9 @@
 #include <memory>
 
 // A bank that opens but that the learner's account cannot write: the learner is told
-// once at start that nothing will be kept and why, and the program goes on reading
-// the bank without telling each save that fails after that.
+// once at start that answers, notes and favourites will not be kept and why, and the
+// program goes on reading the bank; a save of another kind is told at its first failure.
+// The reason is in logs.txt.
 class TestUnwritableBankStart : public QObject
 {
     Q_OBJECT
@@ -54,6 +56,8 @@ QStringList TestUnwritableBankStart::notices()
         if (box && box->isVisible())
             texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
     }
+    // In the order of their texts: the order of top-level widgets is not the order shown.
+    texts.sort();
     return texts;
 }
 
@@ -68,15 +72,21 @@ void TestUnwritableBankStart::startUp_data()
 {
     QTest::addColumn<bool>("readOnly");
     QTest::addColumn<QStringList>("told");
-    QTest::newRow("bank that can be written") << false << QStringList();
+    QTest::addColumn<QStringList>("toldAfterExamDate");
+    QTest::newRow("bank that can be written") << false << QStringList() << QStringList();
+    const QString atStart =
+        QStringLiteral("题库文件[./data/MedicalDB.db]不能写入,本次做题的答案、笔记和收藏都不会被保存.");
     QTest::newRow("bank the engine may only read")
-        << true << QStringList{"题库文件[./data/MedicalDB.db]不能写入,本次做题的答案、笔记和收藏都不会被保存."};
+        << true << QStringList{atStart}
+        << QStringList{QStringLiteral("考试日期没有保存:题库文件或其所在的文件夹不能写入."), atStart};
 }
 
 void TestUnwritableBankStart::startUp()
 {
     QFETCH(bool, readOnly);
     QFETCH(QStringList, told);
+    QFETCH(QStringList, toldAfterExamDate);
+    ProgramLog log;
     // As the engine opens a file that the learner may not write (tests run as root).
     if (readOnly)
         SmallBankCopy::connection().setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
@@ -85,13 +95,15 @@ void TestUnwritableBankStart::startUp()
     MainWidget window;
     QCOMPARE(window.initUi(), 0);
     QCOMPARE(notices(), told);
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("题库文件[./data/MedicalDB.db]不能写入")).size(), readOnly ? 1 : 0);
 
-    // The program goes on: a save the learner asks for is stored, or fails without a second notice.
+    // The program goes on: a save the learner asks for is stored, or its kind is told once.
     const QDate examDate = QDate::currentDate().addDays(30);
     window.receiveDateTime(examDate);
     const QVariant stored = SmallBankCopy::scalar("select V1 from ConfigTable where Key = 'ExamTime'");
     QCOMPARE(stored, readOnly ? QVariant() : QVariant(examDate.toString("yyyy-MM-dd")));
-    QCOMPARE(notices(), told);
+    window.receiveDateTime(examDate);
+    QCOMPARE(notices(), toldAfterExamDate);
     if (readOnly)
         QCOMPARE(bankDigest(), before);
 }

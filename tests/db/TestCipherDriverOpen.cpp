@@ -159,10 +159,10 @@ void TestCipherDriverOpen::busyTimeoutOption()
     CipherTestDatabase connection(path("bank.db"), QString(), options);
     QVERIFY(connection.db().open());
 
-    QSqlQuery query(connection.db());
-    QVERIFY(query.exec("PRAGMA busy_timeout"));
-    QVERIFY(query.next());
-    QCOMPARE(query.value(0).toInt(), timeout);
+    // The engine's own busy_timeout reads 0 once the driver waits for locks itself.
+    const auto *driver = qobject_cast<const VSQLiteCipherDriver *>(connection.db().driver());
+    QVERIFY(driver);
+    QCOMPARE(driver->busyTimeoutMs(), timeout);
 }
 
 void TestCipherDriverOpen::readOnlyOption()

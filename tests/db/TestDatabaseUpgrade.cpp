@@ -601,7 +601,7 @@ void TestDatabaseUpgrade::fileLimitIsToldInWords()
         BankUpgrade::setHandOverHook({});
         limit.reset();
     });
-    QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression(logged));
     const int result = upgrade(m_bank, m_reference);
     const bool limited = limit && limit->active();
     limit.reset();

@@ -3,9 +3,11 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/SecretSettings.h"
+#include "dialogs/MyMessageBox.h"
 #include "home/HomePageDownUi.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramLog.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -70,6 +72,7 @@ private slots:
     void contactOnlyEditionSendsNothing();
     void partnerEdition();
     void siteButtonAndContactText();
+    void linkWithoutAnOpenerIsTold();
 
 private:
     // The panel once its request has been answered.
@@ -298,6 +301,30 @@ void TestHomeLowerPanel::siteButtonAndContactText()
     QCOMPARE(m_opened, QList<QUrl>{QUrl("http://site.example/clientKel19.php")});
     panel->setContactText("电话：400\nQQ：1");
     QCOMPARE(panel->findChild<QLabel *>("label_Contactus")->text(), QString("电话：400\tQQ：1"));
+}
+
+void TestHomeLowerPanel::linkWithoutAnOpenerIsTold()
+{
+    // As on a machine without xdg-open: the system cannot open the address.
+    Platform::setUrlOpener([](const QUrl &) { return false; });
+    ProgramLog log;
+    PublicData::writeConfig(PublicIniData::instance()->webServiceSiteHost, "http://site.example/");
+    m_server->setReply(200, "{\"status\":\"1\"}");
+    QScopedPointer<HomePageDownUi> panel(answeredPanel());
+    panel->show();
+    QTest::mouseClick(panel->findChild<QPushButton *>("pushButton"), Qt::LeftButton);
+
+    const QString told = QStringLiteral("无法打开链接:http://site.example/clientKel19.php");
+    QStringList shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible() && box->objectName() == QLatin1String("linkFailureMessageBox")) {
+            shown << box->findChild<QLabel *>("label_message")->text();
+            box->close();
+        }
+    }
+    QCOMPARE(shown, QStringList{told});
+    QCOMPARE(ProgramLog::linesWith(told).size(), 1);
 }
 
 QTEST_MAIN(TestHomeLowerPanel)

@@ -5,6 +5,7 @@
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SmallBankCopy.h"
 #include "support/SubjectPackage.h"
@@ -31,6 +32,7 @@ const char kLink[] = R"({"downlink":"%1p/install_N11_x.zip"})";
 const QByteArray kChangedPicture("a newer tu2");
 const QByteArray kBackupBytes("the learner's own backup");
 const int kRepairMs = 60000;
+const qint64 kFullDiskMarginBytes = 65536;
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
 {
@@ -87,6 +89,7 @@ private slots:
     void failureChangesNothing_data();
     void failureChangesNothing();
     void retryAfterAFailureRepairs();
+    void mergeOnAFullDiskSaysWhy();
     void abandonDuringTheMergeChangesNothing();
     void downloadShowsItsShareAndStopsOnClose_data();
     void downloadShowsItsShareAndStopsOnClose();
@@ -289,7 +292,7 @@ void TestDataRepair::failureChangesNothing_data()
     QTest::newRow("no MedicalDB.db") << "package:nobank" << failedPackage;
     QTest::newRow("bank of another key") << "package:wrongkey" << failedPackage;
     QTest::newRow("reference cannot be merged") << "package:broken"
-                                                << "";
+                                                << "数据修复失败:数据包中的题库不能合并.";
     QTest::newRow("a picture cannot be copied") << "picture folder"
                                                 << "[error]:拷贝【";
     QTest::newRow("partner edition, another subject") << "partner"
@@ -334,6 +337,8 @@ void TestDataRepair::failureChangesNothing()
     QTest::qWait(50);
 
     QVERIFY2(this->status().startsWith(status), qPrintable(this->status()));
+    // The bar stops where the run ended: a bar without a range would keep moving.
+    QVERIFY(m_dialog->findChild<QProgressBar *>()->maximum() > 0);
     QCOMPARE(repaired.count(), 0);
     QVERIFY(fileBytes(bank()) == m_bankBytes);
     QCOMPARE(fileBytes(backup()), kBackupBytes);
@@ -356,6 +361,33 @@ void TestDataRepair::retryAfterAFailureRepairs()
     QTest::mouseClick(startButton(), Qt::LeftButton);
     QVERIFY(repaired.wait(kRepairMs));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+}
+
+void TestDataRepair::mergeOnAFullDiskSaysWhy()
+{
+    // The disk still takes the package and the bank it brings, but no longer a copy of the
+    // learner's bank, which has grown past them.
+    const qint64 reference = QFileInfo(DemoBankGenerator::newerBankFolder(m_pair.path()) + "/MedicalDB.db").size();
+    const qint64 largestWritten = qMax(reference, QFileInfo(package("v2")).size()) + kFullDiskMarginBytes;
+    QVERIFY(SmallBankCopy::exec(
+        {"create table padding(b)", QStringLiteral("insert into padding values(zeroblob(%1))").arg(largestWritten)}));
+    m_bankBytes = fileBytes(bank());
+    QVERIFY(m_bankBytes.size() > largestWritten);
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    {
+        FileSizeLimit fullDisk(static_cast<rlim_t>(largestWritten));
+        QVERIFY(fullDisk.active());
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    }
+
+    QVERIFY2(status().startsWith(QStringLiteral("数据修复失败:写入[")) &&
+                 status().endsWith(QStringLiteral("文件失败!(磁盘空间不足)")),
+             qPrintable(status()));
+    QCOMPARE(repaired.count(), 0);
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
 }
 
 void TestDataRepair::abandonDuringTheMergeChangesNothing()

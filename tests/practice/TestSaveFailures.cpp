@@ -1,16 +1,22 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QThread>
 #include <QtTest>
 
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "CellTestBank.h"
+#include "db/BankConnection.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/FileSizeLimit.h"
 #include "support/InputMethodTyping.h"
+#include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
+#include "support/TempWorkDir.h"
 
 // A save the learner asks for in a question cell that the bank cannot take, because
 // the learner may not write it, the disk is full or the device fails: the learner is
@@ -26,6 +32,7 @@ private slots:
     void failedSaveIsToldOnce_data();
     void failedSaveIsToldOnce();
     void toldAgainAfterASave();
+    void answerOnABusyBankIsToldAtOnce();
 
 private:
     enum Cause { ReadOnly, DiskFull, WriteError };
@@ -45,6 +52,8 @@ const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 // q104, the single-choice question of group 4: not a favourite, no note, not answered.
 const int kGroup = 4;
+// Far longer than the window waits for a lock, far shorter than other threads wait.
+const unsigned long kOtherProgramHoldsMs = 2500;
 } // namespace
 
 void TestSaveFailures::initTestCase()
@@ -125,6 +134,8 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QFETCH(int, cause);
     QFETCH(QString, notice);
 
+    TempWorkDir programFolder;
+    ProgramLog log;
     CellTestBank bank;
     QVERIFY(bank.isOpen());
     MainQuestion *group = bank.group(kGroup);
@@ -163,6 +174,10 @@ void TestSaveFailures::failedSaveIsToldOnce()
     }
 
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{notice});
+    // Each failure is in the program's log, told once or not (a device that fails every
+    // write takes the log's lines with it).
+    if (cause != WriteError)
+        QCOMPARE(ProgramLog::linesWith(notice).size(), 2);
     // The cell shows what the bank holds, and the learner's note waits in its editor.
     QCOMPARE(mark->text(), QStringLiteral("未收藏"));
     QVERIFY(!mark->isChecked());
@@ -206,6 +221,36 @@ void TestSaveFailures::toldAgainAfterASave()
     QCOMPARE(SaveFailureBoxes::shown().size(), 1);
     QCOMPARE(bank.row(queId).fav, 1);
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
+}
+
+void TestSaveFailures::answerOnABusyBankIsToldAtOnce()
+{
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    MainQuestion *group = bank.group(kGroup);
+    QVERIFY(group);
+    const QStringList before = learnerRows();
+    // Another program holds the bank locked and lets go after a while: the window does not
+    // wait for it, the save fails as busy and the learner is told at once.
+    BankConnection other(QStringLiteral("other program"));
+    QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
+    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    sqlite3 *otherHandle = other.handle();
+    QScopedPointer<QThread> release(QThread::create([otherHandle] {
+        QThread::msleep(kOtherProgramHoldsMs);
+        sqlite3_exec(otherHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+    }));
+    release->start();
+    std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
+    auto *cell = static_cast<QuestionCellForm *>(widget.get());
+    cell->show();
+
+    clickOption(*cell, 3);
+    const QStringList shown = SaveFailureBoxes::shown();
+    QVERIFY(release->wait());
+
+    QCOMPARE(shown, QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
+    QCOMPARE(learnerRows(), before);
 }
 
 QTEST_MAIN(TestSaveFailures)

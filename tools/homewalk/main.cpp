@@ -2,10 +2,9 @@
 // does, with the web service's links served on 127.0.0.1, and walks the home view and
 // the more-functions page the way a learner would: the home view with the served links,
 // a double click on its bar with the X server's own pointer (the window keeps its size),
-// a link opened, the more-functions tile, the syllabus outline opened in place of the
-// tiles and left again, and back home through the navigation tab. Each step's window is
-// saved as a picture in the output folder; the walk fails when a step does not show
-// what it must.
+// a link opened, a link the system cannot open (told in a notice), the more-functions tile, the syllabus outline opened
+// in place of the tiles and left again, and back home through the navigation tab. Each step's window is saved as a
+// picture in the output folder; the walk fails when a step does not show what it must.
 //
 // With HOMEWALK_SERVICE set, the links come from the web service Config.ini already names
 // (tools/fakewebservice serves the same two), which then counts the requests itself.
@@ -23,6 +22,7 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "dialogs/MyMessageBox.h"
 #include "home/HomePageDownUi.h"
 #include "home/HomePageUpUi.h"
 #include "home/MoreFuntionsUi.h"
@@ -54,6 +54,7 @@ public:
     int run();
 
 private:
+    void clickLink(const QString &caption);
     bool xdotool(const QStringList &arguments)
     {
         if (QProcess::execute(QStringLiteral("xdotool"), arguments) == 0)
@@ -64,6 +65,7 @@ private:
     bool homeViewWithLinks();
     bool doubleClickOnBar();
     bool openLink();
+    bool linkThatCannotOpen();
     bool moreFunctions();
     bool outlineAndBack();
     bool backHome();
@@ -147,14 +149,46 @@ bool Walk::doubleClickOnBar()
     return true;
 }
 
-bool Walk::openLink()
+void Walk::clickLink(const QString &caption)
 {
     for (QToolButton *button : m_panel->findChildren<QToolButton *>()) {
-        if (button->isVisible() && button->text() == QStringLiteral("报名入口"))
+        if (button->isVisible() && button->text() == caption)
             QTest::mouseClick(button, Qt::LeftButton);
     }
+}
+
+bool Walk::openLink()
+{
+    clickLink(QStringLiteral("报名入口"));
     if (m_opened != QList<QUrl>{QUrl(QStringLiteral("http://127.0.0.1:9/register"))})
         return fail(QStringLiteral("the link did not open its own address"));
+    return true;
+}
+
+bool Walk::linkThatCannotOpen()
+{
+    // As on a machine without xdg-open.
+    Platform::setUrlOpener([](const QUrl &) { return false; });
+    clickLink(QStringLiteral("考试大纲"));
+    MyMessageBox *notice = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->objectName() == QStringLiteral("linkFailureMessageBox"))
+            notice = qobject_cast<MyMessageBox *>(widget);
+    }
+    if (!notice)
+        return fail(QStringLiteral("a link the system cannot open was not told"));
+    QTest::qWait(200);
+    save(notice, QStringLiteral("02b-link-not-opened.png"));
+    saveScreen(QStringLiteral("02b-link-not-opened-screen.png"));
+    const QString told = notice->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    say(QStringLiteral("told: %1").arg(told));
+    notice->close();
+    Platform::setUrlOpener([this](const QUrl &url) {
+        m_opened << url;
+        return true;
+    });
+    if (told != QStringLiteral("无法打开链接:http://127.0.0.1:9/outline"))
+        return fail(QStringLiteral("the notice reads \"%1\"").arg(told));
     return true;
 }
 
@@ -214,8 +248,8 @@ int Walk::run()
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked =
-        homeViewWithLinks() && doubleClickOnBar() && openLink() && moreFunctions() && outlineAndBack() && backHome();
+    const bool walked = homeViewWithLinks() && doubleClickOnBar() && openLink() && linkThatCannotOpen() &&
+                        moreFunctions() && outlineAndBack() && backHome();
     return walked ? 0 : 1;
 }
 } // namespace

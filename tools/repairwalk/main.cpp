@@ -2,10 +2,10 @@
 // Config.ini points at a web service offering a newer package of it, and repairs as a
 // learner would: the start button is clicked with a mouse event and the dialog is saved
 // as a picture when it opens, while the merge names its tables (with the whole screen on
-// a real X display) and when the repair is done. The bank is then opened again, as the
-// restarted program does, and the walk fails unless it holds the package's new questions
-// and still the learner's answer, the pictures came, the working folder went and the
-// learner's backup stayed as it was.
+// a real X display) and when the repair is done. A first attempt runs on a disk with no
+// room left for a copy of the bank: it must end with "重新尝试" and say why in the dialog. The bank is then opened
+// again, as the restarted program does, and the walk fails unless it holds the package's new questions and still the
+// learner's answer, the pictures came, the working folder went and the learner's backup stayed as it was.
 
 #include <QApplication>
 #include <QAtomicInt>
@@ -24,6 +24,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "online/ui/DataRecoveryWidget.h"
+#include "support/FileSizeLimit.h"
 #include "tools/walkcommon/WalkLog.h"
 
 namespace
@@ -34,6 +35,10 @@ const char kAnswer[] = "A";
 const char kNewQuestions[] = "select group_concat(queId) from (select queId from tQue where queId in (125, 126))";
 const int kRepairMs = 120000;
 const int kMergeHoldMs = 1500;
+// The first attempt's disk takes the package and the bank it brings (a demo bank is far
+// smaller), but not the copy of the learner's bank, grown past it for that attempt.
+const rlim_t kFullDiskBytes = 4 * 1024 * 1024;
+const int kPaddingBytes = 8 * 1024 * 1024;
 
 QByteArray bytesOf(const QString &path)
 {
@@ -65,6 +70,7 @@ private:
     }
     bool openBank();
     bool expect(const QString &what, const QString &sql, const QString &value);
+    bool repairOnAFullDisk();
     bool repair();
     bool checkAfterRestart();
 
@@ -87,6 +93,43 @@ bool Walk::expect(const QString &what, const QString &sql, const QString &value)
     if (found == value)
         return true;
     return fail(QStringLiteral("%1 reads %2, not %3").arg(what, found, value));
+}
+
+bool Walk::repairOnAFullDisk()
+{
+    say(QStringLiteral("repair on a disk with no room for a copy of the bank"));
+    QSqlQuery pad(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    if (!pad.exec(QStringLiteral("create table walkPadding(b)")) ||
+        !pad.exec(QStringLiteral("insert into walkPadding values(zeroblob(%1))").arg(kPaddingBytes)))
+        return fail(QStringLiteral("the bank could not be grown for the full disk"));
+    m_dialog = new DataRecoveryWidget;
+    m_dialog->setSkinColor(PublicData::getPublicData()->skinColor);
+    m_dialog->show();
+    if (!QTest::qWaitForWindowExposed(m_dialog))
+        return fail(QStringLiteral("the dialog did not show"));
+    bool ended = false;
+    {
+        FileSizeLimit fullDisk(kFullDiskBytes);
+        if (!fullDisk.active())
+            return fail(QStringLiteral("the full disk could not be set up"));
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_startdatarecovery")),
+                          Qt::LeftButton);
+        ended = QTest::qWaitFor([&] { return buttonText() == QStringLiteral("重新尝试"); }, kRepairMs);
+    }
+    save(m_dialog, QStringLiteral("00-full-disk.png"));
+    say(QStringLiteral("status: %1").arg(status()));
+    const QString told = status();
+    m_dialog->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // The closed dialog opened the bank again, on a new connection.
+    QSqlQuery unpad(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    if (!unpad.exec(QStringLiteral("drop table walkPadding")))
+        return fail(QStringLiteral("the bank's padding could not be dropped"));
+    if (!ended)
+        return fail(QStringLiteral("the repair on a full disk did not end: %1").arg(told));
+    if (!told.startsWith(QStringLiteral("数据修复失败:")) || !told.endsWith(QStringLiteral("(磁盘空间不足)")))
+        return fail(QStringLiteral("the repair on a full disk does not say why: %1").arg(told));
+    return true;
 }
 
 bool Walk::repair()
@@ -172,7 +215,7 @@ int Walk::run()
                                QStringLiteral("select userAnswer from tQue where queId = %1").arg(kAnsweredQuestion),
                                QString::fromLatin1(kAnswer)) &&
                         expect(QStringLiteral("new questions before"), QString::fromLatin1(kNewQuestions), QString()) &&
-                        repair() && checkAfterRestart();
+                        repairOnAFullDisk() && repair() && checkAfterRestart();
     delete m_dialog.data();
     SqliteClass::instance()->closeDatabase();
     return walked ? 0 : 1;

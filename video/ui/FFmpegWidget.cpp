@@ -9,8 +9,8 @@
 #include <QUrl>
 
 #include "FilesThread.h"
-#include "core/Platform.h"
 #include "core/PublicData.h"
+#include "dialogs/OutsideLink.h"
 #include "video/QFFmpeg.h"
 
 namespace
@@ -242,7 +242,7 @@ void FFmpegWidget::on_pushButton_openoutdir_clicked()
         qDebug().noquote() << QStringLiteral("[Error]:no output folder %1").arg(folder);
         return;
     }
-    Platform::openUrl(QUrl::fromLocalFile(folder));
+    OutsideLink::open(QUrl::fromLocalFile(folder), this);
 }
 
 void FFmpegWidget::stopWorker()

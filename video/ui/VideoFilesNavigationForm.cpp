@@ -16,8 +16,8 @@
 #include "FilesThread.h"
 #include "SlideTimeLine.h"
 #include "TreeCell.h"
-#include "core/Platform.h"
 #include "core/PublicData.h"
+#include "dialogs/OutsideLink.h"
 
 namespace
 {
@@ -394,7 +394,7 @@ void VideoFilesNavigationForm::openFolderOf(QTreeWidgetItem *item)
         // The file browser opens the file's folder; it cannot be told to select the file.
         folder = cell->fileInfo().absolutePath();
     }
-    Platform::openUrl(QUrl::fromLocalFile(QDir(folder).absolutePath()));
+    OutsideLink::open(QUrl::fromLocalFile(QDir(folder).absolutePath()), this);
 }
 
 void VideoFilesNavigationForm::addFiles(const QStringList &files)

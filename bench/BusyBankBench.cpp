@@ -1,0 +1,132 @@
+// Times a click on an answer while another program holds the bank locked: the click
+// must come back at once with the notice, not after the engine's waits. The lock is
+// held through a second connection of this process, as another program holds it;
+// each round clicks a fresh cell, so each click tries a save.
+//
+//     busybankbench [--rounds N]
+//
+// Prints the median and the slowest click, and whether the notice showed each time.
+
+#include "bench/Median.h"
+#include "core/SecretSettings.h"
+#include "db/BankConnection.h"
+#include "db/SqliteClass.h"
+#include "dialogs/MyMessageBox.h"
+#include "dialogs/SaveFailureNotice.h"
+#include "practice/QuestionAnswerCellForm.h"
+#include "practice/QuestionCellForm.h"
+#include "tools/demobank/DemoBankGenerator.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QSqlQuery>
+#include <QTableWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cstdio>
+#include <memory>
+
+namespace
+{
+// The single-choice group of the small demo bank.
+const int kChoiceGroup = 4;
+const char kBusyNotice[] = "答案没有保存:题库正被其他程序占用.";
+
+MainQuestion *choiceGroup(QList<MainQuestion *> &loaded)
+{
+    QSqlQuery query(QSqlDatabase::database());
+    query.prepare(QStringLiteral("select cateId from tCateList where cateListId = ?"));
+    query.addBindValue(kChoiceGroup);
+    SqliteClass *db = SqliteClass::instance();
+    if (!query.exec() || !query.next() || db->loadQuestionTypes() != 0 ||
+        db->getQuestionGroupsByCategory(loaded, query.value(0).toInt()) != 0)
+        return nullptr;
+    for (MainQuestion *group : qAsConst(loaded)) {
+        if (group->cateListId == kChoiceGroup)
+            return group;
+    }
+    return nullptr;
+}
+
+bool busyNoticeShown()
+{
+    bool shown = false;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible() &&
+            box->findChild<QLabel *>(QStringLiteral("label_message"))->text() == QString::fromUtf8(kBusyNotice))
+            shown = true;
+        if (box)
+            box->close();
+    }
+    return shown;
+}
+
+// Milliseconds from pressing the first option of a new cell to the click's return.
+qint64 timeOneClick(MainQuestion *group)
+{
+    auto cell = std::make_unique<QuestionCellForm>();
+    SubQuestion *sub = group->queList.first();
+    cell->setQuestion(1, group, sub, sub->options, 0);
+    cell->show();
+    auto *table = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
+    auto *option = qobject_cast<QuestionAnswerCellForm *>(table->cellWidget(0, 0));
+    QElapsedTimer clock;
+    clock.start();
+    QTest::mouseClick(option->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+    return clock.elapsed();
+}
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    int rounds = 5;
+    const QStringList arguments = app.arguments();
+    const int roundsAt = arguments.indexOf(QStringLiteral("--rounds"));
+    if (roundsAt > 0 && roundsAt + 1 < arguments.size())
+        rounds = qMax(1, arguments.at(roundsAt + 1).toInt());
+
+    QTemporaryDir folder;
+    DemoBankGenerator generator;
+    if (!folder.isValid() || !generator.writeSmallBank(folder.path())) {
+        std::fprintf(stderr, "the demo bank could not be written\n");
+        return 1;
+    }
+    SqliteClass *db = SqliteClass::instance();
+    if (db->openDatabase(folder.path(), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+        std::fprintf(stderr, "the bank did not open: %s\n", qPrintable(db->lastError()));
+        return 1;
+    }
+    QList<MainQuestion *> loaded;
+    MainQuestion *group = choiceGroup(loaded);
+    if (!group) {
+        std::fprintf(stderr, "no choice question in the demo bank\n");
+        return 1;
+    }
+
+    BankConnection other(QStringLiteral("other program"));
+    if (!other.open(folder.path() + QStringLiteral("/MedicalDB.db"), false) ||
+        !QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
+        std::fprintf(stderr, "the other connection could not lock the bank\n");
+        return 1;
+    }
+    QList<qint64> times;
+    int told = 0;
+    for (int round = 0; round < rounds; ++round) {
+        SaveFailureNotice::forgetTold();
+        times << timeOneClick(group);
+        told += busyNoticeShown() ? 1 : 0;
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK"));
+    qDeleteAll(loaded);
+    db->closeDatabase();
+
+    std::printf("click on an answer while another connection holds the bank locked, %d rounds\n", rounds);
+    std::printf("  median %lld ms, slowest %lld ms, notice shown %d of %d\n", static_cast<long long>(median(times)),
+                static_cast<long long>(*std::max_element(times.cbegin(), times.cend())), told, rounds);
+    return 0;
+}

@@ -1,0 +1,8 @@
+#include "FailureLog.h"
+
+#include <QDebug>
+
+void FailureLog::write(const QString &text)
+{
+    qCritical().noquote() << text;
+}
