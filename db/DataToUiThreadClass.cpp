@@ -1,6 +1,7 @@
 #include "DataToUiThreadClass.h"
 
 #include "db/SqliteClass.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include <QMutexLocker>
 #include <QPointer>
@@ -276,6 +277,9 @@ bool DataToUiThreadClass::isExamPaper(int code)
 
 void DataToUiThreadClass::run()
 {
+    // This program's own reads and clears hold the bank's lock too; a save made on the window's
+    // thread meanwhile waits for them instead of being told another program holds the bank.
+    const VSQLiteCipherDriver::OwnLockHolder ownLock;
     // A paper is shown only whole, so its parts wait for the last one.
     m_streaming = !isExamPaper(task);
     SqliteClass *db = SqliteClass::instance();

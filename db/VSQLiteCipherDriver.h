@@ -72,8 +72,8 @@ public:
     int busyTimeoutMs() const { return m_busyTimeoutMs; }
 
     // While an object lives, the window's thread waits as long as any other for a lock: this
-    // process's own upgrade holds the bank only for moments, and a save made meanwhile must
-    // wait and go into the new bank. Any thread.
+    // process's own background work (an upgrade, a query thread) holds the bank only for
+    // moments, and a save made meanwhile must wait and go into the bank. Any thread.
     class OwnLockHolder
     {
     public:

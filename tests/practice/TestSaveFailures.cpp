@@ -1,4 +1,5 @@
 #include <QPushButton>
+#include <QSemaphore>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QThread>
@@ -10,6 +11,7 @@
 
 #include "CellTestBank.h"
 #include "db/BankConnection.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/FileSizeLimit.h"
@@ -32,7 +34,8 @@ private slots:
     void failedSaveIsToldOnce_data();
     void failedSaveIsToldOnce();
     void toldAgainAfterASave();
-    void answerOnABusyBankIsToldAtOnce();
+    void answerOnABusyBank_data();
+    void answerOnABusyBank();
 
 private:
     enum Cause { ReadOnly, DiskFull, WriteError };
@@ -52,8 +55,8 @@ const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 // q104, the single-choice question of group 4: not a favourite, no note, not answered.
 const int kGroup = 4;
-// Far longer than the window waits for a lock, far shorter than other threads wait.
-const unsigned long kOtherProgramHoldsMs = 2500;
+// Far longer than the window waits for another program's lock, far shorter than other threads wait.
+const unsigned long kLockHeldMs = 2500;
 } // namespace
 
 void TestSaveFailures::initTestCase()
@@ -223,24 +226,45 @@ void TestSaveFailures::toldAgainAfterASave()
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
 }
 
-void TestSaveFailures::answerOnABusyBankIsToldAtOnce()
+void TestSaveFailures::answerOnABusyBank_data()
 {
+    QTest::addColumn<bool>("heldByThisProgram");
+    QTest::addColumn<QStringList>("told");
+    QTest::addColumn<bool>("stored");
+    // Another program: the window does not wait for it, the save fails as busy and the
+    // learner is told at once.
+    QTest::newRow("another program") << false << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")}
+                                     << false;
+    // This program's own background work (a query thread, an upgrade) lets go soon: the save
+    // waits for it and is kept, with nothing to tell.
+    QTest::newRow("this program's background work") << true << QStringList() << true;
+}
+
+void TestSaveFailures::answerOnABusyBank()
+{
+    QFETCH(bool, heldByThisProgram);
+    QFETCH(QStringList, told);
+    QFETCH(bool, stored);
     CellTestBank bank;
     QVERIFY(bank.isOpen());
     MainQuestion *group = bank.group(kGroup);
     QVERIFY(group);
     const QStringList before = learnerRows();
-    // Another program holds the bank locked and lets go after a while: the window does not
-    // wait for it, the save fails as busy and the learner is told at once.
-    BankConnection other(QStringLiteral("other program"));
+    BankConnection other(QStringLiteral("lock holder"));
     QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
     QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
     sqlite3 *otherHandle = other.handle();
-    QScopedPointer<QThread> release(QThread::create([otherHandle] {
-        QThread::msleep(kOtherProgramHoldsMs);
+    QSemaphore holding;
+    QScopedPointer<QThread> release(QThread::create([otherHandle, heldByThisProgram, &holding] {
+        std::unique_ptr<VSQLiteCipherDriver::OwnLockHolder> ownLock;
+        if (heldByThisProgram)
+            ownLock.reset(new VSQLiteCipherDriver::OwnLockHolder);
+        holding.release();
+        QThread::msleep(kLockHeldMs);
         sqlite3_exec(otherHandle, "ROLLBACK", nullptr, nullptr, nullptr);
     }));
     release->start();
+    holding.acquire();
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
     auto *cell = static_cast<QuestionCellForm *>(widget.get());
     cell->show();
@@ -249,8 +273,8 @@ void TestSaveFailures::answerOnABusyBankIsToldAtOnce()
     const QStringList shown = SaveFailureBoxes::shown();
     QVERIFY(release->wait());
 
-    QCOMPARE(shown, QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
-    QCOMPARE(learnerRows(), before);
+    QCOMPARE(shown, told);
+    QCOMPARE(learnerRows() != before, stored);
 }
 
 QTEST_MAIN(TestSaveFailures)
