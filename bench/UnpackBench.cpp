@@ -8,6 +8,7 @@
 #include "LargeBankRun.h"
 #include "Median.h"
 #include "online/PackageUnpacker.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 #include "tools/demobank/DemoImages.h"
 
 #include <QDir>
@@ -54,6 +55,7 @@ QString package(const QString &dir, const QString &bankFolder)
 
 int main(int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     LargeBankRun run;
     run.process(app);
