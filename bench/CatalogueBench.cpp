@@ -25,6 +25,7 @@
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "tests/support/LoopbackHttpServer.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 #include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
@@ -339,8 +340,7 @@ bool runEveryArea(int rounds)
 
 int main(int argc, char *argv[])
 {
-    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     // The dialog's log lines would bury the figures.
     qInstallMessageHandler(dropMessages);

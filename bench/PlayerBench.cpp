@@ -13,6 +13,7 @@
 // otherwise.
 
 #include "LessonClip.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 #include "video/PlaybackEngine.h"
 #include "video/VideoState.h"
 #include "video/ui/VideoWidget.h"
@@ -103,13 +104,9 @@ double ffmpegDecode(const QString &clip)
 
 int main(int argc, char *argv[])
 {
-    const bool onDisplay = !qEnvironmentVariableIsEmpty("DISPLAY");
-    if (!onDisplay) {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        if (qEnvironmentVariableIsEmpty("SDL_VIDEODRIVER"))
-            qputenv("SDL_VIDEODRIVER", "dummy");
-    }
+    useOffscreenWithoutDisplay();
+    if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("SDL_VIDEODRIVER"))
+        qputenv("SDL_VIDEODRIVER", "dummy");
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER"))
         qputenv("SDL_AUDIODRIVER", "dummy");
     QApplication app(argc, argv);

@@ -18,6 +18,7 @@
 #include "db/SqliteClass.h"
 #include "records/FindQuestionWidget.h"
 #include "records/NewKnowWidget.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 #include "widgets/Search_QLineEdit.h"
 
 #include <QAbstractItemModel>
@@ -81,6 +82,7 @@ void waitUntil(const std::function<bool()> &done)
 
 int main(int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     LargeBankRun run;
     run.process(app);

@@ -18,6 +18,7 @@
 #include "db/SqliteClass.h"
 #include "exam/ViewReport.h"
 #include "exam/ViewReportWriter.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -103,6 +104,7 @@ double writeInReportWindow(int cateId, int rounds, QString &finished)
 
 int main(int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     LargeBankRun run;
     run.process(app);

@@ -13,6 +13,7 @@
 #include "PeakMemory.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 #include "tools/demobank/DemoImages.h"
 
 #include <QDir>
@@ -116,6 +117,7 @@ bool timeRemovals(const QString &dir)
 
 int main(int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     QGuiApplication app(argc, argv);
     LargeBankRun run;
     run.addOption({"removal", "Only time removing one staging tree: chains:N or fan-out:N folders.", "SHAPE"});

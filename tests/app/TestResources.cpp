@@ -7,6 +7,8 @@
 #include <QTranslator>
 #include <QtTest>
 
+#include "support/BuildTree.h"
+
 // The compiled-in bundle must hold every picture the code and the forms name,
 // and its Qt translation must turn Qt's own texts into Chinese.
 class TestResources : public QObject
@@ -258,7 +260,7 @@ QVector<ResourceGroup> templatedResources()
 
 void TestResources::everyResourceNamedInTheSourcesExists()
 {
-    const QDir root(QStringLiteral(BANK_SOURCE_DIR));
+    const QDir root(BuildTree::sourceFolder());
     const QStringList folders{QStringLiteral("app"),      QStringLiteral("db"),   QStringLiteral("widgets"),
                               QStringLiteral("practice"), QStringLiteral("exam"), QStringLiteral("records"),
                               QStringLiteral("video"),    QStringLiteral("home"), QStringLiteral("online"),

@@ -1,5 +1,6 @@
 #include "core/SecretSettings.h"
 #include "db/CipherVfs.h"
+#include "support/BuildTree.h"
 #include "support/TempWorkDir.h"
 
 #include <QFile>
@@ -202,7 +203,7 @@ bool TestCipherVfs::sqliteCli(const QString &file, const QByteArray &sql, QByteA
 bool TestCipherVfs::pageCrypt(const char *action, const QString &source, const QString &target, int pageSize)
 {
     const QString python = QStandardPaths::findExecutable(QStringLiteral("python3"));
-    const QString tool = QStringLiteral(BANK_SOURCE_DIR "/tests/db/pagecrypt.py");
+    const QString tool = BuildTree::sourceFolder() + QStringLiteral("/tests/db/pagecrypt.py");
     return !python.isEmpty() &&
            runProgram(python, {tool, QString::fromLatin1(action), QStringLiteral("--passphrase-hex"),
                                QString::fromLatin1(kPassphrase.toHex()), QStringLiteral("--salt-hex"),

@@ -1,5 +1,7 @@
 #include "ProgramFolder.h"
 
+#include "BuildTree.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -8,15 +10,14 @@
 
 namespace
 {
-const char kProgram[] = BANK_BINARY_DIR "/app/questionbank";
 const char kProgramName[] = "questionbank";
-const char kModules[] = BANK_MODULE_DIR;
 const char kModulesName[] = "modules";
 } // namespace
 
 ProgramFolder::ProgramFolder(Modules modules)
 {
-    m_valid = m_dir.isValid() && QFile::copy(QString::fromLatin1(kProgram), filePath(kProgramName)) &&
+    m_valid = m_dir.isValid() &&
+              QFile::copy(BuildTree::builtFile(QStringLiteral("app/questionbank")), filePath(kProgramName)) &&
               (modules == Modules::Missing || QFile::link(builtModules(), filePath(kModulesName)));
     m_process.setWorkingDirectory(m_dir.path());
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -24,7 +25,7 @@ ProgramFolder::ProgramFolder(Modules modules)
 
 QString ProgramFolder::builtModules()
 {
-    return QString::fromLatin1(kModules);
+    return BuildTree::moduleFolder();
 }
 
 ProgramFolder::~ProgramFolder()

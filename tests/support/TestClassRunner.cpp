@@ -1,12 +1,15 @@
 #include "TestClassRunner.h"
 
+#include "OffscreenWithoutDisplay.h"
+
 #include <QByteArray>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-namespace {
+namespace
+{
 
 // Inherited by the processes a test starts of its own program.
 const char kClassVariable[] = "BANK_TEST_CLASS";
@@ -33,6 +36,7 @@ int runAlone(const TestClassEntry &entry, int argc, char *argv[])
 
 int runTestClasses(std::initializer_list<TestClassEntry> classes, int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     if (argc > 1) {
         if (const TestClassEntry *entry = findClass(classes, argv[1]))
             return runAlone(*entry, argc, argv);

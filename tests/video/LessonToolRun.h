@@ -4,6 +4,8 @@
 #include <QProcess>
 #include <QStringList>
 
+#include "support/BuildTree.h"
+
 // One run of the built lesson tool: its exit code, its output lines and its
 // error text. The tool reads the scramble amount from the current folder.
 struct LessonToolRun
@@ -15,7 +17,7 @@ struct LessonToolRun
     explicit LessonToolRun(const QStringList &arguments)
     {
         QProcess process;
-        process.start(QStringLiteral(LESSONTOOL_PATH), arguments);
+        process.start(BuildTree::builtFile(QStringLiteral("tools/lessontool/lessontool")), arguments);
         if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit)
             return;
         exitCode = process.exitCode();

@@ -1,3 +1,4 @@
+#include "support/BuildTree.h"
 #include "support/TempWorkDir.h"
 #include "video/DownLoadVideoFilesQThread.h"
 
@@ -51,7 +52,7 @@ void TestLessonServer::cleanup()
 
 QString TestLessonServer::startServer(const QStringList &extra)
 {
-    m_server.start(QStringLiteral(LESSONSERVER_PATH),
+    m_server.start(BuildTree::builtFile(QStringLiteral("tools/lessonserver/lessonserver")),
                    QStringList{m_folder->filePath(QStringLiteral("served"))} + extra);
     if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
         return QString();
@@ -119,7 +120,7 @@ void TestLessonServer::badArguments()
 {
     QFETCH(QStringList, arguments);
     QProcess server;
-    server.start(QStringLiteral(LESSONSERVER_PATH), arguments);
+    server.start(BuildTree::builtFile(QStringLiteral("tools/lessonserver/lessonserver")), arguments);
     QVERIFY(server.waitForFinished(10000));
     QVERIFY(server.exitCode() != 0);
     QVERIFY(!server.readAllStandardError().isEmpty());

@@ -107,7 +107,10 @@ bool Walk::homeViewWithLinks()
         return fail(QStringLiteral("the main window did not come up"));
     if (!sizeAsWalked(&m_window))
         return false;
-    // The home view is made once the window's first picture is out.
+    // The home view is made once the window's first picture is out, which comes only
+    // once the window manager has shown the window.
+    if (!QTest::qWaitForWindowExposed(&m_window, kWaitLimitMs))
+        return fail(QStringLiteral("the main window was not shown"));
     if (!waitFor([&] { return m_window.findChild<HomePageUpUi *>() && m_window.findChild<HomePageDownUi *>(); }))
         return fail(QStringLiteral("the home view's halves were not made"));
     m_bar = m_window.findChild<HomePageUpUi *>();

@@ -56,6 +56,7 @@
 #include "online/WebServiceClient.h"
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
+#include "tests/support/BuildTree.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
 #include "widgets/PushButton.h"
 
@@ -546,7 +547,7 @@ int main(int argc, char *argv[])
     if (outputFolder.isEmpty())
         return 2;
     // The walk runs from the build tree, not from beside the program: the web module of this build.
-    ProgramModule::setFolder(QStringLiteral(BANK_MODULE_FOLDER));
+    ProgramModule::setFolder(BuildTree::moduleFolder());
     // As the program's main does: the outbox, sent once the window has run a while, goes
     // through the real client.
     SqliteClass::instance()->setWebClient(new WebServiceClient);

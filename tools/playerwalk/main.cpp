@@ -41,7 +41,7 @@ public:
         window.setFilePath(m_file);
         window.show();
         window.activateWindow();
-        if (!QTest::qWaitForWindowActive(&window))
+        if (!QTest::qWaitForWindowActive(&window, kWaitLimitMs))
             return fail(QStringLiteral("the player window did not become active")) ? 0 : 1;
         window.setSdlWindowId();
         window.initControlBar(0);
@@ -103,7 +103,8 @@ public:
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("pushButton_stop")), Qt::LeftButton);
         const auto black = [&] {
             const QImage shown = window.screen()->grabWindow(picture->winId()).toImage();
-            const QRgb middle = shown.isNull() ? qRgb(255, 255, 255) : shown.pixel(shown.width() / 2, shown.height() / 2);
+            const QRgb middle =
+                shown.isNull() ? qRgb(255, 255, 255) : shown.pixel(shown.width() / 2, shown.height() / 2);
             return qRed(middle) < 30 && qGreen(middle) < 30 && qBlue(middle) < 30;
         };
         if (!waitFor(black))

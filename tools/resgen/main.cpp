@@ -16,6 +16,7 @@
 #include "StartupArt.h"
 #include "VideoArt.h"
 #include "WindowButtonArt.h"
+#include "tests/support/BuildTree.h"
 
 namespace
 {
@@ -34,7 +35,12 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     const QStringList arguments = QCoreApplication::arguments();
-    const QString root = arguments.size() > 1 ? arguments.at(1) : QStringLiteral(RESGEN_DEFAULT_OUTPUT);
+    const QString checkout = BuildTree::sourceFolder();
+    if (arguments.size() < 2 && checkout.isEmpty()) {
+        err << "resgen: not run from a build folder; name the resources folder to write\n";
+        return 2;
+    }
+    const QString root = arguments.size() > 1 ? arguments.at(1) : checkout + QStringLiteral("/resources");
     if (!ArtKit::loadFont(ChineseFont)) {
         err << "resgen: cannot load " << ChineseFont << " (Debian package fonts-wqy-microhei)\n";
         return 1;

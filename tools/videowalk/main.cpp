@@ -22,6 +22,7 @@
 
 #include "app/MainWidget.h"
 #include "core/ProgramModule.h"
+#include "tests/support/BuildTree.h"
 #include "tools/walkcommon/WalkLog.h"
 #include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoFilesUi.h"
@@ -190,7 +191,7 @@ int main(int argc, char *argv[])
     if (outputFolder.isEmpty())
         return 2;
     // The walk runs from the build tree, not from beside the program: the lesson module of this build.
-    ProgramModule::setFolder(QStringLiteral(BANK_MODULE_FOLDER));
+    ProgramModule::setFolder(BuildTree::moduleFolder());
     // The second start is in the pink skin: the lesson list's marks must follow the skin.
     if (reopen)
         PublicData::writeConfig(PublicIniData::instance()->questionCellSkinImage, QStringLiteral("pink"));

@@ -61,7 +61,11 @@ public:
     {
         return PublicData::effectiveDataFolder(PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath));
     }
-    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
+    // Ends as soon as the condition holds. The limit only ends a walk that failed: on a
+    // busy machine a window manager's answer or a window's first picture can take
+    // many seconds.
+    static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, kWaitLimitMs); }
+    static constexpr int kWaitLimitMs = 60000;
 
     // A maximised walk (WALK_MAXIMISED=1; scripts/walk gives it a 1920 x 1080 screen)
     // maximises the windows a learner would: the main window and the exam window.
@@ -72,7 +76,7 @@ public:
         if (!maximised())
             return true;
         // Asked before the window manager has mapped the window, maximising may be lost.
-        if (!QTest::qWaitForWindowExposed(window))
+        if (!QTest::qWaitForWindowExposed(window, kWaitLimitMs))
             return fail(QStringLiteral("%1 did not show").arg(window->windowTitle()));
         window->showMaximized();
         return waitFor([window] {

@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""scripts/check-layers on a throwaway tree: each include spelling the compiler
+accepts that reaches a higher folder fails the check, and includes of the same
+or lower folders pass."""
+import pathlib
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+CHECKER = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "check-layers"
+
+# Files every tree holds, so that relative includes name files that exist.
+BASE_FILES = {
+    "app/MainWidget.h": "",
+    "core/Low.h": "",
+    "video/Engine.h": "",
+    "video/ui/Player.h": "",
+}
+
+
+class CheckLayersTree:
+    def __init__(self, files):
+        self.folder = tempfile.TemporaryDirectory()
+        root = pathlib.Path(self.folder.name)
+        (root / "scripts").mkdir()
+        shutil.copy(CHECKER, root / "scripts" / "check-layers")
+        for path, text in {**BASE_FILES, **files}.items():
+            (root / path).parent.mkdir(parents=True, exist_ok=True)
+            (root / path).write_text(text, encoding="utf-8")
+        subprocess.run(["git", "init", "-q"], cwd=root, check=True)
+        self.root = root
+
+    def run(self):
+        return subprocess.run([sys.executable, str(self.root / "scripts" / "check-layers")], cwd=self.root,
+                              capture_output=True, text=True)
+
+    def close(self):
+        self.folder.cleanup()
+
+
+def form(header):
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<ui version="4.0">\n <customwidgets>\n  <customwidget>\n'
+            f'   <class>Promoted</class>\n   <extends>QWidget</extends>\n   <header>{header}</header>\n'
+            '  </customwidget>\n </customwidgets>\n</ui>\n')
+
+
+class TestCheckLayers(unittest.TestCase):
+    def check(self, files):
+        tree = CheckLayersTree(files)
+        self.addCleanup(tree.close)
+        return tree.run()
+
+    def test_include_of_a_higher_folder_fails_in_every_spelling(self):
+        cases = {
+            "quoted from the top": {"core/Low.cpp": '#include "app/MainWidget.h"\n'},
+            "angle brackets": {"core/Low.cpp": "#include <app/MainWidget.h>\n"},
+            "angle brackets, spaced": {"core/Low.cpp": "  #  include<app/MainWidget.h>\n"},
+            "relative to the file": {"core/Low.cpp": '#include "../app/MainWidget.h"\n'},
+            "relative, angle brackets": {"core/Low.cpp": "#include <../app/MainWidget.h>\n"},
+            "relative through ./": {"core/Low.cpp": '#include "./../app/MainWidget.h"\n'},
+            "a folder below the file's": {"video/Engine.cpp": '#include "ui/Player.h"\n'},
+            "through a form, from the top": {"core/Low.cpp": '#include "ui_Low.h"\n',
+                                             "forms/Low.ui": form("app/MainWidget.h")},
+            "through a form, relative": {"core/Low.cpp": "#include <ui_Low.h>\n",
+                                         "forms/Low.ui": form("../app/MainWidget.h")},
+        }
+        for name, files in cases.items():
+            with self.subTest(name):
+                result = self.check(files)
+                self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
+                source = next(path for path in files if not path.startswith("forms/"))
+                self.assertIn(source, result.stdout)
+
+    def test_include_of_the_same_or_a_lower_folder_passes(self):
+        cases = {
+            "lower, relative": {"app/Main.cpp": '#include "../core/Low.h"\n'},
+            "lower, angle brackets": {"app/Main.cpp": "#include <core/Low.h>\n#include <QObject>\n"},
+            "lower, from a sub-folder": {"video/ui/Player.cpp": '#include "../Engine.h"\n#include "Player.h"\n'},
+            "through a form": {"app/Main.cpp": '#include "ui_Main.h"\n', "forms/Main.ui": form("../core/Low.h")},
+        }
+        for name, files in cases.items():
+            with self.subTest(name):
+                result = self.check(files)
+                self.assertEqual(result.returncode, 0, result.stdout + result.stderr)
+
+
+if __name__ == "__main__":
+    unittest.main()
