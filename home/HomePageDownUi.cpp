@@ -7,6 +7,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "online/DownLoadQThread.h"
+#include "widgets/ScrollWhenCramped.h"
 
 #include <QDebug>
 #include <QDir>
@@ -59,6 +60,8 @@ HomePageDownUi::HomePageDownUi(QWidget *parent)
     , m_ui(new Ui::HomePageDownUi)
 {
     m_ui->setupUi(this);
+    // The half has the height the window leaves it: a low window scrolls it rather than cutting it.
+    ScrollWhenCramped::wrap(m_ui->widget);
     const int logoType = PublicData::getPublicData()->LogoType;
     if (logoType == kContactOnlyLogoType) {
         while (QLayoutItem *item = m_ui->horizontalLayout->takeAt(0)) {
