@@ -39,6 +39,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QParallelAnimationGroup>
@@ -734,6 +735,7 @@ void MainWidget::showPage(const Page &page)
     }
     ui->verticalLayout_Main->addWidget(page.widget);
     page.widget->show();
+    giveKeyboardTo(page.widget);
     if (page.shown)
         page.shown();
 }
@@ -896,6 +898,7 @@ void MainWidget::showHomePage()
         return;
     m_slideIn->start();
     m_homeHidden = false;
+    giveKeyboardTo(m_home.upper);
 }
 
 void MainWidget::hideHomePage(int id)
@@ -905,6 +908,56 @@ void MainWidget::hideHomePage(int id)
         m_homeHidden = true;
     }
     m_switching = false;
+}
+
+bool MainWidget::isInHomeView(const QWidget *widget) const
+{
+    return m_home.upper && (m_home.upper->isAncestorOf(widget) || m_home.lower->isAncestorOf(widget) ||
+                            widget == m_home.upper || widget == m_home.lower);
+}
+
+void MainWidget::giveKeyboardTo(QWidget *view)
+{
+    const QWidget *current = focusWidget();
+    if (current && (current == view || view->isAncestorOf(current)) && current->isVisible())
+        return;
+    // A page that never had the keyboard takes it itself, so Space presses nothing.
+    QWidget *last = view->focusWidget();
+    if (last && last->isVisibleTo(view))
+        last->setFocus(Qt::OtherFocusReason);
+    else
+        view->setFocus(Qt::OtherFocusReason);
+}
+
+bool MainWidget::focusNextPrevChild(bool next)
+{
+    // The halves stay in the window while slid out (a zero height above and below it), and
+    // while they are in they cover the title strip and the page: neither side may be reached.
+    const bool homeShowing = !m_homeHidden;
+    QWidget *const start = focusWidget() ? focusWidget() : this;
+    QWidget *candidate = start;
+    do {
+        candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
+        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && candidate->isEnabled() &&
+                              candidate->isVisibleTo(this) && !candidate->focusProxy() && candidate->window() == this;
+        if (takesTab && isInHomeView(candidate) == homeShowing) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    } while (candidate != start);
+    return false;
+}
+
+void MainWidget::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (m_skinChooser && m_skinChooser->isVisible())
+        m_skinChooser->close();
+    else
+        on_pushButton_exit_clicked();
 }
 
 void MainWidget::buildHomeAnimations()
@@ -1001,6 +1054,8 @@ void MainWidget::on_pushButton_exit_clicked()
     m_exitDialog->setSkinColor(m_skinColor);
     WindowPlacement::centreOn(m_exitDialog, this);
     m_exitDialog->setMessage(QStringLiteral("确定要退出程序吗？"));
+    // A stray Enter after Esc must not end the program.
+    m_exitDialog->setCancelAsDefault();
     m_exitDialog->show();
 }
 

@@ -164,6 +164,11 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    // Esc that nothing inside the window took (an open word list, the skin chooser) asks to quit.
+    void keyPressEvent(QKeyEvent *event) override;
+    // Tab stays on what can be seen: the home view while it is showing, the title strip and
+    // the page area otherwise.
+    bool focusNextPrevChild(bool next) override;
 
 private:
     enum class OnlineLink { Information, Curriculum };
@@ -208,6 +213,9 @@ private:
     void showHomeAfterFirstPicture();
     void showHomePage();
     void hideHomePage(int id);
+    bool isInHomeView(const QWidget *widget) const;
+    // The keyboard goes to the view now shown, back to where it was in it, unless it is in it already.
+    void giveKeyboardTo(QWidget *view);
     void buildHomeAnimations();
     void setMaximised(bool maximised);
     void swapInNewUpdater();

@@ -42,6 +42,20 @@ void ChoiceDialog::setMessage(const QString &message)
     ui->label_message->setText(message);
 }
 
+void ChoiceDialog::setCancelAsDefault()
+{
+    m_cancelByDefault = true;
+}
+
+void ChoiceDialog::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    if (!m_cancelByDefault)
+        return;
+    ui->pushButton_save_2->setDefault(true);
+    ui->pushButton_save_2->setFocus(Qt::ActiveWindowFocusReason);
+}
+
 void ChoiceDialog::on_pushButton_exit_clicked()
 {
     close();

@@ -24,6 +24,9 @@ public:
     void setSkinColor(const QString &color);
     void setTitle(const QString &title);
     void setMessage(const QString &message);
+    // From the next showing on, Enter and the keyboard start on 取消 instead of 确定: for a
+    // question whose confirmation cannot be taken back.
+    void setCancelAsDefault();
 
 signals:
     void sendOk();
@@ -33,8 +36,12 @@ private slots:
     void on_pushButton_save_clicked();
     void on_pushButton_save_2_clicked();
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     Ui::ChoiceDialog *ui;
+    bool m_cancelByDefault = false;
 };
 
 #endif // CHOICEDIALOG_H

@@ -3,14 +3,25 @@
 
 #include <QDialog>
 
+class QAbstractButton;
+class QKeyEvent;
+
 // What the exam's tip dialogs share: frameless, application-modal while
 // shown, and destroyed when closed, since the exam window makes a new one for
 // every tip. The subclass gives the one further window hint it needs.
+//
+// Their buttons take no focus, so the keys reach the dialog itself: Enter
+// presses the confirming button, Esc closes the dialog as its 取消 does.
 class ExamTipDialog : public QDialog
 {
     Q_OBJECT
 protected:
     ExamTipDialog(Qt::WindowType hint, QWidget *parent);
+    void setEnterButton(QAbstractButton *button) { m_enterButton = button; }
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QAbstractButton *m_enterButton = nullptr;
 };
 
 #endif // EXAMTIPDIALOG_H

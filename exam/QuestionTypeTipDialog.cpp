@@ -7,6 +7,7 @@ QuestionTypeTipDialog::QuestionTypeTipDialog(QWidget *parent)
     , ui(new Ui::QuestionTypeTipDialog)
 {
     ui->setupUi(this);
+    setEnterButton(ui->btn_confirm);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog::clickConfirm);
 }
 

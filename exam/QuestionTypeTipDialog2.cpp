@@ -7,6 +7,7 @@ QuestionTypeTipDialog2::QuestionTypeTipDialog2(QWidget *parent)
     , ui(new Ui::QuestionTypeTipDialog2)
 {
     ui->setupUi(this);
+    setEnterButton(ui->btn_confirm);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog2::clickConfirm);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QuestionTypeTipDialog2::clickCancel);
 }

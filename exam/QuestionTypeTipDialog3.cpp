@@ -7,6 +7,7 @@ QuestionTypeTipDialog3::QuestionTypeTipDialog3(QWidget *parent)
     , ui(new Ui::QuestionTypeTipDialog3)
 {
     ui->setupUi(this);
+    setEnterButton(ui->btn_confirm);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog3::clickConfirm);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QuestionTypeTipDialog3::clickCancel);
 }

@@ -7,6 +7,7 @@ QuestionTypeTipDialog4::QuestionTypeTipDialog4(QWidget *parent)
     , ui(new Ui::QuestionTypeTipDialog4)
 {
     ui->setupUi(this);
+    setEnterButton(ui->btn_confirm);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog4::clickConfirm);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QuestionTypeTipDialog4::clickCancel);
 }

@@ -7,6 +7,7 @@ QuestionTypeTipDialog5::QuestionTypeTipDialog5(QWidget *parent)
     , ui(new Ui::QuestionTypeTipDialog5)
 {
     ui->setupUi(this);
+    setEnterButton(ui->btn_confirm);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog5::clickConfirm);
 }
 

@@ -8,6 +8,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/OutsideLink.h"
 #include "online/DownLoadQThread.h"
+#include "widgets/ScrollWhenCramped.h"
 
 #include <QDebug>
 #include <QDir>
@@ -60,6 +61,8 @@ HomePageDownUi::HomePageDownUi(QWidget *parent)
     , m_ui(new Ui::HomePageDownUi)
 {
     m_ui->setupUi(this);
+    // The half has the height the window leaves it: a low window scrolls it rather than cutting it.
+    ScrollWhenCramped::wrap(m_ui->widget);
     const int logoType = PublicData::getPublicData()->LogoType;
     if (logoType == kContactOnlyLogoType) {
         while (QLayoutItem *item = m_ui->horizontalLayout->takeAt(0)) {

@@ -4,6 +4,7 @@
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "widgets/EditionLogo.h"
+#include "widgets/ScrollWhenCramped.h"
 
 #include <QAction>
 #include <QDebug>
@@ -49,6 +50,8 @@ HomePageUpUi::HomePageUpUi(QWidget *parent)
     , m_ui(new Ui::HomePageUpUi)
 {
     m_ui->setupUi(this);
+    // The half has the height the window leaves it: a low window scrolls it rather than cutting it.
+    ScrollWhenCramped::wrap(m_ui->widget);
     m_ui->pushButton_max->hide();
     for (QPushButton *hidden : {m_ui->pushButton_website, m_ui->pushButton_about, m_ui->pushButton_beifen}) {
         hidden->setFocusPolicy(Qt::NoFocus);

@@ -20,6 +20,8 @@ NoteDialog::NoteDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);
+    // The keyboard starts on the note, not on the close button that Space would press.
+    ui->textEdit->setFocus();
 }
 
 NoteDialog::~NoteDialog()

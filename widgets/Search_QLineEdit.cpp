@@ -120,8 +120,11 @@ void Search_QLineEdit::handleKeyPress(QKeyEvent *event)
     default:
         popupView->hide();
         forwardToEdit(event);
-        break;
+        return;
     }
+    // The open list took the key: it goes no further (an Esc that closed the list asks the
+    // window nothing).
+    event->accept();
 }
 
 void Search_QLineEdit::completeText(const QModelIndex &index)

@@ -1,5 +1,5 @@
-#include "dialogs/ChoiceDialog.h"
 #include "app/MainWidget.h"
+#include "dialogs/ChoiceDialog.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -100,7 +100,6 @@ void TestMainWindowFrame::windowAndPageArea()
     QCOMPARE(m_window->windowTitle(), QString("Velmarstar"));
     QVERIFY(m_window->windowFlags().testFlag(Qt::FramelessWindowHint));
     QCOMPARE(m_window->findChild<QLabel *>("label_onlymylogo")->pos(), QPoint(40, 10));
-    QCOMPARE(m_window->findChild<QPushButton *>("pushButton_exit")->shortcut(), QKeySequence(Qt::Key_Escape));
     QLayout *pages = m_window->findChild<QLayout *>("verticalLayout_Main");
     QVERIFY(pages);
     QCOMPARE(pages->count(), 1);
@@ -240,7 +239,7 @@ void TestMainWindowFrame::escAsksAndConfirmClosesAfterTheFade()
         return static_cast<ChoiceDialog *>(nullptr);
     };
 
-    // The shortcut clicks the exit button the way a button is clicked by key: a moment later.
+    // Esc that nothing inside the window takes asks to quit.
     QTest::keyClick(m_window, Qt::Key_Escape);
     QTRY_VERIFY(exitDialog() && exitDialog()->isVisible());
     ChoiceDialog *dialog = exitDialog();

@@ -89,6 +89,10 @@ public:
             // A shortcut presses its button the animated way: the click comes a moment later.
             return QTest::qWaitFor([welcome] { return !welcome->isVisible(); });
         }
+        if (step == QStringLiteral("→"))
+            return pressShortcut(only<TalkLoginDialog>(), "btn_beginmachine", Qt::Key_Right);
+        if (step == QStringLiteral("←"))
+            return pressShortcut(only<TalkLoginDialog>(), "btn_relogin", Qt::Key_Left);
         if (step == QStringLiteral("开始考试"))
             return click(only<TalkLoginDialog>(), "btn_beginmachine");
         if (step == QStringLiteral("重新登录"))
@@ -217,6 +221,25 @@ public:
         QTest::mouseClick(target, Qt::LeftButton);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return true;
+    }
+
+    // The key of a button's shortcut, pressed in its window made active, as the learner's is.
+    static bool pressShortcut(QWidget *window, const char *button, Qt::Key key)
+    {
+        auto *target = window ? window->findChild<QAbstractButton *>(QLatin1String(button)) : nullptr;
+        if (!target)
+            return false;
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
+            return false;
+        QTest::keyClick(window, key);
+        // A shortcut presses its button the animated way: the click comes a moment later.
+        if (!target->isDown())
+            return false;
+        const QPointer<QAbstractButton> pressed(target);
+        const bool released = QTest::qWaitFor([pressed] { return !pressed || !pressed->isDown(); });
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return released;
     }
 
     static bool closeShown(QWidget *window)

@@ -39,6 +39,9 @@ void TestTalkEntry::road_data()
     QTest::newRow("Return acts as 登录") << "H" << QStringList{"进入人机对话", "Return"} << "login" << QStringList();
     QTest::newRow("重新登录 goes back to the welcome")
         << "H" << toLogin + QStringList{"重新登录"} << "welcome" << QStringList();
+    QTest::newRow("← acts as 重新登录") << "H" << toLogin + QStringList{"←"} << "welcome" << QStringList();
+    QTest::newRow("→ acts as 开始考试") << "M" << toLogin + QStringList{"→"} << "exam" << QStringList{kPlainPaper};
+    QTest::newRow("H: → opens the chooser") << "H" << toLogin + QStringList{"→"} << "login chooser" << QStringList();
     QTest::newRow("H: the chooser, the log-in stays") << "H" << toBegin << "login chooser" << QStringList();
     QTest::newRow("H: 正高级职称 confirmed")
         << "H" << toBegin + QStringList{"确定"} << "exam" << QStringList{kSeniorPaper};

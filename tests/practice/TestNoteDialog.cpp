@@ -16,6 +16,7 @@ private slots:
     void textRoundTrip();
     void closingSendsNothing_data();
     void closingSendsNothing();
+    void keyboardStartsOnTheText();
     void saveButtonTakesTheSkin();
     void placement_data();
     void placement();
@@ -87,6 +88,24 @@ void TestNoteDialog::closingSendsNothing()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCOMPARE(spy.count(), 0);
     QVERIFY(guard.isNull());
+}
+
+void TestNoteDialog::keyboardStartsOnTheText()
+{
+    auto *editor = new NoteDialog(nullptr);
+    QPointer<NoteDialog> guard(editor);
+    editor->setNoteText(QStringLiteral("旧笔记"));
+    editor->show();
+    QVERIFY(QTest::qWaitForWindowActive(editor));
+    auto *text = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
+    // Space goes into the note; it closes nothing.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(guard);
+    QVERIFY(editor->isVisible());
+    QVERIFY(text->toPlainText().contains(QLatin1Char(' ')));
+    editor->close();
 }
 
 void TestNoteDialog::saveButtonTakesTheSkin()

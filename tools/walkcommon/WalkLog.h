@@ -70,9 +70,16 @@ public:
     // A maximised walk (WALK_MAXIMISED=1; scripts/walk gives it a 1920 x 1080 screen)
     // maximises the windows a learner would: the main window and the exam window.
     static bool maximised() { return qEnvironmentVariableIntValue("WALK_MAXIMISED") == 1; }
-    // Maximises the window in a maximised walk, once the window manager has shown it.
+    // A smallest walk (WALK_SMALLEST=1) makes those windows as small as they let themselves be.
+    static bool smallest() { return qEnvironmentVariableIntValue("WALK_SMALLEST") == 1; }
+    // Maximises the window in a maximised walk, once the window manager has shown it; makes
+    // it as small as it allows in a smallest walk.
     bool sizeAsWalked(QWidget *window) const
     {
+        if (smallest()) {
+            window->resize(1, 1);
+            return true;
+        }
         if (!maximised())
             return true;
         // Asked before the window manager has mapped the window, maximising may be lost.

@@ -1,0 +1,281 @@
+#include "app/MainWidget.h"
+#include "core/PublicData.h"
+#include "db/SqliteClass.h"
+#include "dialogs/ChoiceDialog.h"
+#include "home/HomePageDownUi.h"
+#include "home/HomePageUpUi.h"
+#include "home/NavigationForm.h"
+#include "home/QuestionsMainUI.h"
+#include "practice/ExamQuestionsWidget.h"
+#include "practice/SingleQuestionModelFrom.h"
+#include "records/FindQuestionWidget.h"
+#include "support/DemoBankFixture.h"
+#include "support/TempWorkDir.h"
+#include "widgets/Search_QLineEdit.h"
+
+#include <QApplication>
+#include <QLayout>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+// The main window with all its real screens, from the keyboard: the keyboard starts on
+// the content of the view on show (never on the settings button), Tab reaches only what
+// that view shows, and Esc closes only the innermost thing open, the exit question then
+// starting on 取消.
+class TestKeyboardInMainWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void tabStaysOnTheView_data();
+    void tabStaysOnTheView();
+    void escClosesOnlyTheInnermost_data();
+    void escClosesOnlyTheInnermost();
+    void exitQuestionStartsOnCancel();
+
+private:
+    // Shows the view and returns the widgets it is made of.
+    QList<QWidget *> showView(const QString &view);
+    QuestionsMainUI *questionsPage() const { return m_window->findChild<QuestionsMainUI *>(); }
+    QWidget *pageInArea() const
+    {
+        QLayout *area = m_window->findChild<QLayout *>(QStringLiteral("verticalLayout_Main"));
+        return area->count() == 1 ? area->itemAt(0)->widget() : nullptr;
+    }
+    ChoiceDialog *exitQuestion() const
+    {
+        auto *dialog = m_window->findChild<ChoiceDialog *>();
+        if (!dialog) {
+            for (QWidget *widget : QApplication::topLevelWidgets()) {
+                if (auto *found = qobject_cast<ChoiceDialog *>(widget))
+                    dialog = found;
+            }
+        }
+        return dialog && dialog->isVisible() ? dialog : nullptr;
+    }
+    void pressInWindow(Qt::Key key) const
+    {
+        QTest::keyClick(m_window->windowHandle(), key);
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<TempWorkDir> m_folder;
+    std::unique_ptr<MainWidget> m_window;
+};
+
+namespace
+{
+QString described(const QWidget *widget)
+{
+    if (!widget)
+        return QStringLiteral("nothing");
+    QStringList path;
+    for (const QWidget *step = widget; step && !step->isWindow(); step = step->parentWidget())
+        path.prepend(step->objectName().isEmpty() ? QLatin1String(step->metaObject()->className())
+                                                  : step->objectName());
+    return path.join(QLatin1Char('/'));
+}
+
+bool isWithin(const QWidget *widget, const QList<QWidget *> &views)
+{
+    for (const QWidget *view : views) {
+        if (widget == view || view->isAncestorOf(widget))
+            return true;
+    }
+    return false;
+}
+} // namespace
+
+void TestKeyboardInMainWindow::init()
+{
+    m_folder = std::make_unique<TempWorkDir>();
+    QVERIFY(DemoBankFixture::copySmallBankTo(m_folder->filePath(QStringLiteral("data"))));
+    PublicData::writeConfig(QStringLiteral("AppModel/model"), QStringLiteral("1"));
+    // Nothing of the test may reach a real web service.
+    PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), QStringLiteral("http://127.0.0.1:9/"));
+    m_window = std::make_unique<MainWidget>();
+    QCOMPARE(m_window->start(), int(MainWidget::Started));
+    // The start's home view comes once the first picture is out.
+    QTRY_VERIFY(m_window->findChild<HomePageUpUi *>());
+    QTest::qWait(300);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+}
+
+void TestKeyboardInMainWindow::cleanup()
+{
+    m_window.reset();
+    SqliteClass::instance()->closeDatabase();
+    m_folder.reset();
+}
+
+QList<QWidget *> TestKeyboardInMainWindow::showView(const QString &view)
+{
+    static const QHash<QString, int> pages = {{QStringLiteral("question bank"), MainWidget::QuestionsPage},
+                                              {QStringLiteral("predicted papers"), MainWidget::YaTiPage},
+                                              {QStringLiteral("video lessons"), MainWidget::VideoPage},
+                                              {QStringLiteral("secret papers"), MainWidget::MiJuanPage},
+                                              {QStringLiteral("more functions"), MainWidget::MorePage}};
+    if (view == QLatin1String("home view"))
+        return {m_window->findChild<HomePageUpUi *>(), m_window->findChild<HomePageDownUi *>()};
+    if (view == QLatin1String("home view after a page")) {
+        m_window->receiveButtonSlot(MainWidget::MorePage);
+        QTest::qWait(300);
+        m_window->receiveButtonSlot(MainWidget::HomePage);
+        QTest::qWait(300);
+        return showView(QStringLiteral("home view"));
+    }
+    if (view == QLatin1String("practice")) {
+        m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+        QTest::qWait(300);
+        questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
+        auto *chapters = questionsPage()->findChild<ExamQuestionsWidget *>();
+        auto *sections = chapters ? chapters->findChild<QListView *>(QStringLiteral("listView_cell")) : nullptr;
+        if (!sections || !QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }))
+            return {};
+        chapters->openSection(0);
+        QTest::qWait(300);
+        auto *practice = questionsPage()->findChild<SingleQuestionModelFrom *>();
+        return practice ? QList<QWidget *>{practice} : QList<QWidget *>();
+    }
+    m_window->receiveButtonSlot(pages.value(view));
+    QTest::qWait(300);
+    return {pageInArea()};
+}
+
+void TestKeyboardInMainWindow::tabStaysOnTheView_data()
+{
+    QTest::addColumn<QString>("view");
+    for (const char *view : {"home view", "question bank", "practice", "predicted papers", "video lessons",
+                             "secret papers", "more functions", "home view after a page"})
+        QTest::newRow(view) << QString::fromLatin1(view);
+}
+
+void TestKeyboardInMainWindow::tabStaysOnTheView()
+{
+    QFETCH(QString, view);
+    const QList<QWidget *> shown = showView(view);
+    QVERIFY(!shown.isEmpty() && !shown.contains(nullptr));
+    const bool home = view.startsWith(QLatin1String("home view"));
+    // The strip's own buttons are seen beside every page; the home view covers them.
+    auto *strip = m_window->findChild<QWidget *>(QStringLiteral("widget_title"));
+    const QList<QWidget *> reachable = home ? shown : shown + QList<QWidget *>{strip};
+
+    QWidget *first = QApplication::focusWidget();
+    QVERIFY2(isWithin(first, shown), qPrintable(QStringLiteral("the keyboard starts on %1").arg(described(first))));
+    // Space there presses nothing of the window (the settings button would open its menu).
+    QTest::keyClick(first, Qt::Key_Space);
+    QVERIFY(!QApplication::activePopupWidget());
+    QVERIFY(!exitQuestion());
+
+    const QRect inside = m_window->rect();
+    QSet<QWidget *> reached;
+    for (int step = 0; step < 40; ++step) {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from ? from : m_window.get(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && now->window() == m_window.get(), qPrintable(described(now)));
+        const QRect place(now->mapTo(m_window.get(), QPoint()), now->size());
+        QVERIFY2(isWithin(now, reachable) && now->isVisible() && !place.isEmpty() && inside.intersects(place),
+                 qPrintable(QStringLiteral("Tab %1 reached %2 at %3,%4 %5 x %6")
+                                .arg(step + 1)
+                                .arg(described(now))
+                                .arg(place.x())
+                                .arg(place.y())
+                                .arg(place.width())
+                                .arg(place.height())));
+        reached.insert(now);
+    }
+    QVERIFY(!reached.isEmpty());
+}
+
+void TestKeyboardInMainWindow::escClosesOnlyTheInnermost_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::addColumn<bool>("asksToQuit");
+    QTest::newRow("the search box's word list") << "word list" << false;
+    QTest::newRow("the settings menu") << "settings menu" << false;
+    QTest::newRow("the skin chooser") << "skin chooser" << false;
+    QTest::newRow("nothing") << "nothing" << true;
+}
+
+void TestKeyboardInMainWindow::escClosesOnlyTheInnermost()
+{
+    QFETCH(QString, open);
+    QFETCH(bool, asksToQuit);
+
+    QWidget *opened = nullptr;
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QTest::qWait(300);
+    if (open == QLatin1String("word list")) {
+        questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
+        auto *box = questionsPage()->findChild<FindQuestionWidget *>()->findChild<Search_QLineEdit *>();
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        box->setWordList({QStringLiteral("25"), QStringLiteral("发热")});
+        QTest::keyClicks(box, QStringLiteral("2"));
+        for (QListView *list : questionsPage()->findChildren<QListView *>()) {
+            if (list->windowType() == Qt::ToolTip && list->isVisible())
+                opened = list;
+        }
+    } else if (open == QLatin1String("skin chooser")) {
+        QTest::mouseClick(m_window->findChild<QPushButton *>(QStringLiteral("pushButton_skin")), Qt::LeftButton);
+        for (QWidget *child : m_window->findChildren<QDialog *>()) {
+            if (child->isVisible())
+                opened = child;
+        }
+    } else if (open == QLatin1String("settings menu")) {
+        auto *gear = m_window->findChild<QPushButton *>(QStringLiteral("pushButton_config"));
+        QPointer<QWidget> menu;
+        QTimer::singleShot(100, [&menu] {
+            menu = QApplication::activePopupWidget();
+            if (menu)
+                QTest::keyClick(menu, Qt::Key_Escape);
+        });
+        // Runs until Esc closed the menu.
+        gear->showMenu();
+        QVERIFY(menu);
+        QVERIFY(!menu->isVisible());
+    }
+    if (open != QLatin1String("nothing") && open != QLatin1String("settings menu")) {
+        QVERIFY2(opened, qPrintable(open));
+        pressInWindow(Qt::Key_Escape);
+        QVERIFY(!opened->isVisible());
+    } else if (open == QLatin1String("nothing")) {
+        pressInWindow(Qt::Key_Escape);
+    }
+    QCOMPARE(exitQuestion() != nullptr, asksToQuit);
+}
+
+void TestKeyboardInMainWindow::exitQuestionStartsOnCancel()
+{
+    pressInWindow(Qt::Key_Escape);
+    ChoiceDialog *question = exitQuestion();
+    QVERIFY(question);
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    auto *cancel = question->findChild<QPushButton *>(QStringLiteral("pushButton_save_2"));
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
+    QVERIFY(cancel->isDefault());
+
+    // A stray Enter keeps the program: no fade-out begins.
+    QTest::keyClick(question->windowHandle(), Qt::Key_Return);
+    QVERIFY(!question->isVisible());
+    QTest::qWait(600);
+    QVERIFY(m_window->isVisible());
+    QCOMPARE(m_window->windowOpacity(), 1.0);
+    // Asked again, it starts on 取消 again.
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    pressInWindow(Qt::Key_Escape);
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
+    question->close();
+}
+
+QTEST_MAIN(TestKeyboardInMainWindow)
+#include "TestKeyboardInMainWindow.moc"

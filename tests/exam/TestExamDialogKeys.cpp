@@ -1,0 +1,100 @@
+#include "ExamWindowFixture.h"
+#include "exam/QuestionTypeTipDialog3.h"
+#include "exam/QuestionTypeTipDialog4.h"
+#include "practice/QuestionCellForm.h"
+
+#include <QtTest>
+
+namespace
+{
+// A key as the window system delivers it: to the window's focus widget, or to the
+// window itself when nothing in it takes the keyboard.
+void press(QWidget *window, Qt::Key key)
+{
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == window ? focus : window, key);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString titleOf(QWidget *dialog)
+{
+    return dialog->findChild<QLabel *>(QStringLiteral("title"))->text();
+}
+} // namespace
+
+// The exam's questions answered from the keyboard: Enter presses the confirming button
+// of the dialog on show, Esc closes it as its 取消 does, and 4 asks for the hand-in.
+class TestExamDialogKeys : public QObject
+{
+    Q_OBJECT
+private slots:
+    void questionDialogs_data();
+    void questionDialogs();
+};
+
+void TestExamDialogKeys::questionDialogs_data()
+{
+    QTest::addColumn<QString>("dialog");
+    QTest::addColumn<int>("key");
+    // What the learner sees then: the dialogs on show by their titles, and the card.
+    QTest::addColumn<QString>("outcome");
+
+    QTest::newRow("paper description, Enter") << "description" << int(Qt::Key_Return) << "题型描述 10|0|00";
+    QTest::newRow("paper description, keypad Enter") << "description" << int(Qt::Key_Enter) << "题型描述 10|0|00";
+    QTest::newRow("paper description, Esc") << "description" << int(Qt::Key_Escape) << " 10|0|00";
+    QTest::newRow("part change, Enter") << "part change" << int(Qt::Key_Return) << " 22|1|00";
+    QTest::newRow("part change, Esc") << "part change" << int(Qt::Key_Escape) << " 21|0|00";
+    QTest::newRow("hand-in after 4, Enter") << "hand-in" << int(Qt::Key_Return) << "score handed in";
+    QTest::newRow("hand-in after 4, Esc") << "hand-in" << int(Qt::Key_Escape) << " 10|0|00";
+}
+
+void TestExamDialogKeys::questionDialogs()
+{
+    QFETCH(QString, dialog);
+    QFETCH(int, key);
+    QFETCH(QString, outcome);
+
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *exam) { exam->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    QList<QuestionTypeTipDialog *> descriptions = ExamWindowFixture::shown<QuestionTypeTipDialog>();
+    QCOMPARE(descriptions.size(), 1);
+    QDialog *asked = descriptions.first();
+    if (dialog != QLatin1String("description")) {
+        ExamWindowFixture::closeDialogs();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window));
+    }
+    if (dialog == QLatin1String("part change")) {
+        for (int question = 0; question < 2; ++question) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window->findChild<QuestionCellForm *>()->chooseOption(0);
+            QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("btn_next")), Qt::LeftButton);
+        }
+        asked = ExamWindowFixture::shown<QuestionTypeTipDialog2>().value(0);
+    } else if (dialog == QLatin1String("hand-in")) {
+        press(window, Qt::Key_4);
+        QTRY_VERIFY(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+        asked = ExamWindowFixture::shown<QuestionTypeTipDialog3>().first();
+    }
+    QVERIFY(asked);
+    QVERIFY(QTest::qWaitForWindowActive(asked));
+
+    press(asked, Qt::Key(key));
+
+    QStringList titles;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() &&
+            (qobject_cast<QuestionTypeTipDialog *>(widget) || qobject_cast<QuestionTypeTipDialog2 *>(widget) ||
+             qobject_cast<QuestionTypeTipDialog3 *>(widget)))
+            titles << titleOf(widget);
+    }
+    const bool scored = !ExamWindowFixture::shown<QuestionTypeTipDialog4>().isEmpty();
+    const QString seen = scored ? QStringLiteral("score handed in")
+                                : titles.join(QLatin1Char(',')) + QLatin1Char(' ') + fixture.cardStates();
+    QCOMPARE(seen, outcome);
+}
+
+QTEST_MAIN(TestExamDialogKeys)
+#include "TestExamDialogKeys.moc"
