@@ -43,6 +43,8 @@ const char kBankFolder[] = "data/MedicalDB";
 const char kBusy[] = "操作还未完成,请等待.";
 const char kOffline[] = "网络已断开，请检查网络.";
 const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
+const char kCatalogueLoading[] = "<b>正在加载科目目录...</b>";
+const char kServiceSilent[] = "服务器没有及时回应,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
 const char kDownloading[] = "正在下载";
 const int kProgressSteps = 1000;
@@ -148,6 +150,11 @@ void SelectSubjectsDialog::start(const QString &url, int mode)
         if (network()->getJson(PublicData::apiHost() + path) != 0) {
             qDebug().noquote() << QStringLiteral("科目目录请求未发出:%1").arg(m_network->getErrorString());
             showNotice(QString::fromUtf8(kCatalogueUnreadable));
+        } else {
+            // Until the catalogue or its failure arrives the learner sees that it is on its way.
+            m_title = ui->label_title->text();
+            ui->label_title->setText(QString::fromUtf8(kCatalogueLoading));
+            ui->progressBar->setRange(0, 0);
         }
     } else if (mode == PackageMode) {
         ui->label_title->setText(QStringLiteral("正在下载科目请稍候..."));
@@ -302,6 +309,7 @@ bool SelectSubjectsDialog::makeNextSearchRow()
 
 void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
 {
+    ui->label_title->setText(m_title);
     // A failed request is reported by receiveerror, which follows.
     if (m_network->requestError() != QNetworkReply::NoError)
         return;
@@ -502,7 +510,7 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
         endDownload();
     else
         stopProgressBar(0);
-    showNotice(QString::fromUtf8(kOffline));
+    showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
 }
 
 void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)

@@ -130,6 +130,8 @@ private:
     Ui::SelectSubjectsDialog *ui;
     FramelessDrag m_drag;
     QString m_skinColor;
+    // The form's title, shown again once the catalogue request has ended.
+    QString m_title;
     DownLoadQThread *m_network = nullptr;
     int m_mode = CatalogueMode;
     // The catalogue row whose package downloads; -1 in mode 1.

@@ -49,6 +49,7 @@ private slots:
     void newSearchReplacesOneStillFilling();
     void searchOfEverythingFollowsTheView();
     void expandAllOnTheWholeCatalogue();
+    void tricklingCatalogueEndsAtTheDeadline();
     void unreadableCatalogue_data();
     void unreadableCatalogue();
     void networkErrorDisablesSearch_data();
@@ -749,6 +750,29 @@ void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
     QVERIFY(!rows.isEmpty());
     for (const SelectSubjectCell *row : rows)
         QVERIFY2(expected.contains(row->findChild<QLabel *>("label_text")->text()), qPrintable(row->subjectName()));
+}
+
+// One byte now and then never stalls the connection: the catalogue says it is loading until
+// the whole-request deadline ends the request, and then that the service did not answer.
+void TestSubjectCatalogue::tricklingCatalogueEndsAtTheDeadline()
+{
+    PublicData::writeConfig("WebService/RequestDeadlineMs", "1500");
+    LoopbackHttpServer::Route trickling;
+    trickling.body = QByteArray(R"([{"name":"医学","address":[]}])") + QByteArray(200, ' ');
+    // The whole body would take 40 s: only the deadline ends the request within the wait below.
+    trickling.trickleBytes = 1;
+    trickling.trickleMs = 200;
+    m_server->setRoute("/mobi/verData.php", trickling);
+    auto *dialog = new SelectSubjectsDialog;
+    dialog->show();
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    auto *title = dialog->findChild<QLabel *>("label_title");
+    QCOMPARE(title->text(), QString("<b>正在加载科目目录...</b>"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), 20000);
+    QCOMPARE(notice(), QString("服务器没有及时回应,请稍后重试."));
+    QCOMPARE(title->text(), QString("<b>下载/选择科目</b>"));
+    QVERIFY(!barBusy(dialog));
+    QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
 }
 
 void TestSubjectCatalogue::unreadableCatalogue_data()
