@@ -710,21 +710,26 @@ void TestSubjectCatalogue::searchOfEverythingFollowsTheView()
     delete dialog;
 }
 
-// The view's own expandAll opens every area at once, without an itemExpanded for any of them;
-// the rows that then come into view are made, and nothing is made while the view lays out.
+// The view's own expandAll opens every area at once, without an itemExpanded for any of them,
+// with rows in view and again after a collapse: the rows then in view are made. Run under the
+// sanitizer build, this is where a row made inside the view's own signals would show.
 void TestSubjectCatalogue::expandAllOnTheWholeCatalogue()
 {
     const int subjects = 20000;
     SelectSubjectsDialog *dialog = openLargeCatalogue(subjects);
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
-    tree->expandAll();
+    tree->topLevelItem(0)->setExpanded(true);
+    tree->topLevelItem(0)->child(0)->setExpanded(true);
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
+    tree->expandAll();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
     QCOMPARE(treeRows(dialog).first()->subjectName(), QString("科目0"));
     tree->scrollToBottom();
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && rowNamed(dialog, QStringLiteral("科目%1").arg(subjects - 1)), 60000);
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum() / 2);
     tree->collapseAll();
     tree->expandAll();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
     delete dialog;
 }
 
