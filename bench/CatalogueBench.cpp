@@ -11,6 +11,11 @@
 //     ratio 5000 / 500 subjects: N     (time to the shown tree)
 //     longest stall ms: N              (shown tree and search, the larger of the two runs)
 //
+// Then a catalogue of 20,000 subjects searched for what every subject holds ("科目"): the
+// time until the search table is listed with the rows it makes for its view, with the
+// longest stall meanwhile, the time the window is blocked by a scroll to the end of the
+// table and by closing the dialog, and the peak memory of the process so far.
+//
 // Then a catalogue of 20,000 subjects with every area opened at once: the time until the
 // dialog has made the rows it makes for that, the time the window is blocked by a scroll
 // to the end and by closing the dialog (from close() until it is gone), and the peak
@@ -32,9 +37,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -203,7 +210,7 @@ bool measure(int subjects, Figures *figures)
     stall.start();
     clock.start();
     dialog->findChild<QPushButton *>(QStringLiteral("pushButton_searchsubject"))->click();
-    ok = ok && runUntil([&] { return rowsIn(table) == subjects; });
+    ok = ok && runUntil([&] { return table->rowCount() == subjects && rowsMade(dialog); });
     QApplication::processEvents();
     figures->searchMs = clock.elapsed();
     figures->searchStallMs = stall.stop();
@@ -222,6 +229,62 @@ bool measure(int subjects, Figures *figures)
     return ok;
 }
 
+// Shows the dialog and loads the catalogue; false when its tree did not come.
+bool showCatalogue(SelectSubjectsDialog *dialog)
+{
+    dialog->setSkinColor(QStringLiteral("95,182,2,255"));
+    dialog->show();
+    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    return runUntil([&] { return tree->topLevelItemCount() > 0; });
+}
+
+struct SearchAllFigures
+{
+    qint64 listedMs = 0;
+    qint64 listedStallMs = 0;
+    qint64 scrollMs = 0;
+    qint64 closeMs = 0;
+};
+
+// The catalogue searched for what every subject holds, the table scrolled to its end, closed.
+bool measureSearchAll(int subjects, SearchAllFigures *figures)
+{
+    CatalogueService service(subjects);
+    if (!service.isReady())
+        return false;
+
+    QPointer<SelectSubjectsDialog> dialog = new SelectSubjectsDialog;
+    auto *table = dialog->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    bool ok = showCatalogue(dialog);
+    // The learner is on the search tab, where the search box is.
+    dialog->findChild<QTabWidget *>(QStringLiteral("tabWidget"))->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("lineEdit_subject"))->setText(QStringLiteral("科目"));
+    QApplication::processEvents();
+
+    StallMeter stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    dialog->findChild<QPushButton *>(QStringLiteral("pushButton_searchsubject"))->click();
+    ok = ok && runUntil([&] { return table->rowCount() == subjects && rowsMade(dialog); }, kLongRunMs);
+    QApplication::processEvents();
+    figures->listedMs = clock.elapsed();
+    figures->listedStallMs = stall.stop();
+
+    clock.start();
+    table->scrollToBottom();
+    table->viewport()->repaint();
+    ok = ok && runUntil([&] { return rowsMade(dialog) && table->cellWidget(subjects - 1, 0); });
+    figures->scrollMs = clock.elapsed();
+
+    clock.start();
+    dialog->close();
+    ok = ok && runUntil([&] { return dialog.isNull(); }, kLongRunMs);
+    figures->closeMs = clock.elapsed();
+    return ok;
+}
+
 struct EveryAreaFigures
 {
     qint64 openMs = 0;
@@ -237,11 +300,8 @@ bool measureEveryAreaOpen(int subjects, EveryAreaFigures *figures)
         return false;
 
     QPointer<SelectSubjectsDialog> dialog = new SelectSubjectsDialog;
-    dialog->setSkinColor(QStringLiteral("95,182,2,255"));
-    dialog->show();
     auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
-    bool ok = runUntil([&] { return tree->topLevelItemCount() > 0; });
+    bool ok = showCatalogue(dialog);
 
     QElapsedTimer clock;
     clock.start();
@@ -315,6 +375,31 @@ bool runSizes(int rounds)
     return true;
 }
 
+// The 20,000 subject search of everything; false when it did not complete.
+bool runSearchAll(int rounds)
+{
+    const int subjects = 20000;
+    QList<qint64> listed, stall, scroll, close;
+    for (int round = 0; round < rounds; ++round) {
+        SearchAllFigures figures;
+        if (!measureSearchAll(subjects, &figures)) {
+            fprintf(stderr, "cataloguebench: the search of all %d subjects was not listed, scrolled and closed\n",
+                    subjects);
+            return false;
+        }
+        listed << figures.listedMs;
+        stall << figures.listedStallMs;
+        scroll << figures.scrollMs;
+        close << figures.closeMs;
+    }
+    printf("search of all %d subjects listed ms: %lld\n", subjects, static_cast<long long>(median(listed)));
+    printf("longest stall meanwhile ms: %lld\n", static_cast<long long>(median(stall)));
+    printf("search table scroll to the end ms: %lld\n", static_cast<long long>(median(scroll)));
+    printf("search table close ms: %lld\n", static_cast<long long>(median(close)));
+    printf("peak memory so far MiB: %.0f\n", peakResidentMiB());
+    return true;
+}
+
 // The 20,000 subject run with every area open; false when it did not complete.
 bool runEveryArea(int rounds)
 {
@@ -358,7 +443,7 @@ int main(int argc, char *argv[])
         fprintf(stderr, "cataloguebench: --rounds takes a whole number of at least 1\n");
         return 2;
     }
-    if (!everyAreaOnly && !runSizes(rounds))
+    if (!everyAreaOnly && (!runSizes(rounds) || !runSearchAll(rounds)))
         return 1;
     return runEveryArea(rounds) ? 0 : 1;
 }

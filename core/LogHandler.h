@@ -11,7 +11,14 @@ constexpr qint64 kMaxLogFileBytes = 4194304;
 // Warnings are dropped; any thread may log.
 void logMessageHandler(QtMsgType type, const QMessageLogContext &context, const QString &message);
 
-// The record without its line end, as the handler writes it.
+// The record without its line end, as the handler writes it. Line breaks and control
+// characters of the message are written as \xNN, so that one message is one line.
 QString formatLogRecord(QtMsgType type, const QMessageLogContext &context, const QString &message);
+
+// Text from outside (a reply, a link's target, a name inside a package) as the log takes it:
+// its first 120 characters, with control, format and line-break characters, the backslash
+// and the characters of markup written as \xNN or \uNNNN, and "..." when it was longer.
+// It can then neither end its record nor write one of its own.
+QString logText(const QString &text);
 
 #endif // LOGHANDLER_H

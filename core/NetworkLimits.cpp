@@ -1,5 +1,6 @@
 #include "NetworkLimits.h"
 
+#include "core/LogHandler.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 
@@ -8,6 +9,7 @@
 namespace
 {
 const int kDefaultTimeoutMs = 30000;
+const int kDefaultDeadlineMs = 60000;
 const qint64 kDefaultMaxReplyBytes = 8 * 1024 * 1024;
 const int kExcerptBytes = 120;
 
@@ -17,12 +19,22 @@ qint64 positiveSetting(const QString &key, qint64 fallback)
     const qint64 value = PublicData::readConfig(key).trimmed().toLongLong(&ok);
     return ok && value > 0 ? value : fallback;
 }
+
+// A time a timer can take: at most the largest int.
+int positiveMilliseconds(const QString &key, int fallback)
+{
+    return int(qMin<qint64>(positiveSetting(key, fallback), std::numeric_limits<int>::max()));
+}
 } // namespace
 
 int NetworkLimits::transferTimeoutMs()
 {
-    return int(qMin<qint64>(positiveSetting(PublicIniData::instance()->webServiceRequestTimeoutMs, kDefaultTimeoutMs),
-                            std::numeric_limits<int>::max()));
+    return positiveMilliseconds(PublicIniData::instance()->webServiceRequestTimeoutMs, kDefaultTimeoutMs);
+}
+
+int NetworkLimits::requestDeadlineMs()
+{
+    return positiveMilliseconds(PublicIniData::instance()->webServiceRequestDeadlineMs, kDefaultDeadlineMs);
 }
 
 qint64 NetworkLimits::maxReplyBytes()
@@ -32,15 +44,7 @@ qint64 NetworkLimits::maxReplyBytes()
 
 QString NetworkLimits::logExcerpt(const QByteArray &reply)
 {
-    QString excerpt;
-    for (const char byte : reply.left(kExcerptBytes)) {
-        const uchar code = uchar(byte);
-        if (code >= 0x20 && code < 0x7f && !QByteArray("<>&\\\"'").contains(byte))
-            excerpt += QLatin1Char(byte);
-        else
-            excerpt += QStringLiteral("\\x%1").arg(code, 2, 16, QLatin1Char('0'));
-    }
-    if (reply.size() > kExcerptBytes)
-        excerpt += QStringLiteral("...");
-    return QStringLiteral("[%1字节]%2").arg(reply.size()).arg(excerpt);
+    const QString excerpt = logText(QString::fromUtf8(reply.left(kExcerptBytes)));
+    return QStringLiteral("[%1字节]%2%3")
+        .arg(QString::number(reply.size()), excerpt, reply.size() > kExcerptBytes ? QStringLiteral("...") : QString());
 }

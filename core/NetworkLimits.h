@@ -14,11 +14,15 @@ class NetworkLimits
 public:
     // Milliseconds without progress ("WebService/RequestTimeoutMs", default 30000).
     static int transferTimeoutMs();
+    // Milliseconds a request that answers the learner (the catalogue, a report, a link
+    // query) may take in all, however it trickles ("WebService/RequestDeadlineMs", default
+    // 60000); downloads to a file have only the time without progress.
+    static int requestDeadlineMs();
     // Bytes of one reply read into memory ("WebService/MaxReplyBytes", default 8 MiB);
     // downloads to a file are bounded by their time limit, not by this.
     static qint64 maxReplyBytes();
-    // A short excerpt of a reply for the log: its first bytes with everything that is not
-    // printable ASCII, and the characters of markup, written as \xNN, and its size.
+    // A short excerpt of a reply for the log: its size and its first bytes, read as UTF-8
+    // and escaped as logText escapes any text from outside.
     static QString logExcerpt(const QByteArray &reply);
 };
 

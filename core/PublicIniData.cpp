@@ -46,6 +46,7 @@ PublicIniData::PublicIniData(QObject *parent)
     , webServicePackageHost("WebService/PackageHost")
     , webServiceRequestTimeoutMs("WebService/RequestTimeoutMs")
     , webServiceMaxReplyBytes("WebService/MaxReplyBytes")
+    , webServiceRequestDeadlineMs("WebService/RequestDeadlineMs")
     , userTel("User/Tel")
     , examCalculatorProgram("Exam/CalculatorProgram")
 {

@@ -52,6 +52,8 @@ public:
     // How long a request may wait for its next byte, and how large a reply read into memory may be.
     const QString webServiceRequestTimeoutMs;
     const QString webServiceMaxReplyBytes;
+    // How long a request that answers the learner may take in all, however it trickles.
+    const QString webServiceRequestDeadlineMs;
     // The telephone number the learner gave with a feedback message; reports send it.
     const QString userTel;
     // The program the exam's calculator button starts (default xcalc).

@@ -130,6 +130,11 @@ QStringList BankUpgrade::questionTables()
     return {QStringLiteral("tQue"), QStringLiteral("ytQue")};
 }
 
+QString BankUpgrade::handOverText()
+{
+    return QStringLiteral("正在用修复后的数据替换题库");
+}
+
 QString BankUpgrade::workingCopyPath(const QString &bankPath)
 {
     return bankPath + QStringLiteral(".upgrade");
@@ -530,6 +535,7 @@ bool BankUpgrade::replaceBank(sqlite3 *bank, const QString &workPath, quint32 ba
     PageCopyConnection working;
     if (!working.open(workPath, m_errorText))
         return false;
+    m_progress(1, 0, handOverText());
     sqlite3_busy_timeout(bank, 0);
     for (int attempt = 0;; ++attempt) {
         if (TableCopier::interrupted(m_errorText))

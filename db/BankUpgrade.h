@@ -55,6 +55,10 @@ public:
 
     BankUpgrade(const QString &bankPath, const QString &referencePath, TableCopier::Progress progress);
 
+    // The progress text sent just before the bank is replaced: a stop asked for after it
+    // may come too late to keep the bank as it was.
+    static QString handOverText();
+
     // Tables of the learner that are never copied from the reference.
     static QStringList userTables();
     // Question tables merged row by row on `queId`.

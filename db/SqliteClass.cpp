@@ -101,7 +101,7 @@ int SqliteClass::openDatabase(const QString &path, const QString &password, int 
         setLastErrorText(QStringLiteral("[%1]是未加密的普通SQLite数据库,不是本程序的题库文件.").arg(bankFile));
         break;
     case Damaged:
-        setLastErrorText(QStringLiteral("题库文件[%1]不完整或已损坏.").arg(bankFile));
+        setLastErrorText(damagedBankText(bankFile));
         break;
     default:
         break;
@@ -145,6 +145,11 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         QFile::remove(path);
     }
     return code;
+}
+
+QString SqliteClass::damagedBankText(const QString &bankFile)
+{
+    return QStringLiteral("题库文件[%1]不完整或已损坏.").arg(bankFile);
 }
 
 int SqliteClass::classifyBankFile(const QString &path, qint64 size)

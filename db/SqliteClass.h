@@ -54,6 +54,12 @@ public:
     // The open itself, without messages. A file that this open created and that does
     // not become an open bank is removed again, so no empty MedicalDB.db stays behind.
     int openDatabaseFile(const QString &path, const QString &password);
+    // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
+    // (not whole pages), or Opened when it may be an encrypted bank. Whatever takes a file
+    // as a bank checks it so first: the start, the restore, a package's install.
+    static int classifyBankFile(const QString &path, qint64 size);
+    // The learner's words for a bank file that is cut short or broken.
+    static QString damagedBankText(const QString &bankFile);
     // True when the schema can be read: a wrong password shows only here.
     bool checkKey();
     void closeDatabase();
@@ -306,6 +312,9 @@ public:
     // atomic replacement: after -1 the bank is exactly as it was. Progress: sendCopyTable.
     // 0, or -1 with the last error. Runs as task 21 of a DataToUiThreadClass.
     int upgradeDatabase(const QString &bankPath, const QString &referencePath);
+    // The engine's data version on the shared connection: it changes only when another
+    // connection, such as the upgrade's replacement, has written the bank. -1 when unread.
+    int dataVersion();
     // Deletes the categories the tree no longer reaches: upper-level categories with neither
     // sub-categories nor question groups, and categories whose ancestors are missing or that
     // sit below the third level. A valid three-level tree loses nothing. 0, or -1.
@@ -344,9 +353,6 @@ private:
     // and returns false; the last error is then the failing statement's.
     bool runTransaction(const std::function<bool()> &work);
     void setLastErrorText(const QString &text);
-    // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
-    // (not whole pages), or Opened when it may be an encrypted bank.
-    static int classifyBankFile(const QString &path, qint64 size);
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
     // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
     int readSchemaCode();

@@ -11,3 +11,8 @@ int SqliteClass::upgradeDatabase(const QString &bankPath, const QString &referen
     setLastErrorText(upgrade.errorText());
     return -1;
 }
+
+int SqliteClass::dataVersion()
+{
+    return countOf(QStringLiteral("PRAGMA data_version"));
+}

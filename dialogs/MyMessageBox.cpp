@@ -15,6 +15,7 @@ MyMessageBox::MyMessageBox(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_message->setWordWrap(true);
+    m_formHeight = height();
 }
 
 MyMessageBox::~MyMessageBox()
@@ -38,6 +39,9 @@ void MyMessageBox::setMessage(const QString &message)
     // Messages may come from a web service: "<b>" is shown as typed, never as markup.
     ui->label_message->setTextFormat(Qt::PlainText);
     ui->label_message->setText(message);
+    // A long message wraps onto more lines than the form's height holds: the box grows to
+    // show them all, and keeps the form's height for a short one.
+    resize(width(), qMax(m_formHeight, layout()->totalHeightForWidth(width())));
 }
 
 void MyMessageBox::on_pushButton_exit_clicked()

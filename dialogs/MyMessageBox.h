@@ -30,6 +30,7 @@ private slots:
 
 private:
     Ui::MyMessageBox *ui;
+    int m_formHeight;
 };
 
 #endif // MYMESSAGEBOX_H

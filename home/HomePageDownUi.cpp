@@ -1,6 +1,7 @@
 #include "HomePageDownUi.h"
 #include "ui_HomePageDownUi.h"
 
+#include "core/LogHandler.h"
 #include "core/LoginBaseClass.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
@@ -216,7 +217,7 @@ void HomePageDownUi::receiveToolButtonChecked(bool)
         if (PublicData::isWebAddress(address))
             OutsideLink::open(address, this);
         else if (!link->url.isEmpty())
-            qDebug().noquote() << QStringLiteral("不打开非http或https的链接[%1]").arg(link->url);
+            qDebug().noquote() << QStringLiteral("不打开非http或https的链接[%1]").arg(logText(link->url));
         return;
     }
 }

@@ -1,5 +1,6 @@
 #include "DownLoadQThread.h"
 
+#include "core/LogHandler.h"
 #include "core/NetworkLimits.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
@@ -14,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -81,7 +83,10 @@ bool replaceWithCopy(const QFileInfo &source, const QString &path)
 
 DownLoadQThread::DownLoadQThread(QObject *parent)
     : QObject(parent)
+    , deadline(new QTimer(this))
 {
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, this, &DownLoadQThread::deadlinePassed);
 }
 
 DownLoadQThread::~DownLoadQThread()
@@ -111,6 +116,7 @@ bool DownLoadQThread::mayStart(const QUrl &address)
     }
     if (!PublicData::isWebAddress(address)) {
         errorString = QStringLiteral("[Error]只能访问http或https地址.");
+        qDebug().noquote() << QStringLiteral("不访问非http或https的地址[%1]").arg(logText(address.toString()));
         return false;
     }
     return true;
@@ -179,6 +185,9 @@ void DownLoadQThread::startRequest(Kind requestKind, const QUrl &address)
     // A stalled connection ends as a failed one; a download ends only when it stops moving.
     request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     reply = manager->get(request);
+    // A reply that trickles a byte now and then never stalls: what answers the learner ends in time.
+    if (kind != Kind::File)
+        deadline->start(NetworkLimits::requestDeadlineMs());
     connect(reply, &QNetworkReply::errorOccurred, this, &DownLoadQThread::slotError);
     connect(reply, &QNetworkReply::downloadProgress, this, &DownLoadQThread::updateDataReadProgress);
     switch (kind) {
@@ -199,6 +208,7 @@ QByteArray DownLoadQThread::takeBody()
 {
     QNetworkReply *finished = reply;
     reply = nullptr;
+    deadline->stop();
     finished->disconnect(this);
     finished->deleteLater();
     return firstError == QNetworkReply::NoError ? finished->readAll() : QByteArray();
@@ -280,6 +290,15 @@ void DownLoadQThread::updateDataReadProgress(qint64 current, qint64 total)
         return;
     }
     emit sendUpdateDataProgress(current, total);
+}
+
+void DownLoadQThread::deadlinePassed()
+{
+    if (!reply || firstError != QNetworkReply::NoError)
+        return;
+    qDebug().noquote() << QStringLiteral("请求超过%1毫秒未完成,已放弃").arg(NetworkLimits::requestDeadlineMs());
+    firstError = QNetworkReply::TimeoutError;
+    reply->abort();
 }
 
 void DownLoadQThread::slotError(QNetworkReply::NetworkError code)

@@ -8,6 +8,7 @@
 #include <QUrl>
 
 class QFile;
+class QTimer;
 class QNetworkAccessManager;
 
 // The network helper of the online screens: one HTTP GET at a time, for a JSON or
@@ -21,8 +22,9 @@ class QNetworkAccessManager;
 // "<name>.part", and only a complete 2xx body with every write done becomes "<name>"
 // and sendDownFileFinish; any failure removes the partial file and emits
 // sendNetworkError alone, once, with the first error. A request that goes
-// NetworkLimits::transferTimeoutMs without a byte fails so, and a JSON or text body
-// beyond NetworkLimits::maxReplyBytes is refused. Only http and https addresses are
+// NetworkLimits::transferTimeoutMs without a byte fails so, a JSON or text request that
+// takes NetworkLimits::requestDeadlineMs in all fails with QNetworkReply::TimeoutError, and
+// a JSON or text body beyond NetworkLimits::maxReplyBytes is refused. Only http and https addresses are
 // requested; links are never followed on disk.
 class DownLoadQThread : public QObject
 {
@@ -81,6 +83,7 @@ private slots:
     void receiveGetJsonFinish();
     void slotError(QNetworkReply::NetworkError code);
     void receivesubmitFinish();
+    void deadlinePassed();
 
 private:
     enum class Kind { Json, Text, File };
@@ -101,6 +104,8 @@ private:
     QString finalPath;
     QFile *file = nullptr;
     QString errorString;
+    // The whole-request deadline of a JSON or text request.
+    QTimer *deadline;
     // The first error of the running request; NoError while there is none.
     QNetworkReply::NetworkError firstError = QNetworkReply::NoError;
 };

@@ -1,6 +1,8 @@
 #include "PackageUnpacker.h"
 
+#include "core/LogHandler.h"
 #include "db/BankConnection.h"
+#include "db/SqliteClass.h"
 #include "online/DownLoadQThread.h"
 
 #include <QDebug>
@@ -220,7 +222,7 @@ bool PackageUnpacker::install(const QString &packagePath, const QString &targetF
     installed = installed && checkBank(staging.path()) && moveIntoPlace(staging.path(), targetFolder);
     DownLoadQThread::removeDirWithContent(staging.path());
     if (!installed)
-        qDebug().noquote() << QStringLiteral("科目包[%1]未安装:%2").arg(packagePath, m_errorText);
+        qDebug().noquote() << QStringLiteral("科目包[%1]未安装:%2").arg(logText(packagePath), logText(m_errorText));
     return installed;
 }
 
@@ -416,9 +418,16 @@ bool PackageUnpacker::checkBank(const QString &stagingFolder)
     const QFileInfo bank(bankPath);
     if (bank.isSymLink() || !bank.isFile())
         return fail(QStringLiteral("科目包中没有%1").arg(QString::fromLatin1(kBankFile)));
+    // Tested as the start tests the bank it opens: a stub that would install here would only
+    // fail there, after the earlier subject had been given up.
+    const QString damaged = SqliteClass::damagedBankText(QString::fromLatin1(kBankFile));
+    if (SqliteClass::classifyBankFile(bankPath, bank.size()) != SqliteClass::Opened)
+        return fail(damaged);
     BankConnection connection(QStringLiteral("package-check"));
-    if (!connection.open(bankPath, true))
-        return fail(QStringLiteral("科目包中的题库无法打开:%1").arg(connection.errorText()));
+    if (!connection.open(bankPath, true)) {
+        qDebug().noquote() << connection.errorText();
+        return fail(damaged);
+    }
     return true;
 }
 

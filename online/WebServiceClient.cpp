@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -54,7 +55,10 @@ WebServiceClient::WebServiceClient(QObject *parent)
     : LoginBaseClass(parent)
     , m_signingKey(SecretSettings::requestSigningKey())
     , m_source(QStringLiteral("client"))
+    , m_deadline(new QTimer(this))
 {
+    m_deadline->setSingleShot(true);
+    connect(m_deadline, &QTimer::timeout, this, &WebServiceClient::endLateReply);
 }
 
 WebServiceClient::~WebServiceClient()
@@ -137,6 +141,7 @@ int WebServiceClient::send(const QString &path, const QList<QPair<QString, QStri
     request.setTransferTimeout(NetworkLimits::transferTimeoutMs());
     m_failed = false;
     m_reply = m_manager->get(request);
+    m_deadline->start(NetworkLimits::requestDeadlineMs());
     connect(m_reply, &QNetworkReply::errorOccurred, this, &WebServiceClient::slotError);
     connect(m_reply, &QNetworkReply::downloadProgress, this, &WebServiceClient::refuseOversizedReply);
     return 0;
@@ -154,10 +159,20 @@ void WebServiceClient::refuseOversizedReply(qint64 received, qint64 total)
     m_reply->abort();
 }
 
+void WebServiceClient::endLateReply()
+{
+    if (m_failed || !m_reply)
+        return;
+    qDebug().noquote() << QStringLiteral("回复超过%1毫秒未完成,已放弃").arg(NetworkLimits::requestDeadlineMs());
+    slotError(QNetworkReply::TimeoutError);
+    m_reply->abort();
+}
+
 void WebServiceClient::UserFeedBackFinish(QNetworkReply *reply)
 {
     if (reply != m_reply)
         return;
+    m_deadline->stop();
     reply->deleteLater();
     m_reply = nullptr;
     if (m_failed || reply->error() != QNetworkReply::NoError) {

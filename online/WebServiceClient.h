@@ -8,6 +8,7 @@
 #include <QUrlQuery>
 
 class QNetworkAccessManager;
+class QTimer;
 
 // The maker's web-service client: sends the signed feedback and question-error
 // reports and turns each reply into signals. One request at a time: a second
@@ -17,7 +18,8 @@ class QNetworkAccessManager;
 // within int's range (a number or a numeric text) gives that status and the message
 // ("msg") by sendUserFinish; anything else (a status that is missing, a fraction, out
 // of range or of another type, an empty, unreadable or oversized body, an HTTP error, a
-// network error, a request without progress for the time limit) ends in sendoffline, so a
+// network error, a request without progress for the time limit or not done by the
+// whole-request deadline) ends in sendoffline, so a
 // report is never taken as accepted by mistake. The limits are NetworkLimits'. Report
 // addresses carry the learner's telephone number and are never logged; of a reply only a
 // short escaped excerpt is. GUI thread only.
@@ -40,6 +42,8 @@ private slots:
     void slotError(QNetworkReply::NetworkError code);
     // Ends a reply that grows beyond NetworkLimits::maxReplyBytes as an unreadable one.
     void refuseOversizedReply(qint64 received, qint64 total);
+    // Ends a reply that trickles past NetworkLimits::requestDeadlineMs as a failed one.
+    void endLateReply();
 
 private:
     // The signed fields that open both reports: the key, the source, then the learner.
@@ -51,6 +55,7 @@ private:
     QNetworkAccessManager *m_manager = nullptr;
     QPointer<QNetworkReply> m_reply;
     bool m_failed = false;
+    QTimer *const m_deadline;
 };
 
 #endif // WEBSERVICECLIENT_H

@@ -18,6 +18,14 @@ void SlicedBuilder::start(std::function<bool()> step)
     runSlice();
 }
 
+void SlicedBuilder::startSoon(std::function<bool()> step)
+{
+    stop();
+    m_step = std::move(step);
+    m_running = true;
+    m_timer.start();
+}
+
 void SlicedBuilder::stop()
 {
     m_timer.stop();

@@ -22,6 +22,10 @@ public:
     // Calls step() in slices until it returns false (nothing was left to make), then emits
     // finished. A run still going is dropped first. A step must not start or stop a run.
     void start(std::function<bool()> step);
+    // As start, but the first slice too waits for the event loop: for a start from a view's
+    // own signals, which it may send while it lays out its rows, and which a step that adds
+    // or removes row widgets must not change under it.
+    void startSoon(std::function<bool()> step);
     // Drops the run: no further step is taken.
     void stop();
     bool isRunning() const { return m_running; }

@@ -7,6 +7,7 @@
 #include <QWebSettings>
 #include <QWebView>
 
+#include "core/LogHandler.h"
 #include "core/PublicData.h"
 
 namespace
@@ -39,7 +40,7 @@ protected:
         if (type == NavigationTypeLinkClicked && PublicData::isWebAddress(url))
             emit m_view->outsideLinkClicked(url);
         else
-            qDebug().noquote() << "不在网站上的地址,不打开:" << url.toString();
+            qDebug().noquote() << "不在网站上的地址,不打开:" << logText(url.toString());
         return false;
     }
 

@@ -2,7 +2,9 @@
 #include "ui_DataRecoveryWidget.h"
 
 #include "core/FailureLog.h"
+#include "core/NetworkLimits.h"
 #include "core/PublicData.h"
+#include "db/BankUpgrade.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
@@ -37,6 +39,7 @@ const char kAssistantCode[] = "[KQZYZL_Y]";
 const char kPracticePackage[] = "/installnew_N11_全国_口腔执业医师.zip";
 const char kAssistantPackage[] = "/installnew_N12_全国_口腔执业助理医师.zip";
 const char kRetry[] = "重新尝试";
+const char kReplacing[] = "正在替换题库";
 
 // The merge's failure in the learner's words: the upgrade's own messages already are
 // ("写入[…]文件失败!(磁盘空间不足)"); a statement that failed is told by its cause.
@@ -187,6 +190,11 @@ void DataRecoveryWidget::receiveGetJsonFinish(QByteArray json)
     } else {
         setStatus(QStringLiteral("正在解析json."));
         url = parseDownloadLink(json);
+        if (url.isEmpty()) {
+            qDebug().noquote() << QStringLiteral("数据包地址的回复不可用:%1").arg(NetworkLimits::logExcerpt(json));
+            fail(QStringLiteral("数据包地址读取失败:服务器的回复不是可用的JSON."));
+            return;
+        }
     }
     if (!prepareWorkingFolder())
         return;
@@ -277,6 +285,7 @@ void DataRecoveryWidget::startMerge(const QString &referencePath)
         connect(m_worker, &DataToUiThreadClass::sendCopyTable, this, &DataRecoveryWidget::receiveCopyTable);
     }
     m_worker->setUpgradeTask(kUpgradeTask, m_databaseDir + QLatin1String(kBankFile), referencePath);
+    m_versionBeforeMerge = SqliteClass::instance()->dataVersion();
     m_worker->start(QThread::InheritPriority);
 }
 
@@ -285,20 +294,34 @@ void DataRecoveryWidget::receiveCopyTable(int max, int value, QString text)
     m_ui->progressBar->setRange(0, max);
     m_ui->progressBar->setValue(value + 1);
     setStatus(text);
+    // Past this point an abandon could no longer keep the bank as it was: it is not offered.
+    if (text == BankUpgrade::handOverText() && m_state == Running) {
+        m_replacing = true;
+        setState(Finishing, QString::fromUtf8(kReplacing));
+        m_ui->pushButton_startdatarecovery->setEnabled(false);
+    }
 }
 
 void DataRecoveryWidget::receiveSqliteClass(int result)
 {
     m_worker->wait();
+    m_replacing = false;
     if (result != 0) {
         const QString error = m_worker->lastError();
         FailureLog::write(error);
         fail(mergeFailureText(error));
         return;
     }
-    m_ui->progressBar->setValue(m_ui->progressBar->maximum());
+    finish(QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
+}
+
+void DataRecoveryWidget::finish(const QString &status)
+{
+    m_versionBeforeMerge = -1;
+    m_ui->progressBar->setRange(0, kProgressSteps);
+    m_ui->progressBar->setValue(kProgressSteps);
     setState(Finishing, QStringLiteral("关闭"));
-    setStatus(QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
+    setStatus(status);
     if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0)
         qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
     emit sendDataRecovery();
@@ -306,6 +329,7 @@ void DataRecoveryWidget::receiveSqliteClass(int result)
 
 void DataRecoveryWidget::fail(const QString &status)
 {
+    m_versionBeforeMerge = -1;
     if (!status.isNull()) {
         FailureLog::write(status);
         setStatus(status);
@@ -325,21 +349,34 @@ void DataRecoveryWidget::setState(State state, const QString &buttonText)
 {
     m_state = state;
     m_ui->pushButton_startdatarecovery->setText(buttonText);
+    m_ui->pushButton_startdatarecovery->setEnabled(true);
 }
 
-void DataRecoveryWidget::abandon()
+bool DataRecoveryWidget::abandon()
 {
     if (m_network && m_network->isRunning()) {
         delete m_network;
         m_network = nullptr;
     }
+    if (!m_worker)
+        return false;
     // Also drops a finishing signal still on its way, so nothing follows the close.
-    if (m_worker)
-        m_worker->cancel();
+    m_worker->cancel();
+    // Only the merge's replacement writes the bank from another connection: when the
+    // version moved, the stop came after the replacement had begun, and the bank is new.
+    return m_versionBeforeMerge >= 0 && SqliteClass::instance()->dataVersion() != m_versionBeforeMerge;
 }
 
 void DataRecoveryWidget::reject()
 {
-    abandon();
+    if (m_replacing) {
+        setStatus(QStringLiteral("正在替换题库,不能放弃修复,请稍候."));
+        return;
+    }
+    if (abandon()) {
+        qDebug().noquote() << QStringLiteral("放弃修复时题库已替换为修复后的数据");
+        finish(QStringLiteral("[数据修复完成]题库已替换为修复后的数据,不能再放弃."));
+        return;
+    }
     QDialog::reject();
 }

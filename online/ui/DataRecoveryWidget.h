@@ -24,7 +24,10 @@ class DataRecoveryWidget;
 // BKMedicalDB.db is never touched: every failure and every abandoned run leaves both as
 // they were, and ends in state 0 with "重新尝试" and the reason in the status line.
 // Closing the dialog (its close button, the start button while a run goes on, Esc)
-// abandons the run: a download stops and a merge is cancelled and waited for.
+// abandons the run: a download stops and a merge is cancelled and waited for. Once the
+// merge says it replaces the bank, the run is no longer offered for abandoning and the
+// dialog stays until it ends; a stop that came just too late ends as a finished repair
+// and says so.
 //
 // Frameless, modal, on top; deletes itself when closed. Owns its network helper and its
 // merge worker. GUI thread only.
@@ -71,10 +74,13 @@ private:
     void startMerge(const QString &referencePath);
     // Back to state 0 with "重新尝试"; the status line shows `status` unless it is null.
     void fail(const QString &status);
+    // The bank is repaired: state 2 with "关闭", the working folder removed, sendDataRecovery.
+    void finish(const QString &status);
     void setStatus(const QString &text);
     void setState(State state, const QString &buttonText);
-    // Stops a running download and a running merge, which then report nothing.
-    void abandon();
+    // Stops a running download and a running merge, which then report nothing. True when
+    // the merge had already replaced the bank when it stopped.
+    bool abandon();
 
     const QScopedPointer<Ui::DataRecoveryWidget> m_ui;
     DownLoadQThread *m_network = nullptr;
@@ -83,6 +89,10 @@ private:
     QString m_skinColor;
     const QString m_workFolder;
     QString m_databaseDir;
+    // SqliteClass::dataVersion when the merge started.
+    int m_versionBeforeMerge = -1;
+    // From the merge's word that it replaces the bank until its end arrives.
+    bool m_replacing = false;
 };
 
 #endif // DATARECOVERYWIDGET_H

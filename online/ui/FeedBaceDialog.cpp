@@ -26,8 +26,10 @@ const char kErrorReportTitle[] = "题目纠错";
 // A service's text is shown cut to this many characters, broken at least every kLongestRun.
 const int kReadableChars = 200;
 const int kLongestRun = 30;
+// A disabled button (Submit while its request waits) is grey, not drawn as one to press.
 const char kButtonStyle[] = "QPushButton{border-image: none;border-radius:5px;font: 10pt \"微软雅黑\";color: rgb(255, "
-                            "255, 255);background-color: rgb(%1);}QPushButton:hover{background-color: rgb(%2);}";
+                            "255, 255);background-color: rgb(%1);}QPushButton:hover{background-color: rgb(%2);}"
+                            "QPushButton:disabled{color: rgb(245, 245, 245);background-color: rgb(190, 190, 190);}";
 
 // The service's text as a learner reads it in a box of normal size: its beginning, with a
 // break opportunity (an invisible zero-width space) in every long run without one, which the

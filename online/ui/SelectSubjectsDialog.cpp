@@ -1,6 +1,7 @@
 #include "SelectSubjectsDialog.h"
 #include "ui_SelectSubjectsDialog.h"
 
+#include "core/LogHandler.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/SqliteClass.h"
@@ -42,6 +43,8 @@ const char kBankFolder[] = "data/MedicalDB";
 const char kBusy[] = "操作还未完成,请等待.";
 const char kOffline[] = "网络已断开，请检查网络.";
 const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
+const char kCatalogueLoading[] = "<b>正在加载科目目录...</b>";
+const char kServiceSilent[] = "服务器没有及时回应,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
 const char kDownloading[] = "正在下载";
 const int kProgressSteps = 1000;
@@ -93,6 +96,10 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     connect(ui->treeWidget, &QTreeWidget::itemCollapsed, this, &SelectSubjectsDialog::followTheView);
     connect(ui->treeWidget->verticalScrollBar(), &QScrollBar::valueChanged, this, &SelectSubjectsDialog::followTheView);
     connect(ui->treeWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this, &SelectSubjectsDialog::followTheView);
+    connect(ui->tableWidget->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            &SelectSubjectsDialog::followTheSearchView);
+    connect(ui->tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+            &SelectSubjectsDialog::followTheSearchView);
 }
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
@@ -143,6 +150,11 @@ void SelectSubjectsDialog::start(const QString &url, int mode)
         if (network()->getJson(PublicData::apiHost() + path) != 0) {
             qDebug().noquote() << QStringLiteral("科目目录请求未发出:%1").arg(m_network->getErrorString());
             showNotice(QString::fromUtf8(kCatalogueUnreadable));
+        } else {
+            // Until the catalogue or its failure arrives the learner sees that it is on its way.
+            m_title = ui->label_title->text();
+            ui->label_title->setText(QString::fromUtf8(kCatalogueLoading));
+            ui->progressBar->setRange(0, 0);
         }
     } else if (mode == PackageMode) {
         ui->label_title->setText(QStringLiteral("正在下载科目请稍候..."));
@@ -191,7 +203,7 @@ SelectSubjectCell *SelectSubjectsDialog::makeRow(int cellid)
 void SelectSubjectsDialog::followTheView()
 {
     if (!m_treeRowsBuilder->isRunning())
-        m_treeRowsBuilder->start([this] { return makeNextTreeRow(); });
+        m_treeRowsBuilder->startSoon([this] { return makeNextTreeRow(); });
 }
 
 QList<QTreeWidgetItem *> SelectSubjectsDialog::subjectItemsNearView() const
@@ -251,22 +263,53 @@ void SelectSubjectsDialog::releaseTreeRowsBesides(const QList<QTreeWidgetItem *>
     }
 }
 
+void SelectSubjectsDialog::followTheSearchView()
+{
+    if (!m_searchRowsBuilder->isRunning())
+        m_searchRowsBuilder->startSoon([this] { return makeNextSearchRow(); });
+}
+
+QPair<int, int> SelectSubjectsDialog::searchRowsNearView() const
+{
+    const QTableWidget *table = ui->tableWidget;
+    const int rowHeight = qMax(1, table->verticalHeader()->defaultSectionSize());
+    const int page = table->viewport()->height() / rowHeight + 1;
+    const int top = qMax(0, table->rowAt(0));
+    return {qMax(0, top - page), qMin(table->rowCount() - 1, top + 2 * page)};
+}
+
 bool SelectSubjectsDialog::makeNextSearchRow()
 {
-    const int hit = m_searchRows.size();
-    if (hit >= m_searchHits.size())
-        return false;
-    const int cellid = m_searchHits.at(hit);
-    const Subject &subject = m_subjects.at(cellid);
-    SelectSubjectCell *row = makeRow(cellid);
-    row->setSubjectText(subject.group + "->" + subject.area + "->" + subject.name);
-    ui->tableWidget->setCellWidget(hit, 0, row);
-    m_searchRows << row;
-    return true;
+    const QPair<int, int> near = searchRowsNearView();
+    for (int hit = near.first; hit <= near.second; ++hit) {
+        if (m_searchRows.contains(hit))
+            continue;
+        const int cellid = m_searchHits.at(hit);
+        const Subject &subject = m_subjects.at(cellid);
+        SelectSubjectCell *row = makeRow(cellid);
+        row->setSubjectText(subject.group + "->" + subject.area + "->" + subject.name);
+        ui->tableWidget->setCellWidget(hit, 0, row);
+        m_searchRows.insert(hit, row);
+        return true;
+    }
+    for (auto row = m_searchRows.begin(); row != m_searchRows.end();) {
+        if (row.key() >= near.first && row.key() <= near.second) {
+            ++row;
+            continue;
+        }
+        // Kept for the rows made again, unless the tree's row of the subject holds it.
+        const int cellid = row.value()->cellId();
+        if (!m_rows.at(cellid))
+            m_subjects[cellid].state = row.value()->localStatus();
+        ui->tableWidget->removeCellWidget(row.key(), 0);
+        row = m_searchRows.erase(row);
+    }
+    return false;
 }
 
 void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
 {
+    ui->label_title->setText(m_title);
     // A failed request is reported by receiveerror, which follows.
     if (m_network->requestError() != QNetworkReply::NoError)
         return;
@@ -320,6 +363,7 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
         }
     }
     ui->treeWidget->addTopLevelItems(groupItems);
+    ui->tableWidget->verticalHeader()->setDefaultSectionSize(rowHeight);
     ui->lineEdit_subject->setWordList(words);
     m_rows.fill(nullptr, m_subjects.size());
 }
@@ -340,6 +384,7 @@ void SelectSubjectsDialog::on_pushButton_searchsubject_clicked()
     }
     // All rows at once: a table that holds row widgets looks through them for every row added.
     ui->tableWidget->setRowCount(m_searchHits.size());
+    ui->tableWidget->scrollToTop();
     m_searchRowsBuilder->start([this] { return makeNextSearchRow(); });
 }
 
@@ -379,7 +424,7 @@ void SelectSubjectsDialog::downloadFile(QString urlpath)
     // A link without a host of its own comes from the package host.
     const QUrl link(rewrittenLink(urlpath), QUrl::TolerantMode);
     const QString url = link.isRelative() ? PublicData::packageHost() + link.toString() : link.toString();
-    qDebug().noquote() << QStringLiteral("downloadFile:%1").arg(DownLoadQThread::fileNameOf(QUrl(url)));
+    qDebug().noquote() << QStringLiteral("downloadFile:%1").arg(logText(DownLoadQThread::fileNameOf(QUrl(url))));
     if (network()->downloadFile(url, QString::fromLatin1(kWorkFolder)) != 0) {
         qDebug().noquote() << m_network->getErrorString();
         showNotice(QString::fromUtf8(kInstallFailed).arg(m_network->getErrorString()));
@@ -442,7 +487,7 @@ void SelectSubjectsDialog::endDownload()
     if (m_downloadingCell < 0)
         return;
     // Every row of that subject shows its own state again.
-    QList<SelectSubjectCell *> rows = m_searchRows;
+    QList<SelectSubjectCell *> rows = m_searchRows.values();
     if (m_rows.at(m_downloadingCell))
         rows << m_rows.at(m_downloadingCell);
     for (SelectSubjectCell *row : qAsConst(rows)) {
@@ -465,7 +510,7 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
         endDownload();
     else
         stopProgressBar(0);
-    showNotice(QString::fromUtf8(kOffline));
+    showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
 }
 
 void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)

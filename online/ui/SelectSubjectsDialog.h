@@ -5,8 +5,10 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QModelIndex>
 #include <QNetworkReply>
+#include <QPair>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -35,14 +37,14 @@ class SelectSubjectsDialog;
 // it was and the current subject stays.
 //
 // The tree's groups, areas and items are made at once, in time linear in the catalogue.
-// The tree has row widgets only for the subjects in view and a page above and below it:
-// they are made as areas open and the view scrolls, and released (their state kept) when
-// the view has moved on, so the number of row widgets stays that of a few pages, however
-// many areas are open; closing and scrolling stay quick. The rows of the search table are
-// made when a search lists them. Both are made in slices of the event loop (SlicedBuilder),
-// so that a catalogue of thousands of subjects never stalls the window. Until its widget
-// is made a row is an empty line of a row's height. The search reads the catalogue, not
-// the rows made.
+// The tree and the search table have row widgets only for the subjects in view and a page
+// above and below it: they are made as areas open, a search lists its hits and the views
+// scroll, and released (their state kept) when the view has moved on, so the number of row
+// widgets stays that of a few pages, however many areas are open or subjects match; closing
+// and scrolling stay quick. They are made in slices of the event loop (SlicedBuilder), so
+// that a catalogue of thousands of subjects never stalls the window. Until its widget is
+// made a row is an empty line of a row's height. The search reads the catalogue, not the
+// rows made.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -107,9 +109,13 @@ private:
     SelectSubjectCell *makeRow(int cellid);
     // Makes the rows that came into view and releases those far from it.
     void followTheView();
+    void followTheSearchView();
     // The subject items in view and a page above and below it, top to bottom.
     QList<QTreeWidgetItem *> subjectItemsNearView() const;
     void releaseTreeRowsBesides(const QList<QTreeWidgetItem *> &near);
+    // The first and the last row of the search table in view or a page above or below it;
+    // last < first when the table is empty.
+    QPair<int, int> searchRowsNearView() const;
     // One step of each list: false when nothing is left to make.
     bool makeNextTreeRow();
     bool makeNextSearchRow();
@@ -124,6 +130,8 @@ private:
     Ui::SelectSubjectsDialog *ui;
     FramelessDrag m_drag;
     QString m_skinColor;
+    // The form's title, shown again once the catalogue request has ended.
+    QString m_title;
     DownLoadQThread *m_network = nullptr;
     int m_mode = CatalogueMode;
     // The catalogue row whose package downloads; -1 in mode 1.
@@ -136,9 +144,9 @@ private:
     QVector<SelectSubjectCell *> m_rows;
     // The cellids that have a tree row now.
     QSet<int> m_treeRowCells;
-    // The cellid of each row of the search table, and the rows made so far in table order.
+    // The cellid of each row of the search table, and the row widgets it has now by table row.
     QVector<int> m_searchHits;
-    QList<SelectSubjectCell *> m_searchRows;
+    QMap<int, SelectSubjectCell *> m_searchRows;
     SlicedBuilder *m_treeRowsBuilder;
     SlicedBuilder *m_searchRowsBuilder;
     ChoiceDialog *m_exitDialog = nullptr;

@@ -158,8 +158,9 @@ void TestStartupScenarios::failedStarts_data()
                                        << true;
     QTest::newRow("truncated bank") << "cut"
                                     << "题库文件[./data/MedicalDB.db]不完整或已损坏." << true;
+    // The log keeps a message to one line: its line break is written as \x0a.
     QTest::newRow("wrong key") << "garbage"
-                               << "[Error:]错误的数据库密码\n题库文件的副本保存在[" << true;
+                               << "[Error:]错误的数据库密码\\x0a题库文件的副本保存在[" << true;
 }
 
 void TestStartupScenarios::failedStarts()

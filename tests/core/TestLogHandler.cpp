@@ -17,6 +17,9 @@ private slots:
     void sizeLimit_data();
     void sizeLimit();
     void chineseIsWrittenAsUtf8();
+    void outsideText_data();
+    void outsideText();
+    void messageWithLineBreaksStaysOneRecord();
     void concurrentWritersGiveWholeLines();
 
 private:
@@ -61,8 +64,8 @@ void TestLogHandler::recordShape()
     QFETCH(bool, withContext);
     QFETCH(QString, expectedStart);
 
-    const QMessageLogContext context = withContext ? QMessageLogContext("source.cpp", 42, "f()", "default")
-                                                   : QMessageLogContext();
+    const QMessageLogContext context =
+        withContext ? QMessageLogContext("source.cpp", 42, "f()", "default") : QMessageLogContext();
     logMessageHandler(QtMsgType(type), context, QStringLiteral("hello"));
 
     const QByteArray written = logContents();
@@ -114,6 +117,42 @@ void TestLogHandler::chineseIsWrittenAsUtf8()
 {
     logMessageHandler(QtCriticalMsg, QMessageLogContext(), QStringLiteral("打开数据库失败"));
     QVERIFY(QString::fromUtf8(logContents()).contains(QStringLiteral("打开数据库失败")));
+}
+
+void TestLogHandler::outsideText_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("CR and LF") << "a\r\nDebug: 提交完成"
+                               << "a\\x0d\\x0aDebug: 提交完成";
+    QTest::newRow("ESC and BEL") << "\x1b[2J\x07"
+                                 << "\\x1b[2J\\x07";
+    QTest::newRow("line separators") << "a\u2028b" + QString(QChar(0x85)) + "c"
+                                     << "a\\u2028b\\x85c";
+    QTest::newRow("direction override") << "\u202etxt.exe"
+                                        << "\\u202etxt.exe";
+    QTest::newRow("markup and backslash") << "<a href='x'>&\\"
+                                          << "\\x3ca href=\\x27x\\x27\\x3e\\x26\\x5c";
+    QTest::newRow("Chinese as it is") << "科目包 v2"
+                                      << "科目包 v2";
+    QTest::newRow("bounded") << QString(121, 'a') << QString(120, 'a') + "...";
+    QTest::newRow("just within") << QString(120, 'a') << QString(120, 'a');
+}
+
+void TestLogHandler::outsideText()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, logged);
+    QCOMPARE(logText(text), logged);
+}
+
+void TestLogHandler::messageWithLineBreaksStaysOneRecord()
+{
+    logMessageHandler(QtDebugMsg, QMessageLogContext(), QStringLiteral("first\r\nDebug: forged\x1b"));
+    const QByteArray written = logContents();
+    QCOMPARE(written.count('\n'), 1);
+    QVERIFY2(written.contains("first\\x0d\\x0aDebug: forged\\x1b ("), written.constData());
 }
 
 void TestLogHandler::concurrentWritersGiveWholeLines()

@@ -174,6 +174,10 @@ void TestHomeLowerPanel::replies_data()
     QTest::newRow("file link is not opened")
         << QByteArray("{\"status\":\"0\",\"msg\":[{\"name\":\"A\",\"url\":\"file:///etc/passwd\"}]}")
         << QStringList{"A"} << "A" << QString() << QString("file:///etc/passwd");
+    // The service's text cannot write a record of its own into the log.
+    QTest::newRow("refused link with line breaks and terminal controls")
+        << QByteArray(R"({"status":"0","msg":[{"name":"A","url":"javascript:x\r\nDebug: 提交完成\u001b[2J\u0007"}]})")
+        << QStringList{"A"} << "A" << QString() << QString("[javascript:x\\x0d\\x0aDebug: 提交完成\\x1b[2J\\x07]");
     // A status that is not 0 hides all, also one that a conversion to int would wrap or cut to 0.
     const QByteArray oneLink = R"(,"msg":[{"name":"A","url":"http://a/"}]})";
     for (const char *status : {"4294967296", "-4294967296", "1e300", "0.5", R"("4294967296")", R"(" 0 ")", R"("00")"})

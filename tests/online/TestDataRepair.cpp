@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
+#include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
@@ -91,6 +92,8 @@ private slots:
     void retryAfterAFailureRepairs();
     void mergeOnAFullDiskSaysWhy();
     void abandonDuringTheMergeChangesNothing();
+    void abandonWhileTheBankIsReplaced_data();
+    void abandonWhileTheBankIsReplaced();
     void downloadShowsItsShareAndStopsOnClose_data();
     void downloadShowsItsShareAndStopsOnClose();
     void downloadLinks_data();
@@ -277,9 +280,9 @@ void TestDataRepair::failureChangesNothing_data()
     QTest::newRow("empty reply") << "link:"
                                  << "没有获取到Json文件信息.";
     QTest::newRow("reply is no JSON") << "link:<html>busy</html>"
-                                      << "[Error]只能访问http或https地址.";
+                                      << "数据包地址读取失败:服务器的回复不是可用的JSON.";
     QTest::newRow("downlink is no text") << R"(link:{"downlink":5})"
-                                         << "[Error]只能访问http或https地址.";
+                                         << "数据包地址读取失败:服务器的回复不是可用的JSON.";
     QTest::newRow("package not found") << "package:404"
                                        << "网络连接错误:";
     QTest::newRow("connection drops midway") << "package:drop"
@@ -421,6 +424,83 @@ void TestDataRepair::abandonDuringTheMergeChangesNothing()
     QVERIFY(fileBytes(bank()) == m_bankBytes);
     QCOMPARE(fileBytes(backup()), kBackupBytes);
     QCOMPARE(SmallBankCopy::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+}
+
+void TestDataRepair::abandonWhileTheBankIsReplaced_data()
+{
+    // Whether the dialog has heard that the bank is being replaced when the learner acts.
+    QTest::addColumn<bool>("heard");
+    QTest::newRow("the abandon comes before the word") << false;
+    QTest::newRow("after the word, abandon is not offered") << true;
+}
+
+void TestDataRepair::abandonWhileTheBankIsReplaced()
+{
+    QFETCH(bool, heard);
+    // The merge waits at its first step until the test lets it go on, and the replacement
+    // at its first part until it is asked to stop or let go.
+    QAtomicInt merging(0);
+    QAtomicInt goOn(0);
+    QAtomicInt replacing(0);
+    const QMetaObject::Connection hold = connect(
+        SqliteClass::instance(), &SqliteClass::sendCopyTable, this,
+        [&merging, &goOn] {
+            if (merging.fetchAndStoreOrdered(1) == 1)
+                return;
+            QDeadlineTimer deadline(kRepairMs);
+            while (goOn.loadAcquire() == 0 && !deadline.hasExpired())
+                QThread::msleep(5);
+        },
+        Qt::DirectConnection);
+    BankUpgrade::setHandOverHook([&replacing, &goOn](int copied, int) {
+        if (copied != 0)
+            return;
+        replacing.storeRelease(1);
+        QDeadlineTimer deadline(kRepairMs);
+        while (goOn.loadAcquire() < 2 && !QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
+            QThread::msleep(5);
+    });
+    const auto unhook = qScopeGuard([&hold] {
+        BankUpgrade::setHandOverHook({});
+        disconnect(hold);
+    });
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kRepairMs);
+    goOn.storeRelease(1);
+    if (heard) {
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("正在替换题库"), kRepairMs);
+        QVERIFY(!startButton()->isEnabled());
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
+        QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
+        QVERIFY(m_dialog && m_dialog->isVisible());
+        QCOMPARE(status(), QStringLiteral("正在替换题库,不能放弃修复,请稍候."));
+        goOn.storeRelease(2);
+        QVERIFY(repaired.wait(kRepairMs));
+        QCOMPARE(status(), QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
+    } else {
+        // The event loop stands still: the word that the bank is being replaced waits in its queue.
+        QDeadlineTimer deadline(kRepairMs);
+        while (replacing.loadAcquire() == 0 && !deadline.hasExpired())
+            QThread::msleep(5);
+        QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QCOMPARE(repaired.count(), 1);
+        QVERIFY(m_dialog && m_dialog->isVisible());
+        QCOMPARE(status(), QStringLiteral("[数据修复完成]题库已替换为修复后的数据,不能再放弃."));
+    }
+    QCOMPARE(repaired.count(), 1);
+    QCOMPARE(startButton()->text(), QStringLiteral("关闭"));
+    QVERIFY(startButton()->isEnabled());
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+    QCOMPARE(SmallBankCopy::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
+    // Nothing more arrives, and the dialog now closes.
+    QTest::qWait(100);
+    QCOMPARE(repaired.count(), 1);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_dialog.isNull());
 }
 
 void TestDataRepair::downloadShowsItsShareAndStopsOnClose_data()

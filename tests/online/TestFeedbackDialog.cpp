@@ -12,10 +12,12 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextEdit>
 #include <QtTest>
@@ -43,6 +45,8 @@ private slots:
     void telephone();
     void clearingKeepsTheTelephone();
     void submitWaitsForTheOutcome();
+    void tricklingReplyEndsAtTheDeadline_data();
+    void tricklingReplyEndsAtTheDeadline();
     void closingWhilePendingKeepsTheReport_data();
     void closingWhilePendingKeepsTheReport();
     void errorReportTitle();
@@ -309,6 +313,10 @@ void TestFeedbackDialog::longRefusalIsCutToABoxOfNormalSize()
     QTRY_VERIFY(box->isVisible());
     QVERIFY2(box->width() <= 800 && box->height() <= 600,
              qPrintable(QString("%1 x %2").arg(box->width()).arg(box->height())));
+    // Every line of it shows: the label is as tall as its wrapped text.
+    const QLabel *label = box->findChild<QLabel *>("label_message");
+    QVERIFY2(label->height() >= label->heightForWidth(label->width()),
+             qPrintable(QString("%1 < %2").arg(label->height()).arg(label->heightForWidth(label->width()))));
     Driver::dismissNotice();
     QVERIFY(dialog && dialog->isVisible());
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002'").toInt(), 0);
@@ -452,6 +460,47 @@ void TestFeedbackDialog::submitWaitsForTheOutcome()
     QCOMPARE(Driver::notice(), QString("慢"));
     QCOMPARE(m_server->requests().size(), 1);
     QVERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
+}
+
+void TestFeedbackDialog::tricklingReplyEndsAtTheDeadline_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("outboxType");
+    QTest::newRow("feedback") << int(FeedBaceDialog::Feedback) << "/other/feedback.php"
+                              << "002";
+    QTest::newRow("error report") << int(FeedBaceDialog::QuestionError) << "/other/conError.php"
+                                  << "003";
+}
+
+// One byte now and then never stalls the connection: the whole-request deadline ends it, and
+// until then Submit is drawn as a button that cannot be pressed.
+void TestFeedbackDialog::tricklingReplyEndsAtTheDeadline()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, path);
+    QFETCH(QString, outboxType);
+    PublicData::writeConfig("WebService/RequestDeadlineMs", "1500");
+    LoopbackHttpServer::Route trickling;
+    trickling.body = QByteArray(R"({"status":0,"msg":")") + QByteArray(200, 'x') + R"("})";
+    trickling.trickleBytes = 1;
+    // The whole body would take 40 s: only the deadline ends the request within the wait below.
+    trickling.trickleMs = 200;
+    m_server->setRoute(path.toLatin1(), trickling);
+    QPointer<FeedBaceDialog> dialog = open(kind);
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QPushButton *submit = Driver::button(dialog, "pushButton_submit");
+    const QImage enabled = submit->grab().toImage();
+    Driver::write(dialog, "慢慢来", kTel);
+    Driver::press(dialog, "pushButton_submit");
+    QVERIFY(!submit->isEnabled());
+    const QImage waiting = submit->grab().toImage();
+    const QPoint middle(waiting.width() / 2, 2);
+    QVERIFY2(waiting.pixelColor(middle) != enabled.pixelColor(middle), qPrintable(waiting.pixelColor(middle).name()));
+    QVERIFY(Driver::waitForNotice(20000));
+    QCOMPARE(Driver::notice(), QString("提交成功"));
+    QCOMPARE(SmallBankCopy::scalar(QString("select count(*) from tQueLog where type = '%1'").arg(outboxType)).toInt(),
+             1);
 }
 
 void TestFeedbackDialog::closingWhilePendingKeepsTheReport_data()

@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "online/PackageUnpacker.h"
 #include "support/DemoBankFixture.h"
+#include "support/LogCapture.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
 
@@ -41,6 +42,10 @@ private slots:
     void toolMadePackagesInstall();
     void diskKeepsItsReserve();
     void intoAnExistingFolderNothingIsReplaced();
+    void stubBanks_data();
+    void stubBanks();
+    void refusedNamesAreLoggedEscaped_data();
+    void refusedNamesAreLoggedEscaped();
     void stems_data();
     void stems();
 
@@ -236,7 +241,7 @@ void TestPackageUnpacker::packages_data()
     QTest::addColumn<bool>("gbkNames");
     QTest::addColumn<QStringList>("installed"); // files of the subject folder, empty when refused
 
-    const Entry bank = file("MedicalDB.db"); // content filled in by the test
+    const Entry bank{"MedicalDB.db", {}, Entry::File, false}; // content filled in by the test
     const QList<Entry> none;
     const QByteArray zeros(8 * 1024 * 1024, '\0');
 
@@ -654,6 +659,70 @@ void TestPackageUnpacker::intoAnExistingFolderNothingIsReplaced()
     QVERIFY(bank.open(QIODevice::ReadOnly));
     QCOMPARE(bank.readAll(), bankBefore);
     QCOMPARE(tree(program.path()).filter(".staging"), QStringList{});
+}
+
+void TestPackageUnpacker::stubBanks_data()
+{
+    // Bytes of the demo bank from its start; -1 for the whole bank.
+    QTest::addColumn<int>("bankBytes");
+    QTest::addColumn<QByteArray>("bytes"); // in place of the bank's, when not empty
+    QTest::addColumn<bool>("installs");
+
+    QTest::newRow("one byte") << 0 << QByteArray("\x01", 1) << false;
+    QTest::newRow("one zero byte") << 0 << QByteArray(1, '\0') << false;
+    QTest::newRow("a header only") << 100 << QByteArray() << false;
+    QTest::newRow("a header and one page") << 1024 << QByteArray() << false;
+    QTest::newRow("a header and the first pages") << 4096 << QByteArray() << false;
+    QTest::newRow("pages of zeros") << 0 << QByteArray(4096, '\0') << false;
+    QTest::newRow("a real bank") << -1 << QByteArray() << true;
+}
+
+void TestPackageUnpacker::stubBanks()
+{
+    QFETCH(int, bankBytes);
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, installs);
+
+    TempWorkDir program;
+    const QByteArray bank = !bytes.isEmpty() ? bytes : bankBytes < 0 ? m_bank : m_bank.left(bankBytes);
+    // Stored, so that no stub is refused for how well it compresses.
+    QVERIFY(writeZip("p.zip", {Entry{"MedicalDB.db", bank, Entry::File, true}, file("notes.txt")}));
+    PackageUnpacker unpacker;
+    QCOMPARE(unpacker.install("p.zip", "data/p"), installs);
+    if (installs) {
+        QCOMPARE(tree("data/p"), (QStringList{"MedicalDB.db", "notes.txt"}));
+        return;
+    }
+    QCOMPARE(unpacker.errorText(), QString("题库文件[MedicalDB.db]不完整或已损坏."));
+    QCOMPARE(tree("data"), QStringList{});
+}
+
+void TestPackageUnpacker::refusedNamesAreLoggedEscaped_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("logged");
+
+    QTest::newRow("line breaks") << "../\r\nDebug: forged"
+                                 << "[../\\x0d\\x0aDebug: forged]";
+    QTest::newRow("terminal controls") << "../\x1b[2J\x07x"
+                                       << "[../\\x1b[2J\\x07x]";
+    QTest::newRow("a long name") << "../" + QString(300, 'n') << "[../" + QString(109, 'n') + "...";
+}
+
+void TestPackageUnpacker::refusedNamesAreLoggedEscaped()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, logged);
+
+    TempWorkDir program;
+    QVERIFY(writeZip("p.zip", {Entry{"MedicalDB.db", m_bank, Entry::File, false}, file(name)}));
+    LogCapture log;
+    PackageUnpacker unpacker;
+    QVERIFY(!unpacker.install("p.zip", "data/p"));
+    QVERIFY2(log.count(logged) == 1, qPrintable(log.messages.join('|')));
+    for (const QString &message : qAsConst(log.messages))
+        QVERIFY2(!message.contains('\r') && !message.contains('\n') && !message.contains(QChar(0x1b)),
+                 qPrintable(message));
 }
 
 void TestPackageUnpacker::stems_data()

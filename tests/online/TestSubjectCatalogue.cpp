@@ -15,7 +15,9 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QThreadPool>
 #include <QTreeWidget>
@@ -46,6 +48,9 @@ private slots:
     void largeCatalogueIsListedWhole();
     void rowsFollowTheView();
     void newSearchReplacesOneStillFilling();
+    void searchOfEverythingFollowsTheView();
+    void expandAllOnTheWholeCatalogue();
+    void tricklingCatalogueEndsAtTheDeadline();
     void unreadableCatalogue_data();
     void unreadableCatalogue();
     void networkErrorDisablesSearch_data();
@@ -66,6 +71,8 @@ private:
     // shows its groups, while its rows may still be in the making.
     SelectSubjectsDialog *openLargeCatalogue(int subjects);
     static QStringList searchLabels(SelectSubjectsDialog *dialog);
+    // The row widgets the search table holds now.
+    static int searchRowWidgets(SelectSubjectsDialog *dialog);
     // The text of the visible notice, empty when none shows.
     static QString notice();
     // Presses the confirm button of the visible notice.
@@ -524,13 +531,31 @@ SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)
 
 QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
 {
+    // Rows are made near the view only: the test looks at the search tab and scrolls to each
+    // row, as the learner would.
     QStringList labels;
+    auto *tabs = dialog->findChild<QTabWidget *>("tabWidget");
+    const int tab = tabs->currentIndex();
+    tabs->setCurrentIndex(1);
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
     for (int row = 0; row < table->rowCount(); ++row) {
+        if (!table->cellWidget(row, 0)) {
+            table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
+            QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000);
+        }
         QWidget *cell = table->cellWidget(row, 0);
         labels << (cell ? cell->findChild<QLabel *>("label_text")->text() : QString());
     }
+    table->scrollToTop();
+    QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000);
+    tabs->setCurrentIndex(tab);
     return labels;
+}
+
+int TestSubjectCatalogue::searchRowWidgets(SelectSubjectsDialog *dialog)
+{
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    return table->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size();
 }
 
 void TestSubjectCatalogue::largeCatalogueIsListedWhole()
@@ -583,8 +608,11 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QCOMPARE(labels.first(), QString("组0->区0->科目0"));
     QCOMPARE(labels.last(), QString("组0->区5->科目299"));
     // Search rows made during the download show it too.
-    QCOMPARE(buttonText(table->cellWidget(subjects - 1, 0)), QString("正在下载"));
     QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("下载"));
+    dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+    table->scrollToBottom();
+    QTRY_VERIFY_WITH_TIMEOUT(table->cellWidget(subjects - 1, 0) && rowsMade(dialog), 60000);
+    QCOMPARE(buttonText(table->cellWidget(subjects - 1, 0)), QString("正在下载"));
 }
 
 void TestSubjectCatalogue::rowsFollowTheView()
@@ -651,6 +679,61 @@ void TestSubjectCatalogue::rowsFollowTheView()
     QCOMPARE(buttonText(rowNamed(dialog, "科目1")), QString("下载"));
 }
 
+void TestSubjectCatalogue::searchOfEverythingFollowsTheView()
+{
+    const int subjects = 5000;
+    SelectSubjectsDialog *dialog = openLargeCatalogue(subjects);
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>("lineEdit_subject")->setText("科目");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QCOMPARE(table->rowCount(), subjects);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    // A few pages of rows wherever the view is, and no more.
+    const int fewPages = 3 * table->viewport()->height() / table->rowHeight(0) + 3;
+    QVERIFY2(searchRowWidgets(dialog) <= fewPages, qPrintable(QString::number(searchRowWidgets(dialog))));
+    QCOMPARE(table->cellWidget(0, 0)->findChild<QLabel *>("label_text")->text(), QString("组0->区0->科目0"));
+
+    table->scrollToBottom();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && table->cellWidget(subjects - 1, 0), 60000);
+    QCOMPARE(table->cellWidget(subjects - 1, 0)->findChild<QLabel *>("label_text")->text(),
+             QStringLiteral("组9->区99->科目%1").arg(subjects - 1));
+    QVERIFY(!table->cellWidget(0, 0));
+    QVERIFY2(searchRowWidgets(dialog) <= fewPages, qPrintable(QString::number(searchRowWidgets(dialog))));
+
+    // The middle, reached by a jump of the bar, shows its own rows.
+    table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    const int middle = table->rowAt(0);
+    QVERIFY(table->cellWidget(middle, 0));
+    QCOMPARE(table->cellWidget(middle, 0)->findChild<QLabel *>("label_text")->text(),
+             QStringLiteral("组%1->区%2->科目%3").arg(middle / 500).arg(middle / 50).arg(middle));
+    delete dialog;
+}
+
+// The view's own expandAll opens every area at once, without an itemExpanded for any of them,
+// with rows in view and again after a collapse: the rows then in view are made. Run under the
+// sanitizer build, this is where a row made inside the view's own signals would show.
+void TestSubjectCatalogue::expandAllOnTheWholeCatalogue()
+{
+    const int subjects = 20000;
+    SelectSubjectsDialog *dialog = openLargeCatalogue(subjects);
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    tree->topLevelItem(0)->setExpanded(true);
+    tree->topLevelItem(0)->child(0)->setExpanded(true);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
+    tree->expandAll();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QCOMPARE(treeRows(dialog).first()->subjectName(), QString("科目0"));
+    tree->scrollToBottom();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && rowNamed(dialog, QStringLiteral("科目%1").arg(subjects - 1)), 60000);
+    tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum() / 2);
+    tree->collapseAll();
+    tree->expandAll();
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
+    delete dialog;
+}
+
 void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
 {
     SelectSubjectsDialog *dialog = openLargeCatalogue(1500);
@@ -667,8 +750,35 @@ void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
     QTRY_COMPARE_WITH_TIMEOUT(searchLabels(dialog), expected, 60000);
     // Nothing of the first search is left in the table.
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
-    QTRY_COMPARE(table->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly).size(),
-                 expected.size());
+    QTRY_VERIFY(rowsMade(dialog));
+    const QList<SelectSubjectCell *> rows =
+        table->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!rows.isEmpty());
+    for (const SelectSubjectCell *row : rows)
+        QVERIFY2(expected.contains(row->findChild<QLabel *>("label_text")->text()), qPrintable(row->subjectName()));
+}
+
+// One byte now and then never stalls the connection: the catalogue says it is loading until
+// the whole-request deadline ends the request, and then that the service did not answer.
+void TestSubjectCatalogue::tricklingCatalogueEndsAtTheDeadline()
+{
+    PublicData::writeConfig("WebService/RequestDeadlineMs", "1500");
+    LoopbackHttpServer::Route trickling;
+    trickling.body = QByteArray(R"([{"name":"医学","address":[]}])") + QByteArray(200, ' ');
+    // The whole body would take 40 s: only the deadline ends the request within the wait below.
+    trickling.trickleBytes = 1;
+    trickling.trickleMs = 200;
+    m_server->setRoute("/mobi/verData.php", trickling);
+    auto *dialog = new SelectSubjectsDialog;
+    dialog->show();
+    dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
+    auto *title = dialog->findChild<QLabel *>("label_title");
+    QCOMPARE(title->text(), QString("<b>正在加载科目目录...</b>"));
+    QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), 20000);
+    QCOMPARE(notice(), QString("服务器没有及时回应,请稍后重试."));
+    QCOMPARE(title->text(), QString("<b>下载/选择科目</b>"));
+    QVERIFY(!barBusy(dialog));
+    QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
 }
 
 void TestSubjectCatalogue::unreadableCatalogue_data()
