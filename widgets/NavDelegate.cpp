@@ -11,6 +11,7 @@ const QColor kChapterBackground(245, 244, 244, 255);
 const QColor kTextColour(58, 58, 58, 255);
 const QColor kSeparatorColour(220, 220, 220, 255);
 const QString kFontFamily = QStringLiteral("Microsoft Yahei");
+constexpr int kGapBeforeBadge = 6;
 } // namespace
 
 NavDelegate::NavDelegate(QObject *parent)
@@ -51,19 +52,26 @@ void NavDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option, c
         painter->drawPixmap(QRect(x + 7, cy - 5, 11, 11), QPixmap(arrow));
     }
 
+    const bool hasBadge = !chapter && node->childCount > 0;
+    const QRect badge(QPoint(x2 - 50, cy - 7), QPoint(x2 - 15, cy + 7));
+
+    // A long name stops short of the badge and ends in an ellipsis instead of
+    // running under it.
     const int inset = chapter ? 25 : 45;
+    const int textRight = hasBadge ? badge.left() - kGapBeforeBadge : x2 - inset;
+    const QRect textRect(QPoint(x + inset, y), QPoint(textRight, y2));
     painter->setPen(kTextColour);
     painter->setFont(QFont(kFontFamily, chapter ? 12 : 11));
-    painter->drawText(QRect(QPoint(x + inset, y), QPoint(x2 - inset, y2)), Qt::AlignLeft | Qt::AlignVCenter,
-                      index.data(Qt::DisplayRole).toString());
+    const QString name =
+        painter->fontMetrics().elidedText(index.data(Qt::DisplayRole).toString(), Qt::ElideRight, textRect.width());
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, name);
 
     QPen separator(kSeparatorColour, 0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
     painter->setPen(separator);
     if (chapter || node->lastChild)
         painter->drawLine(QLineF(x, y2 + 0.5, x2 + 1, y2 + 0.5));
 
-    if (!chapter && node->childCount > 0) {
-        const QRect badge(QPoint(x2 - 50, cy - 7), QPoint(x2 - 15, cy + 7));
+    if (hasBadge) {
         painter->setPen(Qt::NoPen);
         painter->setBrush(selected ? QColor(Qt::white) : m_color);
         painter->drawRoundedRect(badge, 7, 7);

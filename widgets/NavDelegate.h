@@ -6,7 +6,8 @@
 
 // Paints the rows of NavModel: a background by level and state, the fold
 // arrow of chapters that have sub-chapters, the indented name, separator lines
-// and, on sub-chapters, a badge with the number of their sections.
+// and, on sub-chapters, a badge with the number of their sections; a name too
+// long for its row is cut short with an ellipsis before the badge.
 class NavDelegate : public QStyledItemDelegate
 {
     Q_OBJECT

@@ -18,7 +18,8 @@
 
 // The question cell container on the small demo bank: the cell class it makes
 // for each type code, the index and state it relays, the modes and the answer
-// display it hands on, and its look from Config.ini.
+// display it hands on, its look from Config.ini, and the right margin every
+// kind of cell keeps as the choice cell does.
 class TestQuestionCellContainer : public QObject
 {
     Q_OBJECT
@@ -33,6 +34,8 @@ private slots:
     void talkExamShowsAnswerAtOnce();
     void skinStyle_data();
     void skinStyle();
+    void rightMarginAsChoiceCell_data();
+    void rightMarginAsChoiceCell();
 
 private:
     static QWidget *shownCell(ScrollAreaCellForm &container);
@@ -40,6 +43,9 @@ private:
     // The group of the bank whose cell kind fits the type code; the code is set on it.
     static MainQuestion *groupFor(CellTestBank &bank, int typeCode);
     static int rowOfLetter(const MainQuestion *group, const QString &letter);
+    // The room between the cell's right edge and the furthest right of its visible parts,
+    // with the group shown in a container of a fixed size.
+    static int rightMarginOfCell(CellTestBank &bank, int typeCode);
 };
 
 void TestQuestionCellContainer::initTestCase()
@@ -311,6 +317,43 @@ void TestQuestionCellContainer::skinStyle()
     QCOMPARE(container.findChild<QScrollArea *>(QStringLiteral("scrollArea"))->styleSheet(), sheet);
     QCOMPARE(container.getQuestionFont(), font.isEmpty() ? QStringLiteral("12") : font);
     QCOMPARE(container.getQuestionColor(), colour.isEmpty() ? QStringLiteral("255,255,255,255") : colour);
+}
+
+int TestQuestionCellContainer::rightMarginOfCell(CellTestBank &bank, int typeCode)
+{
+    ScrollAreaCellForm container;
+    container.setSkinColor(QStringLiteral("95,182,2,255"), 0);
+    container.addQuestion(groupFor(bank, typeCode), 1, 0);
+    container.resize(800, 1200);
+    container.show();
+    if (!QTest::qWaitForWindowExposed(&container))
+        return -1;
+    QWidget *cell = shownCell(container);
+    int right = 0;
+    for (const QWidget *part : cell->findChildren<QWidget *>()) {
+        if (part->isVisibleTo(cell))
+            right = qMax(right, part->mapTo(cell, QPoint(part->width(), 0)).x());
+    }
+    return cell->width() - right;
+}
+
+void TestQuestionCellContainer::rightMarginAsChoiceCell_data()
+{
+    QTest::addColumn<int>("typeCode");
+    QTest::newRow("matching") << 7;
+    QTest::newRow("blank") << 10;
+    QTest::newRow("yes/no") << 11;
+    QTest::newRow("free text") << 12;
+}
+
+void TestQuestionCellContainer::rightMarginAsChoiceCell()
+{
+    QFETCH(int, typeCode);
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    const int choiceMargin = rightMarginOfCell(bank, 1);
+    QVERIFY(choiceMargin > 0);
+    QCOMPARE(rightMarginOfCell(bank, typeCode), choiceMargin);
 }
 
 QTEST_MAIN(TestQuestionCellContainer)

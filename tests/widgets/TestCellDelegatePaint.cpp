@@ -21,6 +21,7 @@ private slots:
     void chapterTreeRows_data();
     void chapterTreeRows();
     void badgeCountIsCapped();
+    void longSubChapterNameStopsBeforeItsBadge();
     void sectionRowBackgroundAndSeparator_data();
     void sectionRowBackgroundAndSeparator();
     void buttonUnderThePointerIsFilled_data();
@@ -157,6 +158,25 @@ void TestCellDelegatePaint::badgeCountIsCapped()
     QCOMPARE(badgeOf(1000), badgeOf(123456));
     QVERIFY(badgeOf(999) != badgeOf(1000));
     QVERIFY(badgeOf(999) != badgeOf(998));
+}
+
+void TestCellDelegatePaint::longSubChapterNameStopsBeforeItsBadge()
+{
+    NavNode node;
+    node.name = QString(30, QChar(0x9F8B));
+    node.level = 2;
+    node.childCount = 6;
+    const int width = 240;
+    const QImage image = paintNavRow(node, false, width);
+    const int badgeLeft = width - 1 - 50;
+    // The name starts at 45 and fills the row up to a clear gap before the badge.
+    QVERIFY(hasOtherThan(image, QRect(45, 8, 40, 14), Qt::white));
+    QVERIFY(!hasOtherThan(image, QRect(badgeLeft - 4, 0, 4, 29), Qt::white));
+    // Inside the badge's round left end only the badge itself shows, never the name.
+    node.name = QStringLiteral("龋");
+    const QImage alone = paintNavRow(node, false, width);
+    const QRect badgeEnd(badgeLeft, 15 - 7, 7, 15);
+    QCOMPARE(image.copy(badgeEnd), alone.copy(badgeEnd));
 }
 
 void TestCellDelegatePaint::sectionRowBackgroundAndSeparator_data()
