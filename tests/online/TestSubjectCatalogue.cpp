@@ -36,6 +36,7 @@ private slots:
     void init();
     void cleanup();
     void treeShowsGroupsAndStates();
+    void selectedBranchKeepsTheRowColour();
     void search_data();
     void search();
     void installFromTheCatalogue();
@@ -279,6 +280,30 @@ void TestSubjectCatalogue::treeShowsGroupsAndStates()
     QVERIFY(rowNamed(dialog, "口腔执业医师")->packageLink().endsWith("installnew_N11_全国_口腔执业医师.zip"));
     QVERIFY(rowNamed(dialog, "大写")->packageLink().endsWith("/INSTALL_N14.zip"));
     QCOMPARE(notice(), QString());
+}
+
+void TestSubjectCatalogue::selectedBranchKeepsTheRowColour()
+{
+    SelectSubjectsDialog *dialog = openCatalogue();
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QTreeWidgetItem *area = tree->topLevelItem(0)->child(0);
+    tree->setCurrentItem(area);
+    const QRect row = tree->visualItemRect(area);
+    // The branch area: from the view's left edge up to where the item's text starts.
+    const QRect branch(0, row.top(), row.left(), row.height());
+    QVERIFY(!branch.isEmpty());
+    const QImage picture = tree->viewport()->grab(branch).toImage();
+    const QColor rowColour(234, 244, 235);
+    const QColor highlight = tree->palette().color(QPalette::Highlight);
+    int rowColoured = 0;
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            QVERIFY2(pixel != highlight, qPrintable(QStringLiteral("highlight at %1,%2").arg(x).arg(y)));
+            rowColoured += pixel == rowColour ? 1 : 0;
+        }
+    }
+    QVERIFY(rowColoured > picture.width() * picture.height() / 2);
 }
 
 void TestSubjectCatalogue::search_data()
