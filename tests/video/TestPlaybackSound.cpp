@@ -162,9 +162,10 @@ void TestPlaybackSound::volumeScalesTheSound()
     EnginePlayback playback;
     playback.engine->playbackVolume = volume;
     QCOMPARE(playback.start(clip), 0);
-    // Two seconds of sound: the audio clock has run meanwhile.
+    // Two seconds of sound, and the clip's fade-in long played: a device starved on a busy
+    // machine writes silence, so the file's size alone may hold only the fade.
     QVERIFY(playback.waitFor([&] { return QFileInfo(playback.soundFile).size() > 2 * 44100 * 4; }));
-    QVERIFY(playback.waitFor([&] { return !std::isnan(playback.state->audioClock.get()); }));
+    QVERIFY(playback.waitFor([&] { return playback.state->audioClock.get() >= 1.0; }));
     playback.stop();
     const int played = peak(playback.sound());
     QVERIFY2(qAbs(played - decodedPeak * volume / 128) <= 1,
