@@ -2,15 +2,18 @@
 """Encrypts or decrypts a whole question-bank file page by page, without the program's code.
 
 The tests use it as an independent second implementation of the page format:
-hashlib for SHA-256 and MD5, the openssl command for AES-256-CBC.
+hashlib for SHA-256 and MD5, OpenSSL's libcrypto (through ctypes) for AES-256-CBC.
+One openssl command per page cost a process start per page: a minute for a bank of
+small pages.
 
     pagecrypt.py encrypt|decrypt --passphrase-hex HEX --salt-hex HEX --page-size N SOURCE TARGET
     pagecrypt.py vectors --passphrase-hex HEX --salt-hex HEX PAGE...
 """
 
 import argparse
+import ctypes
+import ctypes.util
 import hashlib
-import subprocess
 import sys
 
 # ISO 32000-1, 7.6.3.3, algorithm 2, step a.
@@ -52,13 +55,45 @@ def page_key(key: bytes, salt: bytes, page: int) -> bytes:
     return hashlib.sha256(key + page.to_bytes(4, "little") + salt).digest()
 
 
+def load_libcrypto():
+    for name in ("libcrypto.so.3", ctypes.util.find_library("crypto")):
+        if name:
+            try:
+                library = ctypes.CDLL(name)
+                break
+            except OSError:
+                continue
+    else:
+        sys.exit("OpenSSL's libcrypto was not found")
+    library.EVP_CIPHER_CTX_new.restype = ctypes.c_void_p
+    library.EVP_CIPHER_CTX_free.argtypes = [ctypes.c_void_p]
+    library.EVP_aes_256_cbc.restype = ctypes.c_void_p
+    library.EVP_CipherInit_ex.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_void_p,
+                                          ctypes.c_char_p, ctypes.c_char_p, ctypes.c_int]
+    library.EVP_CIPHER_CTX_set_padding.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    library.EVP_CipherUpdate.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.POINTER(ctypes.c_int),
+                                         ctypes.c_char_p, ctypes.c_int]
+    return library
+
+
+LIBCRYPTO = load_libcrypto()
+
+
 def transform_page(key: bytes, salt: bytes, page: int, data: bytes, decrypt: bool) -> bytes:
-    command = ["openssl", "enc", "-aes-256-cbc", "-nopad", "-K", page_key(key, salt, page).hex(),
-               "-iv", page_iv(page).hex()]
-    if decrypt:
-        command.append("-d")
-    result = subprocess.run(command, input=data, stdout=subprocess.PIPE, check=True)
-    return result.stdout
+    context = LIBCRYPTO.EVP_CIPHER_CTX_new()
+    try:
+        if not LIBCRYPTO.EVP_CipherInit_ex(context, LIBCRYPTO.EVP_aes_256_cbc(), None, page_key(key, salt, page),
+                                           page_iv(page), 0 if decrypt else 1):
+            sys.exit("AES-256-CBC could not be set up")
+        LIBCRYPTO.EVP_CIPHER_CTX_set_padding(context, 0)
+        out = ctypes.create_string_buffer(len(data))
+        written = ctypes.c_int(0)
+        if not LIBCRYPTO.EVP_CipherUpdate(context, out, ctypes.byref(written), data, len(data)) \
+                or written.value != len(data):
+            sys.exit("page %d could not be transformed" % page)
+        return out.raw
+    finally:
+        LIBCRYPTO.EVP_CIPHER_CTX_free(context)
 
 
 def transform_file(args, decrypt: bool):
