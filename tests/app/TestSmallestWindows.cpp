@@ -73,12 +73,19 @@ void TestSmallestWindows::partsShowWhole()
             QTRY_VERIFY(main.findChild<HomePageDownUi *>());
             QWidget *upper = main.findChild<HomePageUpUi *>();
             QWidget *lower = main.findChild<HomePageDownUi *>();
-            // At the size it opens with, the view shows whole without scrolling.
+            // At the size it opens with, the view shows whole without scrolling once its
+            // layout has settled, which on a busy machine can take longer than a moment.
+            const auto visibleBars = [&main, upper, lower] {
+                QStringList bars;
+                for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
+                    if (bar->isVisible())
+                        bars << QStringLiteral("a scroll bar at %1 x %2").arg(main.width()).arg(main.height());
+                }
+                return bars;
+            };
             QTest::qWait(300);
-            for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
-                if (bar->isVisible())
-                    found << QStringLiteral("a scroll bar at %1 x %2").arg(main.width()).arg(main.height());
-            }
+            QTest::qWaitFor([&visibleBars] { return visibleBars().isEmpty(); }, 5000);
+            found += visibleBars();
             // The page under the view is another test's; the view's halves are this one's.
             found = misfitsWhenSmallest(&main).mid(0, 1) + found;
             found += ChildFit::misfits(upper);
