@@ -156,8 +156,13 @@ void TestPlaybackSound::volumeScalesTheSound()
 {
     QFETCH(int, volume);
     const QString clip = m_media.clip(TestMedia::AudioOnly);
-    const int decodedPeak = peak(decodedSound(clip));
-    QVERIFY(decodedPeak > 1000);
+    const QByteArray decoded = decodedSound(clip);
+    const int decodedPeak = peak(decoded);
+    // The device has played at least the clip's first 0.9 s once the clock passes a
+    // second, and at most the whole clip. The coded tone's peak differs a little from
+    // frame to frame, so the played peak lies between these two, scaled.
+    const int firstPartPeak = peak(decoded.left(44100 * 9 / 10 * 4));
+    QVERIFY(firstPartPeak > 1000);
 
     EnginePlayback playback;
     playback.engine->playbackVolume = volume;
@@ -168,8 +173,8 @@ void TestPlaybackSound::volumeScalesTheSound()
     QVERIFY(playback.waitFor([&] { return playback.state->audioClock.get() >= 1.0; }));
     playback.stop();
     const int played = peak(playback.sound());
-    QVERIFY2(qAbs(played - decodedPeak * volume / 128) <= 1,
-             qPrintable(QStringLiteral("%1 against %2").arg(played).arg(decodedPeak)));
+    QVERIFY2(played >= firstPartPeak * volume / 128 - 1 && played <= decodedPeak * volume / 128 + 1,
+             qPrintable(QStringLiteral("%1 against %2 to %3").arg(played).arg(firstPartPeak).arg(decodedPeak)));
 }
 
 void TestPlaybackSound::pauseGivesSilenceAfterTheCurrentBuffer()
