@@ -53,25 +53,31 @@ class TestCheckLayers(unittest.TestCase):
         return tree.run()
 
     def test_include_of_a_higher_folder_fails_in_every_spelling(self):
+        # name: (the file the fault names, the tree's files)
         cases = {
-            "quoted from the top": {"core/Low.cpp": '#include "app/MainWidget.h"\n'},
-            "angle brackets": {"core/Low.cpp": "#include <app/MainWidget.h>\n"},
-            "angle brackets, spaced": {"core/Low.cpp": "  #  include<app/MainWidget.h>\n"},
-            "relative to the file": {"core/Low.cpp": '#include "../app/MainWidget.h"\n'},
-            "relative, angle brackets": {"core/Low.cpp": "#include <../app/MainWidget.h>\n"},
-            "relative through ./": {"core/Low.cpp": '#include "./../app/MainWidget.h"\n'},
-            "a folder below the file's": {"video/Engine.cpp": '#include "ui/Player.h"\n'},
-            "through a form, from the top": {"core/Low.cpp": '#include "ui_Low.h"\n',
-                                             "forms/Low.ui": form("app/MainWidget.h")},
-            "through a form, relative": {"core/Low.cpp": "#include <ui_Low.h>\n",
-                                         "forms/Low.ui": form("../app/MainWidget.h")},
+            "quoted from the top": ("core/Low.cpp", {"core/Low.cpp": '#include "app/MainWidget.h"\n'}),
+            "angle brackets": ("core/Low.cpp", {"core/Low.cpp": "#include <app/MainWidget.h>\n"}),
+            "angle brackets, spaced": ("core/Low.cpp", {"core/Low.cpp": "  #  include<app/MainWidget.h>\n"}),
+            "relative to the file": ("core/Low.cpp", {"core/Low.cpp": '#include "../app/MainWidget.h"\n'}),
+            "relative, angle brackets": ("core/Low.cpp", {"core/Low.cpp": "#include <../app/MainWidget.h>\n"}),
+            "relative through ./": ("core/Low.cpp", {"core/Low.cpp": '#include "./../app/MainWidget.h"\n'}),
+            "a folder below the file's": ("video/Engine.cpp", {"video/Engine.cpp": '#include "ui/Player.h"\n'}),
+            "through a form, from the top": ("core/Low.cpp", {"core/Low.cpp": '#include "ui_Low.h"\n',
+                                                              "forms/Low.ui": form("app/MainWidget.h")}),
+            "through a form, relative": ("core/Low.cpp", {"core/Low.cpp": "#include <ui_Low.h>\n",
+                                                          "forms/Low.ui": form("../app/MainWidget.h")}),
+            "split over two lines": ("core/Low.cpp", {"core/Low.cpp": '#include \\\n"app/MainWidget.h"\n'}),
+            "split inside the directive": ("core/Low.cpp", {"core/Low.cpp": '#inc\\\nlude "app/MainWidget.h"\n'}),
+            "in a .inl of the folder": ("core/Detail.inl", {"core/Detail.inl": '#include "../app/MainWidget.h"\n'}),
+            "in an included file of any ending": ("core/Low.txt", {"core/Low.cpp": '#include "Low.txt"\n',
+                                                                   "core/Low.txt": '#include "app/MainWidget.h"\n'}),
+            "through a macro": ("core/Low.cpp", {"core/Low.cpp": '#define HEADER "app/MainWidget.h"\n#include HEADER\n'}),
         }
-        for name, files in cases.items():
+        for name, (culprit, files) in cases.items():
             with self.subTest(name):
                 result = self.check(files)
                 self.assertEqual(result.returncode, 1, result.stdout + result.stderr)
-                source = next(path for path in files if not path.startswith("forms/"))
-                self.assertIn(source, result.stdout)
+                self.assertIn(culprit + " ", result.stdout)
 
     def test_include_of_the_same_or_a_lower_folder_passes(self):
         cases = {
@@ -79,6 +85,11 @@ class TestCheckLayers(unittest.TestCase):
             "lower, angle brackets": {"app/Main.cpp": "#include <core/Low.h>\n#include <QObject>\n"},
             "lower, from a sub-folder": {"video/ui/Player.cpp": '#include "../Engine.h"\n#include "Player.h"\n'},
             "through a form": {"app/Main.cpp": '#include "ui_Main.h"\n', "forms/Main.ui": form("../core/Low.h")},
+            "lower, split over two lines": {"app/Main.cpp": '#include \\\n"core/Low.h"\n'},
+            "lower, in an included file": {"app/Main.cpp": '#include "Main.txt"\n',
+                                           "app/Main.txt": '#include "core/Low.h"\n'},
+            "a comment that says include": {"core/Low.cpp": "// #include app/MainWidget.h\n",
+                                            "core/CMakeLists.txt": "# include the sources\n"},
         }
         for name, files in cases.items():
             with self.subTest(name):
