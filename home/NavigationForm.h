@@ -43,7 +43,8 @@ public:
         LearnReportId = 10,
         ReadHtmlId = 11
     };
-    static constexpr int kButtonCount = 12;
+    // A new button's id comes last, and this names it.
+    static constexpr int kButtonCount = ReadHtmlId + 1;
     // Where the last frame of a slide puts the bar: fully in, or only the tab column left in view.
     static constexpr int kInX = 1;
     static constexpr int kOutX = -160;

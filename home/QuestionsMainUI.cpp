@@ -221,7 +221,7 @@ void QuestionsMainUI::deletePracticeForms()
 
 void QuestionsMainUI::receiveButtonSlot(int id)
 {
-    if (id < NavigationForm::HomePageId || id > NavigationForm::ReadHtmlId)
+    if (id < 0 || id >= NavigationForm::kButtonCount)
         return;
     ui->widget_title->hide();
     clearContent();
