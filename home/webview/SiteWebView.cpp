@@ -63,6 +63,14 @@ SiteWebView::SiteWebView(QWidget *parent)
     connect(m_view, &QWebView::loadProgress, this, &WebPageView::loadProgress);
 }
 
+SiteWebView::~SiteWebView()
+{
+    // A page still loading reports its progress once more while the engine's view is
+    // torn down, which QWidget's destructor does after this one: by then neither this
+    // view nor the widget holding it is whole enough to be told.
+    disconnect(m_view, nullptr, this, nullptr);
+}
+
 void SiteWebView::load(const QUrl &address)
 {
     m_view->load(address);

@@ -12,6 +12,7 @@ class SiteWebView : public WebPageView
     Q_OBJECT
 public:
     explicit SiteWebView(QWidget *parent = nullptr);
+    ~SiteWebView() override;
 
     void load(const QUrl &address) override;
     QUrl url() const override;

@@ -3,6 +3,7 @@
 #include "core/Platform.h"
 #include "core/ProgramModule.h"
 #include "core/PublicData.h"
+#include "widgets/WebPageView.h"
 
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramFolder.h"
@@ -32,6 +33,7 @@ private slots:
     void linksOffTheSiteStayOutOfTheView_data();
     void linksOffTheSiteStayOutOfTheView();
     void noSiteLoadsNothing();
+    void viewTornDownWhileLoadingReportsNothing();
 
 private:
     static QPushButton *button(const QWidget &page, int number)
@@ -195,6 +197,34 @@ void TestProxyReadHtmlWidget::noSiteLoadsNothing()
     QTest::qWait(100);
     QVERIFY(m_site->requests().isEmpty());
     QCOMPARE(page.findChild<QWebView *>(QStringLiteral("webView"))->url(), QUrl(QStringLiteral("about:blank")));
+}
+
+void TestProxyReadHtmlWidget::viewTornDownWhileLoadingReportsNothing()
+{
+    // A page that never finishes: the view is still loading when it goes.
+    LoopbackHttpServer::Route endless;
+    endless.headers = {{"Content-Type", "text/html; charset=utf-8"}};
+    endless.body = QByteArray(4096, ' ');
+    endless.sendOnly = 16;
+    endless.holdOpen = true;
+    m_site->setRoute("/endless.html", endless);
+    QWidget holder;
+    QString error;
+    WebPageView *view = WebPageView::create(&holder, error);
+    QVERIFY2(view, qPrintable(error));
+    view->load(QUrl(m_site->baseUrl() + QStringLiteral("/endless.html")));
+    QTRY_VERIFY(requestedPaths().contains(QStringLiteral("/endless.html")));
+    // Whatever the engine reports while it is torn down must not reach a view that is
+    // half gone, nor the widget told by it.
+    bool tearingDown = false;
+    int reportsInTeardown = 0;
+    connect(view, &WebPageView::loadProgress, this, [&tearingDown, &reportsInTeardown] {
+        if (tearingDown)
+            ++reportsInTeardown;
+    });
+    tearingDown = true;
+    delete view;
+    QCOMPARE(reportsInTeardown, 0);
 }
 
 QTEST_MAIN(TestProxyReadHtmlWidget)
