@@ -125,6 +125,20 @@ LoopbackHttpServer::Route withStatus(int status, const QByteArray &body)
     return route;
 }
 
+// A version of the lesson served with ranges and its validator: an ETag ("quoted") or a
+// Last-Modified date; none when empty.
+LoopbackHttpServer::Route servedVersion(const QByteArray &body, const QByteArray &validator)
+{
+    LoopbackHttpServer::Route route;
+    route.body = body;
+    route.ranges = true;
+    if (validator.startsWith('"'))
+        route.headers << qMakePair(QByteArray("ETag"), validator);
+    else if (!validator.isEmpty())
+        route.headers << qMakePair(QByteArray("Last-Modified"), validator);
+    return route;
+}
+
 const QString lessonPath = QStringLiteral("lessons/x.mp4");
 } // namespace
 
@@ -661,19 +675,9 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
     QFETCH(QString, ifRange);
     QFETCH(QString, end);
     QFETCH(QString, fileAfter);
-    const auto version = [](const QByteArray &body, const QByteArray &validator) {
-        LoopbackHttpServer::Route route;
-        route.body = body;
-        route.ranges = true;
-        if (validator.startsWith('"'))
-            route.headers << qMakePair(QByteArray("ETag"), validator);
-        else if (!validator.isEmpty())
-            route.headers << qMakePair(QByteArray("Last-Modified"), validator);
-        return route;
-    };
     const QByteArray first = blob();
     const QByteArray second = (QByteArray("NEW VERSION ") + blob()).leftJustified(secondLength, 'z', true);
-    LoopbackHttpServer::Route firstAnswer = version(first, firstValidator);
+    LoopbackHttpServer::Route firstAnswer = servedVersion(first, firstValidator);
     firstAnswer.sendOnly = 300;
     m_server->setRoute("/lessons/x.mp4", firstAnswer);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
@@ -685,7 +689,7 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
     QCOMPARE(readFile(path), first.left(300));
 
     LoopbackHttpServer::Route secondAnswer =
-        secondLength == 0 ? version(first, secondValidator) : version(second, secondValidator);
+        secondLength == 0 ? servedVersion(first, secondValidator) : servedVersion(second, secondValidator);
     if (secondCut)
         secondAnswer.sendOnly = 500;
     m_server->setRoute("/lessons/x.mp4", secondAnswer);
@@ -744,13 +748,6 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
     QFETCH(QString, interruption);
     QFETCH(QString, range);
     QFETCH(QString, ifRange);
-    const auto version = [](const QByteArray &body, const QByteArray &validator) {
-        LoopbackHttpServer::Route route;
-        route.body = body;
-        route.ranges = true;
-        route.headers << qMakePair(QByteArray(validator.startsWith('"') ? "ETag" : "Last-Modified"), validator);
-        return route;
-    };
     const QByteArray first = blob();
     // Of the same length: only the validator tells the versions apart.
     const QByteArray second = (QByteArray("NEW VERSION ") + blob()).left(first.size());
@@ -759,7 +756,7 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
     const QString path = folder + QStringLiteral("/x.mp4");
     const QString url = m_server->baseUrl() + lessonPath;
 
-    LoopbackHttpServer::Route firstAnswer = version(first, validator);
+    LoopbackHttpServer::Route firstAnswer = servedVersion(first, validator);
     firstAnswer.sendOnly = 300;
     m_server->setRoute("/lessons/x.mp4", firstAnswer);
     {
@@ -771,7 +768,7 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
 
     if (!interruption.isEmpty()) {
         // The new version comes whole, and stops coming half-way.
-        LoopbackHttpServer::Route stalled = version(second, secondValidator);
+        LoopbackHttpServer::Route stalled = servedVersion(second, secondValidator);
         stalled.sendOnly = 500;
         stalled.holdOpen = true;
         m_server->setRoute("/lessons/x.mp4", stalled);
@@ -797,7 +794,7 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
         QCOMPARE(readFile(path), first.left(300));
     }
 
-    m_server->setRoute("/lessons/x.mp4", version(second, secondValidator));
+    m_server->setRoute("/lessons/x.mp4", servedVersion(second, secondValidator));
     DownLoadVideoFilesQThread downloader;
     downloader.setStoredLength(first.size());
     QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
