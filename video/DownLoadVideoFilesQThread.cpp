@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "video/LessonFilePaths.h"
+#include "video/LessonPartVersion.h"
 
 namespace
 {
@@ -51,6 +52,11 @@ QString contentType(const QNetworkReply *reply)
     return QString::fromLatin1(reply->rawHeader("Content-Type")).trimmed();
 }
 
+bool typedAsPage(const QNetworkReply *reply)
+{
+    return contentType(reply).startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
+}
+
 // A type that a page, as a network that wants a log-in sends in answer to every request, may come
 // with: no lesson is text, XML or of no type at all.
 bool mayBePage(const QNetworkReply *reply)
@@ -58,6 +64,51 @@ bool mayBePage(const QNetworkReply *reply)
     const QString type = contentType(reply);
     return type.isEmpty() || type.startsWith(QLatin1String("text/"), Qt::CaseInsensitive) ||
            type.contains(QLatin1String("xml"), Qt::CaseInsensitive);
+}
+
+// How far into a body of a page's type its opening is looked for; a lesson never starts with so
+// many blanks.
+constexpr qint64 kPageOpeningBytes = 1024;
+
+enum class BodyOpening { Undecided, Markup, Other };
+
+// Whether a body opens with markup once a byte-order mark (UTF-8 or UTF-16) and blanks or line
+// breaks are passed; Undecided while only those have come.
+BodyOpening bodyOpeningOf(const QByteArray &head)
+{
+    const QByteArray utf8Mark("\xEF\xBB\xBF");
+    const QByteArray littleEndianMark("\xFF\xFE");
+    const QByteArray bigEndianMark("\xFE\xFF");
+    for (const QByteArray &mark : {utf8Mark, littleEndianMark, bigEndianMark}) {
+        if (head.size() < mark.size() && mark.startsWith(head))
+            return BodyOpening::Undecided;
+    }
+    int first = 0;
+    int step = 1;
+    // In UTF-16 the other byte of an ASCII character is zero: before it (big-endian) or after it.
+    int zeroAt = 0;
+    if (head.startsWith(utf8Mark)) {
+        first = utf8Mark.size();
+    } else if (head.startsWith(littleEndianMark)) {
+        first = littleEndianMark.size();
+        step = 2;
+        zeroAt = 1;
+    } else if (head.startsWith(bigEndianMark)) {
+        first = bigEndianMark.size() + 1;
+        step = 2;
+        zeroAt = -1;
+    }
+    for (int i = first; i < head.size(); i += step) {
+        if (step == 2 && i + zeroAt >= head.size())
+            return BodyOpening::Undecided;
+        if (step == 2 && head.at(i + zeroAt) != '\0')
+            return BodyOpening::Other;
+        const char c = head.at(i);
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f')
+            continue;
+        return c == '<' ? BodyOpening::Markup : BodyOpening::Other;
+    }
+    return BodyOpening::Undecided;
 }
 
 // The answer's validator, for If-Range: a strong ETag, else Last-Modified.
@@ -105,6 +156,8 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     file.setFileName(path);
     sideFile.setFileName(path + QStringLiteral(".whole"));
     const bool resuming = file.exists();
+    // A whole file that a killed program left half-written was to replace the part.
+    const bool wholeLeftBehind = sideFile.exists();
     fileSize = resuming ? file.size() : 0;
     keptBytes = fileSize;
     if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -115,8 +168,13 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     createdFile = !resuming;
     ranged = resuming;
     restarting = false;
-    if (validatorPath != path)
-        validator.clear();
+    dropSideFile();
+    // What is known of the part's version belongs to the part; without one it is of no file.
+    const LessonPartVersion version = resuming ? LessonPartVersion::readFor(path) : LessonPartVersion();
+    if (!resuming)
+        LessonPartVersion::removeFor(path);
+    validator = version.validator;
+    partSuperseded = resuming && (version.superseded || wholeLeftBehind);
     fullLength = -1;
     answer = Answer::Pending;
     timeLimitHit = false;
@@ -188,11 +246,10 @@ void DownLoadVideoFilesQThread::headFinished()
     head->deleteLater();
     bool known = false;
     const qint64 length = head->rawHeader("Content-Length").toLongLong(&known);
-    const bool page = contentType(head).startsWith(QLatin1String("text/html"), Qt::CaseInsensitive);
-    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !page && known && length >= 0)
+    if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !typedAsPage(head) && known && length >= 0)
         fullLength = length;
     // The part on disk belongs to a file of another length: the server holds another version now.
-    restarting = stalePartPath == filePath || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
+    restarting = partSuperseded || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
 }
@@ -230,27 +287,36 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
     const qint64 bodyLength = reply->rawHeader("Content-Length").toLongLong(&known);
     const ContentRange range = parseContentRange(reply->rawHeader("Content-Range"));
     const bool success = answerStatus == 200 || answerStatus == 206;
-    // Whether a body of a page's type is markup shows with its first byte.
-    if (success && mayBePage(reply) && reply->bytesAvailable() == 0 && !reply->isFinished())
+    // Whether a body of a page's type is markup shows once its first bytes past any byte-order
+    // mark and blanks have come.
+    const BodyOpening opening =
+        success && mayBePage(reply) ? bodyOpeningOf(reply->peek(kPageOpeningBytes)) : BodyOpening::Other;
+    if (opening == BodyOpening::Undecided && !reply->isFinished() && reply->bytesAvailable() < kPageOpeningBytes)
         return answer;
-    if (success && mayBePage(reply) && reply->peek(1) == "<") {
+    if (success && known && bodyLength == 0) {
+        answer = Answer::Empty;
+    } else if (success && (typedAsPage(reply) || opening == BodyOpening::Markup ||
+                           (opening == BodyOpening::Undecided && reply->bytesAvailable() > 0))) {
         answer = Answer::Page;
     } else if (!ranged) {
         answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
         if (answer == Answer::Append && known)
             fullLength = bodyLength;
         if (answer == Answer::Append) {
+            // Kept before the first byte is written, so that no part is ever without its version.
             validator = validatorOf(reply);
-            validatorPath = filePath;
+            LessonPartVersion{validator, false}.storeFor(filePath);
         }
     } else if (restarting || (answerStatus == 200 && !validator.isEmpty())) {
         // Another version than the one on disk, asked for or sent whole: it takes the part's place
-        // once it is all there, whatever its length.
+        // once it is all there, whatever its length. Until then the part is known to be stale,
+        // also after a restart.
+        partSuperseded = true;
+        LessonPartVersion{QByteArray(), true}.storeFor(filePath);
         if (answerStatus != 200)
             answer = Answer::Refused;
         else
             answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
-        stalePartPath = filePath;
         fileSize = 0;
         fullLength = known ? bodyLength : -1;
         keptBytes = 0;
@@ -288,6 +354,7 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::Refused:
     case Answer::Unwritable:
     case Answer::Page:
+    case Answer::Empty:
     case Answer::ShortWhole:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
@@ -339,7 +406,7 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
-    if (judged == Answer::Page || judged == Answer::ShortWhole) {
+    if (judged == Answer::Page || judged == Answer::Empty || judged == Answer::ShortWhole) {
         end(false);
         emit sendNotTheLesson(judged == Answer::Page);
         return;
@@ -356,23 +423,20 @@ void DownLoadVideoFilesQThread::settle()
         failure = reply->errorString();
     } else if (writing && fullLength >= 0 && written.size() != fullLength) {
         failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
-    } else if (judged == Answer::Rewrite && written.size() < keptBytes) {
-        // A whole answer of unknown length that ends before the part on disk: not this lesson.
+    } else if (writing && (written.size() == 0 || (judged == Answer::Rewrite && written.size() < keptBytes))) {
+        // A whole answer of unknown length that brought nothing, or ends before the part on disk:
+        // not this lesson.
         end(false);
         emit sendNotTheLesson(false);
         return;
     }
-    // The whole file that replaces the part is the version that later starts continue.
-    const QByteArray wholeValidator = judged == Answer::Rewrite ? validatorOf(reply) : validator;
     if (failure.isEmpty() && judged == Answer::Rewrite && !replaceWithSideFile()) {
         notWritable();
         return;
     }
-    if (failure.isEmpty() && judged == Answer::Rewrite) {
-        validator = wholeValidator;
-        validatorPath = filePath;
-        stalePartPath.clear();
-    }
+    // A whole file needs no version to continue.
+    if (failure.isEmpty())
+        LessonPartVersion::removeFor(filePath);
     end(failure.isEmpty());
     if (failure.isEmpty())
         emit sendDownloadCompleted();
@@ -419,8 +483,10 @@ void DownLoadVideoFilesQThread::end(bool succeeded)
     dropReply(reply);
     file.close();
     dropSideFile();
-    if (!succeeded && createdFile && file.size() == 0)
+    if (!succeeded && createdFile && file.size() == 0) {
         file.remove();
+        LessonPartVersion::removeFor(filePath);
+    }
     downloading = false;
 }
 

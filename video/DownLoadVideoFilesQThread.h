@@ -22,12 +22,15 @@ class QNetworkRequest;
 // request are written: 200 to a plain GET, 206 starting at the local size to a ranged one, 200 to
 // a ranged one goes to a side file that replaces the local one only once it is whole, and 416
 // means the file was already complete when its size is the full length. A ranged GET carries
-// If-Range with the validator (ETag, else Last-Modified) of the answer that began the file, so a
-// server whose file changed meanwhile sends the new one whole; a full length that differs from
-// the one the caller stored means the same, and the file is fetched again from byte 0 into the
-// side file. A page (a body starting with "<" typed text/*, *xml* or not typed, as a network that
-// wants a log-in answers everything) or a whole answer shorter than the local bytes is not the
-// lesson: nothing of it is written. A download completes only with as many bytes on
+// If-Range with the validator (ETag, else Last-Modified) of the answer that began the file, kept
+// beside the part (LessonPartVersion) so that it holds across a restart of the program; a server
+// whose file changed meanwhile sends the new one whole. A full length that differs from the one
+// the caller stored means the same, and the file is fetched again from byte 0 into the side file;
+// a part found superseded, or beside a side file a killed program left, is fetched whole at every
+// start until a whole file has replaced it. A page (typed text/html, or a body opening with "<"
+// after any byte-order mark and blanks typed text/*, *xml* or not typed, as a network that wants a
+// log-in answers everything), an empty answer, or a whole answer shorter than the local bytes is
+// not the lesson: nothing of it is written. A download completes only with as many bytes on
 // disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
 // start resumes after it.
 //
@@ -70,15 +73,16 @@ signals:
     void sendDownloadFailed(const QString &reason);
     // The local file could not be written mid-way.
     void sendFileNotWritable();
-    // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends)
-    // or a whole file shorter than the part already on disk. The local bytes are kept.
+    // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends),
+    // an empty answer, or a whole file shorter than the part already on disk. The local bytes are
+    // kept; a file this start made is removed.
     void sendNotTheLesson(bool loginPage);
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
     // Rewrite: a whole answer to a ranged request, written to the side file. Unwritable: the side
-    // file could not be made. Page and ShortWhole: answers that are not the lesson.
-    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, ShortWhole };
+    // file could not be made. Page, Empty and ShortWhole: answers that are not the lesson.
+    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, Empty, ShortWhole };
 
     void headFinished();
     void sendGet();
@@ -123,10 +127,9 @@ private:
     qint64 storedLength = 0;
     // ETag or Last-Modified of the answer that began the file at filePath; "" when none was given.
     QByteArray validator;
-    QString validatorPath;
-    // A part on disk that another version is to replace: every start fetches it whole until one
-    // has replaced it.
-    QString stalePartPath;
+    // The part on disk is of a version the server has replaced: every start fetches the file whole
+    // until one has replaced it.
+    bool partSuperseded = false;
     Answer answer = Answer::Pending;
     int answerStatus = 0;
     bool timeLimitHit = false;

@@ -150,6 +150,14 @@ public:
     {
         return row->findChild<QProgressBar *>(QStringLiteral("progressBar"));
     }
+    // The image the row's download icon shows ("videodownloadover.png"), "" while it is animated.
+    static QString downloadIcon(const VideoTableWidgetCell *row)
+    {
+        const auto *icon = row->findChild<QLabel *>(QStringLiteral("label_downloadicon"));
+        if (icon->movie() != nullptr)
+            return QString();
+        return icon->styleSheet().section(QLatin1Char(')'), 0, 0).section(QLatin1Char('/'), -1);
+    }
 
     // Answers the next message box that opens (modal, so it is answered from a timer)
     // and keeps its title and text.

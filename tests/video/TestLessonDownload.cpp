@@ -34,6 +34,8 @@ private slots:
     void stopKeepsTheBytesAndTheNextStartResumes();
     void lessonReplacedBetweenPauseAndResume_data();
     void lessonReplacedBetweenPauseAndResume();
+    void lessonReplacedAcrossARestart_data();
+    void lessonReplacedAcrossARestart();
     void droppedConnectionResumesToTheWholeFile();
     void stopWhileAskingForTheLengthSendsNoGet();
     void writeFailureMidway();
@@ -80,15 +82,36 @@ LoopbackHttpServer::Route loginPage()
     return route;
 }
 
-// The same page as a network may label it: as XHTML, or with no type at all.
-LoopbackHttpServer::Route loginPageTyped(const QByteArray &type)
+// The same page as a network may label it: as XHTML, or with no type at all; its body after
+// `opening` (blanks, line breaks, a byte-order mark).
+LoopbackHttpServer::Route loginPageTyped(const QByteArray &type, const QByteArray &opening = QByteArray())
 {
     LoopbackHttpServer::Route route = loginPage();
+    route.body.prepend(opening);
     route.headers.clear();
     if (type.isEmpty())
         route.untyped = true;
     else
         route.headers << qMakePair(QByteArray("Content-Type"), type);
+    return route;
+}
+
+// The log-in page in UTF-16 little-endian after its byte-order mark.
+LoopbackHttpServer::Route loginPageInUtf16()
+{
+    LoopbackHttpServer::Route route = loginPageTyped("text/plain");
+    const QString page = QString::fromUtf8(route.body);
+    route.body = QByteArray("\xFF\xFE") +
+                 QByteArray(reinterpret_cast<const char *>(page.utf16()), page.size() * int(sizeof(char16_t)));
+    return route;
+}
+
+// 200 without a byte, announced as such (typed `type`, untyped when empty) or in chunks.
+LoopbackHttpServer::Route emptyAnswer(const QByteArray &type, bool chunked = false)
+{
+    LoopbackHttpServer::Route route = loginPageTyped(type);
+    route.body.clear();
+    route.chunked = chunked;
     return route;
 }
 
@@ -99,6 +122,20 @@ LoopbackHttpServer::Route withStatus(int status, const QByteArray &body)
     route.status = status;
     route.body = body;
     route.ranges = true;
+    return route;
+}
+
+// A version of the lesson served with ranges and its validator: an ETag ("quoted") or a
+// Last-Modified date; none when empty.
+LoopbackHttpServer::Route servedVersion(const QByteArray &body, const QByteArray &validator)
+{
+    LoopbackHttpServer::Route route;
+    route.body = body;
+    route.ranges = true;
+    if (validator.startsWith('"'))
+        route.headers << qMakePair(QByteArray("ETag"), validator);
+    else if (!validator.isEmpty())
+        route.headers << qMakePair(QByteArray("Last-Modified"), validator);
     return route;
 }
 
@@ -237,8 +274,8 @@ void TestLessonDownload::transfers_data()
     // Empty: no file after the end.
     QTest::addColumn<QByteArray>("fileAfter");
     // Carried by every progress report: the local size at the start and the expected rest;
-    // -1 for fileSize when no report may come, -1 for the rest when it is not checked (Qt
-    // learns a length it was not told only at the end).
+    // -1 for fileSize when no report may come (-2: only reports of nothing received), -1 for
+    // the rest when it is not checked (Qt learns a length it was not told only at the end).
     QTest::addColumn<qint64>("reportedFileSize");
     QTest::addColumn<qint64>("reportedTotal");
 
@@ -327,6 +364,37 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("log-in page as plain text")
         << false << QByteArray() << loginPageTyped("text/plain") << QStringList{plain} << "not the lesson:page"
         << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page after a line break")
+        << false << QByteArray() << loginPageTyped("text/html; charset=utf-8", "\r\n") << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page after a byte-order mark")
+        << false << QByteArray() << loginPageTyped("text/html", "\xEF\xBB\xBF") << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    // Whatever the page's first bytes, a page typed text/html is one.
+    QTest::newRow("text/html that opens with no tag")
+        << false << QByteArray() << loginPageTyped("text/html", "请先登录") << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("untyped page after a byte-order mark, blanks and line breaks")
+        << false << QByteArray() << loginPageTyped(QByteArray(), "\xEF\xBB\xBF \t\r\n\n  ") << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("plain-text page after 3000 blanks")
+        << false << QByteArray() << loginPageTyped("text/plain", QByteArray(3000, ' ')) << QStringList{plain}
+        << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("plain-text page in UTF-16") << false << QByteArray() << loginPageInUtf16() << QStringList{plain}
+                                               << "not the lesson:page" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("log-in page after a line break to a resume")
+        << true << whole.left(500) << loginPageTyped("text/html", "\n") << QStringList{head, ranged("bytes=500-")}
+        << "not the lesson:page" << whole.left(500) << qint64(-1) << qint64(-1);
+    // An answer without a byte is no lesson, whatever its type.
+    QTest::newRow("empty answer typed as a video")
+        << false << QByteArray() << emptyAnswer("video/mp4") << QStringList{plain} << "not the lesson:short"
+        << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("empty answer without a type")
+        << false << QByteArray() << emptyAnswer(QByteArray()) << QStringList{plain} << "not the lesson:short"
+        << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("empty answer in chunks")
+        << false << QByteArray() << emptyAnswer("video/mp4", true) << QStringList{plain} << "not the lesson:short"
+        << QByteArray() << qint64(-2) << qint64(-1);
     // A lesson may come with any type, or none: only markup is a page.
     LoopbackHttpServer::Route untypedLesson = servedBlob();
     untypedLesson.untyped = true;
@@ -364,6 +432,12 @@ void TestLessonDownload::transfers()
     QCOMPARE(requestLines(), requests);
     QCOMPARE(QFileInfo::exists(path), !fileAfter.isEmpty());
     QCOMPARE(readFile(path), fileAfter);
+    // -2: a report of nothing received may come.
+    if (reportedFileSize == -2) {
+        for (const QList<QVariant> &report : progress)
+            QCOMPARE(report.at(0).toLongLong(), qint64(0));
+        return;
+    }
     if (reportedFileSize < 0) {
         QCOMPARE(progress.count(), 0);
         return;
@@ -601,19 +675,9 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
     QFETCH(QString, ifRange);
     QFETCH(QString, end);
     QFETCH(QString, fileAfter);
-    const auto version = [](const QByteArray &body, const QByteArray &validator) {
-        LoopbackHttpServer::Route route;
-        route.body = body;
-        route.ranges = true;
-        if (validator.startsWith('"'))
-            route.headers << qMakePair(QByteArray("ETag"), validator);
-        else if (!validator.isEmpty())
-            route.headers << qMakePair(QByteArray("Last-Modified"), validator);
-        return route;
-    };
     const QByteArray first = blob();
     const QByteArray second = (QByteArray("NEW VERSION ") + blob()).leftJustified(secondLength, 'z', true);
-    LoopbackHttpServer::Route firstAnswer = version(first, firstValidator);
+    LoopbackHttpServer::Route firstAnswer = servedVersion(first, firstValidator);
     firstAnswer.sendOnly = 300;
     m_server->setRoute("/lessons/x.mp4", firstAnswer);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
@@ -625,7 +689,7 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
     QCOMPARE(readFile(path), first.left(300));
 
     LoopbackHttpServer::Route secondAnswer =
-        secondLength == 0 ? version(first, secondValidator) : version(second, secondValidator);
+        secondLength == 0 ? servedVersion(first, secondValidator) : servedVersion(second, secondValidator);
     if (secondCut)
         secondAnswer.sendOnly = 500;
     m_server->setRoute("/lessons/x.mp4", secondAnswer);
@@ -644,6 +708,101 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
                                 : fileAfter == QLatin1String("second") ? second
                                                                        : first.left(300);
     QCOMPARE(readFile(path), expected);
+    // A part left of the replaced version keeps beside it that it is to be fetched again.
+    const QStringList filesAfter =
+        fileAfter == QLatin1String("first part") ? QStringList{"x.mp4", "x.mp4.version"} : QStringList{"x.mp4"};
+    QCOMPARE(QDir(folder).entryList(QDir::Files), filesAfter);
+}
+
+void TestLessonDownload::lessonReplacedAcrossARestart_data()
+{
+    // Of the first version, the one whose part is on disk; empty: none.
+    QTest::addColumn<QByteArray>("validator");
+    // What ended the downloader that saw the change: "" it saw none, "quit" while it fetched the
+    // new version, "killed" the same but with nothing cleaned away, "killed before versions were
+    // kept" the same without what the part's version was.
+    QTest::addColumn<QString>("interruption");
+    // The last GET's Range and If-Range ("" when not sent).
+    QTest::addColumn<QString>("range");
+    QTest::addColumn<QString>("ifRange");
+    const QString ifRangeETag = QStringLiteral("\"a1\"");
+    const QByteArray modified = "Mon, 07 Dec 2026 08:00:00 GMT";
+    QTest::newRow("ETag") << QByteArray("\"a1\"") << ""
+                          << "bytes=300-900" << ifRangeETag;
+    QTest::newRow("Last-Modified") << modified << ""
+                                   << "bytes=300-900" << QString(modified);
+    QTest::newRow("quit while fetching the new version") << QByteArray("\"a1\"") << "quit"
+                                                         << ""
+                                                         << "";
+    QTest::newRow("killed while fetching the new version") << QByteArray("\"a1\"") << "killed"
+                                                           << ""
+                                                           << "";
+    QTest::newRow("killed before versions were kept") << QByteArray("\"a1\"") << "killed before versions were kept"
+                                                      << ""
+                                                      << "";
+}
+
+void TestLessonDownload::lessonReplacedAcrossARestart()
+{
+    QFETCH(QByteArray, validator);
+    QFETCH(QString, interruption);
+    QFETCH(QString, range);
+    QFETCH(QString, ifRange);
+    const QByteArray first = blob();
+    // Of the same length: only the validator tells the versions apart.
+    const QByteArray second = (QByteArray("NEW VERSION ") + blob()).left(first.size());
+    const QByteArray secondValidator = validator.startsWith('"') ? "\"b2\"" : "Sun, 13 Dec 2026 08:00:00 GMT";
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    const QString url = m_server->baseUrl() + lessonPath;
+
+    LoopbackHttpServer::Route firstAnswer = servedVersion(first, validator);
+    firstAnswer.sendOnly = 300;
+    m_server->setRoute("/lessons/x.mp4", firstAnswer);
+    {
+        DownLoadVideoFilesQThread downloader;
+        QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
+        QVERIFY(outcome(downloader).startsWith(QLatin1String("failed:")));
+    }
+    QCOMPARE(readFile(path), first.left(300));
+
+    if (!interruption.isEmpty()) {
+        // The new version comes whole, and stops coming half-way.
+        LoopbackHttpServer::Route stalled = servedVersion(second, secondValidator);
+        stalled.sendOnly = 500;
+        stalled.holdOpen = true;
+        m_server->setRoute("/lessons/x.mp4", stalled);
+        QMap<QString, QByteArray> atTheKill;
+        {
+            DownLoadVideoFilesQThread downloader;
+            downloader.setStoredLength(first.size());
+            QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path + QStringLiteral(".whole")).size(), qint64(500), 10000);
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                atTheKill.insert(name, readFile(folder + QLatin1Char('/') + name));
+        }
+        // A killed program leaves every file as it was at that moment.
+        if (interruption.startsWith(QLatin1String("killed"))) {
+            if (interruption.endsWith(QLatin1String("before versions were kept")))
+                atTheKill.remove(QStringLiteral("x.mp4.version"));
+            QVERIFY(atTheKill.contains(QStringLiteral("x.mp4.whole")));
+            for (const QString &name : QDir(folder).entryList(QDir::Files))
+                QVERIFY(QFile::remove(folder + QLatin1Char('/') + name));
+            for (auto file = atTheKill.cbegin(); file != atTheKill.cend(); ++file)
+                writeFile(folder + QLatin1Char('/') + file.key(), file.value());
+        }
+        QCOMPARE(readFile(path), first.left(300));
+    }
+
+    m_server->setRoute("/lessons/x.mp4", servedVersion(second, secondValidator));
+    DownLoadVideoFilesQThread downloader;
+    downloader.setStoredLength(first.size());
+    QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("completed"));
+    const LoopbackHttpServer::Request resumed = m_server->requests().last();
+    QCOMPARE(QString::fromLatin1(resumed.headers.value("range")), range);
+    QCOMPARE(QString::fromLatin1(resumed.headers.value("if-range")), ifRange);
+    QCOMPARE(readFile(path), second);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.mp4"});
 }
 

@@ -4,12 +4,14 @@
 // two releases on one pixel of the picture (maximised.png), with the playlist
 // panel slid in and out on the maximised player (maximised-panel.png,
 // maximised-panel-out.png), back at the normal size with the bar's full-screen
-// button (normal.png), full screen again with it (fullscreen.png) and after the
-// stop button (stopped.png). After the close
+// button (normal.png), full screen again with it (fullscreen.png), played to
+// its end from a press near the seek bar's end (ended.png) and after the stop
+// button (stopped.png). After the close
 // it prints the position the list page would store. The walk fails when the
 // position does not move as each step must make it, when the window manager
 // does not give the maximised window the screen, when the title moves, when
-// the panel does not show on the screen where it must, or when the stopped
+// the panel does not show on the screen where it must, when the bar does not
+// offer to play the ended lesson at its full length, or when the stopped
 // picture is not black.
 
 #include <QApplication>
@@ -99,6 +101,9 @@ public:
             !pressFullScreen(window, true, QStringLiteral("fullscreen.png")))
             return 1;
 
+        if (!playToTheEnd(window))
+            return 1;
+
         say(QStringLiteral("press stop"));
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("pushButton_stop")), Qt::LeftButton);
         const auto black = [&] {
@@ -121,6 +126,22 @@ public:
     }
 
 private:
+    bool playToTheEnd(VideoWidget &window)
+    {
+        say(QStringLiteral("press near the seek bar's end"));
+        QWidget *seekBar = window.findChild<QWidget *>(QStringLiteral("horizontalSlider"));
+        QTest::mouseClick(seekBar, Qt::LeftButton, {}, QPoint(seekBar->width() * 97 / 100, seekBar->height() / 2));
+        const QPushButton *playOrPause = window.findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause"));
+        if (!waitFor([&] { return playOrPause->styleSheet().contains(QLatin1String("/play.png")); }))
+            return fail(QStringLiteral("the bar does not offer to play the ended lesson"));
+        if (window.getCurrentSeconds() != window.getDurationSeconds())
+            return fail(QStringLiteral("the ended lesson stands at %1 s of %2 s")
+                            .arg(window.getCurrentSeconds())
+                            .arg(window.getDurationSeconds()));
+        saveScreen(QStringLiteral("ended.png"));
+        return true;
+    }
+
     // Presses the bar's full-screen button and saves the screen once the window has the size the
     // button asks for (the whole screen when `filling`) and the lesson plays on.
     bool pressFullScreen(VideoWidget &window, bool filling, const QString &picture)

@@ -149,8 +149,12 @@ void VideoTableWidgetCell::showState()
         showPlayLook();
         break;
     default:
-        break;
+        return;
     }
+    // The icon tells whether the lesson is on disk, the same before and after a restart; a
+    // running transfer keeps its animation.
+    if (!m_downloader || !m_downloader->isDownload())
+        setDownloadIcon(m_state >= 2 ? 2 : 0);
 }
 
 QString VideoTableWidgetCell::localFilePath() const
@@ -304,9 +308,14 @@ void VideoTableWidgetCell::playFailed()
     if (!m_lesson)
         return;
     m_playing = false;
-    m_state = m_beforePlaying.state;
-    m_lesson->videoSize = m_beforePlaying.videoSize;
-    m_lesson->playbackProgress = m_beforePlaying.playbackProgress;
+    restoreRow(m_beforePlaying);
+}
+
+void VideoTableWidgetCell::restoreRow(const StoredRow &row)
+{
+    m_state = row.state;
+    m_lesson->videoSize = row.videoSize;
+    m_lesson->playbackProgress = row.playbackProgress;
     showState();
 }
 
@@ -349,6 +358,8 @@ void VideoTableWidgetCell::startDownload()
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendFileNotWritable, this,
                 [this] { failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间.")); });
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendNotTheLesson, this, [this](bool loginPage) {
+            // Nothing of the answer was kept: the row is as it was before this start.
+            restoreRow(m_beforeDownload);
             failDownload(loginPage ? QStringLiteral("当前网络需要先登录,请在浏览器中登录网络后再下载.")
                                    : QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试."));
         });
@@ -357,6 +368,7 @@ void VideoTableWidgetCell::startDownload()
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("正在下载"));
         return;
     }
+    m_beforeDownload = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
     if (!m_elapsed)
         m_elapsed.reset(new QElapsedTimer);
     m_elapsed->start();
@@ -386,7 +398,8 @@ void VideoTableWidgetCell::startDownload()
 void VideoTableWidgetCell::stopDownload()
 {
     showDownloadLook();
-    setDownloadIcon(2);
+    // Paused, the lesson is not downloaded: the resting icon, as after a restart.
+    setDownloadIcon(0);
     if (m_downloader)
         m_downloader->stop();
     // Paused, the row tells what is on disk rather than how fast it was coming.

@@ -89,12 +89,22 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
+    // A row's state and sizes at one moment.
+    struct StoredRow
+    {
+        int state = 0;
+        qint64 videoSize = 0;
+        qint64 playbackProgress = 0;
+    };
+
     // The status line, bar and button of the row's state.
     void showState();
     void showPlayedTimes();
     void showPlayLook();
     void showDownloadLook();
     void setProgress(qint64 value, qint64 maximum);
+    // The row's state and sizes as they were, shown.
+    void restoreRow(const StoredRow &row);
     // The download ended with the whole file on disk.
     void completeDownload();
     // A download that cannot go on: the reason in the status line, the button back to "下载".
@@ -122,13 +132,9 @@ private:
     qint64 m_transferred = 0;
     bool m_playing = false;
     // The row as it was when the player opened, for a lesson the player cannot play.
-    struct StoredRow
-    {
-        int state = 0;
-        qint64 videoSize = 0;
-        qint64 playbackProgress = 0;
-    };
     StoredRow m_beforePlaying;
+    // The row as it was when the last download started, for an answer that is not the lesson.
+    StoredRow m_beforeDownload;
     int m_index = 0;
     int m_state = 0;
     std::unique_ptr<QMovie> m_iconMovie;

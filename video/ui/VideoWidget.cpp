@@ -60,6 +60,31 @@ double videoMinusMaster(VideoState *state)
         return NAN;
     return state->videoClock.get() - getMasterClock(state);
 }
+
+// The whole file has been read, every stream decoded to its end and all it gave shown or heard; a
+// pending seek is about to change that.
+bool playedToEnd(VideoState *state)
+{
+    if (state->seekRequest.load(std::memory_order_acquire) != 0 || state->eof.load() == 0 ||
+        (state->audioStream.load() == nullptr && state->videoStream.load() == nullptr))
+        return false;
+    const auto streamDone = [](const AVStream *stream, const StreamDecoder &decoder, const PacketQueue &packets,
+                               FrameQueue &frames) {
+        return stream == nullptr || (decoder.finished.load() == packets.serial.load() && frames.remaining() == 0);
+    };
+    return streamDone(state->audioStream.load(), state->audioDecoder, state->audioPackets, state->sampleQueue) &&
+           streamDone(state->videoStream.load(), state->videoDecoder, state->videoPackets, state->pictureQueue);
+}
+
+// Paused at the end, the lesson plays again from its start; otherwise the pause toggles.
+void resumeOrToggle(VideoState *state)
+{
+    const bool replay = state->paused.load() != 0 && playedToEnd(state);
+    togglePause(state);
+    state->step = 0;
+    if (replay)
+        seekPerMille(state, 0);
+}
 } // namespace
 
 VideoWidget::VideoWidget(QWidget *parent)
@@ -221,10 +246,8 @@ int VideoWidget::playFile(const QFileInfo &file, int model, bool scrambled)
             [state, pause] {
                 if (state == nullptr || state != engine()->currentVideoState || engine()->engineExited.load())
                     return;
-                if ((state->paused.load() != 0) != pause) {
-                    togglePause(state);
-                    state->step = 0;
-                }
+                if ((state->paused.load() != 0) != pause)
+                    resumeOrToggle(state);
             },
             Qt::QueuedConnection);
         return 0;
@@ -313,6 +336,8 @@ void VideoWidget::refreshRound()
     double remaining = kRefreshRate;
     if (state->showMode.load() != ShowNone && (state->paused.load() == 0 || state->forceRefresh.load() != 0))
         pictureRefresh(state, &remaining);
+    if (state->paused.load() == 0 && playedToEnd(state))
+        stopAtTheEnd(state);
     SDL_PumpEvents();
     if (!loopRunning(state))
         return;
@@ -455,6 +480,25 @@ void VideoWidget::publishPosition(VideoState *state)
     m_lastPublished = now;
 }
 
+void VideoWidget::stopAtTheEnd(VideoState *state)
+{
+    // The lesson stands on its last picture and the bar offers to play it again.
+    togglePause(state);
+    if (m_controlBar != nullptr)
+        m_controlBar->showPaused(true);
+    PlaybackEngine *e = engine();
+    const int duration = e->durationSeconds.load();
+    if (duration <= 0)
+        return;
+    // The clock stops with the last picture or sample, a little before the full length.
+    e->lastPerMille = 1000;
+    e->currentSeconds = duration;
+    if (m_controlBar != nullptr) {
+        m_controlBar->setSliderPosition(1000);
+        m_controlBar->setTimeText(QStringLiteral("%1/%2").arg(formatTime(duration), e->durationText()));
+    }
+}
+
 void VideoWidget::resizeSurface(VideoState *state)
 {
     PlaybackEngine *e = engine();
@@ -498,8 +542,7 @@ bool VideoWidget::handlePlayerKey(int key)
         break;
     case Qt::Key_Space:
     case Qt::Key_P:
-        togglePause(state);
-        state->step = 0;
+        resumeOrToggle(state);
         if (m_controlBar != nullptr)
             m_controlBar->showPaused(state->paused.load() != 0);
         break;

@@ -84,6 +84,8 @@ private:
     void refreshRound();
     void pictureRefresh(VideoState *state, double *remaining);
     void publishPosition(VideoState *state);
+    // Played to its end: pauses there and shows the end on the bar.
+    void stopAtTheEnd(VideoState *state);
     void resizeSurface(VideoState *state);
     void placePlaylistPanel();
     // The player's keys; false for keys it does not use.

@@ -54,6 +54,8 @@ private slots:
     void downloadAgainDuringATransfer();
     void failures_data();
     void failures();
+    void answerThatIsNotTheLessonLeavesTheRowAsItWas_data();
+    void answerThatIsNotTheLessonLeavesTheRowAsItWas();
     void earlierLayoutFileBelongsToTheRowThatStoredIt_data();
     void earlierLayoutFileBelongsToTheRowThatStoredIt();
     void lessonsOfOneNameKeepTheirOwnFiles_data();
@@ -141,17 +143,26 @@ void TestLessonRowDownload::downloadsToPlayable()
     QCOMPARE(onDisk(), m_blob);
     QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownloadover.png"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     QCOMPARE(LessonListFixture::storedFolder(2), m_fixture->rowFolder(2, kName));
     QVERIFY(!m_server->requests().isEmpty());
     QVERIFY(!m_server->requests().last().headers.contains("range"));
 
-    // Destroyed and made again from what it stored, the row is downloaded.
+    // Destroyed and made again from what it stored, the row is downloaded, and looks it.
     shown.reset();
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     auto again = row(2, 3 * kMiB, 3 * kMiB);
     QCOMPARE(LessonListFixture::status(again.get()), QStringLiteral("下载已完成"));
     QCOMPARE(LessonListFixture::playButton(again.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(LessonListFixture::downloadIcon(again.get()), QStringLiteral("videodownloadover.png"));
+    // Played once, it still is.
+    again->setPlaying(true);
+    again->setPlayTimes(3, 1000, 3);
+    again->setPlaying(false);
+    again.reset();
+    auto played = row(3, 3, 3);
+    QCOMPARE(LessonListFixture::downloadIcon(played.get()), QStringLiteral("videodownloadover.png"));
 }
 
 void TestLessonRowDownload::pauseAndBrokenTransferResume_data()
@@ -177,6 +188,9 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
         QVERIFY(LessonListFixture::status(shown.get()).endsWith(QStringLiteral("),请检查您是否联网.")));
     }
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    // Not downloaded yet: the icon the row shows for its part after a restart too.
+    QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownload_noraml.png"));
+    QCOMPARE(LessonListFixture::downloadIcon(row(1, 3 * kMiB, 0).get()), QStringLiteral("videodownload_noraml.png"));
     // The bytes received stay, and the row's state is stored at once.
     QTest::qWait(300);
     const qint64 received = shown->lesson()->playbackProgress;
@@ -356,6 +370,48 @@ void TestLessonRowDownload::failures()
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas_data()
+{
+    QTest::addColumn<QByteArray>("type");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QString>("text");
+    const QString notTheLesson = QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试.");
+    QTest::newRow("empty answer typed as a video") << QByteArray("video/mp4") << QByteArray() << false << notTheLesson;
+    QTest::newRow("empty answer without a type") << QByteArray() << QByteArray() << false << notTheLesson;
+    QTest::newRow("empty answer in chunks") << QByteArray("video/mp4") << QByteArray() << true << notTheLesson;
+    QTest::newRow("log-in page after a line break")
+        << QByteArray("text/html") << QByteArray("\r\n<html><body>请先登录</body></html>") << false
+        << QStringLiteral("当前网络需要先登录,请在浏览器中登录网络后再下载.");
+}
+
+void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
+{
+    QFETCH(QByteArray, type);
+    QFETCH(QByteArray, body);
+    QFETCH(bool, chunked);
+    QFETCH(QString, text);
+    LoopbackHttpServer::Route route;
+    route.body = body;
+    route.chunked = chunked;
+    if (type.isEmpty())
+        route.untyped = true;
+    else
+        route.headers << qMakePair(QByteArray("Content-Type"), type);
+    m_server->setRoute(path(), route);
+    auto shown = row();
+    const QString storedBefore = LessonListFixture::stored(2);
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::status(shown.get()), text, 20000);
+    QCOMPARE(shown->state(), 0);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownload_noraml.png"));
+    QCOMPARE(LessonListFixture::bar(shown.get())->value(), 0);
+    QVERIFY(!QFileInfo::exists(shown->localFilePath()));
+    QCOMPARE(QDir(m_fixture->rowFolder(2, kName)).entryList(QDir::Files), QStringList());
+    QCOMPARE(LessonListFixture::stored(2), storedBefore);
 }
 
 void TestLessonRowDownload::earlierLayoutFileBelongsToTheRowThatStoredIt_data()

@@ -34,6 +34,8 @@ private slots:
     void resumesAtTheStoredSecond();
     void pauseTogglesFromKeysAndButton_data();
     void pauseTogglesFromKeysAndButton();
+    void endOfTheLessonOffersToPlayItAgain_data();
+    void endOfTheLessonOffersToPlayItAgain();
     void seeksFromKeysAndBar_data();
     void seeksFromKeysAndBar();
     void otherKeysDoNothing();
@@ -55,6 +57,15 @@ private:
         return m_window->controlBar()->findChild<QPushButton *>(QLatin1String(name));
     }
     QWidget *drawArea() const { return m_window->findChild<QWidget *>(QStringLiteral("widget_draw")); }
+    CusSlider *seekBar() const
+    {
+        return m_window->controlBar()->findChild<CusSlider *>(QStringLiteral("horizontalSlider"));
+    }
+    // The image the play/pause button shows: "play.png" or "pause.png".
+    QString playImage() const
+    {
+        return barButton("pushButton_palyorpause")->styleSheet().section(QLatin1Char(')'), 0, 0).section('/', -1);
+    }
 
     TestMedia m_media;
     QString m_longClip;
@@ -173,8 +184,7 @@ void TestPlayerWindow::resumesAtTheStoredSecond()
     QVERIFY(m_window->getCurrentSeconds() < 310);
     QCOMPARE(m_window->getDurationSeconds(), 600);
     QVERIFY(m_window->getLastPerMille() >= 500 && m_window->getLastPerMille() < 520);
-    const auto *seekBar = m_window->controlBar()->findChild<CusSlider *>(QStringLiteral("horizontalSlider"));
-    QVERIFY(seekBar->value() >= 500);
+    QVERIFY(seekBar()->value() >= 500);
     const QString time = m_window->controlBar()->findChild<QLabel *>(QStringLiteral("label_time"))->text();
     QVERIFY2(time.startsWith(QStringLiteral("00:05:")) && time.endsWith(QStringLiteral("/00:10:00")), qPrintable(time));
 }
@@ -200,21 +210,52 @@ void TestPlayerWindow::pauseTogglesFromKeysAndButton()
         else
             QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
     };
-    const auto image = [&] {
-        return barButton("pushButton_palyorpause")->styleSheet().section(QLatin1Char(')'), 0, 0).section('/', -1);
-    };
 
     press();
     QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 1; }, 2000));
-    QCOMPARE(image(), QStringLiteral("play.png"));
+    QCOMPARE(playImage(), QStringLiteral("play.png"));
     const int pausedAt = m_window->getCurrentSeconds();
     QTest::qWait(1500);
     QCOMPARE(m_window->getCurrentSeconds(), pausedAt);
 
     press();
     QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 0; }, 2000));
-    QCOMPARE(image(), QStringLiteral("pause.png"));
+    QCOMPARE(playImage(), QStringLiteral("pause.png"));
     QVERIFY(waitForSeconds([&](int seconds) { return seconds > pausedAt; }));
+}
+
+void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("play button") << "button";
+    QTest::newRow("space") << "space";
+}
+
+void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain()
+{
+    QFETCH(QString, how);
+    const QString clip = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!clip.isEmpty(), qPrintable(m_media.error()));
+    open(clip, 0);
+    QCOMPARE(playImage(), QStringLiteral("pause.png"));
+
+    // At its end the lesson stands still at its full length, and the bar offers to play it.
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 10000);
+    QCOMPARE(m_engine->currentVideoState->paused.load(), 1);
+    QCOMPARE(m_window->getCurrentSeconds(), 3);
+    QCOMPARE(m_window->getLastPerMille(), 1000);
+    QCOMPARE(seekBar()->value(), 1000);
+
+    // Played again, it starts over from its beginning and ends again.
+    if (how == QLatin1String("space"))
+        QTest::keyClick(m_window, Qt::Key_Space);
+    else
+        QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
+    QCOMPARE(playImage(), QStringLiteral("pause.png"));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar()->value() < 500; }, 2000));
+    QCOMPARE(m_engine->currentVideoState->paused.load(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 10000);
+    QCOMPARE(seekBar()->value(), 1000);
 }
 
 void TestPlayerWindow::seeksFromKeysAndBar_data()
@@ -244,10 +285,9 @@ void TestPlayerWindow::seeksFromKeysAndBar()
     } else if (how == QLatin1String("left")) {
         QTest::keyClick(m_window, Qt::Key_Left);
     } else {
-        auto *seekBar = m_window->controlBar()->findChild<CusSlider *>(QStringLiteral("horizontalSlider"));
-        const QPoint middle(seekBar->width() / 2, seekBar->height() / 2);
-        QTest::mousePress(seekBar, Qt::LeftButton, {}, middle);
-        QTest::mouseRelease(seekBar, Qt::LeftButton, {}, middle);
+        const QPoint middle(seekBar()->width() / 2, seekBar()->height() / 2);
+        QTest::mousePress(seekBar(), Qt::LeftButton, {}, middle);
+        QTest::mouseRelease(seekBar(), Qt::LeftButton, {}, middle);
     }
     QVERIFY2(waitForSeconds([&](int seconds) { return seconds != before && seconds >= from && seconds <= to; }),
              qPrintable(QString::number(m_window->getCurrentSeconds())));
