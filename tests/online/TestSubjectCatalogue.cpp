@@ -3,6 +3,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "support/CancelFirstKeys.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
@@ -58,6 +59,7 @@ private slots:
     void networkErrorDisablesSearch();
     void deleteStaysInsideData_data();
     void deleteStaysInsideData();
+    void enterOnTheDeleteQuestionKeepsTheSubject();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -920,6 +922,31 @@ void TestSubjectCatalogue::deleteStaysInsideData()
     QCOMPARE(QDir("data").entryList({".*"}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     QVERIFY(QFileInfo::exists("data/installnew_N13_current/MedicalDB.db"));
     QVERIFY(QFileInfo::exists("outside/MedicalDB.db"));
+}
+
+void TestSubjectCatalogue::enterOnTheDeleteQuestionKeepsTheSubject()
+{
+    putBank("outside");
+    QVERIFY(QDir().mkpath("data/installnew_N12_x/images"));
+    SelectSubjectsDialog *dialog = openCatalogue();
+    SelectSubjectCell *row = rowNamed(dialog, "口腔助理医师");
+    QVERIFY(QFileInfo::exists(row->subjectFolder()));
+    const QString before = buttonText(row);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_deletesubject"), Qt::LeftButton);
+    ChoiceDialog *confirm = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<ChoiceDialog *>(widget) && widget->isVisible())
+            confirm = qobject_cast<ChoiceDialog *>(widget);
+    }
+    QVERIFY(confirm);
+    const QString misfit = CancelFirstKeys::misfit(confirm, QStringLiteral("pushButton_save_2"));
+    QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+
+    CancelFirstKeys::pressEnter(confirm);
+    QVERIFY(!confirm->isVisible());
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(QFileInfo::exists(row->subjectFolder()));
+    QCOMPARE(buttonText(row), before);
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
