@@ -1,11 +1,13 @@
 #include "Platform.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <io.h>
@@ -41,6 +43,39 @@ Platform::CompositingProbe &currentCompositingProbe()
 }
 
 #ifndef Q_OS_WIN
+// xdg-open reports success only by its exit status, often long after it started (it may find
+// no browser, or wait for the one it started), so it runs as a child whose end is awaited
+// rather than detached. The application object owns it, so nothing outlives the program.
+void openWithXdgOpen(const QUrl &url, const Platform::OpenFailure &failed)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty()) {
+        failed(QStringLiteral("xdg-open not found"));
+        return;
+    }
+    auto *process = new QProcess(QCoreApplication::instance());
+    process->setProcessChannelMode(QProcess::MergedChannels);
+    QObject::connect(process, &QProcess::errorOccurred, process, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        failed(process->errorString());
+        process->deleteLater();
+    });
+    QObject::connect(process, QOverload<int, QProcess::ExitStatus>::of(&QProcess::finished), process,
+                     [process, failed](int code, QProcess::ExitStatus status) {
+                         if (status != QProcess::NormalExit || code != 0) {
+                             // Its last words say why; a long tale is cut to what a log line holds.
+                             QString said = QString::fromLocal8Bit(process->readAll()).simplified().left(300);
+                             if (said.isEmpty())
+                                 said = QStringLiteral("xdg-open exit status %1").arg(code);
+                             failed(said);
+                         }
+                         process->deleteLater();
+                     });
+    // An argument of its own, never a command line: the address cannot become a command.
+    process->start(opener, {QString::fromLatin1(url.toEncoded())});
+}
+
 // A compositing manager of an X screen owns the selection "_NET_WM_CM_S<screen>".
 bool xScreenIsComposited()
 {
@@ -115,11 +150,20 @@ bool Platform::replaceFile(const QString &from, const QString &to)
 #endif
 }
 
-bool Platform::openUrl(const QUrl &url)
+void Platform::openUrl(const QUrl &url, const OpenFailure &failed)
 {
-    if (currentOpener())
-        return currentOpener()(url);
-    return QDesktopServices::openUrl(url);
+    if (currentOpener()) {
+        if (!currentOpener()(url))
+            failed(QString());
+        return;
+    }
+#ifdef Q_OS_WIN
+    // The shell tells at once whether a program took the address.
+    if (!QDesktopServices::openUrl(url))
+        failed(QString());
+#else
+    openWithXdgOpen(url, failed);
+#endif
 }
 
 void Platform::setUrlOpener(UrlOpener opener)

@@ -31,9 +31,16 @@ bool syncToDisk(QFile &file);
 // old file or the new one, never neither or a part. False when `to` is a folder.
 bool replaceFile(const QString &from, const QString &to);
 
-// Opens a web address in the system browser.
-bool openUrl(const QUrl &url);
-// Replaces the browser opener (tests capture the address); an empty function restores the default.
+// Opens a web address, or a local file or folder, with the program the system chooses for
+// it. `failed` runs on the GUI thread when no program opened it, with the system's own words
+// where it gave any: at once when nothing could start, or later when the opener started and
+// then gave up (xdg-open without a browser: "xdg-open: no method available"). It never runs
+// for an address that opened. An opener still running when the application object goes is
+// ended; what it started stays.
+using OpenFailure = std::function<void(const QString &reason)>;
+void openUrl(const QUrl &url, const OpenFailure &failed);
+// Replaces the opener (tests capture the address; false stands for an opener that failed at
+// once); an empty function restores the default.
 using UrlOpener = std::function<bool(const QUrl &)>;
 void setUrlOpener(UrlOpener opener);
 

@@ -2,6 +2,7 @@
 #include "ui_ChoiceDialog.h"
 
 #include "core/PublicData.h"
+#include "dialogs/CancelFirst.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/TranslucentLook.h"
 
@@ -44,16 +45,7 @@ void ChoiceDialog::setMessage(const QString &message)
 
 void ChoiceDialog::setCancelAsDefault()
 {
-    m_cancelByDefault = true;
-}
-
-void ChoiceDialog::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    if (!m_cancelByDefault)
-        return;
-    ui->pushButton_save_2->setDefault(true);
-    ui->pushButton_save_2->setFocus(Qt::ActiveWindowFocusReason);
+    CancelFirst::applyTo(ui->pushButton_save_2);
 }
 
 void ChoiceDialog::on_pushButton_exit_clicked()

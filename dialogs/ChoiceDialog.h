@@ -25,7 +25,7 @@ public:
     void setTitle(const QString &title);
     void setMessage(const QString &message);
     // From the next showing on, Enter and the keyboard start on 取消 instead of 确定: for a
-    // question whose confirmation cannot be taken back.
+    // question whose confirmation cannot be taken back (CancelFirst).
     void setCancelAsDefault();
 
 signals:
@@ -36,12 +36,8 @@ private slots:
     void on_pushButton_save_clicked();
     void on_pushButton_save_2_clicked();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     Ui::ChoiceDialog *ui;
-    bool m_cancelByDefault = false;
 };
 
 #endif // CHOICEDIALOG_H

@@ -10,8 +10,11 @@ class QKeyEvent;
 // shown, and destroyed when closed, since the exam window makes a new one for
 // every tip. The subclass gives the one further window hint it needs.
 //
-// Their buttons take no focus, so the keys reach the dialog itself: Enter
-// presses the confirming button, Esc closes the dialog as its 取消 does.
+// Most of them only tell: their buttons take no focus, so the keys reach the
+// dialog itself, and Enter presses the confirming button. The questions whose
+// answer cannot be taken back (a part change, the hand-in) start on 取消
+// instead (CancelFirst), and Tab moves between their buttons. Esc closes any
+// of them as 取消 does.
 class ExamTipDialog : public QDialog
 {
     Q_OBJECT

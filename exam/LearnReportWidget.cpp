@@ -230,6 +230,8 @@ void LearnReportWidget::askToDelete(int row)
     if (!confirmDialog) {
         confirmDialog.reset(new ChoiceDialog);
         connect(confirmDialog.data(), &ChoiceDialog::sendOk, this, &LearnReportWidget::receiveOK);
+        // A deleted report cannot be brought back: a stray Enter must not delete it.
+        confirmDialog->setCancelAsDefault();
     }
     confirmDialog->setSkinColor(skinColor);
     confirmDialog->setMessage(QStringLiteral("您确定要删除该学习记录吗？"));

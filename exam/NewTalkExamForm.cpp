@@ -470,6 +470,7 @@ void NewTalkExamForm::requestPartChange(int part)
     connect(confirm, &QuestionTypeTipDialog2::sendNextSignal, this, &NewTalkExamForm::receiveNextSignal);
     WindowPlacement::centreOn(confirm, this);
     confirm->show();
+    partChangeQuestion = confirm;
 }
 
 void NewTalkExamForm::receiveNextSignal(int index)
@@ -554,21 +555,31 @@ void NewTalkExamForm::on_btn_submit_clicked()
         for (const QString &number : section->getUnansweredNumbers())
             unanswered += number + QStringLiteral(", ");
     }
-    auto *confirm = new QuestionTypeTipDialog3(nullptr);
-    connect(confirm, &QuestionTypeTipDialog3::sendSignal, this, &NewTalkExamForm::receiveDialog3);
-    confirm->setContent(unanswered.isEmpty()
-                            ? QStringLiteral("您确定要提交试卷吗?")
-                            : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
-    WindowPlacement::centreOn(confirm, this);
-    confirm->show();
+    // Asked again while the question is open (the clock reached zero meanwhile): the one
+    // question stays where it is, brought up to date, the keyboard on the learner's button.
+    const bool asking = handInQuestion;
+    if (!asking) {
+        handInQuestion = new QuestionTypeTipDialog3(nullptr);
+        connect(handInQuestion, &QuestionTypeTipDialog3::sendSignal, this, &NewTalkExamForm::receiveDialog3);
+    }
+    handInQuestion->setContent(unanswered.isEmpty()
+                                   ? QStringLiteral("您确定要提交试卷吗?")
+                                   : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
+    if (!asking)
+        WindowPlacement::centreOn(handInQuestion, this);
+    handInQuestion->show();
+    handInQuestion->raise();
 }
 
 void NewTalkExamForm::receiveDialog3(int)
 {
-    // A second confirmation (two dialogs were open) finds the paper handed in already.
+    // Only an open paper is handed in.
     if (handedIn)
         return;
     handedIn = true;
+    // A part change asked before is moot now; it must not stay over the scored paper.
+    if (partChangeQuestion)
+        partChangeQuestion->close();
     ui->widget_cellform->showAnswer();
     showScore();
     if (source >= 0 && source <= kLastReportKind) {

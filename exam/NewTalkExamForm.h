@@ -2,6 +2,7 @@
 #define NEWTALKEXAMFORM_H
 
 #include <QList>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QString>
 #include <QWidget>
@@ -16,6 +17,8 @@ class HelpDialog;
 class MyMessageBox;
 class NewTalkExamCell;
 class QProcess;
+class QuestionTypeTipDialog2;
+class QuestionTypeTipDialog3;
 class QTimer;
 class ViewReport;
 class WaitingForm;
@@ -116,6 +119,10 @@ private:
     int answeredCount = 0;
     int totalCount = 0;
     bool handedIn = false;
+    // The open questions of a part change and of the hand-in, at most one each: the clock
+    // at zero asks no second hand-in over the learner's own, and neither outlives the hand-in.
+    QPointer<QuestionTypeTipDialog2> partChangeQuestion;
+    QPointer<QuestionTypeTipDialog3> handInQuestion;
     int source = 0;
     int talkKind = 0;
     WaitingForm *waitingForm = nullptr;

@@ -2,12 +2,14 @@
 
 #include "ui_QuestionTypeTipDialog2.h"
 
+#include "dialogs/CancelFirst.h"
+
 QuestionTypeTipDialog2::QuestionTypeTipDialog2(QWidget *parent)
     : ExamTipDialog(Qt::WindowSystemMenuHint, parent)
     , ui(new Ui::QuestionTypeTipDialog2)
 {
     ui->setupUi(this);
-    setEnterButton(ui->btn_confirm);
+    CancelFirst::applyTo(ui->btn_cancel);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog2::clickConfirm);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QuestionTypeTipDialog2::clickCancel);
 }

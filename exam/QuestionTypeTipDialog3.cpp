@@ -2,12 +2,14 @@
 
 #include "ui_QuestionTypeTipDialog3.h"
 
+#include "dialogs/CancelFirst.h"
+
 QuestionTypeTipDialog3::QuestionTypeTipDialog3(QWidget *parent)
     : ExamTipDialog(Qt::WindowSystemMenuHint, parent)
     , ui(new Ui::QuestionTypeTipDialog3)
 {
     ui->setupUi(this);
-    setEnterButton(ui->btn_confirm);
+    CancelFirst::applyTo(ui->btn_cancel);
     connect(ui->btn_confirm, &QPushButton::clicked, this, &QuestionTypeTipDialog3::clickConfirm);
     connect(ui->btn_cancel, &QPushButton::clicked, this, &QuestionTypeTipDialog3::clickCancel);
 }

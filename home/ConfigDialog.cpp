@@ -77,6 +77,8 @@ void ConfigDialog::on_pushButton_Reduction_clicked()
         m_confirm.reset(new ChoiceDialog);
         m_confirm->setObjectName(QStringLiteral("restoreConfirmDialog"));
         connect(m_confirm.data(), &ChoiceDialog::sendOk, this, &ConfigDialog::receiveChoiceDialog);
+        // A restore replaces what was learnt since the backup: a stray Enter must not do it.
+        m_confirm->setCancelAsDefault();
     }
     m_confirm->setSkinColor(m_skinColor);
     m_confirm->setTitle(QStringLiteral("提示"));

@@ -2,6 +2,7 @@
 
 #include "ui_ClearQuestionsRecord.h"
 
+#include "dialogs/CancelFirst.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/TranslucentLook.h"
@@ -29,6 +30,8 @@ ClearQuestionsRecord::ClearQuestionsRecord(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     ui->label_message->setWordWrap(true);
+    // Cleared answers, favourites and notes cannot be brought back: a stray Enter must not clear them.
+    CancelFirst::applyTo(ui->pushButton_save_2);
     ui->progressBar->hide();
     ui->label_tishi->hide();
 }

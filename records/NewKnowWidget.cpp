@@ -257,9 +257,10 @@ void NewKnowWidget::showPeriod(int period)
     }
     for (int row = 0; row < m_shown.size(); ++row) {
         const MainQuestion *question = m_shown.at(row);
-        const QString text = QStringLiteral("  [%1]%2")
-                                 .arg(row + 1)
-                                 .arg(question->queList.isEmpty() ? QString() : question->queList.first()->queText);
+        // A list row is plain text: a picture tag would show as its raw file name.
+        const QString stem = question->queList.isEmpty() ? QString() : question->queList.first()->queText;
+        const QString text =
+            QStringLiteral("  [%1]%2").arg(row + 1).arg(SqliteClass::instance()->removeImageTags(stem));
         auto *item = new QTableWidgetItem(text);
         item->setToolTip(text);
         ui->tableWidget->setItem(row, 0, item);

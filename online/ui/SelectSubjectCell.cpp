@@ -96,6 +96,8 @@ void SelectSubjectCell::on_pushButton_deletesubject_clicked()
     if (!m_deleteDialog) {
         m_deleteDialog = new ChoiceDialog;
         connect(m_deleteDialog, &ChoiceDialog::sendOk, this, &SelectSubjectCell::receiveChoiceDialogDeleteSubjectOk);
+        // The subject's folder goes with everything learnt in it: a stray Enter must not delete it.
+        m_deleteDialog->setCancelAsDefault();
     }
     m_deleteDialog->setMessage(QStringLiteral("您确定要删除该科目吗？"));
     m_deleteDialog->setSkinColor(m_skinColor);

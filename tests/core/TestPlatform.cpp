@@ -73,9 +73,11 @@ void TestPlatform::urlOpenerCanBeReplaced()
         opened << url;
         return true;
     });
-    QVERIFY(Platform::openUrl(QUrl("http://127.0.0.1/help")));
+    bool failed = false;
+    Platform::openUrl(QUrl("http://127.0.0.1/help"), [&failed](const QString &) { failed = true; });
     Platform::setUrlOpener({});
     QCOMPARE(opened, QList<QUrl>{QUrl("http://127.0.0.1/help")});
+    QVERIFY(!failed);
 }
 
 namespace

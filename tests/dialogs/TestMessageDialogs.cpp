@@ -10,7 +10,8 @@
 
 #include <memory>
 
-// The shared notice and confirmation dialogs: their buttons, their drag and their skin colour.
+// The shared notice and confirmation dialogs: their buttons, their drag, their skin colour,
+// and the confirmation's default button drawn as such.
 class TestMessageDialogs : public QObject
 {
     Q_OBJECT
@@ -25,6 +26,8 @@ private slots:
     void drag();
     void skinColour_data();
     void skinColour();
+    void defaultIsDrawn_data();
+    void defaultIsDrawn();
 
 private:
     static std::unique_ptr<QDialog> make(const QString &kind);
@@ -181,6 +184,38 @@ void TestMessageDialogs::skinColour()
         QCOMPARE(style.contains("background-color: rgb(10,20,30,255);}"), restyled);
         QCOMPARE(style.contains("QPushButton:hover{background-color: rgb(30,40,30,255);}"), restyled);
         QCOMPARE(style.contains("rgb(85, 170, 0)"), !restyled);
+    }
+}
+
+void TestMessageDialogs::defaultIsDrawn_data()
+{
+    QTest::addColumn<int>("tabs");
+    QTest::addColumn<QString>("outlined");
+    QTest::newRow("a question that starts on 取消") << 0 << "pushButton_save_2";
+    QTest::newRow("the keyboard moved on to 确定") << 1 << "pushButton_save";
+}
+
+void TestMessageDialogs::defaultIsDrawn()
+{
+    QFETCH(int, tabs);
+    QFETCH(QString, outlined);
+    const QColor skin(10, 120, 200);
+    const QColor outline(34, 34, 34);
+
+    ChoiceDialog dialog;
+    dialog.setSkinColor(QStringLiteral("10,120,200,255"));
+    dialog.setCancelAsDefault();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    for (int i = 0; i < tabs; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget()->objectName(), outlined);
+    // The left edge of each button at half its height: the default's outline or its fill.
+    for (const QString &name : {QStringLiteral("pushButton_save"), QStringLiteral("pushButton_save_2")}) {
+        auto *button = dialog.findChild<QPushButton *>(name);
+        QCOMPARE(button->isDefault(), name == outlined);
+        const QImage picture = button->grab().toImage();
+        QCOMPARE(picture.pixelColor(0, picture.height() / 2), name == outlined ? outline : skin);
     }
 }
 

@@ -23,7 +23,9 @@ QString titleOf(QWidget *dialog)
 } // namespace
 
 // The exam's questions answered from the keyboard: Enter presses the confirming button
-// of the dialog on show, Esc closes it as its 取消 does, and 4 asks for the hand-in.
+// of the paper description; a part change and the hand-in, which cannot be taken back,
+// start on 取消, drawn as the default, so Enter leaves the paper as it was and Tab then
+// Enter confirms; Esc closes each as its 取消 does, and 4 asks for the hand-in.
 class TestExamDialogKeys : public QObject
 {
     Q_OBJECT
@@ -35,23 +37,31 @@ private slots:
 void TestExamDialogKeys::questionDialogs_data()
 {
     QTest::addColumn<QString>("dialog");
-    QTest::addColumn<int>("key");
+    // Pressed one after the other.
+    QTest::addColumn<QList<int>>("keys");
     // What the learner sees then: the dialogs on show by their titles, and the card.
     QTest::addColumn<QString>("outcome");
 
-    QTest::newRow("paper description, Enter") << "description" << int(Qt::Key_Return) << "题型描述 10|0|00";
-    QTest::newRow("paper description, keypad Enter") << "description" << int(Qt::Key_Enter) << "题型描述 10|0|00";
-    QTest::newRow("paper description, Esc") << "description" << int(Qt::Key_Escape) << " 10|0|00";
-    QTest::newRow("part change, Enter") << "part change" << int(Qt::Key_Return) << " 22|1|00";
-    QTest::newRow("part change, Esc") << "part change" << int(Qt::Key_Escape) << " 21|0|00";
-    QTest::newRow("hand-in after 4, Enter") << "hand-in" << int(Qt::Key_Return) << "score handed in";
-    QTest::newRow("hand-in after 4, Esc") << "hand-in" << int(Qt::Key_Escape) << " 10|0|00";
+    const QList<int> enter{Qt::Key_Return};
+    const QList<int> tabEnter{Qt::Key_Tab, Qt::Key_Return};
+    const QList<int> escape{Qt::Key_Escape};
+    QTest::newRow("paper description, Enter") << "description" << enter << "题型描述 10|0|00";
+    QTest::newRow("paper description, keypad Enter")
+        << "description" << QList<int>{Qt::Key_Enter} << "题型描述 10|0|00";
+    QTest::newRow("paper description, Esc") << "description" << escape << " 10|0|00";
+    QTest::newRow("part change, Enter") << "part change" << enter << " 21|0|00";
+    QTest::newRow("part change, keypad Enter") << "part change" << QList<int>{Qt::Key_Enter} << " 21|0|00";
+    QTest::newRow("part change, Tab and Enter") << "part change" << tabEnter << " 22|1|00";
+    QTest::newRow("part change, Esc") << "part change" << escape << " 21|0|00";
+    QTest::newRow("hand-in after 4, Enter") << "hand-in" << enter << " 10|0|00";
+    QTest::newRow("hand-in after 4, Tab and Enter") << "hand-in" << tabEnter << "score handed in";
+    QTest::newRow("hand-in after 4, Esc") << "hand-in" << escape << " 10|0|00";
 }
 
 void TestExamDialogKeys::questionDialogs()
 {
     QFETCH(QString, dialog);
-    QFETCH(int, key);
+    QFETCH(QList<int>, keys);
     QFETCH(QString, outcome);
 
     ExamWindowFixture fixture;
@@ -80,8 +90,15 @@ void TestExamDialogKeys::questionDialogs()
     }
     QVERIFY(asked);
     QVERIFY(QTest::qWaitForWindowActive(asked));
+    if (dialog != QLatin1String("description")) {
+        auto *cancel = asked->findChild<QPushButton *>(QStringLiteral("btn_cancel"));
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
+        QVERIFY(cancel->isDefault());
+        QVERIFY(!asked->findChild<QPushButton *>(QStringLiteral("btn_confirm"))->isDefault());
+    }
 
-    press(asked, Qt::Key(key));
+    for (int key : qAsConst(keys))
+        press(asked, Qt::Key(key));
 
     QStringList titles;
     for (QWidget *widget : QApplication::topLevelWidgets()) {

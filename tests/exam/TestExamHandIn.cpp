@@ -24,6 +24,8 @@ private slots:
     void countdown();
     void zeroWithThePaperOpenAsksToHandIn();
     void zeroAfterHandInShowsNothing();
+    void zeroWithAQuestionOpenLeavesOneHandIn_data();
+    void zeroWithAQuestionOpenLeavesOneHandIn();
     void handInAsks_data();
     void handInAsks();
     void scoreReviewAndReport();
@@ -173,6 +175,46 @@ void TestExamHandIn::zeroAfterHandInShowsNothing()
     QCOMPARE(clockText(window), QStringLiteral("考试时间：02:00:00      已用时间：02:00:00"));
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
     QVERIFY(ExamWindowFixture::shown<MyMessageBox>().isEmpty());
+}
+
+void TestExamHandIn::zeroWithAQuestionOpenLeavesOneHandIn_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("the learner's own hand-in question") << "hand-in";
+    QTest::newRow("a part change question") << "part change";
+}
+
+void TestExamHandIn::zeroWithAQuestionOpenLeavesOneHandIn()
+{
+    QFETCH(QString, open);
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    holdClock(window);
+    if (open == QLatin1String("hand-in")) {
+        click(window, "btn_submit");
+        QCOMPARE(ExamWindowFixture::shown<QuestionTypeTipDialog3>().size(), 1);
+    } else {
+        // Both questions of the first part answered, Next asks to enter the second.
+        for (int question = 0; question < 2; ++question) {
+            pick(window, 0);
+            click(window, "btn_next");
+        }
+        QCOMPARE(ExamWindowFixture::shown<QuestionTypeTipDialog2>().size(), 1);
+    }
+
+    tick(window, 7200);
+    const QList<QuestionTypeTipDialog3 *> asks = ExamWindowFixture::shown<QuestionTypeTipDialog3>();
+    QCOMPARE(asks.size(), 1);
+    ExamWindowFixture::press(asks.first(), "btn_confirm");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // Only the score is over the scored paper.
+    QCOMPARE(ExamWindowFixture::shown<QuestionTypeTipDialog4>().size(), 1);
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog2>().isEmpty());
 }
 
 void TestExamHandIn::handInAsks_data()

@@ -1,4 +1,5 @@
 #include "ReportListFixture.h"
+#include "support/CancelFirstKeys.h"
 
 #include <QTextDocumentFragment>
 #include <QtTest>
@@ -68,6 +69,8 @@ void TestReportListDeleting::declinedKeepsEverything_data()
 
     QTest::newRow("取消") << QStringLiteral("pushButton_save_2");
     QTest::newRow("close") << QStringLiteral("pushButton_exit");
+    // The question starts on 取消: a stray Enter deletes nothing.
+    QTest::newRow("Enter") << QString();
 }
 
 void TestReportListDeleting::declinedKeepsEverything()
@@ -75,7 +78,15 @@ void TestReportListDeleting::declinedKeepsEverything()
     QFETCH(QString, button);
     m_list->clickDelete(1);
 
-    QVERIFY(ReportListFixture::answerConfirmation(qPrintable(button)));
+    if (button.isEmpty()) {
+        ChoiceDialog *dialog = ReportListFixture::shownConfirmation();
+        QVERIFY(dialog);
+        const QString misfit = CancelFirstKeys::misfit(dialog, QStringLiteral("pushButton_save_2"));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+        CancelFirstKeys::pressEnter(dialog);
+    } else {
+        QVERIFY(ReportListFixture::answerConfirmation(qPrintable(button)));
+    }
 
     QVERIFY(!ReportListFixture::shownConfirmation());
     QCOMPARE(ReportListFixture::storedNumbers(), (QList<int>{1, 2, 3, 4}));

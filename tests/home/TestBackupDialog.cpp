@@ -1,5 +1,6 @@
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "support/CancelFirstKeys.h"
 #include "support/FileBytes.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -48,6 +49,7 @@ private slots:
     void failedBackupKeepsTheOldOne();
     void restoreWithoutBackupAsksNothing();
     void confirmedRestoreBringsBackTheBackup();
+    void cancelChangesNothingAndTheConfirmationIsReused_data();
     void cancelChangesNothingAndTheConfirmationIsReused();
     void damagedBackupIsRefused();
     void confirmationTakesTheSkinColour();
@@ -182,8 +184,17 @@ void TestBackupDialog::confirmedRestoreBringsBackTheBackup()
     QVERIFY(m_dialog->isVisible());
 }
 
+void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused_data()
+{
+    QTest::addColumn<bool>("byEnter");
+    QTest::newRow("取消 clicked") << false;
+    // The question starts on 取消: a stray Enter restores nothing.
+    QTest::newRow("Enter") << true;
+}
+
 void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
 {
+    QFETCH(bool, byEnter);
     openDialog();
     click("pushButton_databk");
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
@@ -193,7 +204,13 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     click("pushButton_Reduction");
     ChoiceDialog *first = confirmation();
     QVERIFY(first);
-    clickConfirmation("pushButton_save_2");
+    if (byEnter) {
+        const QString misfit = CancelFirstKeys::misfit(first, QStringLiteral("pushButton_save_2"));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+        CancelFirstKeys::pressEnter(first);
+    } else {
+        clickConfirmation("pushButton_save_2");
+    }
     QVERIFY(!confirmation());
     QCOMPARE(status(), before);
     QCOMPARE(fileBytes(bankPath()), bank);

@@ -3,6 +3,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "support/CancelFirstKeys.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
@@ -58,6 +59,7 @@ private slots:
     void networkErrorDisablesSearch();
     void deleteStaysInsideData_data();
     void deleteStaysInsideData();
+    void enterOnTheDeleteQuestionKeepsTheSubject();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -78,6 +80,8 @@ private:
     static QString notice();
     // Presses the confirm button of the visible notice.
     static void dismissNotice();
+    // The confirmation on show, null when none is.
+    static ChoiceDialog *shownConfirmation();
     // A bar without a range moves to and fro: the dialog looks busy.
     static bool barBusy(SelectSubjectsDialog *dialog);
     static QByteArray packagePath(const char *name);
@@ -554,6 +558,15 @@ SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)
     return dialog;
 }
 
+ChoiceDialog *TestSubjectCatalogue::shownConfirmation()
+{
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *confirm = qobject_cast<ChoiceDialog *>(widget); confirm && confirm->isVisible())
+            return confirm;
+    }
+    return nullptr;
+}
+
 QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
 {
     // Rows are made near the view only: the test looks at the search tab and scrolls to each
@@ -902,11 +915,7 @@ void TestSubjectCatalogue::deleteStaysInsideData()
     // other folders are handed in as a row would.
     if (path == row->subjectFolder()) {
         QTest::mouseClick(row->findChild<QPushButton *>("pushButton_deletesubject"), Qt::LeftButton);
-        ChoiceDialog *confirm = nullptr;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (qobject_cast<ChoiceDialog *>(widget) && widget->isVisible())
-                confirm = qobject_cast<ChoiceDialog *>(widget);
-        }
+        ChoiceDialog *confirm = shownConfirmation();
         QVERIFY(confirm);
         QCOMPARE(confirm->findChild<QLabel *>("label_message")->text(), QString("您确定要删除该科目吗？"));
         QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
@@ -920,6 +929,27 @@ void TestSubjectCatalogue::deleteStaysInsideData()
     QCOMPARE(QDir("data").entryList({".*"}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
     QVERIFY(QFileInfo::exists("data/installnew_N13_current/MedicalDB.db"));
     QVERIFY(QFileInfo::exists("outside/MedicalDB.db"));
+}
+
+void TestSubjectCatalogue::enterOnTheDeleteQuestionKeepsTheSubject()
+{
+    putBank("outside");
+    QVERIFY(QDir().mkpath("data/installnew_N12_x/images"));
+    SelectSubjectsDialog *dialog = openCatalogue();
+    SelectSubjectCell *row = rowNamed(dialog, "口腔助理医师");
+    QVERIFY(QFileInfo::exists(row->subjectFolder()));
+    const QString before = buttonText(row);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_deletesubject"), Qt::LeftButton);
+    ChoiceDialog *confirm = shownConfirmation();
+    QVERIFY(confirm);
+    const QString misfit = CancelFirstKeys::misfit(confirm, QStringLiteral("pushButton_save_2"));
+    QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+
+    CancelFirstKeys::pressEnter(confirm);
+    QVERIFY(!confirm->isVisible());
+    QThreadPool::globalInstance()->waitForDone();
+    QVERIFY(QFileInfo::exists(row->subjectFolder()));
+    QCOMPARE(buttonText(row), before);
 }
 
 QTEST_MAIN(TestSubjectCatalogue)

@@ -1,5 +1,6 @@
 #include "practice/ClearQuestionsRecord.h"
 
+#include "support/CancelFirstKeys.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -206,6 +207,8 @@ void TestClearQuestionsRecord::everyCloseAsksForARefreshOnce_data()
     QTest::newRow("cancel") << "pushButton_save_2";
     QTest::newRow("close button") << "pushButton_exit";
     QTest::newRow("Esc") << "";
+    // The question starts on 取消: a stray Enter clears nothing.
+    QTest::newRow("Enter") << "Enter";
 }
 
 void TestClearQuestionsRecord::everyCloseAsksForARefreshOnce()
@@ -214,10 +217,15 @@ void TestClearQuestionsRecord::everyCloseAsksForARefreshOnce()
     ClearQuestionsRecord *dialog = openDialog(112, {true, false, false});
     QPointer<ClearQuestionsRecord> guard(dialog);
     QSignalSpy refresh(dialog, &ClearQuestionsRecord::sendUpdateClear);
-    if (how.isEmpty())
+    if (how.isEmpty()) {
         QTest::keyClick(dialog, Qt::Key_Escape);
-    else
+    } else if (how == QLatin1String("Enter")) {
+        const QString misfit = CancelFirstKeys::misfit(dialog, QStringLiteral("pushButton_save_2"));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+        CancelFirstKeys::pressEnter(dialog);
+    } else {
         QTest::mouseClick(button(dialog, how.toLatin1().constData()), Qt::LeftButton);
+    }
     QCOMPARE(refresh.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());

@@ -19,7 +19,7 @@
 // The question cell container on the small demo bank: the cell class it makes
 // for each type code, the index and state it relays, the modes and the answer
 // display it hands on, its look from Config.ini, and the right margin every
-// kind of cell keeps as the choice cell does.
+// kind of cell keeps as the choice cell does, and a number of four digits shown whole.
 class TestQuestionCellContainer : public QObject
 {
     Q_OBJECT
@@ -36,6 +36,8 @@ private slots:
     void skinStyle();
     void rightMarginAsChoiceCell_data();
     void rightMarginAsChoiceCell();
+    void longNumberShownWhole_data();
+    void longNumberShownWhole();
 
 private:
     static QWidget *shownCell(ScrollAreaCellForm &container);
@@ -354,6 +356,38 @@ void TestQuestionCellContainer::rightMarginAsChoiceCell()
     const int choiceMargin = rightMarginOfCell(bank, 1);
     QVERIFY(choiceMargin > 0);
     QCOMPARE(rightMarginOfCell(bank, typeCode), choiceMargin);
+}
+
+void TestQuestionCellContainer::longNumberShownWhole_data()
+{
+    QTest::addColumn<int>("typeCode");
+    QTest::newRow("single choice") << 1;
+    QTest::newRow("matching") << 7;
+    QTest::newRow("fill in the blank") << 10;
+    QTest::newRow("yes or no") << 11;
+    QTest::newRow("free text") << 12;
+}
+
+void TestQuestionCellContainer::longNumberShownWhole()
+{
+    QFETCH(int, typeCode);
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    ScrollAreaCellForm container;
+    container.setSkinColor(QStringLiteral("95,182,2,255"), 1);
+    container.resize(700, 500);
+    // The 3000th hit of a search, as the search page shows it.
+    container.addQuestion(groupFor(bank, typeCode), 2999, 1);
+    container.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&container));
+
+    auto *number = shownCell(container)->findChild<QLabel *>(QStringLiteral("label_id"));
+    QVERIFY(number->isVisible());
+    QCOMPARE(number->text(), QStringLiteral("3000"));
+    const int textWidth = number->fontMetrics().horizontalAdvance(number->text());
+    QVERIFY2(
+        number->contentsRect().width() >= textWidth,
+        qPrintable(QStringLiteral("%1 px for a text of %2 px").arg(number->contentsRect().width()).arg(textWidth)));
 }
 
 QTEST_MAIN(TestQuestionCellContainer)

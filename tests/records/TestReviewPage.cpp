@@ -11,7 +11,8 @@
 
 // The review page: which answers fall into today, the week and the month, the state after
 // a load, a period without questions, a load that finds nothing, stepping up and down,
-// when the period buttons take a new skin colour, and a reopening during a load.
+// when the period buttons take a new skin colour, a reopening during a load, and rows that
+// show a stem's words without its picture tags.
 class TestReviewPage : public QObject
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ private slots:
     void upAndDownStopAtTheEnds();
     void skinReachesTheButtonsAtTheNextPeriod();
     void reopeningDuringALoadStartsAfresh();
+    void rowsShowNoPictureTags();
 
 private:
     void makePage();
@@ -86,9 +88,12 @@ QList<int> TestReviewPage::rowQuestions() const
     for (int row = 0; row < table()->rowCount(); ++row) {
         const QString text = table()->item(row, 0) ? table()->item(row, 0)->text() : QString();
         const int number = text.mid(3, text.indexOf(QLatin1Char(']')) - 3).toInt();
+        // A row shows the stored text without its picture tags.
         const QString queText = text.mid(text.indexOf(QLatin1Char(']')) + 1);
-        const int id =
-            SmallBankCopy::scalar(QStringLiteral("select queId from tQue where queText = '%1'").arg(queText)).toInt();
+        const int id = SmallBankCopy::scalar(QStringLiteral("select queId from tQue where replace(queText, "
+                                                            "'[tu1.png]', '') = '%1'")
+                                                 .arg(queText))
+                           .toInt();
         ids << (number == row + 1 && text.startsWith(QStringLiteral("  [")) ? id : -1);
     }
     return ids;
@@ -277,6 +282,19 @@ void TestReviewPage::reopeningDuringALoadStartsAfresh()
     QTest::mouseClick(button("pushButton_month"), Qt::LeftButton);
     QCOMPARE(rowQuestions(), (QList<int>{119, 111, 107, 102, 104, 105}));
     QCOMPARE(LearnerRecordsFixture::shownCells(view()), 1);
+}
+
+void TestReviewPage::rowsShowNoPictureTags()
+{
+    // Its stored stem holds the picture tag "[tu1.png]".
+    QVERIFY(answer(107, 0));
+    makePage();
+    QVERIFY(load());
+
+    const QString shown = QStringLiteral("  [1]下图为下颌骨外侧面示意图，位于下颌第二前磨牙下方、下颌体外侧面的孔是");
+    QCOMPARE(table()->rowCount(), 1);
+    QCOMPARE(table()->item(0, 0)->text(), shown);
+    QCOMPARE(table()->item(0, 0)->toolTip(), shown);
 }
 
 QTEST_MAIN(TestReviewPage)

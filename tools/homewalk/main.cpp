@@ -2,18 +2,20 @@
 // does, with the web service's links served on 127.0.0.1, and walks the home view and
 // the more-functions page the way a learner would: the home view with the served links,
 // a double click on its bar with the X server's own pointer (the window keeps its size),
-// a link opened, a link the system cannot open (told in a notice), the more-functions tile, the syllabus outline opened
-// in place of the tiles and left again, and back home through the navigation tab. Each step's window is saved as a
-// picture in the output folder; the walk fails when a step does not show what it must.
+// a link opened, a link whose opener starts and then fails (told in a notice), the more-functions tile, the syllabus
+// outline opened in place of the tiles and left again, and back home through the navigation tab. Each step's window is
+// saved as a picture in the output folder; the walk fails when a step does not show what it must.
 //
 // With HOMEWALK_SERVICE set, the links come from the web service Config.ini already names
 // (tools/fakewebservice serves the same two), which then counts the requests itself.
 
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -170,16 +172,30 @@ bool Walk::openLink()
 
 bool Walk::linkThatCannotOpen()
 {
-    // As on a machine without xdg-open.
-    Platform::setUrlOpener([](const QUrl &) { return false; });
+    // As on a desktop without a browser: the system's own opener starts, then gives up.
+    QTemporaryDir bin;
+    QFile opener(bin.filePath(QStringLiteral("xdg-open")));
+    if (!opener.open(QIODevice::WriteOnly) ||
+        opener.write("#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n") < 0 ||
+        !opener.setPermissions(opener.permissions() | QFileDevice::ExeOwner))
+        return fail(QStringLiteral("no stand-in opener could be written"));
+    opener.close();
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(bin.path()) + ':' + path);
+    Platform::setUrlOpener({});
     clickLink(QStringLiteral("考试大纲"));
     MyMessageBox *notice = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (widget->isVisible() && widget->objectName() == QStringLiteral("linkFailureMessageBox"))
-            notice = qobject_cast<MyMessageBox *>(widget);
-    }
+    // The opener's answer comes once it has ended.
+    QTest::qWaitFor([&notice] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->objectName() == QStringLiteral("linkFailureMessageBox"))
+                notice = qobject_cast<MyMessageBox *>(widget);
+        }
+        return notice != nullptr;
+    });
+    qputenv("PATH", path);
     if (!notice)
-        return fail(QStringLiteral("a link the system cannot open was not told"));
+        return fail(QStringLiteral("a link the system could not open was not told"));
     QTest::qWait(200);
     save(notice, QStringLiteral("02b-link-not-opened.png"));
     saveScreen(QStringLiteral("02b-link-not-opened-screen.png"));
