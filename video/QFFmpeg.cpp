@@ -2,11 +2,13 @@
 
 #include <QDebug>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <cstdio>
 
 #include "core/SecretSettings.h"
+#include "video/AacDataElement.h"
 #include "video/LessonPacketScramble.h"
 #include "video/SDLsound.h"
 
@@ -16,6 +18,12 @@ extern "C" {
 #include <libavutil/dict.h>
 #include <libswscale/swscale.h>
 }
+
+namespace
+{
+// What a maker whose file was refused can do: these streams in this container always make a lesson.
+const QString kWhatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
+} // namespace
 
 QFFmpeg::QFFmpeg(bool sound, QObject *parent)
     : QThread(parent)
@@ -119,6 +127,7 @@ int QFFmpeg::openInput()
         return -1;
     }
 
+    m_soundTakesDataElement = aacTakesLeadingDataElement(m_audioParameters);
     m_outputStreamOf.assign(m_input->nb_streams, -1);
     m_reachedEnd.assign(m_input->nb_streams, AV_NOPTS_VALUE);
     m_totalFrameCount = 0;
@@ -194,14 +203,56 @@ int QFFmpeg::copyPackets()
     const bool cutShort = readResult == AVERROR_EOF &&
                           ((m_indexedFrameCount > 0 && copiedCount < m_indexedFrameCount) || endsBeforeItsDuration());
     const bool readToEnd = (readResult >= 0 || readResult == AVERROR_EOF) && !damaged && !cutShort;
-    const bool written = m_recordState == RecordWriting && everyPacketWritten && readToEnd;
+    const bool wasWriting = m_recordState == RecordWriting;
+    finishOutput();
+    bool written = wasWriting && everyPacketWritten && readToEnd && m_trailerResult == 0;
+    // Some containers cut and join packets anew when they are read (an MPEG program stream): the
+    // player would restore other bytes than were scrambled.
+    if (written && m_scramble && !outputReadsBackAsWritten()) {
+        m_refusal =
+            QStringLiteral("%1格式加密后无法还原").arg(QFileInfo(m_outputPath).suffix().toUpper()) + kWhatToChange;
+        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+        written = false;
+    }
     // The preview reports only decoded pictures: the end of a whole file is the end of its frames.
     if (written && readResult == AVERROR_EOF && m_totalFrameCount > 0) {
         const int total = int(quint32(quint64(m_totalFrameCount)));
         emit sendProgress(total, total);
     }
-    m_runFailed = m_recordState == RecordWriting && !written;
+    m_runFailed = wasWriting && !written;
     return written ? 0 : -1;
+}
+
+void QFFmpeg::finishOutput()
+{
+    m_trailerResult = 0;
+    if (m_recordState != RecordWriting)
+        return;
+    m_recordState = RecordClosing;
+    m_trailerResult = writeTrailer();
+}
+
+bool QFFmpeg::outputReadsBackAsWritten() const
+{
+    AVFormatContext *lesson = nullptr;
+    const QByteArray path = m_outputPath.toUtf8();
+    if (avformat_open_input(&lesson, path.constData(), nullptr, nullptr) < 0)
+        return false;
+    // Only packets are compared, so nothing is decoded; a container without a header finds its
+    // streams while it is read.
+    const QList<QByteArray> written = m_writtenDigests.results();
+    PacketStreamDigests read(written.size());
+    AVPacket *packet = av_packet_alloc();
+    bool same = packet != nullptr;
+    while (same && av_read_frame(lesson, packet) >= 0) {
+        same = restoreLessonPacket(packet, m_scrambleAmount) == 0;
+        read.add(packet->stream_index, packet->data, packet->size);
+        av_packet_unref(packet);
+    }
+    same = same && int(lesson->nb_streams) == written.size() && read.results() == written;
+    av_packet_free(&packet);
+    avformat_close_input(&lesson);
+    return same;
 }
 
 void QFFmpeg::noteEnd(const AVPacket *packet)
@@ -298,6 +349,7 @@ int QFFmpeg::openOutput()
         stream->codecpar->codec_tag = 0;
         m_outputStreamOf[i] = stream->index;
     }
+    m_writtenDigests = PacketStreamDigests(int(m_output->nb_streams));
     av_dump_format(m_output, 0, path.constData(), 1);
 
     const bool needsFile = !(m_output->oformat->flags & AVFMT_NOFILE);
@@ -336,19 +388,36 @@ int QFFmpeg::writePacket(AVPacket *packet)
                          m_output->streams[output]->time_base);
     packet->pos = -1;
     packet->stream_index = output;
-    // The player restores with a rule that loses some bytes: a packet it would not get back whole
-    // makes the lesson play damaged or silent, so no lesson is written at all.
-    if (m_scramble && !lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount)) {
-        m_refusal = streamDescription(inputStream) + QStringLiteral("无法加密后还原");
-        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+    if (m_scramble && !scramblePacket(packet, inputStream))
         return -1;
-    }
-    if ((m_scramble && scrambleLessonPacket(packet, m_scrambleAmount) < 0) ||
-        av_interleaved_write_frame(m_output, packet) < 0) {
+    if (av_interleaved_write_frame(m_output, packet) < 0) {
         printf("Error muxing packet\n");
         return -1;
     }
     return 0;
+}
+
+bool QFFmpeg::scramblePacket(AVPacket *packet, int inputStream)
+{
+    // The player restores with a fixed rule that cannot give back every first two bytes. Sound in
+    // AAC can put an element its decoder skips in front (FFmpeg's encoder starts a packet with
+    // its name in an element that no stored form gives back); anything else that cannot be given
+    // back would play damaged or silent, so no lesson is written at all.
+    const bool restores =
+        lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount) ||
+        (inputStream == m_audioStreamIndex && m_soundTakesDataElement && prependEmptyAacDataElement(packet) == 0 &&
+         lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount));
+    if (!restores) {
+        m_refusal = streamDescription(inputStream) + QStringLiteral("无法加密后还原") + kWhatToChange;
+        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+        return false;
+    }
+    m_writtenDigests.add(packet->stream_index, packet->data, packet->size);
+    if (scrambleLessonPacket(packet, m_scrambleAmount) < 0) {
+        printf("Error muxing packet\n");
+        return false;
+    }
+    return true;
 }
 
 QString QFFmpeg::streamDescription(int inputStream) const
@@ -369,9 +438,8 @@ int QFFmpeg::close()
 {
     if (m_sound)
         SDLsound::instance()->stopAudio(this);
-    if (m_recordState == RecordWriting)
-        m_recordState = RecordClosing;
-    const int result = m_recordState == RecordClosing ? writeTrailer() : 0;
+    const int result = m_trailerResult;
+    m_trailerResult = 0;
     // Half a copy is no lesson: a run that failed leaves no output behind.
     if (m_runFailed && !m_outputPath.isEmpty())
         QFile::remove(m_outputPath);

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "video/PacketStreamDigests.h"
+
 struct AVCodecContext;
 struct AVCodecParameters;
 struct AVFormatContext;
@@ -43,12 +45,13 @@ public:
     int openInput();
     void setOpened(bool opened);
     bool isOpened() const;
-    // Why the last run wrote no lesson although the input read whole: a stream whose packets the
-    // player could not restore to their own bytes once scrambled, as a maker reads it
-    // ("声音(单声道AAC)无法加密后还原"); "" otherwise.
+    // Why the last run wrote no lesson although the input read whole, as a maker reads it, with
+    // what to change: a stream with a packet whose first bytes the player could not restore once
+    // scrambled ("声音(单声道MP3)无法加密后还原,请转为…"), or a container that does not give the
+    // player back the packets written ("MPG格式加密后无法还原,请转为…"); "" otherwise.
     QString refusal() const;
-    // Writes the trailer of an output in progress and releases the input.
-    // 0, or -1 when the trailer could not be written.
+    // The run writes the trailer of its output; close() gives its result (0, or -1 when it could
+    // not be written), removes an output the run failed, and releases the input.
     int close();
 
 signals:
@@ -65,7 +68,8 @@ signals:
     // frames than its per-picture index lists, or a stream that ends before
     // the duration the container or the stream declares; and for a lesson
     // refused, see refusal()). The close after a -1 removes an output this
-    // run wrote.
+    // run wrote. A scrambled output is read back as the player reads it
+    // before it counts as written.
     void sendOver(int);
 
 public slots:
@@ -87,6 +91,15 @@ private:
     int openOutput();
     int failOutput(bool fileOpened);
     int writePacket(AVPacket *packet);
+    // The scrambled form of a packet whose restored bytes the player decodes as the input's
+    // (a sound packet may take an element its decoder skips); false with the refusal set when
+    // there is none.
+    bool scramblePacket(AVPacket *packet, int inputStream);
+    // Writes the trailer of the output in progress; the result goes to close().
+    void finishOutput();
+    // Whether the player, reading the finished output and restoring its packets, gets the
+    // bytes that were written for each stream.
+    bool outputReadsBackAsWritten() const;
     // "画面(H264)", "声音(单声道AAC)": the input stream as a maker knows it.
     QString streamDescription(int inputStream) const;
     int writeTrailer();
@@ -115,6 +128,11 @@ private:
     bool m_runFailed = false;
     quint8 m_scrambleAmount = 0;
     QString m_refusal;
+    // The sound's packets are AAC raw data blocks (see AacDataElement.h).
+    bool m_soundTakesDataElement = false;
+    // The bytes meant for each output stream, before the scramble.
+    PacketStreamDigests m_writtenDigests;
+    int m_trailerResult = 0;
     qint64 m_totalFrameCount = 0;
     // The frames the container's per-picture index holds for the copied streams, 0 when it has
     // none that agrees with the declared counts (AVI drops its empty "skipped frame" chunks): a

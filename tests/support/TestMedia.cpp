@@ -18,14 +18,25 @@ QStringList videoCodec()
     return {QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")};
 }
 
-// Sound the lesson player restores whole once scrambled: without the encoder's name, which it
-// writes into its first packet, and with the tone faded in, as its sudden start would be coded
-// in short windows whose packets do not come back (the scrambling tool refuses those).
+// FFmpeg's AAC encoder in `channels` channels, by default naming itself in its first packet.
+QStringList aacEncoder(int channels)
+{
+    return {QStringLiteral("-c:a"), QStringLiteral("aac"), QStringLiteral("-ac"), QString::number(channels)};
+}
+
+// The same without the encoder's name, and with the tone faded in: the clips' packets stay as
+// the encoder made them when the scrambling tool writes them.
 QStringList audioCodec(int channels)
 {
-    return {QStringLiteral("-c:a"),     QStringLiteral("aac"),       QStringLiteral("-ac"),
-            QString::number(channels),  QStringLiteral("-flags:a"),  QStringLiteral("+bitexact"),
-            QStringLiteral("-af"),      QStringLiteral("afade=t=in:d=0.2")};
+    return aacEncoder(channels) + QStringList{QStringLiteral("-flags:a"), QStringLiteral("+bitexact"),
+                                              QStringLiteral("-af"), QStringLiteral("afade=t=in:d=0.2")};
+}
+
+QStringList suddenTone(int channels)
+{
+    return lavfi(kTestSource.arg(QStringLiteral("3"))) +
+           lavfi(QStringLiteral("aevalsrc=if(gt(t\\,1)\\,0.9*sin(2*PI*440*t)\\,0):s=44100:d=3")) + videoCodec() +
+           aacEncoder(channels) + QStringList{QStringLiteral("-flags:a"), QStringLiteral("+bitexact")};
 }
 
 QStringList recipeArguments(TestMedia::Recipe recipe)
@@ -84,6 +95,14 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
         return lavfi(QStringLiteral("testsrc=size=64x48:rate=5:duration=600")) + videoCodec() +
                QStringList{QStringLiteral("-preset"), QStringLiteral("ultrafast"), QStringLiteral("-g"),
                            QStringLiteral("5")};
+    case TestMedia::SuddenToneMono:
+        return suddenTone(1);
+    case TestMedia::SuddenToneStereo:
+        return suddenTone(2);
+    case TestMedia::EncoderNamedSound:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + aacEncoder(2);
+    case TestMedia::ProgramStreamVideoOnly:
+        return lavfi(kTestSource.arg(threeSeconds)) + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video")};
     case TestMedia::AudioFirst:
         return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
                QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),
@@ -114,7 +133,8 @@ QString TestMedia::clip(Recipe recipe)
     if (m_made.contains(recipe))
         return m_made.value(recipe);
     const bool matroska = recipe == Matroska || recipe == TruncatedMatroska;
-    const bool programStream = recipe == ProgramStream || recipe == TruncatedProgramStream;
+    const bool programStream =
+        recipe == ProgramStream || recipe == TruncatedProgramStream || recipe == ProgramStreamVideoOnly;
     const QString extension = matroska                    ? QStringLiteral("mkv")
                               : programStream             ? QStringLiteral("mpg")
                               : recipe == WebM            ? QStringLiteral("webm")

@@ -55,7 +55,16 @@ public:
         // The standard pictures and sound as MPEG-4 part 2 and MP3 in AVI, as ffmpeg writes it with
         // the eleventh picture left out: an empty "skipped frame" chunk stands in its place, which
         // the header counts and the reader drops.
-        AviSkippedFrame
+        AviSkippedFrame,
+        // The standard pictures with a tone that starts at full strength after a second of
+        // silence, in one channel and in two: the encoder codes the start in short windows.
+        SuddenToneMono,
+        SuddenToneStereo,
+        // The standard clip's streams as FFmpeg's AAC encoder writes them by default: it names
+        // itself in an element at the start of its first sound packet.
+        EncoderNamedSound,
+        // The standard pictures alone as MPEG-2 video in an MPEG program stream.
+        ProgramStreamVideoOnly
     };
 
     TestMedia() = default;

@@ -70,26 +70,24 @@ void TestLessonPacketScramble::roundTripFollowsTheRule()
         const QByteArray restored(reinterpret_cast<const char *>(packet->data), packet->size);
         av_packet_free(&packet);
 
-        // Byte 0 always changes on writing: it is either raised or already
-        // at or above the amount, which only a raised byte could be.
         QCOMPARE(written.mid(2), original.payload.mid(2));
-        QVERIFY(quint8(written.at(0)) >= amount);
-        // Whatever the writer did, a byte comes back lowered by the amount
-        // exactly when it was at or above it.
-        QByteArray expected = original.payload;
-        for (int i = 0; i < qMin(2, expected.size()); ++i) {
-            if (quint8(expected.at(i)) >= amount)
-                expected[i] = char(quint8(expected.at(i)) - amount);
-        }
-        QCOMPARE(restored.toHex(' '), expected.toHex(' '));
-        if (restored != original.payload)
+        // The writer either stores a form the reader gives back exactly, or, where none exists,
+        // leaves the packet as it is and says so.
+        if (lessonPayloadRestores(reinterpret_cast<const quint8 *>(original.payload.constData()),
+                                  original.payload.size(), quint8(amount))) {
+            QCOMPARE(restored.toHex(' '), original.payload.toHex(' '));
+        } else {
+            QCOMPARE(written.toHex(' '), original.payload.toHex(' '));
             ++inexact;
-        // An H.264 picture in MP4 starts with its length: byte 0 is zero and
-        // byte 1 small, so every one comes back exactly.
-        if (original.video)
+        }
+        // An H.264 picture in MP4 starts with its length: byte 0 is zero and byte 1 small, so
+        // every one is stored in another form and comes back exactly.
+        if (original.video) {
             QCOMPARE(restored, original.payload);
+            QVERIFY(written != original.payload);
+        }
     }
-    qInfo("amount %d: %d of %d packets do not come back exactly", amount, inexact, m_packets.size());
+    qInfo("amount %d: %d of %d packets have no stored form", amount, inexact, m_packets.size());
 }
 
 void TestLessonPacketScramble::sharedBufferKeepsItsBytes_data()
@@ -106,14 +104,14 @@ void TestLessonPacketScramble::sharedBufferKeepsItsBytes()
     // reference to the same buffer; so is the decoder's own reference.
     AVPacket *held = av_packet_alloc();
     QCOMPARE(av_new_packet(held, 4), 0);
-    memcpy(held->data, "\x05\xc8\x07\x09", 4);
+    memcpy(held->data, "\x69\x6b\x07\x09", 4);
     AVPacket *sharing = av_packet_clone(held);
     QCOMPARE(sharing->data, held->data);
 
     QCOMPARE(restore ? restoreLessonPacket(sharing, 100) : scrambleLessonPacket(sharing, 100), 0);
-    QCOMPARE(QByteArray(reinterpret_cast<const char *>(held->data), held->size).toHex(' '), QByteArray("05 c8 07 09"));
+    QCOMPARE(QByteArray(reinterpret_cast<const char *>(held->data), held->size).toHex(' '), QByteArray("69 6b 07 09"));
     QCOMPARE(QByteArray(reinterpret_cast<const char *>(sharing->data), sharing->size).toHex(' '),
-             QByteArray(restore ? "05 64 07 09" : "69 c8 07 09"));
+             QByteArray(restore ? "05 07 07 09" : "cd cf 07 09"));
     av_packet_free(&sharing);
     av_packet_free(&held);
 }

@@ -2,15 +2,18 @@
 
 #include <QtTest>
 
-// Both directions of the lesson packet scramble on bare payloads. The bytes
-// after a payload are FFmpeg's zero padding, which the payload functions are
-// never given: a one-byte payload behaves as if byte 1 were zero.
+// Both directions of the lesson packet scramble on bare payloads: the writer stores first bytes
+// that the reader's fixed rule gives back exactly, or refuses the packet. The bytes after a payload
+// are FFmpeg's zero padding, which the payload functions are never given: a one-byte payload
+// behaves as if byte 1 were zero.
 class TestLessonPayloadScramble : public QObject
 {
     Q_OBJECT
 private slots:
     void writtenAndRestored_data();
     void writtenAndRestored();
+    void everyPairThatCanComeBackDoes_data();
+    void everyPairThatCanComeBackDoes();
     void unscrambledFileIsLowered_data();
     void unscrambledFileIsLowered();
     void amountsOutsideTheByteRangeChangeNothing_data();
@@ -38,27 +41,31 @@ void TestLessonPayloadScramble::writtenAndRestored_data()
 {
     QTest::addColumn<int>("amount");
     QTest::addColumn<QByteArray>("payload");
+    // What the writer stores; null when no stored form comes back and the packet is refused.
     QTest::addColumn<QByteArray>("written");
-    QTest::addColumn<QByteArray>("restored");
     const auto hex = [](const char *text) { return QByteArray::fromHex(text); };
-    // Amount 100 is 0x64.
-    QTest::newRow("00 00: only byte 0 raised") << 100 << hex("0000") << hex("6400") << hex("0000");
-    QTest::newRow("00 05: byte 1 kept, read back") << 100 << hex("0005") << hex("6405") << hex("0005");
-    QTest::newRow("00 C8: byte 1 lowered on reading") << 100 << hex("00c8") << hex("64c8") << hex("0064");
-    QTest::newRow("05 07: both raised") << 100 << hex("0507") << hex("696b") << hex("0507");
-    QTest::newRow("05 00: byte 1 zero") << 100 << hex("0500") << hex("6900") << hex("0500");
-    QTest::newRow("C8 07: byte 0 left, lowered on reading") << 100 << hex("c807") << hex("c86b") << hex("6407");
-    QTest::newRow("05 C8: byte 1 left, lowered on reading") << 100 << hex("05c8") << hex("69c8") << hex("0564");
-    QTest::newRow("64 00: at the amount") << 100 << hex("6400") << hex("6400") << hex("0000");
-    QTest::newRow("63 00: just below") << 100 << hex("6300") << hex("c700") << hex("6300");
-    QTest::newRow("one byte 07, zero padding after it") << 100 << hex("07") << hex("6b") << hex("07");
-    QTest::newRow("empty payload") << 100 << QByteArray() << QByteArray() << QByteArray();
-    QTest::newRow("amount 128: 7F 7F reaches FF FF") << 128 << hex("7f7f") << hex("ffff") << hex("7f7f");
-    QTest::newRow("amount 128: 80 80 left, both lowered") << 128 << hex("8080") << hex("8080") << hex("0000");
-    QTest::newRow("amount 128: 00 7F") << 128 << hex("007f") << hex("807f") << hex("007f");
-    QTest::newRow("amount 1: 00 00") << 1 << hex("0000") << hex("0100") << hex("0000");
-    QTest::newRow("amount 1: 00 01 loses byte 1") << 1 << hex("0001") << hex("0101") << hex("0000");
-    QTest::newRow("amount 1: FF FF lowered") << 1 << hex("ffff") << hex("ffff") << hex("fefe");
+    const QByteArray refused;
+    // The installation's amount, 83 (0x53), on first bytes that lessons' streams begin with.
+    QTest::newRow("00 00: H.264 length") << 83 << hex("0000") << hex("5353");
+    QTest::newRow("00 7a: both raised, read back as a pair") << 83 << hex("007a") << hex("53cd");
+    QTest::newRow("00 e2: mono AAC, byte 0 kept zero") << 83 << hex("00e2") << hex("00e2");
+    QTest::newRow("01 00") << 83 << hex("0100") << hex("5453");
+    QTest::newRow("21 7a: stereo AAC, gain raised") << 83 << hex("217a") << hex("74cd");
+    QTest::newRow("20 ad: gain above 255 - 83") << 83 << hex("20ad") << refused;
+    QTest::newRow("7a 21") << 83 << hex("7a21") << hex("cd74");
+    QTest::newRow("de 02: encoder's name element") << 83 << hex("de02") << refused;
+    QTest::newRow("ff fb: MP3 frame") << 83 << hex("fffb") << refused;
+    QTest::newRow("ac 00: byte 0 at 255 - 83") << 83 << hex("ac00") << hex("ff53");
+    QTest::newRow("one byte 07, zero padding after it") << 83 << hex("07") << hex("5a");
+    QTest::newRow("one byte 7a") << 83 << hex("7a") << hex("cd");
+    QTest::newRow("one byte e2") << 83 << hex("e2") << refused;
+    QTest::newRow("empty payload") << 83 << QByteArray() << QByteArray("");
+    QTest::newRow("amount 100: 05 c8, byte 1 above 255 - 100") << 100 << hex("05c8") << refused;
+    QTest::newRow("amount 100: 00 c8") << 100 << hex("00c8") << hex("00c8");
+    QTest::newRow("amount 128: 7f 7f reaches ff ff") << 128 << hex("7f7f") << hex("ffff");
+    QTest::newRow("amount 128: 80 80") << 128 << hex("8080") << refused;
+    QTest::newRow("amount 1: 00 01") << 1 << hex("0001") << hex("0102");
+    QTest::newRow("amount 1: ff ff") << 1 << hex("ffff") << refused;
 }
 
 void TestLessonPayloadScramble::writtenAndRestored()
@@ -66,10 +73,54 @@ void TestLessonPayloadScramble::writtenAndRestored()
     QFETCH(int, amount);
     QFETCH(QByteArray, payload);
     QFETCH(QByteArray, written);
-    QFETCH(QByteArray, restored);
-    const QByteArray actualWritten = scrambled(payload, quint8(amount));
-    QCOMPARE(actualWritten.toHex(' '), written.toHex(' '));
-    QCOMPARE(TestLessonPayloadScramble::restored(actualWritten, quint8(amount)).toHex(' '), restored.toHex(' '));
+    QByteArray stored = payload;
+    const bool kept = scrambleLessonPayload(reinterpret_cast<quint8 *>(stored.data()), stored.size(), quint8(amount));
+    QCOMPARE(
+        lessonPayloadRestores(reinterpret_cast<const quint8 *>(payload.constData()), payload.size(), quint8(amount)),
+        kept);
+    if (written.isNull()) {
+        QVERIFY(!kept);
+        QCOMPARE(stored.toHex(' '), payload.toHex(' '));
+        return;
+    }
+    QVERIFY(kept);
+    QCOMPARE(stored.toHex(' '), written.toHex(' '));
+    QCOMPARE(restored(stored, quint8(amount)).toHex(' '), payload.toHex(' '));
+}
+
+void TestLessonPayloadScramble::everyPairThatCanComeBackDoes_data()
+{
+    QTest::addColumn<int>("amount");
+    for (int amount : {1, 32, 83, 128})
+        QTest::newRow(qPrintable(QString::number(amount))) << amount;
+}
+
+void TestLessonPayloadScramble::everyPairThatCanComeBackDoes()
+{
+    QFETCH(int, amount);
+    const auto pair = [](int value) {
+        const char bytes[] = {char(value >> 8), char(value)};
+        return QByteArray(bytes, 2);
+    };
+    // Which plain pairs some stored pair comes back to, by trying every stored pair on the reader.
+    QVector<bool> reachable(0x10000, false);
+    for (int stored = 0; stored < 0x10000; ++stored) {
+        const QByteArray back = restored(pair(stored), quint8(amount));
+        reachable[quint8(back.at(0)) << 8 | quint8(back.at(1))] = true;
+    }
+    for (int plain = 0; plain < 0x10000; ++plain) {
+        const QByteArray payload = pair(plain);
+        QByteArray stored = payload;
+        const bool kept = scrambleLessonPayload(reinterpret_cast<quint8 *>(stored.data()), 2, quint8(amount));
+        QVERIFY2(kept == reachable.at(plain), qPrintable(payload.toHex(' ')));
+        if (!kept)
+            continue;
+        QCOMPARE(restored(stored, quint8(amount)), payload);
+        // Stored as it is only when nothing else comes back: a zero byte 0 before a byte 1 that
+        // cannot be raised.
+        if (stored == payload)
+            QVERIFY2(plain >> 8 == 0 && (plain & 0xff) + amount > 0xff, qPrintable(payload.toHex(' ')));
+    }
 }
 
 void TestLessonPayloadScramble::unscrambledFileIsLowered_data()

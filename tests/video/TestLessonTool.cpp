@@ -84,17 +84,30 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused_data()
 {
     QTest::addColumn<int>("recipe");
     QTest::addColumn<QString>("extension");
-    // The stream the tool names when the player could not restore it; empty: the lesson is written.
+    // The start of the refusal, which names what the player could not restore; empty: the lesson
+    // is written.
     QTest::addColumn<QString>("refused");
-    QTest::newRow("stereo AAC") << int(TestMedia::StandardClip) << "mp4" << QString();
-    QTest::newRow("mono AAC") << int(TestMedia::MonoSound) << "mp4" << QStringLiteral("声音(单声道AAC)");
-    // Its first element is the centre's single channel, as in a mono packet.
-    QTest::newRow("six-channel AAC") << int(TestMedia::SixChannels) << "mp4" << QStringLiteral("声音(6声道AAC)");
-    QTest::newRow("MP3") << int(TestMedia::Mp3Sound) << "mp4" << QStringLiteral("声音(单声道MP3)");
-    QTest::newRow("WebM") << int(TestMedia::WebM) << "webm" << QStringLiteral("声音(单声道VORBIS)");
-    QTest::newRow("MPEG-PS") << int(TestMedia::ProgramStream) << "mpg" << QStringLiteral("声音(单声道MP2)");
+    // The restored lesson gives the decoders every packet of the plain copy; otherwise only the
+    // sound decoded from it is the same.
+    QTest::addColumn<bool>("samePackets");
+    const QString mp4 = QStringLiteral("mp4");
+    QTest::newRow("stereo AAC") << int(TestMedia::StandardClip) << mp4 << QString() << true;
+    QTest::newRow("mono AAC") << int(TestMedia::MonoSound) << mp4 << QString() << true;
+    QTest::newRow("six-channel AAC") << int(TestMedia::SixChannels) << mp4 << QString() << true;
+    QTest::newRow("mono AAC, sudden tone") << int(TestMedia::SuddenToneMono) << mp4 << QString() << true;
+    QTest::newRow("stereo AAC, sudden tone") << int(TestMedia::SuddenToneStereo) << mp4 << QString() << true;
+    // The packets that start with the encoder's name take an element in front that the decoder skips.
+    QTest::newRow("FFmpeg's default AAC") << int(TestMedia::EncoderNamedSound) << mp4 << QString() << false;
+    QTest::newRow("MP3") << int(TestMedia::Mp3Sound) << mp4 << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
+    QTest::newRow("WebM") << int(TestMedia::WebM) << "webm" << QStringLiteral("声音(单声道VORBIS)无法加密后还原")
+                          << true;
+    QTest::newRow("MPEG-PS") << int(TestMedia::ProgramStream) << "mpg"
+                             << QStringLiteral("声音(单声道MP2)无法加密后还原") << true;
+    // Its reader cuts the pictures' packets anew: the player would restore other bytes.
+    QTest::newRow("MPEG-PS without sound")
+        << int(TestMedia::ProgramStreamVideoOnly) << "mpg" << QStringLiteral("MPG格式加密后无法还原") << true;
     QTest::newRow("AVI with a skipped frame")
-        << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)");
+        << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
 }
 
 void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
@@ -102,6 +115,7 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
     QFETCH(int, recipe);
     QFETCH(QString, extension);
     QFETCH(QString, refused);
+    QFETCH(bool, samePackets);
     const QString source = m_media.clip(TestMedia::Recipe(recipe));
     QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
     // Whatever the streams, a whole file copies as it is.
@@ -110,13 +124,14 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
     QVERIFY2(copy.exitCode == 0, qPrintable(copy.errorText));
     const LessonToolRun plainPackets({QStringLiteral("packetmd5"), plain});
     QCOMPARE(plainPackets.exitCode, 0);
-    QVERIFY(plainPackets.lines.filter(QStringLiteral("audio ")).size() > 10);
+    QVERIFY(plainPackets.lines.size() > 10);
 
     const QString lesson = m_media.filePath(QStringLiteral("lesson%1.%2").arg(recipe).arg(extension));
     const LessonToolRun scramble({QStringLiteral("scramble"), source, lesson});
     if (!refused.isEmpty()) {
         QCOMPARE(scramble.exitCode, 1);
-        QVERIFY2(scramble.errorText.contains(refused + QStringLiteral("无法加密后还原")),
+        // The maker is told what to change.
+        QVERIFY2(scramble.errorText.contains(refused + QStringLiteral(",请转为H.264+AAC的MP4后再加密")),
                  qPrintable(scramble.errorText));
         QVERIFY(!QFile::exists(lesson));
         return;
@@ -124,8 +139,15 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
     QVERIFY2(scramble.exitCode == 0, qPrintable(scramble.errorText));
     const LessonToolRun restored({QStringLiteral("packetmd5"), lesson, QStringLiteral("--restore")});
     QCOMPARE(restored.exitCode, 0);
-    QCOMPARE(restored.lines, plainPackets.lines);
+    QCOMPARE(restored.lines.size(), plainPackets.lines.size());
+    QCOMPARE(restored.lines == plainPackets.lines, samePackets);
     QVERIFY(LessonToolRun({QStringLiteral("packetmd5"), lesson}).lines != plainPackets.lines);
+    // Pictures and sound decode from the restored lesson as from the source, to the last bit.
+    const LessonToolRun sound({QStringLiteral("soundmd5"), lesson, QStringLiteral("--restore")});
+    QCOMPARE(sound.exitCode, 0);
+    QCOMPARE(sound.lines, LessonToolRun({QStringLiteral("soundmd5"), source}).lines);
+    QCOMPARE(LessonToolRun({QStringLiteral("framemd5"), lesson, QStringLiteral("--restore")}).lines,
+             TestMedia::frameMd5Digests(source));
 }
 
 void TestLessonTool::badInputIsNamedAndWritesNothing_data()

@@ -1,6 +1,7 @@
 #include "FrameDigest.h"
 
 #include <QByteArray>
+#include <QCryptographicHash>
 
 #include "video/LessonPacketScramble.h"
 
@@ -81,6 +82,42 @@ int firstStream(const DecodeSession &session, AVMediaType type)
     }
     return -1;
 }
+
+// Opens a decoder for the first stream of `type`; its index, or -1 with a message.
+int openFirstDecoder(DecodeSession &session, const QString &file, AVMediaType type, QString *error)
+{
+    const int first = firstStream(session, type);
+    const QString kind = type == AVMEDIA_TYPE_VIDEO ? QStringLiteral("video") : QStringLiteral("sound");
+    if (first < 0) {
+        *error = QStringLiteral("%1 has no %2 stream").arg(file, kind);
+        return -1;
+    }
+    const AVCodecParameters *parameters = session.input->streams[first]->codecpar;
+    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
+    session.decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
+    if (session.decoder == nullptr || avcodec_parameters_to_context(session.decoder, parameters) < 0 ||
+        avcodec_open2(session.decoder, codec, nullptr) < 0) {
+        *error = QStringLiteral("%1: its %2 cannot be decoded").arg(file, kind);
+        return -1;
+    }
+    return first;
+}
+
+// Sends one packet (null: drain) and adds the samples that come out.
+void decodeSoundInto(DecodeSession &session, const AVPacket *packet, QCryptographicHash *hash)
+{
+    if (avcodec_send_packet(session.decoder, packet) < 0)
+        return;
+    while (avcodec_receive_frame(session.decoder, session.frame) == 0) {
+        const AVSampleFormat format = AVSampleFormat(session.frame->format);
+        const int channels = session.frame->ch_layout.nb_channels;
+        const bool planar = av_sample_fmt_is_planar(format);
+        const int planeBytes = session.frame->nb_samples * av_get_bytes_per_sample(format) * (planar ? 1 : channels);
+        for (int plane = 0; plane < (planar ? channels : 1); ++plane)
+            hash->addData(reinterpret_cast<const char *>(session.frame->extended_data[plane]), planeBytes);
+        av_frame_unref(session.frame);
+    }
+}
 } // namespace
 
 bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
@@ -110,19 +147,9 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
     if (!openSession(session, file, error))
         return false;
     // The first video stream, as ffmpeg's -map 0:v takes it.
-    const int first = firstStream(session, AVMEDIA_TYPE_VIDEO);
-    if (first < 0) {
-        *error = QStringLiteral("%1 has no video stream").arg(file);
+    const int first = openFirstDecoder(session, file, AVMEDIA_TYPE_VIDEO, error);
+    if (first < 0)
         return false;
-    }
-    const AVCodecParameters *parameters = session.input->streams[first]->codecpar;
-    const AVCodec *codec = avcodec_find_decoder(parameters->codec_id);
-    session.decoder = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-    if (session.decoder == nullptr || avcodec_parameters_to_context(session.decoder, parameters) < 0 ||
-        avcodec_open2(session.decoder, codec, nullptr) < 0) {
-        *error = QStringLiteral("%1: its video cannot be decoded").arg(file);
-        return false;
-    }
 
     digests->clear();
     while (av_read_frame(session.input, session.packet) >= 0) {
@@ -134,5 +161,27 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
         av_packet_unref(session.packet);
     }
     decodeInto(session, nullptr, digests);
+    return true;
+}
+
+bool soundDigest(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
+{
+    DecodeSession session;
+    if (!openSession(session, file, error))
+        return false;
+    const int first = openFirstDecoder(session, file, AVMEDIA_TYPE_AUDIO, error);
+    if (first < 0)
+        return false;
+    QCryptographicHash hash(QCryptographicHash::Md5);
+    while (av_read_frame(session.input, session.packet) >= 0) {
+        if (session.packet->stream_index == first) {
+            if (restore)
+                restoreLessonPacket(session.packet, amount);
+            decodeSoundInto(session, session.packet, &hash);
+        }
+        av_packet_unref(session.packet);
+    }
+    decodeSoundInto(session, nullptr, &hash);
+    *digests = QStringList{QString::fromLatin1(hash.result().toHex())};
     return true;
 }

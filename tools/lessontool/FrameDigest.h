@@ -17,4 +17,9 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
 // False with a message naming the file when it is no media file.
 bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error);
 
+// One line: the MD5 of every sample decoded from the first audio stream, in order, planes as the
+// decoder gives them (restored first with `restore`). Two files whose lines agree sound alike to
+// the last bit. False with a message naming the file when it has no decodable sound.
+bool soundDigest(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error);
+
 #endif // FRAMEDIGEST_H

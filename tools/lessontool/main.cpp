@@ -8,12 +8,15 @@
 //   lessontool packetmd5 <file> [--restore]    one "video <md5>" or "audio <md5>"
 //       line per packet of the first video and audio stream, sound included;
 //       --restore as above.
+//   lessontool soundmd5 <file> [--restore]     one MD5 over every sample decoded
+//       from the first audio stream; --restore as above.
 //   lessontool probe <file> [--scrambled]      plays the start of <file>
 //       through the lesson engine and describes its sound and first picture
 //       (see LessonProbe.h); --scrambled restores the packets as lessons are.
 // The scramble amount is the installation's (Config.ini in the current folder).
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 #include "FrameDigest.h"
@@ -36,6 +39,7 @@ int usage()
     err() << "usage: lessontool scramble <in> <out> [--plain]\n"
              "       lessontool framemd5 <file> [--restore]\n"
              "       lessontool packetmd5 <file> [--restore]\n"
+             "       lessontool soundmd5 <file> [--restore]\n"
              "       lessontool probe <file> [--scrambled]\n";
     return 2;
 }
@@ -111,13 +115,14 @@ int main(int argc, char *argv[])
             return usage();
         return scramble(arguments.at(1), arguments.at(2), plain);
     }
-    const bool digests = command == QLatin1String("framemd5") || command == QLatin1String("packetmd5");
-    if (digests && arguments.size() >= 2 && arguments.size() <= 3) {
+    const QHash<QString, DigestFunction> digests = {{QStringLiteral("framemd5"), frameDigests},
+                                                    {QStringLiteral("packetmd5"), packetDigests},
+                                                    {QStringLiteral("soundmd5"), soundDigest}};
+    if (digests.contains(command) && arguments.size() >= 2 && arguments.size() <= 3) {
         const bool restore = arguments.size() == 3;
         if (restore && arguments.at(2) != QLatin1String("--restore"))
             return usage();
-        return printDigests(command == QLatin1String("framemd5") ? frameDigests : packetDigests, arguments.at(1),
-                            restore);
+        return printDigests(digests.value(command), arguments.at(1), restore);
     }
     if (command == QLatin1String("probe") && arguments.size() >= 2 && arguments.size() <= 3) {
         const bool scrambled = arguments.size() == 3;

@@ -1,11 +1,11 @@
-// Puts three generated clips into the program folder's "需要加密的视频文件" (one in
-// a sub-folder, one with its sound in a single channel), stores that folder as
-// EncryVideoDir, opens the scrambling tool as the playlist panel does and presses
-// "批量加密" with a mouse click. When the batch has ended the window is saved as
-// tool.png (and the screen as tool-screen.png). The walk fails when a stereo row
-// does not end "加密完成", the mono row does not say that its sound cannot be
-// scrambled (and leave no output), or an output does not restore to its source's
-// pictures. The input and output
+// Puts four generated clips into the program folder's "需要加密的视频文件" (one in
+// a sub-folder, one with its sound in a single channel, one with MP3 sound), stores
+// that folder as EncryVideoDir, opens the scrambling tool as the playlist panel does
+// and presses "批量加密" with a mouse click. When the batch has ended the window is
+// saved as tool.png (and the screen as tool-screen.png). The walk fails when the
+// batch line does not count three lessons made and one not, an AAC row does not end
+// "加密完成", the MP3 row does not say what to change (and leave no output), or an
+// output does not restore to its source's pictures and sound. The input and output
 // folders are copied into the output folder.
 //
 // Then the player window opens on the first output with its playlist panel,
@@ -37,7 +37,7 @@
 namespace
 {
 const QString kInput = QStringLiteral("需要加密的视频文件");
-const QString kMonoName = QStringLiteral("第三讲(单声道录音).mp4");
+const QString kMp3Name = QStringLiteral("第四讲(MP3声音).mp4");
 const QString kOutput = QStringLiteral("加密后的视频文件");
 
 class Walk : private WalkLog
@@ -75,15 +75,19 @@ bool Walk::makeClips()
     const QString first = m_media.clip(TestMedia::StandardClip);
     const QString second = m_media.clip(TestMedia::SolidRed);
     const QString mono = m_media.clip(TestMedia::MonoSound);
-    if (first.isEmpty() || second.isEmpty() || mono.isEmpty())
+    const QString mp3 = m_media.clip(TestMedia::Mp3Sound);
+    if (first.isEmpty() || second.isEmpty() || mono.isEmpty() || mp3.isEmpty())
         return fail(QStringLiteral("ffmpeg could not make the clips: %1").arg(m_media.error()));
     QDir().mkpath(kInput + QStringLiteral("/第二章"));
     const QString firstCopy = kInput + QStringLiteral("/第一讲.mp4");
     const QString secondCopy = kInput + QStringLiteral("/第二章/第二讲.mp4");
-    if (!QFile::copy(first, firstCopy) || !QFile::copy(second, secondCopy) ||
-        !QFile::copy(mono, kInput + QLatin1Char('/') + kMonoName))
+    const QString monoCopy = kInput + QStringLiteral("/第三讲(单声道录音).mp4");
+    if (!QFile::copy(first, firstCopy) || !QFile::copy(second, secondCopy) || !QFile::copy(mono, monoCopy) ||
+        !QFile::copy(mp3, kInput + QLatin1Char('/') + kMp3Name))
         return fail(QStringLiteral("the clips could not be copied into %1").arg(kInput));
-    m_sources = {{QStringLiteral("第一讲.mp4"), firstCopy}, {QStringLiteral("第二讲.mp4"), secondCopy}};
+    m_sources = {{QStringLiteral("第一讲.mp4"), firstCopy},
+                 {QStringLiteral("第二讲.mp4"), secondCopy},
+                 {QStringLiteral("第三讲(单声道录音).mp4"), monoCopy}};
     PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
     say(QStringLiteral("clips in %1, one in a sub-folder").arg(kInput));
     return true;
@@ -94,19 +98,21 @@ bool Walk::scrambleBatch()
     m_tool = new FFmpegWidget;
     m_tool->show();
     m_tool->initData();
-    if (!waitFor([this] { return table()->rowCount() == 3; }))
-        return fail(QStringLiteral("the tool lists %1 rows instead of 3").arg(table()->rowCount()));
+    if (!waitFor([this] { return table()->rowCount() == 4; }))
+        return fail(QStringLiteral("the tool lists %1 rows instead of 4").arg(table()->rowCount()));
     say(QStringLiteral("press 批量加密"));
     QTest::mouseClick(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_allencry")), Qt::LeftButton);
-    if (!QTest::qWaitFor([this] { return status() == QStringLiteral("批量加密完成."); }, 60000))
-        return fail(QStringLiteral("the batch did not end; the status line shows %1").arg(status()));
+    const QString batchLine = QStringLiteral("批量加密结束:3个加密完成,1个未能加密.");
+    if (!QTest::qWaitFor([&] { return status() == batchLine; }, 60000))
+        return fail(QStringLiteral("the batch did not end as %1; the status line shows %2").arg(batchLine, status()));
     save(m_tool, QStringLiteral("tool.png"));
     saveScreen(QStringLiteral("tool-screen.png"));
     for (int row = 0; row < table()->rowCount(); ++row) {
-        const bool mono = table()->item(row, 0)->text() == kMonoName;
-        if (mono && QFile::exists(kOutput + QLatin1Char('/') + kMonoName))
-            return fail(QStringLiteral("the refused %1 was written").arg(kMonoName));
-        const QString expected = mono ? QStringLiteral("声音(单声道AAC)无法加密后还原") : QStringLiteral("加密完成");
+        const bool mp3 = table()->item(row, 0)->text() == kMp3Name;
+        if (mp3 && QFile::exists(kOutput + QLatin1Char('/') + kMp3Name))
+            return fail(QStringLiteral("the refused %1 was written").arg(kMp3Name));
+        const QString expected = mp3 ? QStringLiteral("声音(单声道MP3)无法加密后还原,请转为H.264+AAC的MP4后再加密")
+                                     : QStringLiteral("加密完成");
         if (table()->item(row, 1)->text() != expected)
             return fail(QStringLiteral("row %1 (%2) ends %3")
                             .arg(row)
@@ -120,15 +126,18 @@ bool Walk::checkOutputs()
     const quint8 amount = SecretSettings::lessonScrambleAmount();
     for (auto source = m_sources.cbegin(); source != m_sources.cend(); ++source) {
         const QString output = kOutput + QLatin1Char('/') + source.key();
-        QStringList expected;
-        QStringList restored;
-        QString error;
-        if (!frameDigests(source.value(), false, amount, &expected, &error) ||
-            !frameDigests(output, true, amount, &restored, &error))
-            return fail(error);
-        if (restored != expected)
-            return fail(QStringLiteral("%1 does not restore to the pictures of %2").arg(output, source.value()));
-        say(QStringLiteral("%1 restores to its %2 pictures").arg(output).arg(expected.size()));
+        for (const auto digestsOf : {frameDigests, soundDigest}) {
+            QStringList expected;
+            QStringList restored;
+            QString error;
+            if (!digestsOf(source.value(), false, amount, &expected, &error) ||
+                !digestsOf(output, true, amount, &restored, &error))
+                return fail(error);
+            if (restored != expected)
+                return fail(
+                    QStringLiteral("%1 does not restore to the pictures and sound of %2").arg(output, source.value()));
+        }
+        say(QStringLiteral("%1 restores to its pictures and sound").arg(output));
     }
     return true;
 }
@@ -183,8 +192,8 @@ bool Walk::playFromPanel()
         QFile file(QStringLiteral("config.xml"));
         return file.open(QIODevice::ReadOnly) && file.readAll().contains("第二讲.mp4");
     };
-    if (!waitFor([&] { return tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == 2 && saved(); }))
-        return fail(QStringLiteral("the panel did not list and store the two outputs"));
+    if (!waitFor([&] { return tree->topLevelItemCount() == 1 && tree->topLevelItem(0)->childCount() == 3 && saved(); }))
+        return fail(QStringLiteral("the panel did not list and store the three outputs"));
     QTreeWidgetItem *folderRow = tree->topLevelItem(0);
     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(folderRow).center());
     if (!waitFor([folderRow] { return folderRow->isExpanded(); }))

@@ -200,18 +200,22 @@ void FFmpegWidget::receiveOver(int result)
     m_ui->pushButton_startorpause->setText(QStringLiteral("开始加密"));
     // A lesson the player could not restore is refused: the row says which stream it was.
     const QString refusal = m_worker->refusal();
+    const bool made = result == 0 && closed == 0 && !m_stopped;
     if (!m_stopped && !refusal.isEmpty())
         setRowState(m_runningRow, refusal);
     else if (!m_stopped)
-        setRowState(m_runningRow, result == 0 && closed == 0 ? QStringLiteral("加密完成") : QStringLiteral("加密失败"));
+        setRowState(m_runningRow, made ? QStringLiteral("加密完成") : QStringLiteral("加密失败"));
     m_stopped = false;
     if (m_mode == Batch) {
+        ++(made ? m_batchMade : m_batchNotMade);
         ++m_currentRow;
         if (m_currentRow < m_rowCount) {
             m_ui->tableWidget->setCurrentCell(m_currentRow, 0);
             startOrStopEncry();
         } else {
-            m_ui->label->setText(QStringLiteral("批量加密完成."));
+            // A batch whose every row failed must not read as done.
+            m_ui->label->setText(
+                QStringLiteral("批量加密结束:%1个加密完成,%2个未能加密.").arg(m_batchMade).arg(m_batchNotMade));
         }
     } else {
         m_ui->label->setText(QStringLiteral("单个视频加密完成."));
@@ -221,6 +225,8 @@ void FFmpegWidget::receiveOver(int result)
 void FFmpegWidget::on_pushButton_allencry_clicked()
 {
     m_rowCount = m_ui->tableWidget->rowCount();
+    m_batchMade = 0;
+    m_batchNotMade = 0;
     m_currentRow = 0;
     m_ui->tableWidget->setCurrentCell(0, 0);
     m_mode = Batch;

@@ -81,6 +81,9 @@ private:
     // The row whose file the worker writes; the state texts go there.
     int m_runningRow = -1;
     int m_rowCount = -1;
+    // Files of the batch that became lessons and that did not (refused, failed or stopped).
+    int m_batchMade = 0;
+    int m_batchNotMade = 0;
     int m_mode = Single;
     FramelessDrag m_drag;
 };

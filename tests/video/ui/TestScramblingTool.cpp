@@ -130,7 +130,7 @@ void TestScramblingTool::batchWritesEveryRow()
                           QPoint(5, 5));
 
     click("pushButton_allencry");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:2个加密完成,1个未能加密."), 60000);
     QCOMPARE(column(1), (QStringList{"加密完成", "加密失败", "加密完成"}));
     QCOMPARE(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_startorpause"))->text(),
              QStringLiteral("开始加密"));
@@ -163,7 +163,7 @@ void TestScramblingTool::cutShortInputFailsAndAWholeOneFillsTheBar()
     QCOMPARE(column(0), (QStringList{"cut.mp4", "whole.mp4"}));
 
     click("pushButton_allencry");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,1个未能加密."), 60000);
     QCOMPARE(column(1), (QStringList{"加密失败", "加密完成"}));
     QVERIFY(!QFile::exists(kOutput + QStringLiteral("/cut.mp4")));
     QVERIFY(QFile::exists(kOutput + QStringLiteral("/whole.mp4")));
@@ -176,29 +176,39 @@ void TestScramblingTool::cutShortInputFailsAndAWholeOneFillsTheBar()
 
 void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
 {
-    const QString mono = m_media.clip(TestMedia::MonoSound);
+    const QString mp3 = m_media.clip(TestMedia::Mp3Sound);
     const QString stereo = m_media.clip(TestMedia::StandardClip);
-    QVERIFY2(!mono.isEmpty() && !stereo.isEmpty(), qPrintable(m_media.error()));
+    const QString programStream = m_media.clip(TestMedia::ProgramStreamVideoOnly);
+    QVERIFY2(!mp3.isEmpty() && !stereo.isEmpty() && !programStream.isEmpty(), qPrintable(m_media.error()));
     QVERIFY(QDir().mkpath(kInput));
-    QVERIFY(QFile::copy(mono, kInput + QStringLiteral("/lecture.mp4")));
+    QVERIFY(QFile::copy(mp3, kInput + QStringLiteral("/lecture.mp4")));
     QVERIFY(QFile::copy(stereo, kInput + QStringLiteral("/music.mp4")));
+    QVERIFY(QFile::copy(programStream, kInput + QStringLiteral("/slides.mpg")));
     PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
-    QVERIFY(openTool(2));
+    QVERIFY(openTool(3));
 
     click("pushButton_allencry");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密完成."), 60000);
-    const QString refusal = QStringLiteral("声音(单声道AAC)无法加密后还原");
-    QCOMPARE(column(1), (QStringList{refusal, "加密完成"}));
-    QCOMPARE(table()->item(0, 1)->toolTip(), refusal);
+    // The batch line counts the refused files: it does not read as done when they all were.
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,2个未能加密."), 60000);
+    const QString whatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
+    const QString refusal = QStringLiteral("声音(单声道MP3)无法加密后还原") + whatToChange;
+    QMap<QString, QString> states;
+    for (int row = 0; row < table()->rowCount(); ++row)
+        states.insert(column(0).at(row), column(1).at(row));
+    QCOMPARE(states.value(QStringLiteral("lecture.mp4")), refusal);
+    QCOMPARE(states.value(QStringLiteral("music.mp4")), QStringLiteral("加密完成"));
+    QCOMPARE(states.value(QStringLiteral("slides.mpg")), QStringLiteral("MPG格式加密后无法还原") + whatToChange);
+    const int lectureRow = column(0).indexOf(QStringLiteral("lecture.mp4"));
+    QCOMPARE(table()->item(lectureRow, 1)->toolTip(), refusal);
     QVERIFY(!QFile::exists(kOutput + QStringLiteral("/lecture.mp4")));
+    QVERIFY(!QFile::exists(kOutput + QStringLiteral("/slides.mpg")));
     QVERIFY(QFile::exists(kOutput + QStringLiteral("/music.mp4")));
     // The state column holds its longest text whole inside the list, in a second line if need be.
     const int needed = table()->fontMetrics().horizontalAdvance(refusal);
-    const int lines = table()->columnWidth(1) > needed ? 1 : 2;
-    QVERIFY2(table()->columnViewportPosition(1) + table()->columnWidth(1) <= table()->viewport()->width(),
-             qPrintable(QString::number(table()->columnWidth(1))));
-    QVERIFY(table()->columnWidth(1) * 2 > needed);
-    QVERIFY(table()->rowHeight(0) >= lines * table()->fontMetrics().height());
+    const int width = table()->columnWidth(1);
+    QVERIFY2(table()->columnViewportPosition(1) + width <= table()->viewport()->width(),
+             qPrintable(QString::number(width)));
+    QVERIFY(table()->rowHeight(lectureRow) >= (needed + width - 1) / width * table()->fontMetrics().height());
 }
 
 void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()
