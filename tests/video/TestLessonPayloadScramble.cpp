@@ -112,14 +112,16 @@ void TestLessonPayloadScramble::everyPairThatCanComeBackDoes()
         const QByteArray payload = pair(plain);
         QByteArray stored = payload;
         const bool kept = scrambleLessonPayload(reinterpret_cast<quint8 *>(stored.data()), 2, quint8(amount));
-        QVERIFY2(kept == reachable.at(plain), qPrintable(payload.toHex(' ')));
+        // The failure's text is made only on a failure: 65,536 of them cost a minute under the sanitizer.
+        if (kept != reachable.at(plain))
+            QFAIL(qPrintable(payload.toHex(' ') + (kept ? " kept, never comes back" : " refused, could come back")));
         if (!kept)
             continue;
         QCOMPARE(restored(stored, quint8(amount)), payload);
         // Stored as it is only when nothing else comes back: a zero byte 0 before a byte 1 that
         // cannot be raised.
-        if (stored == payload)
-            QVERIFY2(plain >> 8 == 0 && (plain & 0xff) + amount > 0xff, qPrintable(payload.toHex(' ')));
+        if (stored == payload && !(plain >> 8 == 0 && (plain & 0xff) + amount > 0xff))
+            QFAIL(qPrintable(payload.toHex(' ') + " stored plain although it could be scrambled"));
     }
 }
 
