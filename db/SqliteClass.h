@@ -452,6 +452,10 @@ private:
     QString dbDir;
     // The schema version of the bank the screens show; -1 before one is known.
     std::atomic_int shownSchemaVersion{-1};
+    // The engine's data version at the same moment: it moves only with another connection's commits.
+    std::atomic_int shownDataVersion{-1};
+    // BankUpgrade::handOversBegun() at the same moment.
+    std::atomic_int shownHandOvers{0};
     LoginBaseClass *webClient = nullptr;
     std::atomic_int imageHeight{0};
     // GUI thread only.
