@@ -157,6 +157,9 @@ MainWidget::MainWidget(QWidget *parent)
         move(pos() + QPoint((area.width() - width()) / 2, (area.height() - height()) / 2));
     }
     readDiscEdition();
+    // Queued: the write that noticed it runs inside a page that the reload replaces.
+    connect(SqliteClass::instance(), &SqliteClass::sendBankReplaced, this, &MainWidget::reloadChangedBank,
+            Qt::QueuedConnection);
 }
 
 MainWidget::~MainWidget()
@@ -258,10 +261,7 @@ MainWidget::Dialog MainWidget::createDialog(int id)
     case BackupDialog: {
         auto *dialog = new ConfigDialog;
         dialog->setSkinColor(m_skinColor);
-        connect(dialog, &ConfigDialog::restored, this, [this] {
-            if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
-                questions->reloadShownPage();
-        });
+        connect(dialog, &ConfigDialog::restored, this, &MainWidget::reloadChangedBank);
         return {dialog, nullptr, nullptr};
     }
     case DataRepairDialog: {
@@ -1083,6 +1083,14 @@ void MainWidget::closeEvent(QCloseEvent *event)
     }
     QCoreApplication::quit();
     QWidget::closeEvent(event);
+}
+
+void MainWidget::reloadChangedBank()
+{
+    if (SqliteClass::instance()->loadQuestionTypes() != 0)
+        FailureLog::write(SqliteClass::instance()->lastError());
+    if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
+        questions->reloadShownPage();
 }
 
 void MainWidget::restartProgram()

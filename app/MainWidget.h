@@ -185,6 +185,9 @@ private:
     SelectSubjectsDialog *newSubjectDialog();
     // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
     void reportUnwritableBank();
+    // The bank changed under the pages (a restore, or a replacement by another program): the
+    // question types and the question-bank page shown are read again.
+    void reloadChangedBank();
     void showLogoArea();
     void initNavigation();
     // A click on a navigation label: the page switch, after which only the

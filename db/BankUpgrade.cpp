@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -168,6 +169,20 @@ bool BankUpgrade::isSingleCreateTable(sqlite3 *connection, const QString &sql)
     return true;
 }
 
+namespace
+{
+std::atomic_int &handOverCount()
+{
+    static std::atomic_int count{0};
+    return count;
+}
+} // namespace
+
+int BankUpgrade::handOversBegun()
+{
+    return handOverCount();
+}
+
 bool BankUpgrade::run()
 {
     // The snapshot and the hand-over lock the bank; saves on the window's thread wait for them.
@@ -280,6 +295,7 @@ bool BankUpgrade::finishCopy(sqlite3_backup *backup, int result)
 
 bool BankUpgrade::handOver(sqlite3 *bank, sqlite3 *working, quint32 bankVersion, int &result)
 {
+    ++handOverCount();
     sqlite3_backup *backup = startCopy(bank, working, result);
     if (!backup)
         return false;

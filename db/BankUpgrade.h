@@ -69,6 +69,9 @@ public:
     static bool isSingleCreateTable(sqlite3 *connection, const QString &sql);
 
     bool run();
+    // How many hand-overs runs of this process have begun: the bank one replaces keeps the
+    // learner's state and questions, so a save that waited for it belongs in the new bank. Any thread.
+    static int handOversBegun();
     // "statement:driver text" of the failing step, or a message of the upgrade's own.
     QString errorText() const { return m_errorText; }
 

@@ -10,6 +10,7 @@ const char kCannotWrite[] = "题库文件或其所在的文件夹不能写入";
 const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 const char kInUse[] = "题库正被其他程序占用";
+const char kReplaced[] = "题库已被其他程序替换";
 const int kPrimaryCodeMask = 0xff;
 
 QString words(const char *text)
@@ -44,12 +45,36 @@ QString SaveFailureCause::ofEngineText(const QString &text)
 
 QString SaveFailureCause::ofEngineTextIfKnown(const QString &text)
 {
+    if (text.contains(bankReplaced()))
+        return bankReplaced();
     // The engine's messages are its fixed texts per result code.
     for (const int code : {SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_FULL, SQLITE_BUSY, SQLITE_LOCKED}) {
         if (text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive))
             return ofEngineCode(code);
     }
     return QString();
+}
+
+QString SaveFailureCause::namedIn(const QString &text)
+{
+    const QString known = ofEngineTextIfKnown(text);
+    if (!known.isEmpty())
+        return known;
+    for (const char *cause : {kDiskFull, kCannotWrite}) {
+        if (text.contains(words(cause)))
+            return words(cause);
+    }
+    return QString();
+}
+
+QString SaveFailureCause::bankReplaced()
+{
+    return words(kReplaced);
+}
+
+bool SaveFailureCause::isInUse(const QString &text)
+{
+    return ofEngineTextIfKnown(text) == words(kInUse);
 }
 
 QString SaveFailureCause::ofSystemError(int errorNumber)

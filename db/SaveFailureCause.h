@@ -15,6 +15,15 @@ QString ofEngineText(const QString &text);
 // The same, but empty when the text names none of the causes above (a statement that
 // failed for another reason is no write error).
 QString ofEngineTextIfKnown(const QString &text);
+// The cause a failure text names: an engine message as above, or the words of
+// ofSystemError for a full disk or a file that cannot be written that the text holds;
+// empty when it names none.
+QString namedIn(const QString &text);
+// The learner's words for a bank that another connection replaced underneath; a failure
+// text that holds them names this cause.
+QString bankReplaced();
+// The text names another connection's lock: the same write may succeed once it goes.
+bool isInUse(const QString &text);
 // The errno of a failed file write.
 QString ofSystemError(int errorNumber);
 } // namespace SaveFailureCause

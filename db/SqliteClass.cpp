@@ -2,6 +2,8 @@
 
 #include "core/LoginBaseClass.h"
 #include "core/SecretSettings.h"
+#include "db/BankUpgrade.h"
+#include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
 #include <QDir>
@@ -136,6 +138,7 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         db.close();
     } else {
         createMissingIndexes();
+        rememberShownBank();
     }
 
     // An empty MedicalDB.db left behind would pass for an installed subject at the next
@@ -262,6 +265,38 @@ bool SqliteClass::runTransaction(const std::function<bool()> &work)
     // The failure text of the statement that failed stays the last error.
     QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
     return false;
+}
+
+void SqliteClass::rememberShownBank()
+{
+    shownSchemaVersion = countOf(QStringLiteral("PRAGMA schema_version"));
+    shownDataVersion = countOf(QStringLiteral("PRAGMA data_version"));
+    shownHandOvers = BankUpgrade::handOversBegun();
+}
+
+bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)
+{
+    // Inside the transaction: from the read of the version on, no other connection can commit.
+    return runTransaction([&] {
+        const int now = countOf(QStringLiteral("PRAGMA schema_version"));
+        const int data = countOf(QStringLiteral("PRAGMA data_version"));
+        if (now < 0 || data < 0)
+            return false;
+        const int shown = shownSchemaVersion.exchange(now);
+        // Only another connection's commit moves the data version: a schema this connection
+        // changed itself is no replacement, nor is this program's own upgrade.
+        const bool othersCommitted = shownDataVersion.exchange(data) != data;
+        const int handOvers = BankUpgrade::handOversBegun();
+        const bool upgradedHere = shownHandOvers.exchange(handOvers) != handOvers;
+        const bool byAnother = othersCommitted && !upgradedHere;
+        if (shown >= 0 && shown != now && byAnother) {
+            setLastErrorText(QStringLiteral("%1(schema_version %2->%3)")
+                                 .arg(SaveFailureCause::bankReplaced(), QString::number(shown), QString::number(now)));
+            emit sendBankReplaced();
+            return false;
+        }
+        return work();
+    });
 }
 
 int SqliteClass::getSysConfig(const QString &key, QString &value, QString &memo)

@@ -158,6 +158,11 @@ public:
     int getQuestionState(SubQuestion *&out, int queId);
 
     // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
+    // Each of these writes first checks that the bank is still the one this connection opened:
+    // another connection that replaced it underneath (a restore of another subject or an older
+    // state, an upgrade) has changed its schema version. Such a write is refused with the
+    // cause in the last error, and sendBankReplaced tells the screens to read the bank again;
+    // the writes after it are taken.
     // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
     // transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
@@ -334,6 +339,8 @@ signals:
     void sendNoteQuestion(int, MainQuestion *);
     void sendClearQuestions(int, int);
     void sendCopyTable(int, int, QString);
+    // A write was refused because the bank was replaced underneath; emitted on the writing thread.
+    void sendBankReplaced();
 
 private:
     explicit SqliteClass(QObject *parent = nullptr);
@@ -353,6 +360,12 @@ private:
     // and returns false; the last error is then the failing statement's.
     bool runTransaction(const std::function<bool()> &work);
     void setLastErrorText(const QString &text);
+    // Takes the bank as it is now as the one the screens show: after this connection opened it
+    // or replaced it itself.
+    void rememberShownBank();
+    // Runs `work` as runTransaction does, after checking that the bank is still the one the
+    // screens show (see the learner's writes).
+    bool runLearnerWrite(const std::function<bool()> &work);
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
     // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
     int readSchemaCode();
@@ -437,6 +450,12 @@ private:
     mutable QMutex stateMutex;
     QString lastErrorText;
     QString dbDir;
+    // The schema version of the bank the screens show; -1 before one is known.
+    std::atomic_int shownSchemaVersion{-1};
+    // The engine's data version at the same moment: it moves only with another connection's commits.
+    std::atomic_int shownDataVersion{-1};
+    // BankUpgrade::handOversBegun() at the same moment.
+    std::atomic_int shownHandOvers{0};
     LoginBaseClass *webClient = nullptr;
     std::atomic_int imageHeight{0};
     // GUI thread only.

@@ -32,7 +32,7 @@ int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString 
     // The log row and the question carry the identical time text.
     const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // Both rows or neither: the log must never count an answer that the question does not hold.
-    const bool ok = runTransaction([&] {
+    const bool ok = runLearnerWrite([&] {
         QSqlQuery query(db);
         return runStatement(query,
                             QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
@@ -47,8 +47,11 @@ int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString 
 
 int SqliteClass::setUserNote(int queId, const QString &note)
 {
-    QSqlQuery query(db);
-    return runStatement(query, QStringLiteral("update tQue set userNote=? where queId=?"), {note, queId}) ? 0 : -1;
+    const bool ok = runLearnerWrite([&] {
+        QSqlQuery query(db);
+        return runStatement(query, QStringLiteral("update tQue set userNote=? where queId=?"), {note, queId});
+    });
+    return ok ? 0 : -1;
 }
 
 int SqliteClass::getUserNote(int queId, QString &note)
@@ -63,8 +66,11 @@ int SqliteClass::getUserNote(int queId, QString &note)
 
 int SqliteClass::setUserFav(int queId, int fav)
 {
-    QSqlQuery query(db);
-    return runStatement(query, QStringLiteral("update tQue set userFav=? where queId=?"), {fav, queId}) ? 0 : -1;
+    const bool ok = runLearnerWrite([&] {
+        QSqlQuery query(db);
+        return runStatement(query, QStringLiteral("update tQue set userFav=? where queId=?"), {fav, queId});
+    });
+    return ok ? 0 : -1;
 }
 
 int SqliteClass::clearCategoryRecords(const QString &flags, int cateId)
@@ -83,7 +89,7 @@ int SqliteClass::clearCategoryRecords(const QString &flags, int cateId)
     // Flags that choose nothing leave no assignment: the update fails as a statement would.
     const QString update = QStringLiteral("update tQue set %1 where cateListId=?").arg(clearAssignments(flags));
     // One transaction: a failure part-way leaves the category as it was, not half cleared.
-    const bool ok = runTransaction([&] {
+    const bool ok = runLearnerWrite([&] {
         QSqlQuery query(db);
         for (int done = 0; done < groups.size(); ++done) {
             if (!runStatement(query, update, {groups.at(done)}))

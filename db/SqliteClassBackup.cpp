@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "db/BankConnection.h"
+#include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QThread>
+
+#include <cerrno>
 
 #include <sqlite3.h>
 
@@ -35,12 +38,20 @@ SqliteClass::RestoreHook &restoreHook()
     return hook;
 }
 
+// What failed in writing `path`: the system's cause in the learner's words, and its own text for the log.
+QString writeFailure(const QString &path, int errorNumber)
+{
+    return QStringLiteral("写入[%1]失败:%2(%3)")
+        .arg(path, SaveFailureCause::ofSystemError(errorNumber), qt_error_string(errorNumber));
+}
+
 // Copies every byte of the open `source` into a new file `targetPath` and pushes it to the disk.
 bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
 {
     QFile target(targetPath);
-    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+    // Unbuffered, so that a write that fails is this call's and errno is still its cause.
+    if (!target.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered)) {
+        failure = writeFailure(targetPath, errno);
         return false;
     }
     while (!source.atEnd()) {
@@ -50,12 +61,12 @@ bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
             return false;
         }
         if (target.write(chunk) != chunk.size()) {
-            failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+            failure = writeFailure(targetPath, errno);
             return false;
         }
     }
     if (!Platform::syncToDisk(target)) {
-        failure = QStringLiteral("写入[%1]失败:%2").arg(targetPath, target.errorString());
+        failure = writeFailure(targetPath, errno);
         return false;
     }
     return true;
@@ -103,11 +114,17 @@ bool copyPages(sqlite3 *bank, sqlite3 *source, QString &failure)
         }
         result = sqlite3_backup_step(copy, kRestoreStepPages);
     }
+    // The engine reports only a full disk apart from other failed writes; the system's own
+    // cause (a file grown past its limit, a quota) is read before the rollback makes calls of its own.
+    const int systemError = (result & 0xff) == SQLITE_IOERR ? errno : 0;
     // Rolls the bank back unless the last part copied the last page and committed.
     sqlite3_backup_finish(copy);
     if (result == SQLITE_DONE)
         return true;
     failure = QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
+    if (systemError != 0)
+        failure +=
+            QStringLiteral("(%1:%2)").arg(SaveFailureCause::ofSystemError(systemError), qt_error_string(systemError));
     return false;
 }
 } // namespace
@@ -191,6 +208,7 @@ int SqliteClass::restoreDatabase(const QString &backupPath)
                 }
                 // A backup of an older bank may lack the indexes that opening the bank adds.
                 createMissingIndexes();
+                rememberShownBank();
                 return 0;
             }
         }

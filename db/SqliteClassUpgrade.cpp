@@ -6,8 +6,11 @@ int SqliteClass::upgradeDatabase(const QString &bankPath, const QString &referen
 {
     BankUpgrade upgrade(bankPath, referencePath,
                         [this](int total, int index, const QString &text) { emit sendCopyTable(total, index, text); });
-    if (upgrade.run())
+    if (upgrade.run()) {
+        // This program's own replacement: the repair that ran it reloads the bank.
+        rememberShownBank();
         return 0;
+    }
     setLastErrorText(upgrade.errorText());
     return -1;
 }

@@ -29,6 +29,8 @@ std::atomic<int> &ownLockHolders()
     return holders;
 }
 
+thread_local int noLockWaitScopes = 0;
+
 bool onWindowThread()
 {
     const QCoreApplication *application = QCoreApplication::instance();
@@ -46,8 +48,20 @@ VSQLiteCipherDriver::OwnLockHolder::~OwnLockHolder()
     --ownLockHolders();
 }
 
+VSQLiteCipherDriver::NoLockWait::NoLockWait()
+{
+    ++noLockWaitScopes;
+}
+
+VSQLiteCipherDriver::NoLockWait::~NoLockWait()
+{
+    --noLockWaitScopes;
+}
+
 int VSQLiteCipherDriver::waitForLock(void *driver, int attempt)
 {
+    if (noLockWaitScopes > 0)
+        return 0;
     int allowedMs = static_cast<const VSQLiteCipherDriver *>(driver)->m_busyTimeoutMs;
     if (onWindowThread() && ownLockHolders() == 0)
         allowedMs = qMin(allowedMs, int(WindowThreadBusyTimeoutMs));

@@ -82,6 +82,18 @@ public:
         OwnLockHolder(const OwnLockHolder &) = delete;
         OwnLockHolder &operator=(const OwnLockHolder &) = delete;
     };
+    // While an object lives, a statement of this thread that meets another connection's lock
+    // fails as busy at once: the thread holds the shared connection, and with it every other
+    // thread's statement, for as long as it waits inside the engine, so a caller that can try
+    // again later waits outside the engine instead.
+    class NoLockWait
+    {
+    public:
+        NoLockWait();
+        ~NoLockWait();
+        NoLockWait(const NoLockWait &) = delete;
+        NoLockWait &operator=(const NoLockWait &) = delete;
+    };
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

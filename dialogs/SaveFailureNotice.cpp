@@ -2,16 +2,27 @@
 
 #include "core/FailureLog.h"
 #include "db/SaveFailureCause.h"
+#include "dialogs/MyMessageBox.h"
 #include "dialogs/PassingNotice.h"
 
+#include <QPointer>
+
+#include <array>
 #include <bitset>
 
 namespace
 {
-std::bitset<SaveFailureNotice::KindCount> &told()
+std::bitset<SaveFailureNotice::KindCount> &namedAtStart()
 {
     static std::bitset<SaveFailureNotice::KindCount> kinds;
     return kinds;
+}
+
+// The notice of each kind while it is open.
+std::array<QPointer<MyMessageBox>, SaveFailureNotice::KindCount> &openNotices()
+{
+    static std::array<QPointer<MyMessageBox>, SaveFailureNotice::KindCount> notices;
+    return notices;
 }
 
 // What was not kept, per kind.
@@ -52,24 +63,24 @@ void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidg
 {
     // One line: the engine's own report, and what the learner is or was told of it.
     FailureLog::write(QStringLiteral("%1 (%2)").arg(engineText, message(kind, engineText)));
-    if (told().test(kind))
+    if (namedAtStart().test(kind) || openNotices()[kind])
         return;
-    told().set(kind);
-    PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
+    openNotices()[kind] =
+        PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
 }
 
 void SaveFailureNotice::succeeded(Kind kind)
 {
-    told().reset(kind);
+    namedAtStart().reset(kind);
 }
 
 void SaveFailureNotice::toldAlready(std::initializer_list<Kind> kinds)
 {
     for (const Kind kind : kinds)
-        told().set(kind);
+        namedAtStart().set(kind);
 }
 
 void SaveFailureNotice::forgetTold()
 {
-    told().reset();
+    namedAtStart().reset();
 }

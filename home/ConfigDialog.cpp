@@ -1,6 +1,8 @@
 #include "ConfigDialog.h"
 #include "ui_ConfigDialog.h"
 
+#include "core/FailureLog.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/FramelessDrag.h"
@@ -8,7 +10,6 @@
 #include "dialogs/WindowPlacement.h"
 
 #include <QDateTime>
-#include <QDebug>
 #include <QDir>
 #include <QFileInfo>
 
@@ -57,8 +58,7 @@ void ConfigDialog::on_pushButton_databk_clicked()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->backupDatabase(backupPath()) != 0) {
-        qDebug().noquote() << sqlite->lastError();
-        m_ui->label_text->setText(QStringLiteral("备份失败!"));
+        showFailure(QStringLiteral("备份失败!"), QStringLiteral("备份失败"));
         return;
     }
     m_ui->label_text->setText(
@@ -92,12 +92,19 @@ void ConfigDialog::receiveChoiceDialog()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->restoreDatabase(backupPath()) != 0) {
-        qDebug().noquote() << sqlite->lastError();
-        m_ui->label_text->setText(QStringLiteral("还原失败"));
+        showFailure(QStringLiteral("还原失败"), QStringLiteral("还原失败"));
         return;
     }
     m_ui->label_text->setText(QStringLiteral("还原:%1文件成功.").arg(m_backupTime));
     emit restored();
+}
+
+void ConfigDialog::showFailure(const QString &plainText, const QString &failed)
+{
+    const QString error = SqliteClass::instance()->lastError();
+    FailureLog::write(error);
+    const QString cause = SaveFailureCause::namedIn(error);
+    m_ui->label_text->setText(cause.isEmpty() ? plainText : QStringLiteral("%1:%2.").arg(failed, cause));
 }
 
 void ConfigDialog::on_pushButton_clicked()

@@ -42,6 +42,10 @@ private slots:
     void on_pushButton_clicked();
 
 private:
+    // The last error goes to the log; the learner reads `failed` with the cause it names, or
+    // `plainText` when it names none.
+    void showFailure(const QString &plainText, const QString &failed);
+
     const QScopedPointer<Ui::ConfigDialog> m_ui;
     QScopedPointer<ChoiceDialog> m_confirm;
     // The backup's time as the restore request found it, for the success text.

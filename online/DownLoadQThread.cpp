@@ -1,9 +1,12 @@
 #include "DownLoadQThread.h"
 
+#include "core/FailureLog.h"
 #include "core/LogHandler.h"
 #include "core/NetworkLimits.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "db/SaveFailureCause.h"
+#include "online/PackageUnpacker.h"
 
 #include <QDebug>
 #include <QDir>
@@ -12,11 +15,13 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 #include <vector>
 
@@ -179,6 +184,7 @@ void DownLoadQThread::startRequest(Kind requestKind, const QUrl &address)
         manager = new QNetworkAccessManager(this);
     kind = requestKind;
     firstError = QNetworkReply::NoError;
+    diskCause.clear();
     QNetworkRequest request(address);
     // Redirections are not followed: a package comes from the address the catalogue named.
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
@@ -198,6 +204,7 @@ void DownLoadQThread::startRequest(Kind requestKind, const QUrl &address)
         connect(reply, &QNetworkReply::finished, this, &DownLoadQThread::receivesubmitFinish);
         break;
     case Kind::File:
+        connect(reply, &QNetworkReply::metaDataChanged, this, &DownLoadQThread::checkRoomForDownload);
         connect(reply, &QNetworkReply::readyRead, this, &DownLoadQThread::httpReadyRead);
         connect(reply, &QNetworkReply::finished, this, &DownLoadQThread::httpFinished);
         break;
@@ -240,9 +247,9 @@ void DownLoadQThread::httpReadyRead()
     if (!reply || !file || firstError != QNetworkReply::NoError)
         return;
     const QByteArray chunk = reply->readAll();
+    // The file is unbuffered: errno is still the failed write's.
     if (file->write(chunk) != chunk.size())
-        failDownload(kLocalFailure,
-                     QStringLiteral("[Error]write:[%1] fail:%2").arg(file->fileName(), file->errorString()));
+        failWrite(file->fileName(), errno);
 }
 
 void DownLoadQThread::httpFinished()
@@ -257,11 +264,12 @@ void DownLoadQThread::httpFinished()
     }
     if (firstError == QNetworkReply::NoError && file) {
         const bool written = file->flush();
+        const int flushError = errno;
         file->close();
         // The network layer now and then takes a connection closed mid-body for the body's end.
         const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
         if (!written || file->error() != QFileDevice::NoError)
-            failDownload(kLocalFailure, QStringLiteral("[Error]write:[%1] fail.").arg(file->fileName()));
+            failWrite(file->fileName(), flushError);
         else if (announced.isValid() && announced.toLongLong() != file->size())
             failDownload(QNetworkReply::RemoteHostClosedError,
                          QStringLiteral("[Error]下载不完整:%1/%2字节.").arg(file->size()).arg(announced.toLongLong()));
@@ -314,7 +322,7 @@ void DownLoadQThread::failDownload(QNetworkReply::NetworkError code, const QStri
         return;
     firstError = code;
     errorString = reason;
-    qDebug().noquote() << reason;
+    FailureLog::write(reason);
     // Aborting delivers finished, which removes the partial file; within finished it changes nothing.
     if (reply && !reply->isFinished())
         reply->abort();
@@ -446,4 +454,84 @@ int DownLoadQThread::removeDirInBackground(const QString &dirPath)
             qDebug().noquote() << QStringLiteral("删除[%1]未完成").arg(path);
     });
     return 0;
+}
+
+namespace
+{
+qint64 &assumedFreeBytes()
+{
+    static qint64 bytes = -1;
+    return bytes;
+}
+} // namespace
+
+void DownLoadQThread::setAssumedFreeBytes(qint64 bytes)
+{
+    assumedFreeBytes() = bytes;
+}
+
+void DownLoadQThread::checkRoomForDownload()
+{
+    if (!reply || !file || firstError != QNetworkReply::NoError || !isSuccessStatus(reply))
+        return;
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (!announced.isValid())
+        return;
+    qint64 freeBytes = assumedFreeBytes();
+    if (freeBytes < 0) {
+        const QStorageInfo disk(QFileInfo(file->fileName()).absolutePath());
+        if (!disk.isValid())
+            return;
+        freeBytes = disk.bytesAvailable();
+    }
+    const qint64 reserve = PackageUnpacker::Limits().keepFreeBytes;
+    const qint64 needed = announced.toLongLong() - file->size();
+    if (freeBytes - reserve >= needed)
+        return;
+    diskCause = SaveFailureCause::ofSystemError(ENOSPC);
+    failDownload(kLocalFailure, QStringLiteral("[Error]%1:[%2]需要%3字节,磁盘可用%4字节,另需保留%5字节.")
+                                    .arg(diskCause, file->fileName())
+                                    .arg(needed)
+                                    .arg(freeBytes)
+                                    .arg(reserve));
+}
+
+void DownLoadQThread::failWrite(const QString &path, int errorNumber)
+{
+    diskCause = SaveFailureCause::ofSystemError(errorNumber);
+    failDownload(kLocalFailure, QStringLiteral("[Error]write:[%1] fail:%2").arg(path, qt_error_string(errorNumber)));
+}
+
+QString DownLoadQThread::failureWords() const
+{
+    return diskCause.isEmpty() ? wordsOfNetworkError(firstError) : diskCause;
+}
+
+QString DownLoadQThread::wordsOfNetworkError(QNetworkReply::NetworkError code)
+{
+    switch (code) {
+    case QNetworkReply::NoError:
+        return QString();
+    case QNetworkReply::TimeoutError:
+    case QNetworkReply::OperationCanceledError:
+        return QStringLiteral("服务器长时间没有回应");
+    case QNetworkReply::RemoteHostClosedError:
+        return QStringLiteral("与服务器的连接中断了");
+    case QNetworkReply::SslHandshakeFailedError:
+        return QStringLiteral("与服务器的安全连接没有建立");
+    case QNetworkReply::ContentNotFoundError:
+    case QNetworkReply::ContentGoneError:
+        return QStringLiteral("服务器上没有这个文件");
+    case QNetworkReply::UnknownContentError:
+        return QStringLiteral("服务器的回复不可用");
+    default:
+        break;
+    }
+    if (code >= QNetworkReply::ContentAccessDenied && code <= QNetworkReply::UnknownContentError)
+        return QStringLiteral("服务器拒绝了请求");
+    if (code >= QNetworkReply::ProtocolUnknownError && code <= QNetworkReply::ProtocolFailure)
+        return QStringLiteral("服务器的回复不可用");
+    if (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError)
+        return QStringLiteral("服务器暂时不能提供服务");
+    return QStringLiteral("连接不上服务器,请检查网络");
 }

@@ -50,6 +50,17 @@ public:
     // A finished signal's receiver reads it to leave a failed request to sendNetworkError.
     QNetworkReply::NetworkError requestError() const { return firstError; }
 
+    // Why the request that ended last failed, in the learner's words: the disk's cause for a
+    // download that could not be written (a lack of space before it started included), else
+    // what the network error means. Never a bare number; the number goes to the log.
+    QString failureWords() const;
+    // The request that ended last failed on the disk rather than on the network.
+    bool failedOnDisk() const { return !diskCause.isEmpty(); }
+    static QString wordsOfNetworkError(QNetworkReply::NetworkError code);
+    // Test seam: the free bytes of the disk that downloads see; negative (the default) reads
+    // the disk.
+    static void setAssumedFreeBytes(qint64 bytes);
+
     // The decoded last segment of the address's path when it can name a file of a folder
     // (not empty, ".", "..", and without "/", "\" or ":"); empty otherwise.
     static QString fileNameOf(const QUrl &address);
@@ -84,6 +95,9 @@ private slots:
     void slotError(QNetworkReply::NetworkError code);
     void receivesubmitFinish();
     void deadlinePassed();
+    // Once the answer's headers are in: a download announced larger than the disk can take,
+    // keeping the reserve the unpacking keeps, fails before a byte is written.
+    void checkRoomForDownload();
 
 private:
     enum class Kind { Json, Text, File };
@@ -94,6 +108,8 @@ private:
     // Ends the reply; what it still held, when it was a body request.
     QByteArray takeBody();
     void failDownload(QNetworkReply::NetworkError code, const QString &reason);
+    // A failed write of the download: the system's error to the log, its cause for the learner.
+    void failWrite(const QString &path, int errorNumber);
     void discardPartialFile();
 
     QUrl url;
@@ -104,6 +120,8 @@ private:
     QString finalPath;
     QFile *file = nullptr;
     QString errorString;
+    // The learner's words for a download that failed on the disk; empty otherwise.
+    QString diskCause;
     // The whole-request deadline of a JSON or text request.
     QTimer *deadline;
     // The first error of the running request; NoError while there is none.

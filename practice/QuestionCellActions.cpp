@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "practice/NoteDialog.h"
@@ -14,6 +15,21 @@ namespace
 {
 // The answer-log type of a learner's answer.
 const QString kAnswerLogType = QStringLiteral("001");
+
+// The queue of answers, with its late outcomes told as those of the window's own saves are.
+AnswerSaveQueue *answerSaves()
+{
+    static AnswerSaveQueue *const queue = [] {
+        AnswerSaveQueue *saves = AnswerSaveQueue::instance();
+        QObject::connect(saves, &AnswerSaveQueue::queuedSaveStored, saves,
+                         [] { SaveFailureNotice::succeeded(SaveFailureNotice::Answer); });
+        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves, [](int, const QString &failure) {
+            SaveFailureNotice::failed(SaveFailureNotice::Answer, failure);
+        });
+        return saves;
+    }();
+    return queue;
+}
 } // namespace
 
 QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *noteButton, FilledHover hover,
@@ -131,11 +147,16 @@ bool QuestionCellActions::saveNote(const QString &text)
 
 bool QuestionCellActions::storeAnswer(const QString &answer, int state)
 {
-    if (SqliteClass::instance()->saveAnswer(questionId, answer, QString::number(state), kAnswerLogType) != 0) {
+    switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType)) {
+    case AnswerSaveQueue::Failed:
         SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton);
         return false;
+    case AnswerSaveQueue::Stored:
+        SaveFailureNotice::succeeded(SaveFailureNotice::Answer);
+        break;
+    case AnswerSaveQueue::Waiting:
+        break;
     }
-    SaveFailureNotice::succeeded(SaveFailureNotice::Answer);
     return true;
 }
 

@@ -55,7 +55,9 @@ public:
     // Writes the note; on success the note button follows it. False after a failed write,
     // which keeps the editor this object opened last open with the learner's text.
     bool saveNote(const QString &text);
-    // Stores the learner's answer with its state in the question row and the answer log.
+    // Stores the learner's answer with its state in the question row and the answer log, or,
+    // while another program holds the bank, once it lets go (AnswerSaveQueue). False when the
+    // save failed at once; a waiting answer that is given up later is told then.
     bool storeAnswer(const QString &answer, int state);
 
     // One debug line holding the database's last error, quoted.

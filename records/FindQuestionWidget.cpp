@@ -11,6 +11,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/ReadFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "records/FindTextHistory.h"
 #include "records/RecordDisposal.h"
@@ -224,8 +225,12 @@ void FindQuestionWidget::receiveClicked(int row)
     const SqliteData *hit = m_hits.at(row);
     SqliteClass *sqlite = SqliteClass::instance();
     SubQuestion *question = nullptr;
-    if (sqlite->getQuestionState(question, hit->value6.toInt()) != 0 || !question) {
-        qDebug().noquote() << sqlite->lastError();
+    if (sqlite->getQuestionState(question, hit->value6.toInt()) != 0) {
+        ReadFailureNotice::failed(sqlite->lastError(), this);
+        m_busy = false;
+        return;
+    }
+    if (!question) {
         m_busy = false;
         return;
     }

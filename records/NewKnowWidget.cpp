@@ -8,6 +8,7 @@
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/ReadFailureNotice.h"
 #include "records/DrawCurveForm.h"
 #include "records/RecordDisposal.h"
 
@@ -279,7 +280,7 @@ void NewKnowWidget::on_tableWidget_clicked(const QModelIndex &index)
     SubQuestion *first = question->queList.first();
     QList<QuestionOption *> options;
     if (SqliteClass::instance()->getOptions(options, first->queId) != 0)
-        qDebug().noquote() << SqliteClass::instance()->lastError();
+        ReadFailureNotice::failed(SqliteClass::instance()->lastError(), this);
     const QList<QuestionOption *> replaced = first->options;
     first->options = options;
     ui->widget_cell->addQuestion(question, row, 0);

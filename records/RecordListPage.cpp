@@ -7,6 +7,7 @@
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "dialogs/ReadFailureNotice.h"
 #include "records/RecordDisposal.h"
 
 RecordListPage::RecordListPage(int task, const QString &emptyMessage, QWidget *parent)
@@ -130,7 +131,7 @@ void RecordListPage::on_tableWidget_clicked(const QModelIndex &index)
     SubQuestion *question = record->queList.first();
     QList<QuestionOption *> options;
     if (SqliteClass::instance()->getOptions(options, question->queId) != 0)
-        qDebug().noquote() << SqliteClass::instance()->lastError();
+        ReadFailureNotice::failed(SqliteClass::instance()->lastError(), this);
     const QList<QuestionOption *> replaced = question->options;
     question->options = options;
     // The new cell takes the place of the one that may still show the replaced options.

@@ -236,11 +236,12 @@ void DataRecoveryWidget::receiveUpdateDataProgress(qlonglong current, qlonglong 
 
 void DataRecoveryWidget::receiveNetworkError(QNetworkReply::NetworkError code)
 {
-    qDebug().noquote() << QStringLiteral("数据修复网络错误:%1 %2").arg(int(code)).arg(m_network->getErrorString());
+    FailureLog::write(QStringLiteral("数据修复网络错误:%1 %2").arg(int(code)).arg(m_network->getErrorString()));
     // A failed download ends here alone: its partial file is already gone.
     if (m_state != Idle)
         fail(QString());
-    setStatus(QStringLiteral("网络连接错误:%1").arg(int(code)));
+    setStatus((m_network->failedOnDisk() ? QStringLiteral("下载失败:%1.") : QStringLiteral("网络连接错误:%1."))
+                  .arg(m_network->failureWords()));
 }
 
 void DataRecoveryWidget::receiveDownFileFinish(QString path)

@@ -4,6 +4,7 @@
 #include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/MyMessageBox.h"
@@ -20,6 +21,8 @@ const char kFeedbackLogType[] = "002";
 const char kErrorReportLogType[] = "003";
 const char kSubmitted[] = "提交成功";
 const char kStoreFailed[] = "提交失败,请稍后重试.";
+// With a cause the learner can act on, such as a full disk.
+const char kStoreFailedBecause[] = "提交失败:%1,请稍后重试.";
 const char kEmptyMessage[] = "输入的信息不能为空";
 const char kEmptyTelephone[] = "联系方式不能为空";
 const char kErrorReportTitle[] = "题目纠错";
@@ -206,7 +209,9 @@ void FeedBaceDialog::receiveOFFLine()
 {
     if (!keepInOutbox()) {
         // Nothing was sent and nothing kept: the learner keeps the text for another try.
-        notify(QString::fromUtf8(kStoreFailed), false);
+        const QString cause = SaveFailureCause::ofEngineTextIfKnown(SqliteClass::instance()->lastError());
+        notify(cause.isEmpty() ? QString::fromUtf8(kStoreFailed) : QString::fromUtf8(kStoreFailedBecause).arg(cause),
+               false);
         return;
     }
     notify(QString::fromUtf8(kSubmitted), true);

@@ -46,6 +46,7 @@ const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
 const char kCatalogueLoading[] = "<b>正在加载科目目录...</b>";
 const char kServiceSilent[] = "服务器没有及时回应,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
+const char kDownloadNotWritten[] = "科目没有下载:%1.";
 const char kDownloading[] = "正在下载";
 const int kProgressSteps = 1000;
 // The cellid of a subject's tree item.
@@ -510,7 +511,10 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
         endDownload();
     else
         stopProgressBar(0);
-    showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
+    if (m_network->failedOnDisk())
+        showNotice(QString::fromUtf8(kDownloadNotWritten).arg(m_network->failureWords()));
+    else
+        showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
 }
 
 void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)

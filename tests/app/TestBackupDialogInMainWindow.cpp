@@ -1,4 +1,5 @@
 #include "app/MainWidget.h"
+#include "db/BankConnection.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "support/SmallBankCopy.h"
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QtTest>
+
+#include <sqlite3.h>
 
 namespace
 {
@@ -57,6 +60,7 @@ private slots:
     void cleanup();
     void opensASkinnedDialogPerRequest();
     void restoreShowsTheRestoredCounts();
+    void replacementByAnotherProgramReloadsThePage();
 
 private:
     QScopedPointer<SmallBankCopy> m_bank;
@@ -120,6 +124,35 @@ void TestBackupDialogInMainWindow::restoreShowsTheRestoredCounts()
 
     // The page behind the dialog shows what the bank now holds, without leaving it.
     QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+}
+
+void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
+{
+    QVERIFY(SmallBankCopy::exec(
+        {"update tQue set userStatus = '0'", "update tQue set userStatus = '1' where queId between 101 and 102"}));
+    const QString bankFile = m_bank->folder() + "/MedicalDB.db";
+    const QString older = m_bank->folder() + "/older.db";
+    QVERIFY(QFile::copy(bankFile, older));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userStatus = '2' where queId between 103 and 106"}));
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：6"));
+
+    // Another instance of the program restores an older state of the bank.
+    {
+        BankConnection source(QStringLiteral("older state"));
+        BankConnection other(QStringLiteral("second instance"));
+        QVERIFY(source.open(older, true));
+        QVERIFY(other.open(bankFile, false));
+        sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
+        QVERIFY(copy);
+        QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
+        QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
+    }
+    const int favourite = SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt();
+    // The next save of the learner's notices it: refused, and the page shows what the bank holds.
+    QCOMPARE(SqliteClass::instance()->setUserFav(101, 1 - favourite), -1);
+    QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+    QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt(), favourite);
 }
 
 QTEST_MAIN(TestBackupDialogInMainWindow)

@@ -2,6 +2,8 @@
 #include "home/ConfigDialog.h"
 #include "support/CancelFirstKeys.h"
 #include "support/FileBytes.h"
+#include "support/FileSizeLimit.h"
+#include "support/ProgramLog.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -52,6 +54,8 @@ private slots:
     void cancelChangesNothingAndTheConfirmationIsReused_data();
     void cancelChangesNothingAndTheConfirmationIsReused();
     void damagedBackupIsRefused();
+    void fullDiskIsNamed_data();
+    void fullDiskIsNamed();
     void confirmationTakesTheSkinColour();
     void closeButtonDeletesTheDialog();
 
@@ -235,6 +239,45 @@ void TestBackupDialog::damagedBackupIsRefused()
     QVERIFY(confirmation());
     clickConfirmation("pushButton_save");
     QCOMPARE(status(), QStringLiteral("还原失败"));
+    QCOMPARE(fileBytes(bankPath()), bank);
+    QCOMPARE(answerOf(103), QStringLiteral("E"));
+}
+
+void TestBackupDialog::fullDiskIsNamed_data()
+{
+    QTest::addColumn<bool>("restore");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("backup") << false << QStringLiteral("备份失败:磁盘空间不足.");
+    QTest::newRow("restore") << true << QStringLiteral("还原失败:磁盘空间不足.");
+}
+
+void TestBackupDialog::fullDiskIsNamed()
+{
+    QFETCH(bool, restore);
+    QFETCH(QString, told);
+    ProgramLog log;
+    openDialog();
+    click("pushButton_databk");
+    const QByteArray backup = fileBytes(backupPath());
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QByteArray bank = fileBytes(bankPath());
+    if (restore) {
+        click("pushButton_Reduction");
+        QVERIFY(confirmation());
+    }
+    {
+        // No file may grow past a few pages: the copy beside the backup, or the bank's journal,
+        // fails as on a full disk, while the log's lines still fit.
+        FileSizeLimit fullDisk(64 * 1024);
+        QVERIFY(fullDisk.active());
+        if (restore)
+            clickConfirmation("pushButton_save");
+        else
+            click("pushButton_databk");
+    }
+    QCOMPARE(status(), told);
+    QVERIFY(!ProgramLog::linesWith(QStringLiteral("File too large")).isEmpty());
+    QCOMPARE(fileBytes(backupPath()), backup);
     QCOMPARE(fileBytes(bankPath()), bank);
     QCOMPARE(answerOf(103), QStringLiteral("E"));
 }

@@ -3,6 +3,8 @@
 #include "db/BankConnection.h"
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
+#include "online/DownLoadQThread.h"
+#include "online/PackageUnpacker.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
 #include "support/FileBytes.h"
@@ -189,6 +191,7 @@ void TestDataRepair::init()
 void TestDataRepair::cleanup()
 {
     delete m_dialog;
+    DownLoadQThread::setAssumedFreeBytes(-1);
     PublicData::getPublicData()->LogoType = 0;
     PublicData::getPublicData()->subjectCode.clear();
     SqliteClass::instance()->closeDatabase();
@@ -276,7 +279,9 @@ void TestDataRepair::failureChangesNothing_data()
     QTest::newRow("settings cannot be read") << "no goods"
                                              << "读取题库设置失败.";
     QTest::newRow("web service unreachable") << "unreachable"
-                                             << "网络连接错误:1";
+                                             << "网络连接错误:连接不上服务器,请检查网络.";
+    QTest::newRow("package larger than the disk's room") << "no room"
+                                                         << "下载失败:磁盘空间不足.";
     QTest::newRow("empty reply") << "link:"
                                  << "没有获取到Json文件信息.";
     QTest::newRow("reply is no JSON") << "link:<html>busy</html>"
@@ -315,6 +320,9 @@ void TestDataRepair::failureChangesNothing()
         PublicData::writeConfig("WebService/ApiHost", closed.baseUrl());
     } else if (setup.startsWith("link:")) {
         m_server->setRoute(kLinkPath, answer(200, setup.mid(5).toUtf8()));
+    } else if (setup == "no room") {
+        servePackage(package("v2"));
+        DownLoadQThread::setAssumedFreeBytes(PackageUnpacker::Limits().keepFreeBytes);
     } else if (setup == "package:404") {
         m_server->setRoute(kPackagePath, answer(404, "not here"));
     } else if (setup == "package:drop") {

@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "online/DownLoadQThread.h"
+#include "online/PackageUnpacker.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
@@ -28,6 +29,8 @@ private slots:
     void refusedRequests();
     void secondRequestWhileOneRuns();
     void writeFailure();
+    void roomIsCheckedBeforeWriting_data();
+    void roomIsCheckedBeforeWriting();
     void jsonUnreachable();
     void jsonBodyArrivesWithItsQuery();
     void jsonOverTheCap_data();
@@ -70,6 +73,7 @@ void TestDownloadHelper::init()
 
 void TestDownloadHelper::cleanup()
 {
+    DownLoadQThread::setAssumedFreeBytes(-1);
     m_server.reset();
     m_program.reset();
 }
@@ -282,7 +286,48 @@ void TestDownloadHelper::writeFailure()
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.first().first().value<QNetworkReply::NetworkError>(), DownLoadQThread::kLocalFailure);
     QVERIFY2(helper.getErrorString().contains("write"), qPrintable(helper.getErrorString()));
+    // The system's own text for the log, its cause in the learner's words.
+    QVERIFY2(helper.getErrorString().contains("File too large"), qPrintable(helper.getErrorString()));
+    QVERIFY(helper.failedOnDisk());
+    QCOMPARE(helper.failureWords(), QStringLiteral("磁盘空间不足"));
     QCOMPARE(done.count(), 0);
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestDownloadHelper::roomIsCheckedBeforeWriting_data()
+{
+    QTest::addColumn<qint64>("spareBytes"); // free bytes beyond the reserve the unpacking keeps
+    QTest::addColumn<bool>("downloaded");
+    const qint64 body = packageBytes().size();
+    QTest::newRow("room for the package") << body << true;
+    QTest::newRow("a byte short") << body - 1 << false;
+    QTest::newRow("only the reserve") << qint64(0) << false;
+}
+
+void TestDownloadHelper::roomIsCheckedBeforeWriting()
+{
+    QFETCH(qint64, spareBytes);
+    QFETCH(bool, downloaded);
+    LoopbackHttpServer::Route route;
+    route.body = packageBytes();
+    m_server->setRoute("/big.zip", route);
+    DownLoadQThread::setAssumedFreeBytes(PackageUnpacker::Limits().keepFreeBytes + spareBytes);
+    DownLoadQThread helper;
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
+    QSignalSpy progress(&helper, &DownLoadQThread::sendUpdateDataProgress);
+
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
+    QVERIFY(downloaded ? done.wait(10000) : failed.wait(10000));
+
+    QCOMPARE(helper.failedOnDisk(), !downloaded);
+    if (downloaded) {
+        QCOMPARE(readFile("IniFilePath/big.zip"), route.body);
+        return;
+    }
+    QCOMPARE(helper.failureWords(), QStringLiteral("磁盘空间不足"));
+    QVERIFY2(helper.getErrorString().contains(QString::number(packageBytes().size())),
+             qPrintable(helper.getErrorString()));
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
 }
 

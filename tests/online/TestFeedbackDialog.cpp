@@ -348,21 +348,27 @@ void TestFeedbackDialog::refusalLeavesTheDialogForAnotherTry()
 void TestFeedbackDialog::failedStore_data()
 {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<bool>("closeBank");
-    QTest::newRow("feedback, bank closed") << 0 << true;
-    QTest::newRow("error report, outbox table gone") << 1 << false;
+    QTest::addColumn<QString>("failure");
+    QTest::addColumn<QString>("told");
+    const QString plain = QStringLiteral("提交失败,请稍后重试.");
+    QTest::newRow("feedback, bank closed") << 0 << "bank closed" << plain;
+    QTest::newRow("error report, outbox table gone") << 1 << "table gone" << plain;
+    QTest::newRow("feedback, disk full") << 0 << "disk full" << QStringLiteral("提交失败:磁盘空间不足,请稍后重试.");
 }
 
 void TestFeedbackDialog::failedStore()
 {
     QFETCH(int, kind);
-    QFETCH(bool, closeBank);
+    QFETCH(QString, failure);
+    QFETCH(QString, told);
 
     takeServiceDown();
-    if (closeBank)
+    if (failure == QLatin1String("bank closed"))
         SqliteClass::instance()->closeDatabase();
-    else
+    else if (failure == QLatin1String("table gone"))
         QVERIFY(SmallBankCopy::exec({"drop table tQueLog"}));
+    else
+        QVERIFY(SmallBankCopy::failWritesAsOnAFullDisk({"tQueLog"}));
     QPointer<FeedBaceDialog> dialog = open(kind);
     Driver::write(dialog, "请保留这段文字", kTel);
     Driver::press(dialog, "pushButton_submit");
@@ -370,7 +376,7 @@ void TestFeedbackDialog::failedStore()
     QVERIFY(Driver::waitForNotice());
     QTest::qWait(50);
     QCOMPARE(Driver::boxes().size(), 1);
-    QCOMPARE(Driver::notice(), QString("提交失败,请稍后重试."));
+    QCOMPARE(Driver::notice(), told);
     Driver::dismissNotice();
     QTest::qWait(50);
     QVERIFY(dialog && dialog->isVisible());

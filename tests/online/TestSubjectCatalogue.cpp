@@ -1,6 +1,8 @@
 #include "core/PublicData.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "online/DownLoadQThread.h"
+#include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/CancelFirstKeys.h"
@@ -44,6 +46,7 @@ private slots:
     void installOfAPackageUrl();
     void badPackageInstallsNothing();
     void busyWhileDownloading();
+    void downloadWithoutRoomSaysSo();
     void unopenablePackageFileResetsTheRow();
     void failedDownloadsLeaveTheNextOneFree_data();
     void failedDownloadsLeaveTheNextOneFree();
@@ -527,6 +530,36 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
     QVERIFY(QFileInfo("data/installnew_good/MedicalDB.db").isFile());
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
+{
+    LoopbackHttpServer::Route catalogue;
+    catalogue.body = QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
+                                    R"({"Subname":"好的","downlink":"%1installnew_good.zip"}]}]}])")
+                         .arg(m_server->baseUrl() + "p/")
+                         .toUtf8();
+    m_server->setRoute("/mobi/verData.php", catalogue);
+    LoopbackHttpServer::Route good;
+    good.file = m_package;
+    m_server->setRoute("/p/installnew_good.zip", good);
+    // The disk holds no more than the reserve the unpacking keeps.
+    DownLoadQThread::setAssumedFreeBytes(PackageUnpacker::Limits().keepFreeBytes);
+    const auto roomAgain = qScopeGuard([] { DownLoadQThread::setAssumedFreeBytes(-1); });
+
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    SelectSubjectCell *row = rowNamed(dialog, "好的");
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:磁盘空间不足."), 20000);
+    QCOMPARE(buttonText(row), QString("下载"));
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    dismissNotice();
+
+    DownLoadQThread::setAssumedFreeBytes(-1);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QVERIFY(switched.wait(20000));
+    QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
 }
 
 SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)

@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include "CellTestBank.h"
+#include "db/AnswerSaveQueue.h"
 #include "db/BankConnection.h"
 #include "db/VSQLiteCipherDriver.h"
 #include "practice/QuestionAnswerCellForm.h"
@@ -21,9 +22,10 @@
 #include "support/TempWorkDir.h"
 
 // A save the learner asks for in a question cell that the bank cannot take, because
-// the learner may not write it, the disk is full or the device fails: the learner is
-// told once, in words, what was not kept and why; the cell shows what the bank holds;
-// nothing stored before is lost.
+// the learner may not write it, the disk is full, the device fails, another program holds
+// it or has replaced it: the learner is told in words what was not kept and why (again
+// once the notice was closed); the cell shows what the bank holds; nothing stored before
+// is lost. An answer that meets a lock is stored once the lock goes.
 class TestSaveFailures : public QObject
 {
     Q_OBJECT
@@ -33,9 +35,11 @@ private slots:
     void cleanup();
     void failedSaveIsToldOnce_data();
     void failedSaveIsToldOnce();
-    void toldAgainAfterASave();
+    void toldAgainOnceClosed();
     void answerOnABusyBank_data();
     void answerOnABusyBank();
+    void answersDuringAShortLockAreStored();
+    void answerIntoAReplacedBankIsRefused();
 
 private:
     enum Cause { ReadOnly, DiskFull, WriteError };
@@ -44,6 +48,9 @@ private:
     static void clickOption(QuestionCellForm &cell, int row);
     static NoteDialog *typeNote(QuestionCellForm &cell, const QString &text);
     static void pressSave(NoteDialog *editor);
+    // Another connection takes the bank's exclusive lock now and lets it go after `heldMs`
+    // on a thread of its own, which the returned object joins.
+    static QThread *holdBankLock(BankConnection &other, unsigned long heldMs, bool heldByThisProgram = false);
 };
 
 namespace
@@ -57,6 +64,10 @@ const char kWriteFailed[] = "写入磁盘时出错";
 const int kGroup = 4;
 // Far longer than the window waits for another program's lock, far shorter than other threads wait.
 const unsigned long kLockHeldMs = 2500;
+// Longer than a waiting answer waits for another program's lock.
+const unsigned long kLockOutlastingMs = VSQLiteCipherDriver::DefaultBusyTimeoutMs + 1500;
+// Answers that waited for a lock are stored or given up well within this.
+const unsigned long kQueueDrainMs = 20000;
 } // namespace
 
 void TestSaveFailures::initTestCase()
@@ -194,7 +205,7 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QCOMPARE(bank.row(queId).fav, 0);
 }
 
-void TestSaveFailures::toldAgainAfterASave()
+void TestSaveFailures::toldAgainOnceClosed()
 {
     CellTestBank bank;
     QVERIFY(bank.isOpen());
@@ -211,12 +222,15 @@ void TestSaveFailures::toldAgainAfterASave()
     };
 
     clickWhileWritesFail();
+    clickWhileWritesFail();
+    // The open notice stands for both.
     QCOMPARE(SaveFailureBoxes::shown().size(), 1);
     SaveFailureBoxes::closeAll();
+    // Closed, it is no reason to keep quiet about the next failure.
     clickWhileWritesFail();
-    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+    QCOMPARE(SaveFailureBoxes::shown().size(), 1);
+    SaveFailureBoxes::closeAll();
 
-    // Once a save of the kind succeeded, its next failure is told again.
     QTest::mouseClick(mark, Qt::LeftButton);
     QCOMPARE(bank.row(queId).fav, 1);
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
@@ -226,23 +240,47 @@ void TestSaveFailures::toldAgainAfterASave()
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
 }
 
+QThread *TestSaveFailures::holdBankLock(BankConnection &other, unsigned long heldMs, bool heldByThisProgram)
+{
+    if (!QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return nullptr;
+    sqlite3 *otherHandle = other.handle();
+    auto holding = std::make_shared<QSemaphore>();
+    QThread *release = QThread::create([otherHandle, heldMs, heldByThisProgram, holding] {
+        std::unique_ptr<VSQLiteCipherDriver::OwnLockHolder> ownLock;
+        if (heldByThisProgram)
+            ownLock.reset(new VSQLiteCipherDriver::OwnLockHolder);
+        holding->release();
+        QThread::msleep(heldMs);
+        sqlite3_exec(otherHandle, "ROLLBACK", nullptr, nullptr, nullptr);
+    });
+    release->start();
+    holding->acquire();
+    return release;
+}
+
 void TestSaveFailures::answerOnABusyBank_data()
 {
     QTest::addColumn<bool>("heldByThisProgram");
+    QTest::addColumn<int>("heldMs");
     QTest::addColumn<QStringList>("told");
     QTest::addColumn<bool>("stored");
-    // Another program: the window does not wait for it, the save fails as busy and the
-    // learner is told at once.
-    QTest::newRow("another program") << false << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")}
-                                     << false;
+    // Another program: the window does not wait for it; the answer waits off the window's
+    // thread and is stored once the lock goes, with nothing to tell.
+    QTest::newRow("another program") << false << int(kLockHeldMs) << QStringList() << true;
+    // A lock that outlasts the wait: the answer is given up, and the learner is told.
+    QTest::newRow("another program, past the wait")
+        << false << int(kLockOutlastingMs) << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")}
+        << false;
     // This program's own background work (a query thread, an upgrade) lets go soon: the save
     // waits for it and is kept, with nothing to tell.
-    QTest::newRow("this program's background work") << true << QStringList() << true;
+    QTest::newRow("this program's background work") << true << int(kLockHeldMs) << QStringList() << true;
 }
 
 void TestSaveFailures::answerOnABusyBank()
 {
     QFETCH(bool, heldByThisProgram);
+    QFETCH(int, heldMs);
     QFETCH(QStringList, told);
     QFETCH(bool, stored);
     CellTestBank bank;
@@ -252,29 +290,104 @@ void TestSaveFailures::answerOnABusyBank()
     const QStringList before = learnerRows();
     BankConnection other(QStringLiteral("lock holder"));
     QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
-    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
-    sqlite3 *otherHandle = other.handle();
-    QSemaphore holding;
-    QScopedPointer<QThread> release(QThread::create([otherHandle, heldByThisProgram, &holding] {
-        std::unique_ptr<VSQLiteCipherDriver::OwnLockHolder> ownLock;
-        if (heldByThisProgram)
-            ownLock.reset(new VSQLiteCipherDriver::OwnLockHolder);
-        holding.release();
-        QThread::msleep(kLockHeldMs);
-        sqlite3_exec(otherHandle, "ROLLBACK", nullptr, nullptr, nullptr);
-    }));
-    release->start();
-    holding.acquire();
+    QScopedPointer<QThread> release(holdBankLock(other, heldMs, heldByThisProgram));
+    QVERIFY(release);
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
     auto *cell = static_cast<QuestionCellForm *>(widget.get());
     cell->show();
 
     clickOption(*cell, 3);
-    const QStringList shown = SaveFailureBoxes::shown();
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
     QVERIFY(release->wait());
 
-    QCOMPARE(shown, told);
+    QTRY_COMPARE(SaveFailureBoxes::shown(), told);
     QCOMPARE(learnerRows() != before, stored);
+}
+
+void TestSaveFailures::answersDuringAShortLockAreStored()
+{
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    MainQuestion *group = bank.group(kGroup);
+    QVERIFY(group);
+    const int queId = group->queList.first()->queId;
+    std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
+    auto *cell = static_cast<QuestionCellForm *>(widget.get());
+    cell->show();
+    // An earlier failure was told, and the learner closed its notice.
+    {
+        FileSizeLimit failingDevice(kWriteErrorBytes);
+        QVERIFY(failingDevice.active());
+        clickOption(*cell, 0);
+    }
+    QCOMPARE(SaveFailureBoxes::shown().size(), 1);
+    SaveFailureBoxes::closeAll();
+    const int logged = bank.logCount(queId);
+
+    BankConnection other(QStringLiteral("lock holder"));
+    QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
+    QScopedPointer<QThread> release(holdBankLock(other, 300));
+    QVERIFY(release);
+    clickOption(*cell, 3);
+    clickOption(*cell, 1);
+    QVERIFY(release->wait());
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QCoreApplication::processEvents();
+
+    // Both answers, in the order given: the second is what the question holds.
+    QCOMPARE(bank.logCount(queId), logged + 2);
+    QSqlQuery answers(SmallBankCopy::connection());
+    QVERIFY(answers.exec(QStringLiteral("select userAnswer from tQueLog where queId = %1 order by logId").arg(queId)));
+    QStringList given;
+    while (answers.next())
+        given << answers.value(0).toString();
+    QCOMPARE(given.mid(logged), (QStringList{QStringLiteral("D"), QStringLiteral("B")}));
+    QCOMPARE(bank.row(queId).answer, QStringLiteral("B"));
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+}
+
+void TestSaveFailures::answerIntoAReplacedBankIsRefused()
+{
+    TempWorkDir programFolder;
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    MainQuestion *group = bank.group(kGroup);
+    QVERIFY(group);
+    const int queId = group->queList.first()->queId;
+    std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
+    auto *cell = static_cast<QuestionCellForm *>(widget.get());
+    cell->show();
+
+    // Another subject's bank: the same layout, other questions under the same numbers.
+    const QString bankFile = bank.folder() + QStringLiteral("/MedicalDB.db");
+    const QString otherSubject = QDir::current().filePath(QStringLiteral("other.db"));
+    QVERIFY(QFile::copy(bankFile, otherSubject));
+    BankConnection source(QStringLiteral("other subject"));
+    QVERIFY(source.open(otherSubject, false));
+    QVERIFY(QSqlQuery(source.database()).exec(QStringLiteral("update tQue set queText = '另一科目的题目'")));
+    // A second instance of the program restores it over the bank.
+    {
+        BankConnection other(QStringLiteral("second instance"));
+        QVERIFY(other.open(bankFile, false));
+        sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
+        QVERIFY(copy);
+        QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
+        QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
+    }
+    const QStringList replaced = learnerRows();
+    const int logged = bank.logCount(queId);
+    QSignalSpy reload(SqliteClass::instance(), &SqliteClass::sendBankReplaced);
+
+    clickOption(*cell, 3);
+
+    QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库已被其他程序替换.")});
+    QCOMPARE(learnerRows(), replaced);
+    QCOMPARE(reload.count(), 1);
+    // The screens read the bank again; what the learner answers there is stored.
+    SaveFailureBoxes::closeAll();
+    clickOption(*cell, 1);
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+    QCOMPARE(bank.logCount(queId), logged + 1);
 }
 
 QTEST_MAIN(TestSaveFailures)

@@ -1,12 +1,15 @@
 #include "LearnerRecordsFixture.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QSplitter>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QtTest>
 
 #include <memory>
 
+#include "db/BankConnection.h"
 #include "records/CollectionWidget.h"
 #include "records/ErrorQuestionWidget.h"
 #include "records/UserTextWidget.h"
@@ -38,6 +41,7 @@ private slots:
     void reloadMidLoadLeavesNoStaleRow_data();
     void reloadMidLoadLeavesNoStaleRow();
     void clickOutsideTheRowsDoesNothing();
+    void clickDuringAnotherProgramsLockSaysWhy();
 
 private:
     void addKinds();
@@ -260,6 +264,36 @@ void TestRecordLists::clickReadsTheOptionsAgain()
         return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("两个扁根"));
     }));
     QCOMPARE(LearnerRecordsFixture::shownCells(view()), 1);
+}
+
+void TestRecordLists::clickDuringAnotherProgramsLockSaysWhy()
+{
+    QVERIFY(enlist(QStringLiteral("wrong"), 102));
+    open(QStringLiteral("wrong"));
+    QVERIFY(load());
+    BankConnection other(QStringLiteral("lock holder"));
+    QVERIFY(other.open(SmallBankCopy::connection().databaseName(), false));
+    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+
+    clickRow(0);
+    QStringList told;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("readFailureMessageBox") && widget->isVisible())
+            told << widget->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    }
+    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK")));
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("readFailureMessageBox"))
+            widget->close();
+    }
+
+    QCOMPARE(told, QStringList{QStringLiteral("题目没有读全:题库正被其他程序占用,请稍后再打开.")});
+    // Once the lock is gone, opening the question again shows it whole.
+    clickRow(0);
+    QVERIFY(QTest::qWaitFor([this] {
+        QuestionCellForm *cell = LearnerRecordsFixture::choiceCell(view());
+        return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("2个"));
+    }));
 }
 
 void TestRecordLists::answerInTheListIsStored_data()

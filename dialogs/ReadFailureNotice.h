@@ -1,0 +1,18 @@
+#ifndef READFAILURENOTICE_H
+#define READFAILURENOTICE_H
+
+#include <QString>
+
+class QWidget;
+
+// Tells the learner that a question they opened was not read whole (its options are
+// missing), and why: another program holding the bank lets go, and opening it again then
+// shows it whole. The engine's text goes to the log. While the notice is open, further
+// failures are only logged. GUI thread only.
+namespace ReadFailureNotice
+{
+void failed(const QString &engineText, const QWidget *opener);
+QString message(const QString &engineText);
+} // namespace ReadFailureNotice
+
+#endif // READFAILURENOTICE_H
