@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThreadPool>
@@ -446,4 +447,10 @@ int DownLoadQThread::removeDirInBackground(const QString &dirPath)
             qDebug().noquote() << QStringLiteral("删除[%1]未完成").arg(path);
     });
     return 0;
+}
+
+bool DownLoadQThread::isRemovalLeftoverName(const QString &folderName)
+{
+    static const QRegularExpression removing(QStringLiteral("^\\..+\\.removing-[A-Za-z0-9]{6}$"));
+    return removing.match(folderName).hasMatch();
 }
