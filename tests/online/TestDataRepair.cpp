@@ -23,6 +23,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace
@@ -192,6 +193,10 @@ void TestDataRepair::init()
 void TestDataRepair::cleanup()
 {
     delete m_dialog;
+    // An unpacking the dialog left ends off the window's thread, and then its task goes.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PublicData::getPublicData()->LogoType = 0;
     PublicData::getPublicData()->subjectCode.clear();
     SqliteClass::instance()->closeDatabase();

@@ -3,6 +3,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "support/DeepFolderPackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
@@ -42,6 +43,7 @@ private slots:
     void installFromTheCatalogue();
     void installOfAPackageUrl();
     void badPackageInstallsNothing();
+    void largeInstallLeavesTheWindowAnswering();
     void busyWhileDownloading();
     void unopenablePackageFileResetsTheRow();
     void failedDownloadsLeaveTheNextOneFree_data();
@@ -162,6 +164,10 @@ void TestSubjectCatalogue::cleanup()
             dialogs << dialog;
     }
     qDeleteAll(dialogs);
+    // An install the dialog left ends off the window's thread, and then its task goes.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_server.reset();
     m_program.reset();
 }
@@ -393,6 +399,40 @@ void TestSubjectCatalogue::badPackageInstallsNothing()
     // The dialog is idle again: closing it asks nothing.
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
+}
+
+void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+{
+    QTemporaryDir work;
+    const QString package = work.filePath("deep.zip");
+    QVERIFY(DeepFolderPackage::write(package, 10000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
+    LoopbackHttpServer::Route route;
+    route.file = package;
+    m_server->setRoute(packagePath(kChineseName), route);
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+
+    // While the folders are made the bar moves, and the dialog takes the learner's clicks.
+    const QProgressBar *bar = dialog->findChild<QProgressBar *>();
+    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 100 && bar->value() > 0 && bar->value() < bar->maximum() / 2, 20000);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    ChoiceDialog *confirm = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "exitConfirmation" && widget->isVisible())
+            confirm = qobject_cast<ChoiceDialog *>(widget);
+    }
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_VERIFY(!dialog->isVisible());
+
+    // The stopped install leaves the subjects as they were and nothing of its own behind.
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(switched.count(), 0);
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"installnew_N12_x", "installnew_N13_current"}));
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
 }
 
 void TestSubjectCatalogue::busyWhileDownloading()
