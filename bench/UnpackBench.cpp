@@ -199,6 +199,9 @@ bool timeStalls(const QString &dir, const QString &bankFolder)
         return false;
     const QString work = dir + QStringLiteral("/stalls");
     QDir(work).removeRecursively();
+    // What the machine alone costs the loop: the floor under the figures below.
+    const double idle = longestStall([](QEventLoop &loop) { QTimer::singleShot(2000, &loop, &QEventLoop::quit); });
+    std::printf("idle event loop for 2 s:           longest window stall %6.1f ms\n", idle);
     std::printf("packages of %d pictures, %d folders:\n", entries, entries * DeepFolderPackage::kFoldersPerEntry);
     if (!timeInstall(withoutBank, work + QStringLiteral("/data/nobank"), "refusing the package without a bank",
                      false) ||
