@@ -565,6 +565,9 @@ void SelectSubjectsDialog::on_pushButton_exit_clicked()
 
 void SelectSubjectsDialog::receiveChoiceDialogExitOk()
 {
+    // The learner gave up the subject: an install under way stops now, not when the dialog goes.
+    if (m_install)
+        m_install->stop();
     close();
 }
 

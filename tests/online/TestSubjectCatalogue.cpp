@@ -415,7 +415,8 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
 
     // While the folders are made the bar moves, and the dialog takes the learner's clicks.
     const QProgressBar *bar = dialog->findChild<QProgressBar *>();
-    QTRY_VERIFY_WITH_TIMEOUT(bar->maximum() > 100 && bar->value() > 0 && bar->value() < bar->maximum() / 2, 20000);
+    const auto staging = [] { return QDir("data").entryList({".*.staging-*"}, QDir::Dirs | QDir::Hidden); };
+    QTRY_VERIFY_WITH_TIMEOUT(!staging().isEmpty() && bar->value() > 0 && bar->value() < bar->maximum() / 2, 20000);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     ChoiceDialog *confirm = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
