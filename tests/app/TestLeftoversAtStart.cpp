@@ -61,12 +61,13 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
     const QStringList subject = filesBelow(program.filePath("data/sub"));
 
     QVERIFY(program.start());
-    QVERIFY2(program.waitForLog(withBank ? kMainWindowUp : "没有可用的题库,打开选择科目窗口"), qPrintable(program.log()));
+    QVERIFY2(program.waitForLog(withBank ? kMainWindowUp : "没有可用的题库,打开选择科目窗口"),
+             qPrintable(program.log()));
     QTRY_COMPARE_WITH_TIMEOUT(program.log().count(QString::fromUtf8(kRemoved)), 4, 20000);
     program.stop();
 
-    for (const QString &folder : {"data/.x.staging-AbC123", "data/.y.removing-Zz9999", ".data.staging-q1W2e3",
-                                  "DataRecovery"})
+    for (const QString &folder :
+         {"data/.x.staging-AbC123", "data/.y.removing-Zz9999", ".data.staging-q1W2e3", "DataRecovery"})
         QVERIFY2(!QFileInfo::exists(program.filePath(folder)), qPrintable(folder));
     for (const QString &file : kept)
         QCOMPARE(program.readFile(file), file.toUtf8());
