@@ -123,6 +123,9 @@ bool timeRemovals(const QString &dir)
     }
     return true;
 }
+// When the longest stall of the last longestStall began, in ms from its start.
+double g_stallAt = 0;
+
 // Runs the event loop from `start` on, which begins work elsewhere that quits the loop when it
 // ends, while a timer asks for a turn every millisecond; the longest gap between two turns, in ms.
 double longestStall(const std::function<void(QEventLoop &)> &start)
@@ -137,7 +140,10 @@ double longestStall(const std::function<void(QEventLoop &)> &start)
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const qint64 now = clock.nsecsElapsed();
-        longest = qMax(longest, now - last);
+        if (now - last > longest) {
+            longest = now - last;
+            g_stallAt = last / 1e6;
+        }
         last = now;
     });
     tick.start();
@@ -165,8 +171,8 @@ bool timeInstall(const QString &package, const QString &target, const char *what
             loop.quit();
         });
     });
-    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms (%s)\n", what, timer.nsecsElapsed() / 1e6, stall,
-                installed ? "installed" : qPrintable(error));
+    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms (%s)\n", what,
+                timer.nsecsElapsed() / 1e6, stall, g_stallAt, installed ? "installed" : qPrintable(error));
     return installed == installs;
 }
 
@@ -184,8 +190,8 @@ void timeSubjectRemoval(const QString &folder)
         });
         poll->start(5);
     });
-    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms\n", "removing the installed subject",
-                timer.nsecsElapsed() / 1e6, stall);
+    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms\n", "removing the installed subject",
+                timer.nsecsElapsed() / 1e6, stall, g_stallAt);
 }
 
 bool timeStalls(const QString &dir, const QString &bankFolder)

@@ -5,6 +5,20 @@
 #include <QFile>
 #include <QThreadPool>
 
+namespace
+{
+PackageInstallTask::ProgressHook &progressHook()
+{
+    static PackageInstallTask::ProgressHook hook;
+    return hook;
+}
+} // namespace
+
+void PackageInstallTask::setProgressHook(ProgressHook hook)
+{
+    progressHook() = std::move(hook);
+}
+
 PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const QString &targetFolder)
 {
     auto *task = new PackageInstallTask;
@@ -13,7 +27,9 @@ PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const 
     QThreadPool::globalInstance()->start([task, packagePath, targetFolder] {
         PackageUnpacker unpacker;
         unpacker.setStopFlag(&task->m_stop);
-        unpacker.setProgressReport([task](int permille) {
+        unpacker.setProgressReport([task, hook = progressHook()](int permille) {
+            if (hook)
+                hook(permille);
             QMetaObject::invokeMethod(
                 task,
                 [task, permille] {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 
 // Installs one subject package (PackageUnpacker) on a worker thread of the global pool, so
 // that a package of many entries or folders never holds up the window: the screen shows the
@@ -19,6 +20,10 @@ class PackageInstallTask : public QObject
     Q_OBJECT
 public:
     static PackageInstallTask *start(const QString &packagePath, const QString &targetFolder);
+    // Called on the worker with each share of every install before it is passed on: the tests
+    // hold an install there, midway, to act on the screen meanwhile. None by default.
+    using ProgressHook = std::function<void(int permille)>;
+    static void setProgressHook(ProgressHook hook);
     // Nothing is signalled after this; the install ends at its next entry, and the target
     // stays as it was unless the package had already taken its place.
     void stop();

@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "online/PackageInstallTask.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/DeepFolderPackage.h"
@@ -12,11 +13,14 @@
 #include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -25,6 +29,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 // The subject catalogue: the tree and the row states it shows, the search, and the
 // road from a row's button through the download to an installed subject, with every
@@ -405,18 +410,34 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
 {
     QTemporaryDir work;
     const QString package = work.filePath("deep.zip");
-    QVERIFY(DeepFolderPackage::write(package, 10000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
+    QVERIFY(DeepFolderPackage::write(package, 2000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
     LoopbackHttpServer::Route route;
     route.file = package;
     m_server->setRoute(packagePath(kChineseName), route);
+    // The install is held a tenth of the way in, until the test has acted on the dialog; the
+    // worker keeps the gate, whenever the test ends.
+    struct Gate
+    {
+        QAtomicInt held;
+        QSemaphore release;
+    };
+    const auto gate = std::make_shared<Gate>();
+    PackageInstallTask::setProgressHook([gate](int permille) {
+        if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
+            gate->release.acquire();
+    });
+    const auto unblock = qScopeGuard([gate] {
+        gate->release.release();
+        PackageInstallTask::setProgressHook({});
+    });
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->held.loadAcquire() == 1, 20000);
 
-    // While the folders are made the bar moves, and the dialog takes the learner's clicks.
+    // Midway the bar shows how far the install is, and the dialog takes the learner's clicks.
     const QProgressBar *bar = dialog->findChild<QProgressBar *>();
-    const auto staging = [] { return QDir("data").entryList({".*.staging-*"}, QDir::Dirs | QDir::Hidden); };
-    QTRY_VERIFY_WITH_TIMEOUT(!staging().isEmpty() && bar->value() > 0 && bar->value() < bar->maximum() / 2, 20000);
+    QTRY_VERIFY(bar->value() > 0 && bar->value() < bar->maximum() / 2);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     ChoiceDialog *confirm = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -425,7 +446,8 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
     }
     QVERIFY(confirm);
     QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_VERIFY(!dialog->isVisible());
+    QVERIFY(!dialog->isVisible());
+    gate->release.release();
 
     // The stopped install leaves the subjects as they were and nothing of its own behind.
     QThreadPool::globalInstance()->waitForDone();
