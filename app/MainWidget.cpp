@@ -21,6 +21,7 @@
 #include "home/MoreFuntionsUi.h"
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
+#include "online/LeftoverCleanup.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "online/ui/FeedBaceDialog.h"
 #include "online/ui/SelectSubjectsDialog.h"
@@ -329,6 +330,8 @@ void MainWidget::readDiscEdition()
 int MainWidget::start()
 {
     const PublicIniData *keys = PublicIniData::instance();
+    // What a run that was killed during an install, a removal or a repair left behind.
+    LeftoverCleanup::startRemoving(QDir::currentPath(), m_dataFolder);
     if (!findQuestionBank()) {
         PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
         openSubjectSelection();

@@ -28,6 +28,7 @@ public:
     // A benchmark's own option beside the common ones, and its value once processed.
     void addOption(const QCommandLineOption &option) { m_parser.addOption(option); }
     QString value(const QString &name) const { return m_parser.value(name); }
+    bool isSet(const QString &name) const { return m_parser.isSet(name); }
     void process(const QCoreApplication &app) { m_parser.process(app); }
     int rounds() const { return qMax(1, m_parser.value("rounds").toInt()); }
     QString dir() const { return m_parser.isSet("dir") ? m_parser.value("dir") : m_temporary.path(); }

@@ -5,25 +5,35 @@
 // Then times the removal of staging folders of 30,000 and 60,000 folders, as long chains (as
 // packages unpacked without a bound on folders left them) and fanned out a few levels
 // deep, each in a process of its own, with the peak memory the removal adds.
+// Last, installs packages of 49,000 pictures in folders four deep (196,000 folders), with the
+// large bank and without a bank, as the screens do (PackageInstallTask), removes the installed
+// one as the catalogue does, and prints the longest time the window's event loop went
+// without a turn in each (--stalls: only this part).
 //
-//     unpackbench [--questions N] [--dir FOLDER] [--rounds N] [--removal chains:N|fan-out:N]
+//     unpackbench [--questions N] [--dir FOLDER] [--rounds N] [--removal chains:N|fan-out:N] [--stalls]
 
 #include "LargeBankRun.h"
 #include "Median.h"
 #include "PeakMemory.h"
 #include "online/DownLoadQThread.h"
+#include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
+#include "tests/support/DeepFolderPackage.h"
 #include "tests/support/OffscreenWithoutDisplay.h"
 #include "tools/demobank/DemoImages.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThreadPool>
+#include <QTimer>
 
 #include <quazip/JlCompress.h>
 
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -113,6 +123,99 @@ bool timeRemovals(const QString &dir)
     }
     return true;
 }
+// When the longest stall of the last longestStall began, in ms from its start.
+double g_stallAt = 0;
+
+// Runs the event loop from `start` on, which begins work elsewhere that quits the loop when it
+// ends, while a timer asks for a turn every millisecond; the longest gap between two turns, in ms.
+double longestStall(const std::function<void(QEventLoop &)> &start)
+{
+    QEventLoop loop;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        if (now - last > longest) {
+            longest = now - last;
+            g_stallAt = last / 1e6;
+        }
+        last = now;
+    });
+    tick.start();
+    start(loop);
+    loop.exec();
+    return qMax(longest, clock.nsecsElapsed() - last) / 1e6;
+}
+
+// Installs a copy of the package into target as the screens do; prints the stall and the time.
+bool timeInstall(const QString &package, const QString &target, const char *what, bool installs)
+{
+    const QString copy = package + QStringLiteral(".copy");
+    QFile::remove(copy);
+    if (!QFile::copy(package, copy))
+        return false;
+    bool installed = false;
+    QString error;
+    QElapsedTimer timer;
+    timer.start();
+    const double stall = longestStall([&](QEventLoop &loop) {
+        PackageInstallTask *task = PackageInstallTask::start(copy, target);
+        QObject::connect(task, &PackageInstallTask::finished, [&](bool done, const QString &errorText) {
+            installed = done;
+            error = errorText;
+            loop.quit();
+        });
+    });
+    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms (%s)\n", what,
+                timer.nsecsElapsed() / 1e6, stall, g_stallAt, installed ? "installed" : qPrintable(error));
+    return installed == installs;
+}
+
+// Removes the folder as the catalogue deletes a subject; prints the stall and the time.
+void timeSubjectRemoval(const QString &folder)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const double stall = longestStall([&](QEventLoop &loop) {
+        DownLoadQThread::removeDirInBackground(folder);
+        auto *poll = new QTimer(&loop);
+        QObject::connect(poll, &QTimer::timeout, [&loop] {
+            if (QThreadPool::globalInstance()->activeThreadCount() == 0)
+                loop.quit();
+        });
+        poll->start(5);
+    });
+    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms\n", "removing the installed subject",
+                timer.nsecsElapsed() / 1e6, stall, g_stallAt);
+}
+
+bool timeStalls(const QString &dir, const QString &bankFolder)
+{
+    const int entries = 49000;
+    const QString withBank = dir + QStringLiteral("/deep-with-bank.zip");
+    const QString withoutBank = dir + QStringLiteral("/deep-without-bank.zip");
+    if ((!QFileInfo::exists(withBank) &&
+         !DeepFolderPackage::write(withBank, entries, bankFolder + QStringLiteral("/MedicalDB.db"))) ||
+        (!QFileInfo::exists(withoutBank) && !DeepFolderPackage::write(withoutBank, entries)))
+        return false;
+    const QString work = dir + QStringLiteral("/stalls");
+    QDir(work).removeRecursively();
+    // What the machine alone costs the loop: the floor under the figures below.
+    const double idle = longestStall([](QEventLoop &loop) { QTimer::singleShot(2000, &loop, &QEventLoop::quit); });
+    std::printf("idle event loop for 2 s:           longest window stall %6.1f ms\n", idle);
+    std::printf("packages of %d pictures, %d folders:\n", entries, entries * DeepFolderPackage::kFoldersPerEntry);
+    if (!timeInstall(withoutBank, work + QStringLiteral("/data/nobank"), "refusing the package without a bank",
+                     false) ||
+        !timeInstall(withBank, work + QStringLiteral("/data/deep"), "installing the package with a bank", true))
+        return false;
+    timeSubjectRemoval(work + QStringLiteral("/data/deep"));
+    return true;
+}
 } // namespace
 
 int main(int argc, char *argv[])
@@ -121,10 +224,13 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     LargeBankRun run;
     run.addOption({"removal", "Only time removing one staging tree: chains:N or fan-out:N folders.", "SHAPE"});
+    run.addOption({"stalls", "Only time the window's stalls while large packages install."});
     run.process(app);
     if (!run.value("removal").isEmpty())
         return timeRemoval(run.dir() + QStringLiteral("/run"), run.value("removal")) ? 0 : 1;
     const QString bank = run.bankFolder();
+    if (run.isSet("stalls"))
+        return !bank.isEmpty() && timeStalls(run.dir(), bank) ? 0 : 1;
     const QString packagePath = bank.isEmpty() ? QString() : package(run.dir(), bank);
     if (packagePath.isEmpty()) {
         std::fprintf(stderr, "cannot build the package\n");
@@ -155,6 +261,11 @@ int main(int argc, char *argv[])
     std::fflush(stdout);
     if (!timeRemovals(run.dir())) {
         std::fprintf(stderr, "a staging tree was not made or not removed\n");
+        return 1;
+    }
+    std::fflush(stdout);
+    if (!timeStalls(run.dir(), bank)) {
+        std::fprintf(stderr, "a large package was not made, or not installed or refused as it should be\n");
         return 1;
     }
     return 0;

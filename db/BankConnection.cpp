@@ -31,6 +31,7 @@ bool BankConnection::open(const QString &path, bool readOnly, bool createFile)
 {
     close();
     m_path = path;
+    m_schemaErrorCode = 0;
     const QFileInfo file(path);
     if (!createFile && !(file.isFile() && file.size() > 0)) {
         m_errorText = QStringLiteral("打开[%1]数据库失败.").arg(path);
@@ -46,6 +47,8 @@ bool BankConnection::open(const QString &path, bool readOnly, bool createFile)
     QSqlQuery query(m_db);
     if (!query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
         m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+        // Extended result codes carry the primary code in their low byte.
+        m_schemaErrorCode = query.lastError().nativeErrorCode().toInt() & 0xff;
         query.clear();
         m_db.close();
         return false;

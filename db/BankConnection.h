@@ -32,12 +32,17 @@ public:
     QString path() const { return m_path; }
     // Why the last open failed.
     QString errorText() const { return m_errorText; }
+    // The engine's primary result code when the last open failed at reading the schema
+    // (SQLITE_CORRUPT: the key fits but the file is damaged; SQLITE_NOTADB: another key);
+    // 0 when it did not fail there.
+    int schemaErrorCode() const { return m_schemaErrorCode; }
 
 private:
     QString m_name;
     QString m_path;
     QSqlDatabase m_db;
     QString m_errorText;
+    int m_schemaErrorCode = 0;
 };
 
 #endif // BANKCONNECTION_H

@@ -124,6 +124,22 @@ QList<QPair<QString, QStringList>> BankSchema::learnerStateIndexes()
             {table, {"IsDel", "userStatus", "userAnswer", "answer", "queId"}}};
 }
 
+QList<QPair<QString, QStringList>> BankSchema::requiredColumns()
+{
+    return {
+        {QStringLiteral("tCate"), {"cateId", "cateName", "faId", "ord", "choose"}},
+        {QStringLiteral("tCateList"), {"cateListId", "cateId", "queTypeId", "publicQueText", "ord"}},
+        {QStringLiteral("tQue"),
+         {"queId", "cateListId", "queText", "answer", "prompt", "ord", "IsDel", "userStatus", "userAnswer", "userTime",
+          "userNote", "userFav"}},
+        {QStringLiteral("tQueOpt"), {"optId", "queId", "optName", "optText"}},
+        {QStringLiteral("tQueType"), {"queTypeId", "memo", "exam_count"}},
+        {QStringLiteral("tQueLog"), {"queId", "type", "userStatus", "userAnswer", "userTime", "userNote", "userFav"}},
+        {QStringLiteral("ConfigTable"), {"Key", "V1", "V2", "V3", "V4", "V5"}},
+        {QStringLiteral("sysConfig"), {"key", "value", "memo"}},
+    };
+}
+
 QStringList BankSchema::createIndexStatements()
 {
     QStringList statements;

@@ -67,6 +67,11 @@ public:
     //   keep it as the row's key, and the counts count it).
     static QList<QPair<QString, QStringList>> learnerStateIndexes();
 
+    // The tables the start, the home page and practice read, each with the columns their
+    // statements name. A file without one of them is no question bank of this program, however
+    // well it opens: installed, merged or restored, it would show an empty subject.
+    static QList<QPair<QString, QStringList>> requiredColumns();
+
     // Table name prefixes of the four question families: the bank, the video-lesson
     // bank, the predicted papers and the secret papers.
     static QStringList questionFamilies();

@@ -97,13 +97,9 @@ int SqliteClass::openDatabase(const QString &path, const QString &password, int 
         setLastErrorText(QStringLiteral("打开[%1]数据库失败.").arg(path));
         break;
     case NotABankFile:
-        setLastErrorText(QStringLiteral("[%1]不是可读取的题库文件(可能是文件夹或无法读取的文件).").arg(bankFile));
-        break;
     case PlainDatabase:
-        setLastErrorText(QStringLiteral("[%1]是未加密的普通SQLite数据库,不是本程序的题库文件.").arg(bankFile));
-        break;
     case Damaged:
-        setLastErrorText(damagedBankText(bankFile));
+        setLastErrorText(bankFileText(code, bankFile));
         break;
     default:
         break;
@@ -153,6 +149,20 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
 QString SqliteClass::damagedBankText(const QString &bankFile)
 {
     return QStringLiteral("题库文件[%1]不完整或已损坏.").arg(bankFile);
+}
+
+QString SqliteClass::bankFileText(int fileCode, const QString &bankFile)
+{
+    switch (fileCode) {
+    case NotABankFile:
+        return QStringLiteral("[%1]不是可读取的题库文件(可能是文件夹或无法读取的文件).").arg(bankFile);
+    case PlainDatabase:
+        return QStringLiteral("[%1]是未加密的普通SQLite数据库,不是本程序的题库文件.").arg(bankFile);
+    case Damaged:
+        return damagedBankText(bankFile);
+    default:
+        return QString();
+    }
 }
 
 int SqliteClass::classifyBankFile(const QString &path, qint64 size)

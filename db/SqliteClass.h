@@ -60,6 +60,8 @@ public:
     static int classifyBankFile(const QString &path, qint64 size);
     // The learner's words for a bank file that is cut short or broken.
     static QString damagedBankText(const QString &bankFile);
+    // The learner's words for what classifyBankFile found; empty for Opened.
+    static QString bankFileText(int fileCode, const QString &bankFile);
     // True when the schema can be read: a wrong password shows only here.
     bool checkKey();
     void closeDatabase();

@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "db/BankConnection.h"
+#include "db/BankFileCheck.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
@@ -9,9 +10,7 @@
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QSqlDriver>
-#include <QSqlError>
 #include <QSqlQuery>
-#include <QStringList>
 #include <QThread>
 
 #include <cerrno>
@@ -27,10 +26,6 @@ const int kInUseRetries = 100;
 const int kInUseWaitMs = 20;
 // Pages per part of the copy into the bank; the bank stays locked from the first part to the last.
 const int kRestoreStepPages = 1024;
-// The restore reads the backup once for its check and once for the copy, and writes every page of
-// the bank once: it streams both through the engine's default cache (in KiB) rather than holding
-// the banks in memory, and the bank's pages reach its file, journalled, before the commit.
-const char kStreamingCache[] = "PRAGMA cache_size=-2000";
 
 SqliteClass::RestoreHook &restoreHook()
 {
@@ -70,29 +65,6 @@ bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
         return false;
     }
     return true;
-}
-
-// The backup opens with the passphrase and the engine finds nothing wrong in it.
-bool checkBackup(BankConnection &backup, const QString &path, QString &failure)
-{
-    if (!backup.open(path, true)) {
-        failure = backup.errorText();
-        return false;
-    }
-    sqlite3_exec(backup.handle(), kStreamingCache, nullptr, nullptr, nullptr);
-    QSqlQuery query(backup.database());
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("PRAGMA integrity_check"))) {
-        failure = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
-        return false;
-    }
-    QStringList findings;
-    while (query.next())
-        findings << query.value(0).toString();
-    if (findings == QStringList{QStringLiteral("ok")})
-        return true;
-    failure = QStringLiteral("integrity_check:%1").arg(findings.join(QLatin1Char(';')));
-    return false;
 }
 
 // Every page of `source` into `bank`, in one transaction of the engine's that commits only
@@ -177,15 +149,9 @@ int SqliteClass::backupDatabase(const QString &backupPath)
 int SqliteClass::restoreDatabase(const QString &backupPath)
 {
     BankConnection backup(QStringLiteral("restore-backup"));
-    QString failure;
-    // A file cut short within a page still opens: the engine reads the missing bytes as zeros.
-    const QFileInfo file(backupPath);
-    bool usable = false;
-    if (file.isFile() && classifyBankFile(backupPath, file.size()) != Opened)
-        failure = QStringLiteral("不完整或不是题库文件.");
-    else
-        usable = checkBackup(backup, backupPath, failure);
-    if (!usable) {
+    // The learner's bank is left as it is until the backup is known to be a whole bank.
+    QString failure = BankFileCheck::problemOf(backup, backupPath, BankFileCheck::Pages::Whole);
+    if (!failure.isEmpty()) {
         setLastErrorText(QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
         return -1;
     }
@@ -199,7 +165,10 @@ int SqliteClass::restoreDatabase(const QString &backupPath)
             }
             // The engine refuses to overwrite a connection whose rows are still being read.
             if (sqlite3_txn_state(bank, "main") == SQLITE_TXN_NONE) {
-                sqlite3_exec(bank, kStreamingCache, nullptr, nullptr, nullptr);
+                // The restore reads the backup once for its check and once for the copy, and writes
+                // every page of the bank once: both stream rather than fill the memory, and the
+                // bank's pages reach its file, journalled, before the commit.
+                VSQLiteCipherDriver::streamPageCache(bank);
                 const bool copied = copyPages(bank, backup.handle(), failure);
                 VSQLiteCipherDriver::sizePageCache(bank);
                 if (!copied) {

@@ -290,6 +290,11 @@ void VSQLiteCipherDriver::sizePageCache(sqlite3 *connection)
     sqlite3_exec(connection, pragma.constData(), nullptr, nullptr, nullptr);
 }
 
+void VSQLiteCipherDriver::streamPageCache(sqlite3 *connection)
+{
+    sqlite3_exec(connection, "PRAGMA cache_size=-2000", nullptr, nullptr, nullptr);
+}
+
 QVariant::Type VSQLiteCipherDriver::fieldType(const QString &declaredType)
 {
     const QString name = declaredType.toLower();

@@ -62,6 +62,9 @@ public:
     // engine takes the memory only as it reads pages, so a small bank costs no more.
     static int pageCacheMiB();
     static void sizePageCache(sqlite3 *connection);
+    // For one pass over every page of a bank (a check, a copy): the engine's small default cache,
+    // so that the pass streams the file rather than holding it in memory.
+    static void streamPageCache(sqlite3 *connection);
     static const int DefaultPageCacheMiB = 128;
     // How long a statement waits for another connection's lock before it fails as busy.
     static const int DefaultBusyTimeoutMs = 5000;

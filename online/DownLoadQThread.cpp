@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QTemporaryFile>
@@ -534,4 +535,10 @@ QString DownLoadQThread::wordsOfNetworkError(QNetworkReply::NetworkError code)
     if (code >= QNetworkReply::InternalServerError && code <= QNetworkReply::UnknownServerError)
         return QStringLiteral("服务器暂时不能提供服务");
     return QStringLiteral("连接不上服务器,请检查网络");
+}
+
+bool DownLoadQThread::isRemovalLeftoverName(const QString &folderName)
+{
+    static const QRegularExpression removing(QStringLiteral("^\\..+\\.removing-[A-Za-z0-9]{6}$"));
+    return removing.match(folderName).hasMatch();
 }

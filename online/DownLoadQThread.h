@@ -78,6 +78,9 @@ public:
     // window; the program waits for it before it ends, and a failure there is logged. 0 when
     // the folder is gone from its place or was not there; -1 when it could not be moved.
     static int removeDirInBackground(const QString &dirPath);
+    // True for the name of the hidden folder removeDirInBackground moves a folder into; one
+    // that is left over was left by a program that ended before the removal did.
+    static bool isRemovalLeftoverName(const QString &folderName);
 
 signals:
     void sendUpdateDataProgress(qlonglong current, qlonglong total);

@@ -1,14 +1,14 @@
 #include "PackageUnpacker.h"
 
 #include "core/LogHandler.h"
-#include "db/BankConnection.h"
-#include "db/SqliteClass.h"
+#include "db/BankFileCheck.h"
 #include "online/DownLoadQThread.h"
 
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStorageInfo>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -39,6 +39,9 @@ const int kDeflatedMethod = Z_DEFLATED;
 const int kMostFolders = 4;
 // The block of a disk that does not tell its own.
 const qint64 kUsualBlockBytes = 4096;
+// Shares of the install reported, in thousandths: the entries unpacked, then the bank's check.
+const int kUnpackedShare = 900;
+const int kWholeShare = 1000;
 
 // The inflater of one entry's raw deflate data; ended with the object.
 class RawInflater
@@ -192,6 +195,12 @@ QString PackageUnpacker::packageStem(const QString &fileName)
     return stem;
 }
 
+bool PackageUnpacker::isLeftoverName(const QString &folderName)
+{
+    static const QRegularExpression staging(QStringLiteral("^\\..+\\.staging-[A-Za-z0-9]{6}$"));
+    return staging.match(folderName).hasMatch();
+}
+
 bool PackageUnpacker::fail(const QString &reason)
 {
     if (m_errorText.isEmpty())
@@ -216,10 +225,19 @@ bool PackageUnpacker::install(const QString &packagePath, const QString &targetF
     staging.setAutoRemove(false);
 
     const QString pictures = staging.filePath(QString::fromLatin1(kPicturesArchive));
-    bool installed = unpackArchive(packagePath, staging.path());
-    if (installed && QFileInfo(pictures).isFile() && !QFileInfo(pictures).isSymLink())
-        installed = unpackArchive(pictures, staging.path()) && QFile::remove(pictures);
-    installed = installed && checkBank(staging.path()) && moveIntoPlace(staging.path(), targetFolder);
+    m_reported = -1;
+    m_shareFrom = 0;
+    bool installed = unpackArchive(packagePath, staging.path(), true);
+    if (installed && QFileInfo(pictures).isFile() && !QFileInfo(pictures).isSymLink()) {
+        m_shareFrom = m_shareTo;
+        m_shareTo = kUnpackedShare;
+        installed = unpackArchive(pictures, staging.path(), false) && QFile::remove(pictures);
+    }
+    if (installed)
+        report(kUnpackedShare);
+    installed = installed && checkBank(staging.path()) && !stopped() && moveIntoPlace(staging.path(), targetFolder);
+    if (installed)
+        report(kWholeShare);
     DownLoadQThread::removeDirWithContent(staging.path());
     if (!installed)
         qDebug().noquote() << QStringLiteral("科目包[%1]未安装:%2").arg(logText(packagePath), logText(m_errorText));
@@ -240,26 +258,95 @@ void PackageUnpacker::setBudget(qint64 packageBytes, const QString &folder)
         m_budget = spare;
 }
 
-bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &stagingFolder)
+bool PackageUnpacker::unpackArchive(const QString &archivePath, const QString &stagingFolder, bool isPackage)
 {
     QuaZip zip(archivePath);
     // Names whose entry does not carry the UTF-8 flag come from Chinese Windows tools.
     zip.setFileNameCodec("GBK");
     if (!zip.open(QuaZip::mdUnzip))
         return fail(QStringLiteral("[%1]不是完整的zip文件").arg(QFileInfo(archivePath).fileName()));
+    const int entries = readDirectory(zip, QFileInfo(archivePath).fileName(), isPackage);
+    if (entries < 0)
+        return false;
     bool more = zip.goToFirstFile();
     // The central directory starts with the record of the first entry.
     const qint64 directoryStart = directoryStartInFile(archivePath, unzGetOffset64(zip.getUnzFile()));
     if (directoryStart < 0)
         return fail(QStringLiteral("[%1]的目录位置无法确认").arg(QFileInfo(archivePath).fileName()));
     ClaimedRanges claimed{quint64(directoryStart)};
-    for (; more; more = zip.goToNextFile()) {
-        if (!unpackCurrentEntry(zip, stagingFolder, claimed))
+    for (int done = 0; more; more = zip.goToNextFile()) {
+        if (stopped() || !unpackCurrentEntry(zip, stagingFolder, claimed))
             return false;
+        report(m_shareFrom + int(qint64(m_shareTo - m_shareFrom) * ++done / qMax(1, entries)));
     }
     if (zip.getZipError() != UNZ_OK)
         return fail(QStringLiteral("[%1]的目录已损坏").arg(QFileInfo(archivePath).fileName()));
     return true;
+}
+
+int PackageUnpacker::readDirectory(QuaZip &zip, const QString &archiveName, bool isPackage)
+{
+    const auto refuse = [this](const QString &reason) {
+        fail(reason);
+        return -1;
+    };
+    int entries = 0;
+    bool hasBank = false;
+    bool hasPictures = false;
+    QuaZipFileInfo64 info;
+    for (bool more = zip.goToFirstFile(); more; more = zip.goToNextFile()) {
+        if (!zip.getCurrentFileInfo(&info))
+            return refuse(QStringLiteral("无法读取压缩包的条目"));
+        // Counted over the package and its pictures together.
+        if (m_entries + ++entries > m_limits.maxEntries)
+            return refuse(QStringLiteral("压缩包的条目超过%1个").arg(m_limits.maxEntries));
+        const QString refusal = refusalOf(info);
+        if (!refusal.isEmpty())
+            return refuse(refusal);
+        hasBank = hasBank || info.name == QLatin1String(kBankFile);
+        hasPictures = hasPictures || info.name == QLatin1String(kPicturesArchive);
+        if (stopped())
+            return -1;
+    }
+    if (zip.getZipError() != UNZ_OK)
+        return refuse(QStringLiteral("[%1]的目录已损坏").arg(archiveName));
+    if (!isPackage)
+        return entries;
+    if (!hasBank)
+        return refuse(QStringLiteral("科目包中没有%1").arg(QString::fromLatin1(kBankFile)));
+    m_shareTo = hasPictures ? kUnpackedShare / 2 : kUnpackedShare;
+    return entries;
+}
+
+QString PackageUnpacker::refusalOf(const QuaZipFileInfo64 &info)
+{
+    const QString relative = safeRelativePath(info.name);
+    if (relative.isEmpty())
+        return QStringLiteral("不安全的条目名[%1]").arg(info.name);
+    const bool folderEntry = info.name.endsWith('/');
+    const quint32 type = (info.versionCreated >> 8) == kUnixHost ? (info.externalAttr >> 16) & kTypeMask : 0;
+    if (info.isSymbolicLink() || (type != 0 && type != (folderEntry ? kFolderType : kRegularType)))
+        return QStringLiteral("条目[%1]不是普通文件").arg(relative);
+    if (!folderEntry && info.method != kStoredMethod && info.method != kDeflatedMethod)
+        return QStringLiteral("条目[%1]的压缩方式(%2)不受支持").arg(relative).arg(info.method);
+    return QString();
+}
+
+bool PackageUnpacker::stopped()
+{
+    if (!m_stop || !m_stop->load())
+        return false;
+    fail(QStringLiteral("安装已取消"));
+    return true;
+}
+
+void PackageUnpacker::report(int permille)
+{
+    if (permille <= m_reported)
+        return;
+    m_reported = permille;
+    if (m_progress)
+        m_progress(permille);
 }
 
 bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFolder, ClaimedRanges &claimed)
@@ -270,13 +357,12 @@ bool PackageUnpacker::unpackCurrentEntry(QuaZip &zip, const QString &stagingFold
     // Counted over the package and its pictures together.
     if (++m_entries > m_limits.maxEntries)
         return fail(QStringLiteral("压缩包的条目超过%1个").arg(m_limits.maxEntries));
+    // Read again from the directory the first pass checked: what is unpacked is what was checked.
+    const QString refusal = refusalOf(info);
+    if (!refusal.isEmpty())
+        return fail(refusal);
     const QString relative = safeRelativePath(info.name);
-    if (relative.isEmpty())
-        return fail(QStringLiteral("不安全的条目名[%1]").arg(info.name));
     const bool folderEntry = info.name.endsWith('/');
-    const quint32 type = (info.versionCreated >> 8) == kUnixHost ? (info.externalAttr >> 16) & kTypeMask : 0;
-    if (info.isSymbolicLink() || (type != 0 && type != (folderEntry ? kFolderType : kRegularType)))
-        return fail(QStringLiteral("条目[%1]不是普通文件").arg(relative));
 
     if (!makeFolders(stagingFolder, folderEntry ? relative : relative.section('/', 0, -2), relative))
         return false;
@@ -418,17 +504,10 @@ bool PackageUnpacker::checkBank(const QString &stagingFolder)
     const QFileInfo bank(bankPath);
     if (bank.isSymLink() || !bank.isFile())
         return fail(QStringLiteral("科目包中没有%1").arg(QString::fromLatin1(kBankFile)));
-    // Tested as the start tests the bank it opens: a stub that would install here would only
-    // fail there, after the earlier subject had been given up.
-    const QString damaged = SqliteClass::damagedBankText(QString::fromLatin1(kBankFile));
-    if (SqliteClass::classifyBankFile(bankPath, bank.size()) != SqliteClass::Opened)
-        return fail(damaged);
-    BankConnection connection(QStringLiteral("package-check"));
-    if (!connection.open(bankPath, true)) {
-        qDebug().noquote() << connection.errorText();
-        return fail(damaged);
-    }
-    return true;
+    // A bank that would install here but not open at the start, or open on an empty or broken
+    // subject, would cost the learner the subject given up for it.
+    const QString problem = BankFileCheck::problemOf(bankPath);
+    return problem.isEmpty() || fail(problem);
 }
 
 bool PackageUnpacker::moveIntoPlace(const QString &stagingFolder, const QString &targetFolder)

@@ -11,6 +11,7 @@
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/TranslucentLook.h"
 #include "online/DownLoadQThread.h"
+#include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 
 #include <QDebug>
@@ -74,7 +75,10 @@ DataRecoveryWidget::DataRecoveryWidget(QWidget *parent)
 
 DataRecoveryWidget::~DataRecoveryWidget()
 {
-    // The helper stops a download and removes its partial file; the worker cancels and waits.
+    // The helper stops a download and removes its partial file; the worker cancels and waits;
+    // an unpacking ends on its own.
+    if (m_install)
+        m_install->stop();
     delete m_network;
     delete m_worker;
 }
@@ -208,7 +212,10 @@ bool DataRecoveryWidget::prepareWorkingFolder()
     const QFileInfo folder(m_workFolder);
     if (folder.exists() || folder.isSymLink()) {
         setStatus(QStringLiteral("正在删除旧的db数据包."));
-        if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0) {
+        // Out of its place at once, removed off the window's thread: it may hold a large tree.
+        // A file of that name is none of ours: it stays, and the repair does not start.
+        const bool ours = folder.isDir() || folder.isSymLink();
+        if (!ours || DownLoadQThread::removeDirInBackground(m_workFolder) != 0) {
             fail(QStringLiteral("[error]:pDownLoadQThread->removeDirWithContent(%1):%2")
                      .arg(m_workFolder, m_network->getErrorString()));
             return false;
@@ -248,16 +255,30 @@ void DataRecoveryWidget::receiveDownFileFinish(QString path)
 {
     setStatus(QStringLiteral("正在解压zip包."));
     m_ui->progressBar->setRange(0, kProgressSteps);
+    m_ui->progressBar->setValue(0);
     const QString stem = PackageUnpacker::packageStem(QFileInfo(path).fileName());
-    const QString unpacked = m_workFolder + '/' + stem;
-    PackageUnpacker unpacker;
-    const bool installed = !stem.isEmpty() && unpacker.install(path, unpacked);
-    QFile::remove(path);
-    if (!installed) {
-        fail(QStringLiteral("数据包无效:%1")
-                 .arg(unpacker.errorText().isEmpty() ? QStringLiteral("数据包的文件名不可用") : unpacker.errorText()));
+    if (stem.isEmpty()) {
+        QFile::remove(path);
+        fail(QStringLiteral("数据包无效:数据包的文件名不可用"));
         return;
     }
+    const QString unpacked = m_workFolder + '/' + stem;
+    // Off the window's thread: a large package leaves the dialog answering and closable.
+    m_install = PackageInstallTask::start(path, unpacked);
+    connect(m_install, &PackageInstallTask::progress, this, [this](int permille) {
+        m_ui->progressBar->setValue(permille);
+        setStatus(QStringLiteral("正在解压zip包.%1").arg(m_ui->progressBar->text()));
+    });
+    connect(m_install, &PackageInstallTask::finished, this, [this, unpacked](bool installed, const QString &error) {
+        if (installed)
+            mergeUnpacked(unpacked);
+        else
+            fail(QStringLiteral("数据包无效:%1").arg(error));
+    });
+}
+
+void DataRecoveryWidget::mergeUnpacked(const QString &unpacked)
+{
     m_databaseDir = SqliteClass::instance()->getDatabaseDir();
     if (m_databaseDir.isEmpty()) {
         fail(QStringLiteral("读取题库设置失败."));
@@ -323,7 +344,7 @@ void DataRecoveryWidget::finish(const QString &status)
     m_ui->progressBar->setValue(kProgressSteps);
     setState(Finishing, QStringLiteral("关闭"));
     setStatus(status);
-    if (DownLoadQThread::removeDirWithContent(m_workFolder) != 0)
+    if (DownLoadQThread::removeDirInBackground(m_workFolder) != 0)
         qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
     emit sendDataRecovery();
 }
@@ -355,6 +376,8 @@ void DataRecoveryWidget::setState(State state, const QString &buttonText)
 
 bool DataRecoveryWidget::abandon()
 {
+    if (m_install)
+        m_install->stop();
     if (m_network && m_network->isRunning()) {
         delete m_network;
         m_network = nullptr;

@@ -3,11 +3,13 @@
 
 #include <QDialog>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QString>
 
 class DataToUiThreadClass;
 class DownLoadQThread;
+class PackageInstallTask;
 
 namespace Ui
 {
@@ -71,6 +73,8 @@ private:
     static QString partnerPackageUrl();
     // Empties and makes the working folder; false with the status shown.
     bool prepareWorkingFolder();
+    // The package is unpacked in `unpacked`: its pictures come in, then its bank is merged.
+    void mergeUnpacked(const QString &unpacked);
     void startMerge(const QString &referencePath);
     // Back to state 0 with "重新尝试"; the status line shows `status` unless it is null.
     void fail(const QString &status);
@@ -84,6 +88,8 @@ private:
 
     const QScopedPointer<Ui::DataRecoveryWidget> m_ui;
     DownLoadQThread *m_network = nullptr;
+    // The unpacking under way, if any; it deletes itself when it ends.
+    QPointer<PackageInstallTask> m_install;
     DataToUiThreadClass *m_worker = nullptr;
     State m_state = Idle;
     QString m_skinColor;

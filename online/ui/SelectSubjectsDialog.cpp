@@ -10,12 +10,14 @@
 #include "dialogs/TranslucentLook.h"
 #include "dialogs/WindowPlacement.h"
 #include "online/DownLoadQThread.h"
+#include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "widgets/SlicedBuilder.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonArray>
@@ -105,6 +107,9 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
 {
+    // An install still under way ends on its own and leaves the subjects as they were.
+    if (m_install)
+        m_install->stop();
     // The helper ends a running transfer and removes its partial file without signals.
     delete m_network;
     ui->treeWidget->clear();
@@ -454,22 +459,30 @@ void SelectSubjectsDialog::receiveDownFileFinish(QString path)
 void SelectSubjectsDialog::install(const QString &packagePath)
 {
     const QString stem = PackageUnpacker::packageStem(QFileInfo(packagePath).fileName());
+    if (m_mode != PackageMode && stem.isEmpty()) {
+        QFile::remove(packagePath);
+        installEnded(QString(), false, QStringLiteral("科目包的文件名不可用"));
+        return;
+    }
     const QString folder =
         m_mode == PackageMode ? QString::fromLatin1(kDataFolder) : QString::fromLatin1(kDataFolder) + '/' + stem;
-    ui->progressBar->setRange(0, 100);
-    ui->progressBar->setValue(10);
-    PackageUnpacker unpacker;
-    const bool installed = (m_mode == PackageMode || !stem.isEmpty()) && unpacker.install(packagePath, folder);
-    QFile::remove(packagePath);
+    ui->progressBar->setRange(0, kProgressSteps);
+    ui->progressBar->setValue(0);
+    m_install = PackageInstallTask::start(packagePath, folder);
+    connect(m_install, &PackageInstallTask::progress, ui->progressBar, &QProgressBar::setValue);
+    connect(m_install, &PackageInstallTask::finished, this,
+            [this, folder](bool installed, const QString &errorText) { installEnded(folder, installed, errorText); });
+}
+
+void SelectSubjectsDialog::installEnded(const QString &folder, bool installed, const QString &errorText)
+{
     if (!installed) {
-        const QString reason =
-            unpacker.errorText().isEmpty() ? QStringLiteral("科目包的文件名不可用") : unpacker.errorText();
-        showNotice(QString::fromUtf8(kInstallFailed).arg(reason));
+        showNotice(QString::fromUtf8(kInstallFailed).arg(errorText));
         endDownload();
         return;
     }
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, folder);
-    ui->progressBar->setValue(100);
+    ui->progressBar->setValue(kProgressSteps);
     m_downloading = false;
     qDebug().noquote() << QStringLiteral("科目已安装到[%1]").arg(folder);
     emit sendCurrentDBPath(folder);
@@ -556,6 +569,9 @@ void SelectSubjectsDialog::on_pushButton_exit_clicked()
 
 void SelectSubjectsDialog::receiveChoiceDialogExitOk()
 {
+    // The learner gave up the subject: an install under way stops now, not when the dialog goes.
+    if (m_install)
+        m_install->stop();
     close();
 }
 

@@ -9,6 +9,7 @@
 #include <QModelIndex>
 #include <QNetworkReply>
 #include <QPair>
+#include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -16,6 +17,7 @@
 class ChoiceDialog;
 class DownLoadQThread;
 class MyMessageBox;
+class PackageInstallTask;
 class QTreeWidgetItem;
 class SelectSubjectCell;
 class SlicedBuilder;
@@ -33,8 +35,10 @@ class SelectSubjectsDialog;
 // Mode 0 waits for the learner; mode 1 (a start without a bank when Config.ini names a
 // package) shrinks to a progress window and installs that package into "data" itself.
 // One transfer at a time; a failed one ends there, and the next press starts afresh. A
-// package is installed only through PackageUnpacker, so a bad one leaves every folder as
-// it was and the current subject stays.
+// package is installed only through PackageUnpacker, off the window's thread
+// (PackageInstallTask), so a bad one leaves every folder as it was and the current subject
+// stays, and a large one leaves the window answering: the bar shows how far it is, and
+// closing the dialog (asked first, as during the download) stops it.
 //
 // The tree's groups, areas and items are made at once, in time linear in the catalogue.
 // The tree and the search table have row widgets only for the subjects in view and a page
@@ -119,7 +123,9 @@ private:
     // One step of each list: false when nothing is left to make.
     bool makeNextTreeRow();
     bool makeNextSearchRow();
+    // Starts the install off the window's thread; installEnded follows.
     void install(const QString &packagePath);
+    void installEnded(const QString &folder, bool installed, const QString &errorText);
     // Back from a download that did not install: the flag cleared, the rows as they were.
     void endDownload();
     // Stops a bar that moves to and fro for a transfer of unknown size, and shows `percent`.
@@ -133,6 +139,8 @@ private:
     // The form's title, shown again once the catalogue request has ended.
     QString m_title;
     DownLoadQThread *m_network = nullptr;
+    // The install under way, if any; it deletes itself when it ends.
+    QPointer<PackageInstallTask> m_install;
     int m_mode = CatalogueMode;
     // The catalogue row whose package downloads; -1 in mode 1.
     int m_downloadingCell = -1;

@@ -2,6 +2,7 @@
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "support/CipherTestDatabase.h"
+#include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
@@ -83,6 +84,8 @@ private slots:
     void restoreBringsBackTheBackedUpRecords();
     void refusedBackupChangesNothing_data();
     void refusedBackupChangesNothing();
+    void craftedBackups_data();
+    void craftedBackups();
     void restoreWaitsForARecordClearing();
     void restoreWaitsForRowsBeingRead();
     void killedRestoreLeavesTheBankAsItWas();
@@ -204,6 +207,37 @@ void TestBankRestore::refusedBackupChangesNothing()
     QVERIFY(!QFileInfo::exists(bankPath() + QStringLiteral("-journal")));
     QVERIFY(records().contains(QStringLiteral("104=B")));
     QCOMPARE(sqlite->setUserFav(104, 1), 0);
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+void TestBankRestore::craftedBackups_data()
+{
+    CraftedBank::addRows();
+}
+
+void TestBankRestore::craftedBackups()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, refusal);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    const QString taken = m_bank->folder() + QStringLiteral("/taken.db");
+    QCOMPARE(sqlite->backupDatabase(taken), 0);
+    QVERIFY(CraftedBank::write(CraftedBank::Kind(kind), taken, backupPath()));
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    const QByteArray bank = fileBytes(bankPath());
+
+    const int restored = sqlite->restoreDatabase(backupPath());
+    if (refusal.isEmpty()) {
+        QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
+        QVERIFY(records().contains(QStringLiteral("103=A")));
+        QVERIFY(!records().contains(QStringLiteral("104=B")));
+        return;
+    }
+    QCOMPARE(restored, -1);
+    QVERIFY2(sqlite->lastError().contains(refusal), qPrintable(sqlite->lastError()));
+    QCOMPARE(fileBytes(bankPath()), bank);
+    QVERIFY(records().contains(QStringLiteral("104=B")));
     QCOMPARE(integrity(), QStringLiteral("ok"));
 }
 

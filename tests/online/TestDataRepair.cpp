@@ -7,6 +7,7 @@
 #include "online/PackageUnpacker.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
+#include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
@@ -24,6 +25,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QtTest>
 
 namespace
@@ -91,6 +93,8 @@ private slots:
     void partnerEditionFetchesItsFixedPackage();
     void failureChangesNothing_data();
     void failureChangesNothing();
+    void craftedReferences_data();
+    void craftedReferences();
     void retryAfterAFailureRepairs();
     void mergeOnAFullDiskSaysWhy();
     void abandonDuringTheMergeChangesNothing();
@@ -153,7 +157,7 @@ bool TestDataRepair::makePackages()
     }
     ok = ok && SubjectPackage::writeFrom(wrongKey, package("wrongkey"));
     if (ok) {
-        // A reference that opens but cannot be merged.
+        // A reference that opens but lacks a table the program reads.
         BankConnection reference(QStringLiteral("broken reference"));
         QDir().mkpath(broken + "-folder");
         ok = QFile::rename(broken, broken + "-folder/MedicalDB.db") &&
@@ -192,6 +196,10 @@ void TestDataRepair::cleanup()
 {
     delete m_dialog;
     DownLoadQThread::setAssumedFreeBytes(-1);
+    // An unpacking the dialog left ends off the window's thread, and then its task goes.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     PublicData::getPublicData()->LogoType = 0;
     PublicData::getPublicData()->subjectCode.clear();
     SqliteClass::instance()->closeDatabase();
@@ -299,8 +307,7 @@ void TestDataRepair::failureChangesNothing_data()
     QTest::newRow("truncated zip") << "package:truncated" << failedPackage;
     QTest::newRow("no MedicalDB.db") << "package:nobank" << failedPackage;
     QTest::newRow("bank of another key") << "package:wrongkey" << failedPackage;
-    QTest::newRow("reference cannot be merged") << "package:broken"
-                                                << "数据修复失败:数据包中的题库不能合并.";
+    QTest::newRow("reference without a needed table") << "package:broken" << failedPackage;
     QTest::newRow("a picture cannot be copied") << "picture folder"
                                                 << "[error]:拷贝【";
     QTest::newRow("partner edition, another subject") << "partner"
@@ -359,6 +366,35 @@ void TestDataRepair::failureChangesNothing()
         QVERIFY2(pictures.contains(it.key()), qPrintable(it.key()));
     QCOMPARE(SmallBankCopy::scalar("select userAnswer from tQue where queId=101").toString(), QStringLiteral("A"));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 0);
+}
+
+void TestDataRepair::craftedReferences_data()
+{
+    CraftedBank::addRows();
+}
+
+void TestDataRepair::craftedReferences()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, refusal);
+    QTemporaryDir folder;
+    const QString newerBank = DemoBankGenerator::newerBankFolder(m_pair.path()) + "/MedicalDB.db";
+    QVERIFY(CraftedBank::write(CraftedBank::Kind(kind), newerBank, folder.filePath("MedicalDB.db")));
+    QVERIFY(SubjectPackage::writeFrom(folder.path(), folder.filePath("crafted.zip"), {"MedicalDB.db"}));
+    servePackage(folder.filePath("crafted.zip"));
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    if (refusal.isEmpty()) {
+        QVERIFY(repaired.wait(kRepairMs));
+        QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+        return;
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    QVERIFY2(status().startsWith("数据包无效:") && status().contains(refusal), qPrintable(status()));
+    QCOMPARE(repaired.count(), 0);
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
 }
 
 void TestDataRepair::retryAfterAFailureRepairs()

@@ -1,5 +1,6 @@
 #include "core/PublicData.h"
 #include "online/PackageUnpacker.h"
+#include "support/CraftedBank.h"
 #include "support/DemoBankFixture.h"
 #include "support/LogCapture.h"
 #include "support/SubjectPackage.h"
@@ -14,6 +15,10 @@
 #include <quazip/quazip.h>
 #include <quazip/quazipfile.h>
 #include <quazip/quazipnewinfo.h>
+
+#include <algorithm>
+#include <atomic>
+#include <functional>
 
 // Installing a subject package: a good one lands whole in its folder, and a broken
 // or hostile one leaves every folder as it was, with nothing written outside the
@@ -44,6 +49,10 @@ private slots:
     void intoAnExistingFolderNothingIsReplaced();
     void stubBanks_data();
     void stubBanks();
+    void craftedBanks_data();
+    void craftedBanks();
+    void withoutBankNothingIsUnpacked();
+    void stopLeavesTheTargetAsItWas();
     void refusedNamesAreLoggedEscaped_data();
     void refusedNamesAreLoggedEscaped();
     void stems_data();
@@ -695,6 +704,93 @@ void TestPackageUnpacker::stubBanks()
     }
     QCOMPARE(unpacker.errorText(), QString("题库文件[MedicalDB.db]不完整或已损坏."));
     QCOMPARE(tree("data"), QStringList{});
+}
+
+void TestPackageUnpacker::craftedBanks_data()
+{
+    CraftedBank::addRows();
+}
+
+void TestPackageUnpacker::craftedBanks()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, refusal);
+    TempWorkDir program;
+    QVERIFY(CraftedBank::write(CraftedBank::Kind(kind), DemoBankFixture::smallBankFolder() + "/MedicalDB.db",
+                               "crafted.db"));
+    QFile crafted("crafted.db");
+    QVERIFY(crafted.open(QIODevice::ReadOnly));
+    QVERIFY(writeZip("p.zip", {Entry{"MedicalDB.db", crafted.readAll(), Entry::File, true}, file("notes.txt")}));
+    PackageUnpacker unpacker;
+    const bool installed = unpacker.install("p.zip", "data/p");
+    if (refusal.isEmpty()) {
+        QVERIFY2(installed, qPrintable(unpacker.errorText()));
+        QCOMPARE(tree("data/p"), (QStringList{"MedicalDB.db", "notes.txt"}));
+        return;
+    }
+    QVERIFY(!installed);
+    QVERIFY2(unpacker.errorText().contains("[MedicalDB.db]") && unpacker.errorText().contains(refusal),
+             qPrintable(unpacker.errorText()));
+    QCOMPARE(tree("data"), QStringList{});
+}
+
+void TestPackageUnpacker::withoutBankNothingIsUnpacked()
+{
+    // Many entries in deep folders, one of them spoiled, and no bank: unpacked, they would
+    // make thousands of folders first and end at the spoiled entry.
+    TempWorkDir program;
+    QList<Entry> entries;
+    for (int i = 0; i < 2000; ++i)
+        entries << file(QStringLiteral("a%1/b/c/d/picture.png").arg(i));
+    entries << Entry{"spoiled.txt", "SPOILx", Entry::File, true};
+    QVERIFY(writeZip("p.zip", entries));
+    QFile zip("p.zip");
+    QVERIFY(zip.open(QIODevice::ReadWrite));
+    QByteArray bytes = zip.readAll();
+    QVERIFY(bytes.count("SPOILx") == 1);
+    bytes.replace("SPOILx", "SPOILy");
+    QVERIFY(zip.seek(0) && zip.write(bytes) == bytes.size());
+    zip.close();
+
+    PackageUnpacker unpacker;
+    QList<int> reported;
+    unpacker.setProgressReport([&reported](int permille) { reported << permille; });
+    QVERIFY(!unpacker.install("p.zip", "data/p"));
+    QCOMPARE(unpacker.errorText(), QString("科目包中没有MedicalDB.db"));
+    QCOMPARE(reported, QList<int>{});
+    QCOMPARE(tree("data"), QStringList{});
+}
+
+void TestPackageUnpacker::stopLeavesTheTargetAsItWas()
+{
+    TempWorkDir program;
+    QList<Entry> entries{Entry{"MedicalDB.db", m_bank, Entry::File, false}};
+    for (int i = 0; i < 400; ++i)
+        entries << file(QStringLiteral("images/%1.png").arg(i));
+    QVERIFY(writeZip("p.zip", entries));
+    PackageUnpacker unpacker;
+    std::atomic_bool stop{false};
+    QList<int> reported;
+    unpacker.setStopFlag(&stop);
+    // Asked for halfway, as by a screen on another thread.
+    unpacker.setProgressReport([&](int permille) {
+        reported << permille;
+        if (permille >= 450)
+            stop = true;
+    });
+    QVERIFY(!unpacker.install("p.zip", "data/p"));
+    QCOMPARE(unpacker.errorText(), QString("安装已取消"));
+    QVERIFY(!reported.isEmpty() && reported.last() < 900);
+    QVERIFY(std::is_sorted(reported.cbegin(), reported.cend()));
+    QCOMPARE(tree("data"), QStringList{});
+
+    // Unstopped, the same package reports its way up to the whole.
+    stop = false;
+    reported.clear();
+    unpacker.setProgressReport([&](int permille) { reported << permille; });
+    QVERIFY2(unpacker.install("p.zip", "data/p"), qPrintable(unpacker.errorText()));
+    QCOMPARE(reported.last(), 1000);
+    QVERIFY(std::adjacent_find(reported.cbegin(), reported.cend(), std::greater_equal<int>()) == reported.cend());
 }
 
 void TestPackageUnpacker::refusedNamesAreLoggedEscaped_data()

@@ -2,10 +2,12 @@
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "online/DownLoadQThread.h"
+#include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/CancelFirstKeys.h"
+#include "support/DeepFolderPackage.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
@@ -14,11 +16,14 @@
 #include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollBar>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -27,6 +32,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <memory>
 
 // The subject catalogue: the tree and the row states it shows, the search, and the
 // road from a row's button through the download to an installed subject, with every
@@ -45,6 +51,7 @@ private slots:
     void installFromTheCatalogue();
     void installOfAPackageUrl();
     void badPackageInstallsNothing();
+    void largeInstallLeavesTheWindowAnswering();
     void busyWhileDownloading();
     void downloadWithoutRoomSaysSo();
     void unopenablePackageFileResetsTheRow();
@@ -169,6 +176,10 @@ void TestSubjectCatalogue::cleanup()
             dialogs << dialog;
     }
     qDeleteAll(dialogs);
+    // An install the dialog left ends off the window's thread, and then its task goes.
+    QThreadPool::globalInstance()->waitForDone();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     m_server.reset();
     m_program.reset();
 }
@@ -400,6 +411,58 @@ void TestSubjectCatalogue::badPackageInstallsNothing()
     // The dialog is idle again: closing it asks nothing.
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
+}
+
+void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+{
+    QTemporaryDir work;
+    const QString package = work.filePath("deep.zip");
+    QVERIFY(DeepFolderPackage::write(package, 2000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
+    LoopbackHttpServer::Route route;
+    route.file = package;
+    m_server->setRoute(packagePath(kChineseName), route);
+    // The install is held a tenth of the way in, until the test has acted on the dialog; the
+    // worker keeps the gate, whenever the test ends.
+    struct Gate
+    {
+        QAtomicInt held;
+        QSemaphore release;
+    };
+    const auto gate = std::make_shared<Gate>();
+    PackageInstallTask::setProgressHook([gate](int permille) {
+        if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
+            gate->release.acquire();
+    });
+    const auto unblock = qScopeGuard([gate] {
+        gate->release.release();
+        PackageInstallTask::setProgressHook({});
+    });
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(gate->held.loadAcquire() == 1, 20000);
+
+    // Midway the bar shows how far the install is, and the dialog takes the learner's clicks.
+    const QProgressBar *bar = dialog->findChild<QProgressBar *>();
+    QTRY_VERIFY(bar->value() > 0 && bar->value() < bar->maximum() / 2);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    ChoiceDialog *confirm = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == "exitConfirmation" && widget->isVisible())
+            confirm = qobject_cast<ChoiceDialog *>(widget);
+    }
+    QVERIFY(confirm);
+    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QVERIFY(!dialog->isVisible());
+    gate->release.release();
+
+    // The stopped install leaves the subjects as they were and nothing of its own behind.
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(switched.count(), 0);
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             (QStringList{"installnew_N12_x", "installnew_N13_current"}));
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
 }
 
 void TestSubjectCatalogue::busyWhileDownloading()

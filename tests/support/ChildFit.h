@@ -12,6 +12,7 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QWidget>
+#include <QtMath>
 
 // Whether a window shows its parts whole: every shown child with an object name lies
 // inside each widget it sits in (a part in the scrolled area of a scroll view may lie

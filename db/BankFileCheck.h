@@ -1,0 +1,32 @@
+#ifndef BANKFILECHECK_H
+#define BANKFILECHECK_H
+
+#include <QString>
+
+class BankConnection;
+
+// Whether a file may take the place of the learner's bank, read as the start reads a bank and
+// then some: whole encrypted pages (SqliteClass::classifyBankFile), the database passphrase
+// opens it, it holds every table and column of BankSchema::requiredColumns, and the engine's
+// check of its pages finds nothing wrong. Whatever installs, merges or restores a bank checks
+// it so first, so that a file that would open on an empty or broken subject is refused before
+// anything of the learner's changes. Any thread; the connection is the caller's.
+class BankFileCheck
+{
+public:
+    enum class Pages {
+        Quick, // PRAGMA quick_check: every page read, each tree whole
+        Whole, // PRAGMA integrity_check: also every index against its table
+    };
+
+    // Empty when the file is a usable bank; else why not, in the learner's words. On success
+    // `connection` is left open on the file, read-only.
+    static QString problemOf(BankConnection &connection, const QString &path, Pages pages);
+    static QString problemOf(const QString &path, Pages pages = Pages::Quick);
+
+private:
+    static QString missingSchemaOf(BankConnection &connection, const QString &shownName);
+    static QString pageProblemOf(BankConnection &connection, Pages pages);
+};
+
+#endif // BANKFILECHECK_H

@@ -1,0 +1,60 @@
+#include "PackageInstallTask.h"
+
+#include "online/PackageUnpacker.h"
+
+#include <QFile>
+#include <QThreadPool>
+
+namespace
+{
+PackageInstallTask::ProgressHook &progressHook()
+{
+    static PackageInstallTask::ProgressHook hook;
+    return hook;
+}
+} // namespace
+
+void PackageInstallTask::setProgressHook(ProgressHook hook)
+{
+    progressHook() = std::move(hook);
+}
+
+PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const QString &targetFolder)
+{
+    auto *task = new PackageInstallTask;
+    // Nothing but the worker's last message deletes the task, so it outlives every call the
+    // worker posts to it.
+    QThreadPool::globalInstance()->start([task, packagePath, targetFolder] {
+        PackageUnpacker unpacker;
+        unpacker.setStopFlag(&task->m_stop);
+        unpacker.setProgressReport([task, hook = progressHook()](int permille) {
+            if (hook)
+                hook(permille);
+            QMetaObject::invokeMethod(
+                task,
+                [task, permille] {
+                    if (!task->m_stop)
+                        emit task->progress(permille);
+                },
+                Qt::QueuedConnection);
+        });
+        const bool installed = unpacker.install(packagePath, targetFolder);
+        QFile::remove(packagePath);
+        const QString errorText = unpacker.errorText();
+        QMetaObject::invokeMethod(
+            task, [task, installed, errorText] { task->end(installed, errorText); }, Qt::QueuedConnection);
+    });
+    return task;
+}
+
+void PackageInstallTask::stop()
+{
+    m_stop = true;
+}
+
+void PackageInstallTask::end(bool installed, const QString &errorText)
+{
+    if (!m_stop)
+        emit finished(installed, errorText);
+    deleteLater();
+}
