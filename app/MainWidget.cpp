@@ -140,8 +140,10 @@ MainWidget::MainWidget(QWidget *parent)
     ui->pushButton_max->setToolTip(QStringLiteral("最大化"));
     ui->pushButton_exit->setToolTip(QStringLiteral("退出"));
     ui->pushButton_config->setToolTip(QStringLiteral("菜单"));
-    for (QPushButton *button : {ui->pushButton_skin, ui->pushButton_min, ui->pushButton_max, ui->pushButton_exit})
-        button->setFocusPolicy(Qt::NoFocus);
+    // The strip's buttons are reached by Tab, and a click on them leaves the keyboard on the page.
+    for (QPushButton *button :
+         {ui->pushButton_skin, ui->pushButton_config, ui->pushButton_min, ui->pushButton_max, ui->pushButton_exit})
+        button->setFocusPolicy(Qt::TabFocus);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
     const PublicIniData *keys = PublicIniData::instance();
