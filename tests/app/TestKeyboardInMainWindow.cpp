@@ -14,6 +14,7 @@
 #include "support/TempWorkDir.h"
 #include "widgets/Search_QLineEdit.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractScrollArea>
 #include <QApplication>
@@ -41,6 +42,8 @@ private slots:
     void tabStaysOnTheView();
     void tabPassesEveryControl_data();
     void tabPassesEveryControl();
+    void keyboardStaysOnThePage_data();
+    void keyboardStaysOnThePage();
     void escClosesOnlyTheInnermost_data();
     void escClosesOnlyTheInnermost();
     void exitQuestionStartsOnCancel();
@@ -289,6 +292,84 @@ void TestKeyboardInMainWindow::tabPassesEveryControl()
             missed << described(control);
     }
     QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("passed by:\n") + missed.join(QLatin1Char('\n'))));
+}
+
+void TestKeyboardInMainWindow::keyboardStaysOnThePage_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"→ to the next page", "← back a page", "已经是第一页了 closed", "章节学习报告 closed",
+                             "人机对话 welcome closed", "a home tile"})
+        QTest::newRow(step) << QString::fromUtf8(step);
+}
+
+// After each step the learner looks at a page of the window; the keyboard is on it, and Space
+// there opens nothing of the title strip.
+void TestKeyboardInMainWindow::keyboardStaysOnThePage()
+{
+    QFETCH(QString, step);
+    const auto topLevel = [](const char *className) -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits(className) && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    const auto pressInWindow = [this](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), key);
+        QTest::qWait(300);
+    };
+    const auto closeAndComeBack = [this](QWidget *dialog) {
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Its own close button, or the frame's.
+        if (auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("pushButton_exit")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        // What the window manager does when the dialog is gone.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    };
+
+    QList<QWidget *> page;
+    if (step == QLatin1String("a home tile")) {
+        auto *tile = m_window->findChild<HomePageUpUi *>()->findChild<QAbstractButton *>(QStringLiteral("pushButton"));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QTest::qWait(500);
+        page = {pageInArea()};
+    } else if (step.startsWith(QStringLiteral("人机对话"))) {
+        m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+        QTest::qWait(300);
+        questionsPage()->receiveButtonSlot(NavigationForm::TalkId);
+        QTest::mouseClick(questionsPage()->findChild<QAbstractButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
+        closeAndComeBack(topLevel("TalkWelcomeDialog"));
+        page = {pageInArea()};
+    } else {
+        page = showView(QStringLiteral("practice"));
+        QVERIFY(!page.isEmpty());
+        // The keyboard on a button of the first question, as after answering it.
+        auto *first = page.first()->findChild<QAbstractButton *>(QStringLiteral("pushButton_showanswer"));
+        QVERIFY(first);
+        first->setFocus(Qt::MouseFocusReason);
+        if (step == QLatin1String("→ to the next page")) {
+            pressInWindow(Qt::Key_Right);
+        } else if (step == QLatin1String("← back a page")) {
+            pressInWindow(Qt::Key_Right);
+            pressInWindow(Qt::Key_Left);
+        } else if (step == QLatin1String("已经是第一页了 closed")) {
+            pressInWindow(Qt::Key_Left);
+            closeAndComeBack(topLevel("MyMessageBox"));
+        } else {
+            for (int key = 0; key < 20 && !topLevel("ReturnQuestionsDialog"); ++key)
+                pressInWindow(Qt::Key_Right);
+            closeAndComeBack(topLevel("ReturnQuestionsDialog"));
+        }
+    }
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY2(now && isWithin(now, page), qPrintable(QStringLiteral("the keyboard is on %1").arg(described(now))));
+    QTest::keyClick(now, Qt::Key_Space);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestKeyboardInMainWindow::escClosesOnlyTheInnermost_data()
