@@ -7,6 +7,19 @@
 #include <QtTest>
 
 // The note editor: what it sends back, how it closes, where it appears.
+namespace
+{
+// An editor of the note "旧笔记", shown and active; it deletes itself when closed.
+NoteDialog *activeEditor()
+{
+    auto *editor = new NoteDialog(nullptr);
+    editor->setNoteText(QStringLiteral("旧笔记"));
+    editor->show();
+    editor->activateWindow();
+    return QTest::qWaitForWindowActive(editor) ? editor : nullptr;
+}
+} // namespace
+
 class TestNoteDialog : public QObject
 {
     Q_OBJECT
@@ -94,11 +107,9 @@ void TestNoteDialog::closingSendsNothing()
 
 void TestNoteDialog::keyboardStartsOnTheText()
 {
-    auto *editor = new NoteDialog(nullptr);
+    NoteDialog *editor = activeEditor();
+    QVERIFY(editor);
     QPointer<NoteDialog> guard(editor);
-    editor->setNoteText(QStringLiteral("旧笔记"));
-    editor->show();
-    QVERIFY(QTest::qWaitForWindowActive(editor));
     auto *text = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
     // Space goes into the note; it closes nothing.
@@ -141,11 +152,9 @@ void TestNoteDialog::keysSaveOrCancel()
     QFETCH(QList<QKeySequence>, keys);
     QFETCH(QStringList, sent);
     QFETCH(bool, staysOpen);
-    auto *editor = new NoteDialog(nullptr);
+    NoteDialog *editor = activeEditor();
+    QVERIFY(editor);
     QPointer<NoteDialog> guard(editor);
-    editor->setNoteText(QStringLiteral("旧笔记"));
-    editor->show();
-    QVERIFY(QTest::qWaitForWindowActive(editor));
     auto *text = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
     text->moveCursor(QTextCursor::End);
     QTest::keyClick(text, Qt::Key_X);
