@@ -53,7 +53,10 @@ HomePageUpUi::HomePageUpUi(QWidget *parent)
     // The half has the height the window leaves it: a low window scrolls its content rather than
     // cutting it, under the window buttons, which stay in reach, over the half's picture, which stays.
     ScrollWhenCramped::wrap(m_ui->widget);
+    // The content lets the half's picture show through: neither the scroll view's fill nor the
+    // window's rule for a part named "widget" (white, framed) may paint over it.
     m_ui->widget->setAutoFillBackground(false);
+    m_ui->widget->setStyleSheet(QStringLiteral("QWidget#widget{background-color:transparent;border:none;}"));
     setAttribute(Qt::WA_StyledBackground);
     m_ui->pushButton_max->hide();
     for (QPushButton *hidden : {m_ui->pushButton_website, m_ui->pushButton_about, m_ui->pushButton_beifen}) {

@@ -299,6 +299,8 @@ void TestHomeTopBar::subjectRowShowsTheBackground()
 {
     PublicData::getPublicData()->skinLightColor = "239,245,233,255";
     WindowSlots window;
+    // The main window's rule for its own part named "widget", which the half's content shares.
+    window.setStyleSheet("#widget{background-color: rgb(255, 255, 255);}");
     auto *bar = new HomePageUpUi(&window);
     bar->setSkinColor("95,182,2,255");
     window.resize(1024, 490);
