@@ -39,6 +39,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMenu>
@@ -141,8 +142,10 @@ MainWidget::MainWidget(QWidget *parent)
     ui->pushButton_max->setToolTip(QStringLiteral("最大化"));
     ui->pushButton_exit->setToolTip(QStringLiteral("退出"));
     ui->pushButton_config->setToolTip(QStringLiteral("菜单"));
-    for (QPushButton *button : {ui->pushButton_skin, ui->pushButton_min, ui->pushButton_max, ui->pushButton_exit})
-        button->setFocusPolicy(Qt::NoFocus);
+    // The strip's buttons are reached by Tab; a click on them leaves the keyboard on the page.
+    for (QPushButton *button :
+         {ui->pushButton_skin, ui->pushButton_config, ui->pushButton_min, ui->pushButton_max, ui->pushButton_exit})
+        keepKeyboardOffStrip(button);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint);
 
     const PublicIniData *keys = PublicIniData::instance();
@@ -932,12 +935,48 @@ void MainWidget::giveKeyboardTo(QWidget *view)
         view->setFocus(Qt::OtherFocusReason);
 }
 
+QWidget *MainWidget::shownView() const
+{
+    if (!m_homeHidden && m_home.upper)
+        return m_home.upper;
+    QLayoutItem *page = ui->verticalLayout_Main->itemAt(0);
+    return page ? page->widget() : nullptr;
+}
+
+void MainWidget::keepKeyboardOffStrip(QWidget *strip)
+{
+    strip->setFocusPolicy(Qt::TabFocus);
+    strip->installEventFilter(this);
+}
+
+bool MainWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+        QWidget *view = shownView();
+        if (view && reason != Qt::TabFocusReason && reason != Qt::BacktabFocusReason)
+            giveKeyboardTo(view);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 bool MainWidget::focusNextPrevChild(bool next)
 {
     // The halves stay in the window while slid out (a zero height above and below it), and
     // while they are in they cover the title strip and the page: neither side may be reached.
     const bool homeShowing = !m_homeHidden;
     QWidget *const start = focusWidget() ? focusWidget() : this;
+    // Qt asks for the next control when the one with the keyboard is hidden (a question page
+    // rebuilt): the keyboard stays on the part of the page around it.
+    if (start != this && !start->isVisible()) {
+        QWidget *around = start->parentWidget();
+        while (around && around != this && !around->isVisible())
+            around = around->parentWidget();
+        if (around && around != this && !ui->widget_title->isAncestorOf(around)) {
+            around->setFocus(Qt::OtherFocusReason);
+            return true;
+        }
+    }
     QWidget *candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();

@@ -169,6 +169,8 @@ protected:
     // Tab stays on what can be seen: the home view while it is showing, the title strip and
     // the page area otherwise.
     bool focusNextPrevChild(bool next) override;
+    // The title strip's buttons take the keyboard from Tab alone (see keepKeyboardOffStrip).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     enum class OnlineLink { Information, Curriculum };
@@ -219,6 +221,12 @@ private:
     bool isInHomeView(const QWidget *widget) const;
     // The keyboard goes to the view now shown, back to where it was in it, unless it is in it already.
     void giveKeyboardTo(QWidget *view);
+    // The home view while it shows, else the page in the page area; null before either.
+    QWidget *shownView() const;
+    // Qt gives a window the keyboard back on the first control of its chain, the title strip's,
+    // when the control that had it is gone (a question page rebuilt, a dialog closed over it):
+    // the keyboard goes to the view the learner looks at instead.
+    void keepKeyboardOffStrip(QWidget *strip);
     void buildHomeAnimations();
     void setMaximised(bool maximised);
     void swapInNewUpdater();

@@ -14,6 +14,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "exam/LearnReportCell.h"
 #include "exam/ViewReport.h"
+#include "widgets/ItemViewKeys.h"
 
 namespace
 {
@@ -46,6 +47,8 @@ LearnReportWidget::LearnReportWidget(QWidget *parent)
 {
     ui->setupUi(this);
     ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    // The highlighted report shows, as a click on it does.
+    ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->widget_view->hideTitleBar();
 }
 

@@ -19,6 +19,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/WaitingForm.h"
+#include "widgets/ItemViewKeys.h"
 
 namespace
 {
@@ -110,6 +111,8 @@ void SimulatedExaminatinWidget::initTypeTable()
 {
     QTableWidget *table = ui->tableWidget;
     table->setFocusPolicy(Qt::NoFocus);
+    // Tab goes on from a count box to the next control, not to the table's next cell.
+    table->setTabKeyNavigation(false);
     table->horizontalHeader()->setStretchLastSection(true);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setShowGrid(false);
@@ -174,7 +177,8 @@ void SimulatedExaminatinWidget::initData()
     QTreeWidget *tree = ui->treeWidget;
     tree->clear();
     tree->setSelectionBehavior(QAbstractItemView::SelectRows);
-    tree->setFocusPolicy(Qt::NoFocus);
+    // Enter or Space ticks or folds the highlighted chapter, as a click does.
+    ItemViewKeys::attach(tree);
     tree->setEditTriggers(QAbstractItemView::NoEditTriggers);
     tree->setHeaderHidden(true);
     // Columns 1 to 3 carry the id and the state for the page alone.

@@ -19,7 +19,7 @@ const char kExamDateKey[] = "ExamTime";
 const char kCountdown[] = "距离考试还有%1天";
 // The bar's own background only: a rule without a selector would draw the picture and
 // the colour again behind every label and button on it, a lighter rectangle each.
-const char kBackground[] = "QWidget#widget{border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
+const char kBackground[] = "HomePageUpUi{border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
                            "background-color: rgb(%1);}";
 const char kMenuStyle[] = "QMenu{ background-color: rgb(%1);border-bottom:1px solid white;}"
                           "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
@@ -50,8 +50,14 @@ HomePageUpUi::HomePageUpUi(QWidget *parent)
     , m_ui(new Ui::HomePageUpUi)
 {
     m_ui->setupUi(this);
-    // The half has the height the window leaves it: a low window scrolls it rather than cutting it.
+    // The half has the height the window leaves it: a low window scrolls its content rather than
+    // cutting it, under the window buttons, which stay in reach, over the half's picture, which stays.
     ScrollWhenCramped::wrap(m_ui->widget);
+    // The content lets the half's picture show through: neither the scroll view's fill nor the
+    // window's rule for a part named "widget" (white, framed) may paint over it.
+    m_ui->widget->setAutoFillBackground(false);
+    m_ui->widget->setStyleSheet(QStringLiteral("QWidget#widget{background-color:transparent;border:none;}"));
+    setAttribute(Qt::WA_StyledBackground);
     m_ui->pushButton_max->hide();
     for (QPushButton *hidden : {m_ui->pushButton_website, m_ui->pushButton_about, m_ui->pushButton_beifen}) {
         hidden->setFocusPolicy(Qt::NoFocus);
@@ -127,7 +133,7 @@ void HomePageUpUi::showExamCountdown()
 
 void HomePageUpUi::setSkinColor(const QString &color)
 {
-    m_ui->widget->setStyleSheet(QString::fromLatin1(kBackground).arg(color));
+    setStyleSheet(QString::fromLatin1(kBackground).arg(color));
     if (m_configMenu)
         m_configMenu->setStyleSheet(
             QString::fromUtf8(kMenuStyle).arg(PublicData::getPublicData()->skinLightColor, color));

@@ -82,11 +82,18 @@ void NavigationForm::initButtons(const QString &color)
         PushButton *button = buttons.at(id).first;
         button->setImages(QString::fromLatin1(kButtonMask), buttons.at(id).second, color);
         button->setId(id);
-        button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, &NavigationForm::receiveButtonSlot);
         m_buttons.append(button);
     }
+    setButtonsReachable(true);
     ui->pushButton_HomePage->click();
+}
+
+void NavigationForm::setButtonsReachable(bool reachable)
+{
+    // Tab reaches the buttons while the bar is in view; a click on one leaves the keyboard on the page.
+    for (PushButton *button : qAsConst(m_buttons))
+        button->setFocusPolicy(reachable ? Qt::TabFocus : Qt::NoFocus);
 }
 
 void NavigationForm::receiveButtonSlot()
@@ -135,6 +142,7 @@ void NavigationForm::startHoverIn()
         return;
     createTimeLines();
     m_expanded = true;
+    setButtonsReachable(true);
     setTabImage();
     m_animating = true;
     m_slideIn->start();
@@ -177,6 +185,7 @@ void NavigationForm::SLOTTimerHoverOut(int value)
     if (value >= kFrameCount) {
         x = kOutX;
         m_animating = false;
+        setButtonsReachable(false);
     }
     move(x, 0);
     qDebug() << "hoverOut:" << x << value;

@@ -92,6 +92,7 @@ protected:
 
 private:
     void initButtons(const QString &color);
+    void setButtonsReachable(bool reachable);
     void createTimeLines();
     void setTabImage();
 

@@ -35,6 +35,8 @@ constexpr int kBackToList = 1;
 // row of the home page's recent-study table.
 constexpr int kSectionType = 0;
 constexpr int kRecentRowType = 2;
+// The bar spans the page's height less this.
+constexpr int kBarHeightLeft = 2;
 } // namespace
 
 QuestionsMainUI::QuestionsMainUI(QWidget *parent)
@@ -122,7 +124,9 @@ void QuestionsMainUI::initNavigation()
         connect(m_navigation, &NavigationForm::sendHoverOut, this, &QuestionsMainUI::receiveHoverOut);
     }
     m_navigation->show();
-    m_navigation->setGeometry(-m_navigation->width(), 0, m_navigation->width(), height() - 2);
+    m_navigation->setGeometry(-m_navigation->width(), 0, m_navigation->width(), height() - kBarHeightLeft);
+    // The window may now have to grow so that the bar's buttons stand apart.
+    updateGeometry();
     m_navigation->updateSlideWidth();
     m_navigation->setSkinColor(m_color);
     m_navigation->startHoverIn();
@@ -421,9 +425,17 @@ void QuestionsMainUI::receiveHoverOut(int max, int value)
     keepClearOfBar(max);
 }
 
+QSize QuestionsMainUI::minimumSizeHint() const
+{
+    const QSize content = QWidget::minimumSizeHint();
+    if (!m_navigation)
+        return content;
+    return content.expandedTo(QSize(0, m_navigation->minimumSizeHint().height() + kBarHeightLeft));
+}
+
 void QuestionsMainUI::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     if (m_navigation)
-        m_navigation->setFixedHeight(height() - 2);
+        m_navigation->setFixedHeight(height() - kBarHeightLeft);
 }

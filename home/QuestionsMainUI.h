@@ -62,6 +62,8 @@ public:
     // The bank changed under the pages (a restore): the page the bar has selected shows
     // again, read afresh; a practice open over it closes.
     void reloadShownPage();
+    // Tall enough for every button of the bar, which lies over the page's whole height.
+    QSize minimumSizeHint() const override;
 
 signals:
     // Declared for the main window's restart; nothing here emits it.

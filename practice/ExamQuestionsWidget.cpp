@@ -11,6 +11,7 @@
 #include "widgets/CRoundProcessBar.h"
 #include "widgets/DelegateCellModel.h"
 #include "widgets/ItemPointer.h"
+#include "widgets/ItemViewKeys.h"
 #include "widgets/NavDelegate.h"
 #include "widgets/NavModel.h"
 #include "widgets/QuestionCellDelegate.h"
@@ -29,6 +30,12 @@ ExamQuestionsWidget::ExamQuestionsWidget(QWidget *parent)
     ui->listView->setModel(chapterModel);
     ui->listView->setItemDelegate(chapterDelegate);
     connect(ui->listView, &QListView::clicked, this, &ExamQuestionsWidget::receiveModelCollapse);
+    // The highlight moved onto a sub-chapter lists its sections as a click does; a chapter
+    // folds only when clicked, or by Enter or Space.
+    ItemViewKeys::attach(ui->listView, [this](const QModelIndex &row) {
+        if (NavModel::isSubChapter(row))
+            receiveModelCollapse(row);
+    });
     connect(chapterModel, &NavModel::sendChildrenSignals, this, &ExamQuestionsWidget::indexTreeWidget);
 
     sectionModel = new DelegateCellModel(this);
@@ -37,6 +44,8 @@ ExamQuestionsWidget::ExamQuestionsWidget(QWidget *parent)
     connect(sectionDelegate, &QuestionCellDelegate::open, this, &ExamQuestionsWidget::receiveStartLearn);
     connect(sectionDelegate, &QuestionCellDelegate::deleteData, this, &ExamQuestionsWidget::receivedeleteData);
     ui->listView_cell->setItemDelegate(sectionDelegate);
+    // Enter or Space starts the highlighted section, as a double click does.
+    ItemViewKeys::attach(ui->listView_cell, {}, [this](const QModelIndex &row) { startSection(row); });
 }
 
 ExamQuestionsWidget::~ExamQuestionsWidget()

@@ -6,6 +6,7 @@
 #include "dialogs/TranslucentLook.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QScreen>
 
 #include "core/PublicData.h"
@@ -22,6 +23,9 @@ NoteDialog::NoteDialog(QWidget *parent)
     setModal(true);
     // The keyboard starts on the note, not on the close button that Space would press.
     ui->textEdit->setFocus();
+    // Tab goes on to 保存 rather than into the note.
+    ui->textEdit->setTabChangesFocus(true);
+    ui->textEdit->installEventFilter(this);
 }
 
 NoteDialog::~NoteDialog()
@@ -42,6 +46,30 @@ void NoteDialog::setSkinColor(const QString &colour)
 void NoteDialog::setNoteText(const QString &text)
 {
     ui->textEdit->setPlainText(text);
+    m_givenText = ui->textEdit->toPlainText();
+}
+
+bool NoteDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == ui->textEdit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+        if (enter && (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+            on_pushButton_save_clicked();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void NoteDialog::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+        ui->textEdit->toPlainText() != m_givenText) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void NoteDialog::showNear(const QPoint &globalPoint)

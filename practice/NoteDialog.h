@@ -14,6 +14,10 @@ class NoteDialog;
 // nothing itself: the opening cell receives the text by sendSaveNote and writes
 // it, and keeps it open when the write fails. Frameless, modal, deletes itself
 // when closed; the opener never deletes it.
+//
+// From the keyboard: Tab leaves the text for 保存 and the close button, Ctrl+Enter
+// saves, and Esc closes only while the text is as it was given (typed text is
+// dropped only by the close button).
 class NoteDialog : public QDialog
 {
     Q_OBJECT
@@ -34,6 +38,11 @@ public:
 signals:
     void sendSaveNote(QString note);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    // Esc closes only while the text is as it was given.
+    void keyPressEvent(QKeyEvent *event) override;
+
 private slots:
     void on_pushButton_save_clicked();
     void on_pushButton_exit_clicked();
@@ -42,6 +51,8 @@ private:
     Ui::NoteDialog *ui;
     QString skinColor;
     bool m_stayOpen = false;
+    // The text as it was given, to tell typed text from it.
+    QString m_givenText;
 };
 
 #endif // NOTEDIALOG_H

@@ -16,6 +16,7 @@
 #include "records/FindTextHistory.h"
 #include "records/RecordDisposal.h"
 #include "widgets/CRoundProcessBar.h"
+#include "widgets/ItemViewKeys.h"
 #include "widgets/TagDelegate.h"
 
 namespace
@@ -68,6 +69,8 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     // first search there is nothing to head.
     ui->tableView->verticalHeader()->hide();
     ui->tableView->horizontalHeader()->hide();
+    // The highlighted hit shows its question, as a click on it does.
+    ItemViewKeys::attach(ui->tableView, ItemViewKeys::clickOn(ui->tableView));
 
     ui->widget->setMinimumWidth(kReadablePaneWidth);
     ui->widget_cell->setMinimumViewWidth(kNarrowestQuestionView);

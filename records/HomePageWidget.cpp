@@ -76,6 +76,8 @@ HomePageWidget::HomePageWidget(QWidget *parent)
     ui->setupUi(this);
     QTableWidget *table = ui->tableWidget;
     table->setFocusPolicy(Qt::NoFocus);
+    // Tab goes on from a row's button to the next control, not to the table's next cell.
+    table->setTabKeyNavigation(false);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     table->horizontalHeader()->hide();

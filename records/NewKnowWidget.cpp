@@ -11,6 +11,7 @@
 #include "dialogs/ReadFailureNotice.h"
 #include "records/DrawCurveForm.h"
 #include "records/RecordDisposal.h"
+#include "widgets/ItemViewKeys.h"
 
 namespace
 {
@@ -44,7 +45,8 @@ NewKnowWidget::NewKnowWidget(QWidget *parent)
             &NewKnowWidget::receiveThreadNewKnowQuestion);
     connect(m_thread, QOverload<int, MainQuestion *>::of(&DataToUiThreadClass::sendNewKnowQuestion), this,
             &NewKnowWidget::receiveNewKnowQuestion);
-    ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    // The highlighted question shows, as a click on it does.
+    ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableWidget->setShowGrid(false);

@@ -7,6 +7,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "exam/ViewReport.h"
 #include "widgets/ButtonCellDelegate.h"
+#include "widgets/ItemViewKeys.h"
 #include "widgets/NavDelegate.h"
 #include "widgets/NavModel.h"
 
@@ -37,7 +38,8 @@ QuickBackQuestions::QuickBackQuestions(QWidget *parent)
 {
     ui->setupUi(this);
     ui->tableView->setMouseTracking(true);
-    ui->tableView->setFocusPolicy(Qt::NoFocus);
+    // Enter or Space opens the highlighted chapter's review, as a double click does.
+    ItemViewKeys::attach(ui->tableView, {}, [this](const QModelIndex &row) { openRow(row.row()); });
     ui->tableView->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableView->horizontalHeader()->hide();
     // The rows are the chapters by name; a number column would only count them.
@@ -60,6 +62,10 @@ int QuickBackQuestions::initData()
     ui->listView->setModel(chapterModel);
     ui->listView->setItemDelegate(chapterDelegate);
     connect(ui->listView, &QAbstractItemView::clicked, this, &QuickBackQuestions::receiveViewClicked);
+    ItemViewKeys::attach(ui->listView, [this](const QModelIndex &row) {
+        if (NavModel::isSubChapter(row))
+            receiveViewClicked(row);
+    });
     connect(chapterModel, &NavModel::sendChildrenSignals, this, &QuickBackQuestions::indexTreeWidget);
     selectFirstChapter();
     return 1;

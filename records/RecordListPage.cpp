@@ -9,6 +9,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ReadFailureNotice.h"
 #include "records/RecordDisposal.h"
+#include "widgets/ItemViewKeys.h"
 
 RecordListPage::RecordListPage(int task, const QString &emptyMessage, QWidget *parent)
     : QWidget(parent)
@@ -18,7 +19,8 @@ RecordListPage::RecordListPage(int task, const QString &emptyMessage, QWidget *p
 {
     ui->setupUi(this);
     ui->label_message->setText(emptyMessage);
-    ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    // The highlighted category shows its questions, as a click on it does.
+    ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ui->tableWidget->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     ui->tableWidget->setShowGrid(false);

@@ -100,6 +100,12 @@ QVariant NavModel::data(const QModelIndex &index, int role) const
     return QVariant();
 }
 
+bool NavModel::isSubChapter(const QModelIndex &index)
+{
+    const NavNode *node = ItemPointer::fromVariant<NavNode>(index.data(Qt::UserRole));
+    return node && node->level > 1;
+}
+
 void NavModel::expandCollapseRow(int row)
 {
     if (row < 0 || row >= m_rows.size())

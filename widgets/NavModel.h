@@ -58,6 +58,8 @@ public:
     void expandCollapseRow(int row);
     void expandCollapse(const QModelIndex &index);
     int currentRow() const { return m_currentRow; }
+    // The row shows a sub-chapter, whose click lists its sections (a chapter's click folds it).
+    static bool isSubChapter(const QModelIndex &index);
 
 signals:
     void sendChildrenSignals(int cateId, QString name);

@@ -10,10 +10,10 @@
 
 namespace
 {
-const QColor kTextColour(91, 91, 91, 255);
+const QColor kSectionTextColour(91, 91, 91, 255);
 const QColor kOutlineColour(138, 138, 138, 255);
 const QColor kActiveBackground(245, 244, 244, 255);
-const QString kFontFamily = QStringLiteral("Microsoft Yahei");
+const QString kSectionFontFamily = QStringLiteral("Microsoft Yahei");
 } // namespace
 
 QuestionCellDelegate::QuestionCellDelegate(QObject *parent)
@@ -48,24 +48,24 @@ void QuestionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
     painter->save();
     const bool active = option.state & (QStyle::State_Selected | QStyle::State_MouseOver);
     painter->fillRect(rect, active ? kActiveBackground : QColor(Qt::white));
-    painter->setPen(kTextColour);
+    painter->setPen(kSectionTextColour);
 
-    painter->setFont(QFont(kFontFamily, 9));
+    painter->setFont(QFont(kSectionFontFamily, 9));
     const QString time = record->time.isNull() ? QString() : chineseTimeText(record->time);
     painter->drawText(QRect(QPoint(x + 15, y + 35), QPoint(x2 - 15, y2)), Qt::AlignLeft | Qt::AlignVCenter, time);
 
-    const QFont nameFont(kFontFamily, 12);
+    const QFont nameFont(kSectionFontFamily, 12);
     painter->setFont(nameFont);
     painter->drawText(QRect(QPoint(x + 15, y - 10), QPoint(x2 - 15, y2)), Qt::AlignLeft | Qt::AlignVCenter,
                       PublicData::getElidedText(nameFont, record->value2, (w - 30) / 2 + 20));
 
     if (index.column() == 0) {
-        painter->setFont(QFont(kFontFamily, 11));
+        painter->setFont(QFont(kSectionFontFamily, 11));
         painter->drawText(
             QRect(buttonsLeft(rect), y + (h - m_buttonHeight) / 2 - 10, 2 * m_buttonWidth, m_buttonHeight),
             Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("总题数：%1 题").arg(record->value3));
 
-        painter->setFont(buttonFont(QFont(kFontFamily, 10), painter->device()));
+        painter->setFont(buttonFont(QFont(kSectionFontFamily, 10), painter->device()));
         painter->setBrush(Qt::NoBrush);
         for (int button = 0; button < m_buttonTexts.size(); ++button) {
             const QRect buttonArea = buttonRect(rect, button);
@@ -76,7 +76,7 @@ void QuestionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
                 painter->setPen(Qt::white);
                 painter->drawText(buttonArea, Qt::AlignCenter, m_buttonTexts.at(button));
             } else {
-                painter->setPen(kTextColour);
+                painter->setPen(kSectionTextColour);
                 painter->drawText(buttonArea, Qt::AlignCenter, m_buttonTexts.at(button));
                 painter->setPen(kOutlineColour);
                 painter->drawRoundedRect(QRectF(buttonArea), 5, 5, Qt::RelativeSize);

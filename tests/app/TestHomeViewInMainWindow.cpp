@@ -183,7 +183,7 @@ void TestHomeViewInMainWindow::countdownAndSkin()
     m_window->receiveDateTime(QDate::currentDate().addDays(12));
     QCOMPARE(bar->findChild<QPushButton *>("pushButton_setExamTime")->text(), QString("距离考试还有12天"));
     m_window->receiveSkinDialogColor("pink", "240,120,160,255", "250,230,240,255");
-    QVERIFY(bar->findChild<QWidget *>("widget")->styleSheet().contains("rgb(240,120,160,255)"));
+    QVERIFY(bar->styleSheet().contains("rgb(240,120,160,255)"));
 }
 
 void TestHomeViewInMainWindow::morePageTiles_data()

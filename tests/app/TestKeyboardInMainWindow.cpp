@@ -2,6 +2,7 @@
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
+#include "exam/WaitingForm.h"
 #include "home/HomePageDownUi.h"
 #include "home/HomePageUpUi.h"
 #include "home/NavigationForm.h"
@@ -13,7 +14,11 @@
 #include "support/TempWorkDir.h"
 #include "widgets/Search_QLineEdit.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
+#include <QHeaderView>
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
@@ -35,6 +40,10 @@ private slots:
     void cleanup();
     void tabStaysOnTheView_data();
     void tabStaysOnTheView();
+    void tabPassesEveryControl_data();
+    void tabPassesEveryControl();
+    void keyboardStaysOnThePage_data();
+    void keyboardStaysOnThePage();
     void escClosesOnlyTheInnermost_data();
     void escClosesOnlyTheInnermost();
     void exitQuestionStartsOnCancel();
@@ -80,6 +89,19 @@ QString described(const QWidget *widget)
         path.prepend(step->objectName().isEmpty() ? QLatin1String(step->metaObject()->className())
                                                   : step->objectName());
     return path.join(QLatin1Char('/'));
+}
+
+// Inside every widget it sits in, or in the content of a scroll view, which scrolls it into sight.
+bool canBeSeen(const QWidget *widget, const QWidget *window)
+{
+    QRect place(widget->mapTo(window, QPoint()), widget->size());
+    for (const QWidget *holder = widget->parentWidget(); holder && holder != window; holder = holder->parentWidget()) {
+        if (qobject_cast<const QAbstractScrollArea *>(holder->parentWidget()) &&
+            holder == static_cast<const QAbstractScrollArea *>(holder->parentWidget())->viewport())
+            return !place.isEmpty();
+        place &= QRect(holder->mapTo(window, QPoint()), holder->size());
+    }
+    return !place.isEmpty();
 }
 
 bool isWithin(const QWidget *widget, const QList<QWidget *> &views)
@@ -163,9 +185,14 @@ void TestKeyboardInMainWindow::tabStaysOnTheView()
     const QList<QWidget *> shown = showView(view);
     QVERIFY(!shown.isEmpty() && !shown.contains(nullptr));
     const bool home = view.startsWith(QLatin1String("home view"));
-    // The strip's own buttons are seen beside every page; the home view covers them.
-    auto *strip = m_window->findChild<QWidget *>(QStringLiteral("widget_title"));
-    const QList<QWidget *> reachable = home ? shown : shown + QList<QWidget *>{strip};
+    // The strip's own buttons are seen beside every page, and the question-bank bar beside its
+    // pages; the home view covers them.
+    QList<QWidget *> reachable = shown;
+    if (!home) {
+        reachable << m_window->findChild<QWidget *>(QStringLiteral("widget_title"));
+        if (auto *bar = m_window->findChild<NavigationForm *>(); bar && bar->isVisibleTo(m_window.get()))
+            reachable << bar;
+    }
 
     QWidget *first = QApplication::focusWidget();
     QVERIFY2(isWithin(first, shown), qPrintable(QStringLiteral("the keyboard starts on %1").arg(described(first))));
@@ -193,6 +220,156 @@ void TestKeyboardInMainWindow::tabStaysOnTheView()
         reached.insert(now);
     }
     QVERIFY(!reached.isEmpty());
+}
+
+void TestKeyboardInMainWindow::tabPassesEveryControl_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("forward");
+    const QList<QPair<const char *, int>> pages = {
+        {"题库首页", NavigationForm::HomePageId},      {"考试题库", NavigationForm::ExamQuestionsId},
+        {"错题重做", NavigationForm::ErrorQuestionId}, {"我的收藏", NavigationForm::CollectionId},
+        {"学习笔记", NavigationForm::UserTextId},      {"模拟考场", NavigationForm::SimulatedExaminationId},
+        {"人机对话", NavigationForm::TalkId},          {"试题查找", NavigationForm::FindQuestionId},
+        {"温故知新", NavigationForm::NewKnowId},       {"快速背题", NavigationForm::QuickBackId},
+        {"学习报告", NavigationForm::LearnReportId}};
+    for (const auto &page : pages) {
+        QTest::addRow("%s, Tab", page.first) << page.second << true;
+        QTest::addRow("%s, Shift+Tab", page.first) << page.second << false;
+    }
+}
+
+void TestKeyboardInMainWindow::tabPassesEveryControl()
+{
+    QFETCH(int, page);
+    QFETCH(bool, forward);
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QTest::qWait(300);
+    questionsPage()->receiveButtonSlot(page);
+    // Pages that read their lists in the background show them once the veil is gone.
+    QTRY_VERIFY(!pageInArea()->findChild<WaitingForm *>() ||
+                !pageInArea()->findChild<WaitingForm *>()->isVisibleTo(m_window.get()));
+    QTest::qWait(300);
+
+    // Every control that the window shows, the title strip's and the bar's included: what takes
+    // Tab, every button, and every list, tree and table but those that only frame the controls in
+    // their rows.
+    const QList<QWidget *> home = showView(QStringLiteral("home view"));
+    QSet<QWidget *> controls;
+    for (QWidget *widget : m_window->findChildren<QWidget *>()) {
+        if (!widget->isEnabled() || !widget->isVisibleTo(m_window.get()) || widget->focusProxy() ||
+            isWithin(widget, home) || !canBeSeen(widget, m_window.get()))
+            continue;
+        auto *view = qobject_cast<QAbstractItemView *>(widget);
+        const bool framesControls = view && !view->viewport()->findChildren<QWidget *>().isEmpty();
+        if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus || qobject_cast<QAbstractButton *>(widget) ||
+            (view && !qobject_cast<QHeaderView *>(widget) && !framesControls))
+            controls.insert(widget);
+    }
+    QVERIFY(!controls.isEmpty());
+
+    const Qt::KeyboardModifiers modifiers = forward ? Qt::NoModifier : Qt::ShiftModifier;
+    const auto press = [forward, modifiers] {
+        QWidget *from = QApplication::focusWidget();
+        QTest::keyClick(from, forward ? Qt::Key_Tab : Qt::Key_Backtab, modifiers);
+        return QApplication::focusWidget();
+    };
+    QWidget *first = press();
+    QVERIFY2(controls.contains(first), qPrintable(described(first)));
+    QSet<QWidget *> reached = {first};
+    QStringList path = {described(first)};
+    QWidget *now = nullptr;
+    for (int step = 0; step <= controls.size() + 1 && now != first; ++step) {
+        now = press();
+        reached.insert(now);
+        path << described(now);
+    }
+    QVERIFY2(now == first,
+             qPrintable(QStringLiteral("never back at the first control:\n") + path.join(QLatin1Char('\n'))));
+    QStringList missed;
+    for (QWidget *control : qAsConst(controls)) {
+        if (!reached.contains(control))
+            missed << described(control);
+    }
+    QVERIFY2(missed.isEmpty(), qPrintable(QStringLiteral("passed by:\n") + missed.join(QLatin1Char('\n'))));
+}
+
+void TestKeyboardInMainWindow::keyboardStaysOnThePage_data()
+{
+    QTest::addColumn<QString>("step");
+    for (const char *step : {"→ to the next page", "← back a page", "已经是第一页了 closed", "章节学习报告 closed",
+                             "人机对话 welcome closed", "a home tile"})
+        QTest::newRow(step) << QString::fromUtf8(step);
+}
+
+// After each step the learner looks at a page of the window; the keyboard is on it, and Space
+// there opens nothing of the title strip.
+void TestKeyboardInMainWindow::keyboardStaysOnThePage()
+{
+    QFETCH(QString, step);
+    const auto topLevel = [](const char *className) -> QWidget * {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->inherits(className) && widget->isVisible())
+                return widget;
+        }
+        return nullptr;
+    };
+    const auto pressInWindow = [this](Qt::Key key) {
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), key);
+        QTest::qWait(300);
+    };
+    const auto closeAndComeBack = [this](QWidget *dialog) {
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        // Its own close button, or the frame's.
+        if (auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("pushButton_exit")))
+            QTest::mouseClick(close, Qt::LeftButton);
+        else
+            dialog->close();
+        QVERIFY(!dialog->isVisible());
+        // What the window manager does when the dialog is gone.
+        m_window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    };
+
+    QList<QWidget *> page;
+    if (step == QLatin1String("a home tile")) {
+        auto *tile = m_window->findChild<HomePageUpUi *>()->findChild<QAbstractButton *>(QStringLiteral("pushButton"));
+        QTest::mouseClick(tile, Qt::LeftButton);
+        QTest::qWait(500);
+        page = {pageInArea()};
+    } else if (step.startsWith(QStringLiteral("人机对话"))) {
+        m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+        QTest::qWait(300);
+        questionsPage()->receiveButtonSlot(NavigationForm::TalkId);
+        QTest::mouseClick(questionsPage()->findChild<QAbstractButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
+        closeAndComeBack(topLevel("TalkWelcomeDialog"));
+        page = {pageInArea()};
+    } else {
+        page = showView(QStringLiteral("practice"));
+        QVERIFY(!page.isEmpty());
+        // The keyboard on a button of the first question, as after answering it.
+        auto *first = page.first()->findChild<QAbstractButton *>(QStringLiteral("pushButton_showanswer"));
+        QVERIFY(first);
+        first->setFocus(Qt::MouseFocusReason);
+        if (step == QLatin1String("→ to the next page")) {
+            pressInWindow(Qt::Key_Right);
+        } else if (step == QLatin1String("← back a page")) {
+            pressInWindow(Qt::Key_Right);
+            pressInWindow(Qt::Key_Left);
+        } else if (step == QLatin1String("已经是第一页了 closed")) {
+            pressInWindow(Qt::Key_Left);
+            closeAndComeBack(topLevel("MyMessageBox"));
+        } else {
+            for (int key = 0; key < 20 && !topLevel("ReturnQuestionsDialog"); ++key)
+                pressInWindow(Qt::Key_Right);
+            closeAndComeBack(topLevel("ReturnQuestionsDialog"));
+        }
+    }
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY2(now && isWithin(now, page), qPrintable(QStringLiteral("the keyboard is on %1").arg(described(now))));
+    QTest::keyClick(now, Qt::Key_Space);
+    QVERIFY(!QApplication::activePopupWidget());
 }
 
 void TestKeyboardInMainWindow::escClosesOnlyTheInnermost_data()

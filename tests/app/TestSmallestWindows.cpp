@@ -6,12 +6,17 @@
 #include "exam/WaitingForm.h"
 #include "home/HomePageDownUi.h"
 #include "home/HomePageUpUi.h"
+#include "home/NavigationForm.h"
+#include "home/QuestionsMainUI.h"
 #include "support/ChildFit.h"
 #include "support/DemoBankFixture.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
+#include "widgets/PushButton.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QTimer>
 #include <QtTest>
@@ -26,6 +31,8 @@ class TestSmallestWindows : public QObject
 private slots:
     void partsShowWhole_data();
     void partsShowWhole();
+    void navigationButtonsStandApart_data();
+    void navigationButtonsStandApart();
 };
 
 namespace
@@ -39,6 +46,33 @@ QStringList misfitsWhenSmallest(QWidget *window)
     found.prepend(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height()));
     return found;
 }
+
+// The main window on a copy of the small demo bank, started; the bank closes with it.
+struct SmallBankWindow
+{
+    SmallBankWindow()
+    {
+        copied = DemoBankFixture::copySmallBankTo(folder.filePath(QStringLiteral("data")));
+        PublicData::writeConfig(QStringLiteral("AppModel/model"), QStringLiteral("1"));
+        PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), QStringLiteral("http://127.0.0.1:9/"));
+        main = std::make_unique<MainWidget>();
+    }
+    ~SmallBankWindow()
+    {
+        main.reset();
+        SqliteClass::instance()->closeDatabase();
+    }
+    // The bank copied, the window started and its home view made.
+    bool started() const
+    {
+        return copied && main->start() == MainWidget::Started &&
+               QTest::qWaitFor([this] { return main->findChild<HomePageDownUi *>() != nullptr; });
+    }
+
+    TempWorkDir folder;
+    bool copied = false;
+    std::unique_ptr<MainWidget> main;
+};
 
 bool loaded(QWidget *window)
 {
@@ -63,47 +97,49 @@ void TestSmallestWindows::partsShowWhole()
 
     QStringList found;
     if (window == QLatin1String("home view")) {
-        TempWorkDir folder;
-        QVERIFY(DemoBankFixture::copySmallBankTo(folder.filePath(QStringLiteral("data"))));
-        PublicData::writeConfig(QStringLiteral("AppModel/model"), QStringLiteral("1"));
-        PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), QStringLiteral("http://127.0.0.1:9/"));
-        {
-            MainWidget main;
-            QCOMPARE(main.start(), int(MainWidget::Started));
-            QTRY_VERIFY(main.findChild<HomePageDownUi *>());
-            QWidget *upper = main.findChild<HomePageUpUi *>();
-            QWidget *lower = main.findChild<HomePageDownUi *>();
-            // At the size it opens with, the view shows whole without scrolling once its
-            // layout has settled, which on a busy machine can take longer than a moment.
-            const auto visibleBars = [&main, upper, lower] {
-                QStringList bars;
-                for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
-                    if (bar->isVisible())
-                        bars << QStringLiteral("a scroll bar at %1 x %2").arg(main.width()).arg(main.height());
-                }
-                return bars;
-            };
-            QTest::qWait(300);
-            QTest::qWaitFor([&visibleBars] { return visibleBars().isEmpty(); }, 5000);
-            found += visibleBars();
-            // The page under the view is another test's; the view's halves are this one's.
-            found = misfitsWhenSmallest(&main).mid(0, 1) + found;
-            found += ChildFit::misfits(upper);
-            found += ChildFit::misfits(lower);
-            // The halves stand one under the other, inside the window.
-            if (upper->geometry().bottom() >= lower->geometry().top() || !main.rect().contains(upper->geometry()) ||
-                !main.rect().contains(lower->geometry()))
-                found << QStringLiteral("the halves lie at %1,%2 %3 x %4 and %5,%6 %7 x %8")
-                             .arg(upper->x())
-                             .arg(upper->y())
-                             .arg(upper->width())
-                             .arg(upper->height())
-                             .arg(lower->x())
-                             .arg(lower->y())
-                             .arg(lower->width())
-                             .arg(lower->height());
+        SmallBankWindow program;
+        QVERIFY(program.started());
+        MainWidget &main = *program.main;
+        QWidget *upper = main.findChild<HomePageUpUi *>();
+        QWidget *lower = main.findChild<HomePageDownUi *>();
+        // At the size it opens with, the view shows whole without scrolling once its
+        // layout has settled, which on a busy machine can take longer than a moment.
+        const auto visibleBars = [&main, upper, lower] {
+            QStringList bars;
+            for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
+                if (bar->isVisible())
+                    bars << QStringLiteral("a scroll bar at %1 x %2").arg(main.width()).arg(main.height());
+            }
+            return bars;
+        };
+        QTest::qWait(300);
+        QTest::qWaitFor([&visibleBars] { return visibleBars().isEmpty(); }, 5000);
+        found += visibleBars();
+        // The page under the view is another test's; the view's halves are this one's.
+        found = misfitsWhenSmallest(&main).mid(0, 1) + found;
+        found += ChildFit::misfits(upper);
+        found += ChildFit::misfits(lower);
+        // The half's own window buttons stay in reach, however far its content scrolls.
+        for (QScrollArea *view : upper->findChildren<QScrollArea *>())
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        for (const char *name : {"pushButton_skin", "pushButton_config", "pushButton_min", "pushButton_exit"}) {
+            const auto *button = upper->findChild<QPushButton *>(QLatin1String(name));
+            const QRect place(button->mapTo(upper, QPoint()), button->size());
+            if (!upper->rect().contains(place))
+                found << QStringLiteral("%1 scrolled to %2,%3").arg(name).arg(place.x()).arg(place.y());
         }
-        SqliteClass::instance()->closeDatabase();
+        // The halves stand one under the other, inside the window.
+        if (upper->geometry().bottom() >= lower->geometry().top() || !main.rect().contains(upper->geometry()) ||
+            !main.rect().contains(lower->geometry()))
+            found << QStringLiteral("the halves lie at %1,%2 %3 x %4 and %5,%6 %7 x %8")
+                         .arg(upper->x())
+                         .arg(upper->y())
+                         .arg(upper->width())
+                         .arg(upper->height())
+                         .arg(lower->x())
+                         .arg(lower->y())
+                         .arg(lower->width())
+                         .arg(lower->height());
     } else {
         TempWorkDir folder;
         SmallBankCopy bank;
@@ -135,6 +171,74 @@ void TestSmallestWindows::partsShowWhole()
     }
     qDebug().noquote() << found.join(QLatin1Char('\n'));
     QCOMPARE(found.mid(1), QStringList());
+}
+
+void TestSmallestWindows::navigationButtonsStandApart_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::newRow("题库首页") << int(NavigationForm::HomePageId);
+    QTest::newRow("错题重做") << int(NavigationForm::ErrorQuestionId);
+    QTest::newRow("我的收藏") << int(NavigationForm::CollectionId);
+    QTest::newRow("学习笔记") << int(NavigationForm::UserTextId);
+    QTest::newRow("试题查找") << int(NavigationForm::FindQuestionId);
+}
+
+// The question-bank page's bar at the smallest window, on a page that needs little room
+// itself: the buttons stand apart, whole inside the window, and a click on a button's
+// middle opens that button's page.
+void TestSmallestWindows::navigationButtonsStandApart()
+{
+    QFETCH(int, page);
+    SmallBankWindow program;
+    QVERIFY(program.started());
+    MainWidget &main = *program.main;
+    main.receiveButtonSlot(MainWidget::QuestionsPage);
+    auto *questions = main.findChild<QuestionsMainUI *>();
+    auto *bar = questions->findChild<NavigationForm *>();
+    QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
+    questions->receiveButtonSlot(page);
+    main.resize(1, 1);
+    QTest::qWait(300);
+
+    QList<QPushButton *> buttons;
+    for (QPushButton *button : bar->findChildren<QPushButton *>()) {
+        if (button->isVisibleTo(&main) && button->objectName() != QLatin1String("pushButton_hover"))
+            buttons << button;
+    }
+    QCOMPARE(buttons.size(), 11);
+    const auto placeOf = [&main](const QWidget *button) {
+        return QRect(button->mapTo(&main, QPoint()), button->size());
+    };
+    QStringList found;
+    for (int i = 0; i < buttons.size(); ++i) {
+        const QRect place = placeOf(buttons.at(i));
+        if (!main.rect().contains(place) || place.height() < buttons.at(i)->sizeHint().height())
+            found << QStringLiteral("%1 lies at %2,%3 %4 x %5 in a window of %6 x %7")
+                         .arg(buttons.at(i)->text().trimmed())
+                         .arg(place.x())
+                         .arg(place.y())
+                         .arg(place.width())
+                         .arg(place.height())
+                         .arg(main.width())
+                         .arg(main.height());
+        for (int j = i + 1; j < buttons.size(); ++j) {
+            if (place.intersects(placeOf(buttons.at(j))))
+                found << QStringLiteral("%1 overlaps %2")
+                             .arg(buttons.at(i)->text().trimmed(), buttons.at(j)->text().trimmed());
+        }
+    }
+    QCOMPARE(found, QStringList());
+
+    for (QPushButton *button : qAsConst(buttons)) {
+        // The page of 学习报告 slides the bar away; it comes back for the next click.
+        bar->startHoverIn();
+        QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
+        const QPoint middle = placeOf(button).center();
+        QWidget *hit = main.childAt(middle);
+        QVERIFY(hit);
+        QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(&main, middle));
+        QCOMPARE(bar->currentId(), qobject_cast<PushButton *>(button)->getId());
+    }
 }
 
 QTEST_MAIN(TestSmallestWindows)

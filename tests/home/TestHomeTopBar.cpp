@@ -289,7 +289,7 @@ void TestHomeTopBar::skinColours()
     WindowSlots window;
     auto *bar = new HomePageUpUi(&window);
     bar->setSkinColor("240,120,160,255");
-    QVERIFY(bar->findChild<QWidget *>("widget")->styleSheet().contains("background-color: rgb(240,120,160,255)"));
+    QVERIFY(bar->styleSheet().contains("background-color: rgb(240,120,160,255)"));
     const QString menu = bar->findChild<QPushButton *>("pushButton_config")->menu()->styleSheet();
     QVERIFY2(menu.contains("QMenu{ background-color: rgb(1,2,3,255)"), qPrintable(menu));
     QVERIFY2(menu.contains("selected{background-color: rgb(240,120,160,255)"), qPrintable(menu));
@@ -299,13 +299,16 @@ void TestHomeTopBar::subjectRowShowsTheBackground()
 {
     PublicData::getPublicData()->skinLightColor = "239,245,233,255";
     WindowSlots window;
+    // The main window's rule for its own part named "widget", which the half's content shares.
+    window.setStyleSheet("#widget{background-color: rgb(255, 255, 255);}");
     auto *bar = new HomePageUpUi(&window);
     bar->setSkinColor("95,182,2,255");
     window.resize(1024, 490);
     bar->resize(window.size());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
-    auto *background = bar->findChild<QWidget *>("widget");
+    // The half paints its picture itself, under the window buttons and the content alike.
+    QWidget *background = bar;
     const QImage seen = background->grab().toImage();
     // The background as it is drawn with no child on it.
     QImage bare(background->size(), QImage::Format_ARGB32);

@@ -31,6 +31,9 @@ private slots:
     void startingSendsTheRowAndWhetherItIsLast_data();
     void startingSendsTheRowAndWhetherItIsLast();
     void doubleClickStartsToo();
+    void keysInTheTree_data();
+    void keysInTheTree();
+    void enterStartsTheHighlightedSection();
     void nextSectionAfterTheLastRowOpensNothing();
     void returningRereadsThePractisedRows();
     void clearingRefreshesTheRow();
@@ -151,6 +154,70 @@ void TestExamQuestionsWidget::startingSendsTheRowAndWhetherItIsLast()
     QCOMPARE(started.first().at(2).toString(), subChapter);
     QCOMPARE(page.widget.getCurrentRow(), sectionRow);
     QVERIFY(!openClearDialog());
+}
+
+void TestExamQuestionsWidget::keysInTheTree_data()
+{
+    // Keys pressed on the tree from its first show (row 1 highlighted, sections of 321),
+    // then the highlighted row, the rows of the tree and the sections shown.
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("highlighted");
+    QTest::addColumn<int>("treeRows");
+    QTest::addColumn<QStringList>("sections");
+    QTest::newRow("down onto a sub-chapter") << QList<int>{Qt::Key_Down} << 2 << 8 << QStringList{"311", "312"};
+    QTest::newRow("down onto a chapter leaves the sections")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down} << 3 << 8 << QStringList{"311", "312"};
+    QTest::newRow("down past a chapter") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down} << 4 << 8
+                                         << QStringList{"121"};
+    QTest::newRow("down and up") << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Up, Qt::Key_Up} << 2
+                                 << 8 << QStringList{"311", "312"};
+    QTest::newRow("end") << QList<int>{Qt::Key_End} << 7 << 8 << QStringList{"211"};
+    QTest::newRow("space on a chapter folds it")
+        << QList<int>{Qt::Key_Down, Qt::Key_Down, Qt::Key_Space} << 3 << 6 << QStringList{"311", "312"};
+    QTest::newRow("enter on a chapter folds it")
+        << QList<int>{Qt::Key_Up, Qt::Key_Return} << 0 << 6 << QStringList{"321"};
+    QTest::newRow("enter on a sub-chapter lists its sections again")
+        << QList<int>{Qt::Key_Down, Qt::Key_Return} << 2 << 8 << QStringList{"311", "312"};
+}
+
+void TestExamQuestionsWidget::keysInTheTree()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, highlighted);
+    QFETCH(int, treeRows);
+    QFETCH(QStringList, sections);
+    Page page;
+    page.widget.initData();
+    page.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.tree->setFocus();
+    for (int key : qAsConst(keys))
+        QTest::keyClick(page.tree, Qt::Key(key));
+    QCOMPARE(page.tree->currentIndex().row(), highlighted);
+    QCOMPARE(page.tree->model()->rowCount(), treeRows);
+    QStringList shown;
+    for (int row = 0; row < page.sectionModel()->count(); ++row)
+        shown << page.sectionId(row);
+    QCOMPARE(shown, sections);
+}
+
+void TestExamQuestionsWidget::enterStartsTheHighlightedSection()
+{
+    Page page;
+    page.widget.initData();
+    page.clickTreeRow(2);
+    QSignalSpy started(&page.widget, &ExamQuestionsWidget::sendDataToSingleQuestionForm);
+    page.widget.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    page.sections->setFocus();
+    page.sections->setCurrentIndex(page.sectionModel()->index(0, 0));
+    QTest::keyClick(page.sections, Qt::Key_Down);
+    QCOMPARE(started.count(), 0);
+    QTest::keyClick(page.sections, Qt::Key_Return);
+    QCOMPARE(started.count(), 1);
+    QCOMPARE(started.first().at(0).value<SqliteData *>()->value1, QStringLiteral("312"));
+    QTest::keyClick(page.sections, Qt::Key_Space);
+    QCOMPARE(started.count(), 2);
 }
 
 void TestExamQuestionsWidget::doubleClickStartsToo()

@@ -7,6 +7,19 @@
 #include <QtTest>
 
 // The note editor: what it sends back, how it closes, where it appears.
+namespace
+{
+// An editor of the note "旧笔记", shown and active; it deletes itself when closed.
+NoteDialog *activeEditor()
+{
+    auto *editor = new NoteDialog(nullptr);
+    editor->setNoteText(QStringLiteral("旧笔记"));
+    editor->show();
+    editor->activateWindow();
+    return QTest::qWaitForWindowActive(editor) ? editor : nullptr;
+}
+} // namespace
+
 class TestNoteDialog : public QObject
 {
     Q_OBJECT
@@ -17,6 +30,8 @@ private slots:
     void closingSendsNothing_data();
     void closingSendsNothing();
     void keyboardStartsOnTheText();
+    void keysSaveOrCancel_data();
+    void keysSaveOrCancel();
     void saveButtonTakesTheSkin();
     void placement_data();
     void placement();
@@ -92,11 +107,9 @@ void TestNoteDialog::closingSendsNothing()
 
 void TestNoteDialog::keyboardStartsOnTheText()
 {
-    auto *editor = new NoteDialog(nullptr);
+    NoteDialog *editor = activeEditor();
+    QVERIFY(editor);
     QPointer<NoteDialog> guard(editor);
-    editor->setNoteText(QStringLiteral("旧笔记"));
-    editor->show();
-    QVERIFY(QTest::qWaitForWindowActive(editor));
     auto *text = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(text));
     // Space goes into the note; it closes nothing.
@@ -106,6 +119,62 @@ void TestNoteDialog::keyboardStartsOnTheText()
     QVERIFY(editor->isVisible());
     QVERIFY(text->toPlainText().contains(QLatin1Char(' ')));
     editor->close();
+}
+
+void TestNoteDialog::keysSaveOrCancel_data()
+{
+    // Keys after "x" was typed into the note "旧笔记"; then what was sent and whether the editor stayed.
+    QTest::addColumn<QList<QKeySequence>>("keys");
+    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<bool>("staysOpen");
+    QTest::newRow("Ctrl+Enter saves") << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::Key_Return)}
+                                      << QStringList{"旧笔记x"} << false;
+    QTest::newRow("Ctrl+Enter on the keypad saves")
+        << QList<QKeySequence>{QKeySequence(Qt::CTRL | Qt::KeypadModifier | Qt::Key_Enter)} << QStringList{"旧笔记x"}
+        << false;
+    QTest::newRow("Tab reaches 保存, Space presses it")
+        << QList<QKeySequence>{QKeySequence(Qt::Key_Tab), QKeySequence(Qt::Key_Space)} << QStringList{"旧笔记x"}
+        << false;
+    QTest::newRow("Enter stays a new line")
+        << QList<QKeySequence>{QKeySequence(Qt::Key_Return)} << QStringList() << true;
+    QTest::newRow("Esc keeps the typed text")
+        << QList<QKeySequence>{QKeySequence(Qt::Key_Escape)} << QStringList() << true;
+    QTest::newRow("Tab on to the close button, Space drops the text")
+        << QList<QKeySequence>{QKeySequence(Qt::Key_Tab), QKeySequence(Qt::Key_Tab), QKeySequence(Qt::Key_Space)}
+        << QStringList() << false;
+    QTest::newRow("Shift+Tab back to the close button, Enter drops the text")
+        << QList<QKeySequence>{QKeySequence(Qt::SHIFT | Qt::Key_Backtab), QKeySequence(Qt::Key_Return)} << QStringList()
+        << false;
+}
+
+void TestNoteDialog::keysSaveOrCancel()
+{
+    QFETCH(QList<QKeySequence>, keys);
+    QFETCH(QStringList, sent);
+    QFETCH(bool, staysOpen);
+    NoteDialog *editor = activeEditor();
+    QVERIFY(editor);
+    QPointer<NoteDialog> guard(editor);
+    auto *text = editor->findChild<QTextEdit *>(QStringLiteral("textEdit"));
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_X);
+    QSignalSpy spy(editor, &NoteDialog::sendSaveNote);
+    for (const QKeySequence &key : qAsConst(keys)) {
+        const int combined = key[0];
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key(combined & ~Qt::KeyboardModifierMask),
+                        Qt::KeyboardModifiers(combined & Qt::KeyboardModifierMask));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QStringList notes;
+    for (const QList<QVariant> &arguments : qAsConst(spy))
+        notes << arguments.at(0).toString();
+    QCOMPARE(notes, sent);
+    QCOMPARE(!guard.isNull(), staysOpen);
+    if (staysOpen) {
+        QVERIFY(editor->isVisible());
+        QVERIFY(text->toPlainText().startsWith(QStringLiteral("旧笔记x")));
+        editor->close();
+    }
 }
 
 void TestNoteDialog::saveButtonTakesTheSkin()
