@@ -1,5 +1,6 @@
 #include "BankFileCheck.h"
 
+#include "core/LogHandler.h"
 #include "db/BankConnection.h"
 #include "db/BankSchema.h"
 #include "db/SqliteClass.h"
@@ -7,6 +8,7 @@
 
 #include <QDebug>
 #include <QFileInfo>
+#include <QMap>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -36,6 +38,8 @@ QString BankFileCheck::problemOf(BankConnection &connection, const QString &path
         return QStringLiteral("题库文件[%1]不能用本程序的密码打开,不是本程序的题库文件.").arg(shownName);
     }
     QString problem = missingSchemaOf(connection, shownName);
+    if (problem.isEmpty())
+        problem = foreignCodeOf(connection, shownName);
     if (problem.isEmpty() && !pageProblemOf(connection, pages).isEmpty())
         problem = SqliteClass::damagedBankText(shownName);
     if (!problem.isEmpty())
@@ -78,6 +82,37 @@ QString BankFileCheck::missingSchemaOf(BankConnection &connection, const QString
                 .arg(shownName, table.first, missingColumns.join("、"));
     }
     return QString();
+}
+
+QString BankFileCheck::foreignCodeOf(BankConnection &connection, const QString &shownName)
+{
+    // A virtual table is told by what the engine made of the schema, not by the schema's text.
+    QSqlQuery query(connection.database());
+    query.setForwardOnly(true);
+    if (!query.exec(
+            QStringLiteral("select type, name from sqlite_master where type in ('trigger', 'view') union all "
+                           "select type, name from pragma_table_list where schema = 'main' and type = 'virtual'"))) {
+        qDebug().noquote()
+            << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), query.lastError().text());
+        return SqliteClass::damagedBankText(shownName);
+    }
+    static const QMap<QString, QString> kindWords = {{QStringLiteral("trigger"), QStringLiteral("触发器")},
+                                                     {QStringLiteral("view"), QStringLiteral("视图")},
+                                                     {QStringLiteral("virtual"), QStringLiteral("虚拟表")}};
+    QStringList found;
+    QStringList shownKinds;
+    while (query.next()) {
+        const QString kind = kindWords.value(query.value(0).toString());
+        found << QStringLiteral("%1[%2]").arg(kind, logText(query.value(1).toString()));
+        if (!shownKinds.contains(kind))
+            shownKinds << kind;
+    }
+    if (found.isEmpty())
+        return QString();
+    // The names come from the file: the log has them, made harmless; the learner reads only what kinds they are.
+    qDebug().noquote() << QStringLiteral("题库文件[%1]带有%2").arg(connection.path(), found.join(QStringLiteral("、")));
+    return QStringLiteral("题库文件[%1]带有本程序的题库没有的%2,不能使用.")
+        .arg(shownName, shownKinds.join(QStringLiteral("、")));
 }
 
 QString BankFileCheck::pageProblemOf(BankConnection &connection, Pages pages)

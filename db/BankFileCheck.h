@@ -7,10 +7,12 @@ class BankConnection;
 
 // Whether a file may take the place of the learner's bank, read as the start reads a bank and
 // then some: whole encrypted pages (SqliteClass::classifyBankFile), the database passphrase
-// opens it, it holds every table and column of BankSchema::requiredColumns, and the engine's
-// check of its pages finds nothing wrong. Whatever installs, merges or restores a bank checks
-// it so first, so that a file that would open on an empty or broken subject is refused before
-// anything of the learner's changes. Any thread; the connection is the caller's.
+// opens it, it holds every table and column of BankSchema::requiredColumns and nothing that
+// runs on the learner's reads and writes (foreignCodeOf), and the engine's check of its pages
+// finds nothing wrong. Whatever installs, merges or restores a bank checks it so first, so
+// that a file that would open on an empty or broken subject, or act on the learner's records,
+// is refused before anything of the learner's changes. Any thread; the connection is the
+// caller's.
 class BankFileCheck
 {
 public:
@@ -26,6 +28,11 @@ public:
 
 private:
     static QString missingSchemaOf(BankConnection &connection, const QString &shownName);
+    // Triggers run on the learner's own writes, views on reads, a virtual table's module on
+    // both: the program's banks hold none, so a bank that brings any is refused rather than
+    // let them into the learner's. Tables with their columns and constraints, and indexes, stay
+    // data the program's own statements read and write.
+    static QString foreignCodeOf(BankConnection &connection, const QString &shownName);
     static QString pageProblemOf(BankConnection &connection, Pages pages);
 };
 

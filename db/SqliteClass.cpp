@@ -133,6 +133,7 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         code = schemaCode == SQLITE_CORRUPT ? Damaged : WrongKey;
         db.close();
     } else {
+        dropTriggersAndViews();
         createMissingIndexes();
         rememberShownBank();
     }

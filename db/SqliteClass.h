@@ -376,6 +376,10 @@ private:
     // scans whole tables, a learner's list sorts the whole question table first, and the
     // start-up reads every page of the question table.
     void createMissingIndexes();
+    // Drops the triggers and views of an opened bank (SqliteClassIndexes.cpp). The program's
+    // banks hold none, and nothing brings one in any more; one a bank holds came with it from
+    // outside, and a trigger there acts on each of the learner's answers.
+    void dropTriggersAndViews();
 
     // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.
     int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);

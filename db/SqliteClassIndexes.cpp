@@ -1,8 +1,11 @@
-// The indexes the queries rely on, added to a bank that was shipped without them, and the
-// index of the learner's lists.
+// What opening a bank changes in its schema: the indexes the queries rely on, added to a bank
+// that was shipped without them, and the index of the learner's lists; triggers and views,
+// which no bank of the program holds, dropped.
 #include "db/SqliteClass.h"
 
+#include "core/LogHandler.h"
 #include "db/BankSchema.h"
+#include "db/TableCopier.h"
 
 #include <QDebug>
 #include <QSqlError>
@@ -45,5 +48,32 @@ void SqliteClass::createMissingIndexes()
         QSqlQuery create(db);
         if (!create.exec(statement))
             qDebug() << statement << create.lastError().text();
+    }
+}
+
+void SqliteClass::dropTriggersAndViews()
+{
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("select type, name from sqlite_master where type in ('trigger', 'view') "
+                                   "order by type = 'view'"))) {
+        qDebug() << "trigger check:" << query.lastError().text();
+        return;
+    }
+    QList<QPair<QString, QString>> found;
+    while (query.next())
+        found.append({query.value(0).toString(), query.value(1).toString()});
+    query.finish();
+    for (const auto &object : qAsConst(found)) {
+        const bool trigger = object.first == QLatin1String("trigger");
+        const QString shown = QStringLiteral("%1[%2]").arg(trigger ? QStringLiteral("触发器") : QStringLiteral("视图"),
+                                                           logText(object.second));
+        QSqlQuery drop(db);
+        if (drop.exec(QStringLiteral("DROP %1 IF EXISTS %2")
+                          .arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
+                               TableCopier::quoteIdentifier(object.second))))
+            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(shown);
+        else
+            qDebug().noquote() << QStringLiteral("删除题库中的%1失败:%2").arg(shown, drop.lastError().text());
     }
 }

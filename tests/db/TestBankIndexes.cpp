@@ -7,7 +7,8 @@
 #include <QtTest>
 
 // Opening a bank adds the indexes the chapter lists and question reads need when the
-// bank was shipped without them, and only those it lacks.
+// bank was shipped without them, and only those it lacks; it drops the triggers and views
+// that no bank of the program holds.
 class TestBankIndexes : public QObject
 {
     Q_OBJECT
@@ -18,6 +19,7 @@ private slots:
     void missingIndexesAreAdded();
     void learnerStateIndexesOutliveUpgradeAndRestore_data();
     void learnerStateIndexesOutliveUpgradeAndRestore();
+    void triggersAndViewsGoAtTheOpening();
 
 private:
     static QStringList indexes();
@@ -143,6 +145,26 @@ void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
         QVERIFY2(sqlite->restoreDatabase(backup) == 0, qPrintable(sqlite->lastError()));
     }
     QCOMPARE(learnerIndexes(), learnerState);
+}
+
+// A bank that came with triggers before such banks were refused: from the next start on, the
+// learner's answers keep the log.
+void TestBankIndexes::triggersAndViewsGoAtTheOpening()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QVERIFY(
+        SmallBankCopy::exec({"create trigger wipeLog after update on tQue begin delete from tQueLog; end",
+                             "create trigger \"odd \"\"name\" after insert on tQueLog begin delete from tQueLog; end",
+                             "create view answered as select queId from tQue where userStatus <> 0"}));
+    const QStringList before = indexes();
+    const QString log = SmallBankCopy::answerLog();
+    QVERIFY(reopen());
+
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from sqlite_master where type in ('trigger', 'view')").toInt(), 0);
+    QCOMPARE(indexes(), before);
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";104=B"));
 }
 
 QTEST_GUILESS_MAIN(TestBankIndexes)

@@ -232,13 +232,17 @@ void TestBankRestore::craftedBackups()
         QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
         QVERIFY(records().contains(QStringLiteral("103=A")));
         QVERIFY(!records().contains(QStringLiteral("104=B")));
-        return;
+    } else {
+        QCOMPARE(restored, -1);
+        QVERIFY2(sqlite->lastError().contains(refusal), qPrintable(sqlite->lastError()));
+        QCOMPARE(fileBytes(bankPath()), bank);
+        QVERIFY(records().contains(QStringLiteral("104=B")));
+        QCOMPARE(integrity(), QStringLiteral("ok"));
     }
-    QCOMPARE(restored, -1);
-    QVERIFY2(sqlite->lastError().contains(refusal), qPrintable(sqlite->lastError()));
-    QCOMPARE(fileBytes(bankPath()), bank);
-    QVERIFY(records().contains(QStringLiteral("104=B")));
-    QCOMPARE(integrity(), QStringLiteral("ok"));
+    // Whatever the bank holds now, the learner's next answer adds to the log and takes nothing from it.
+    const QString log = SmallBankCopy::answerLog();
+    QCOMPARE(sqlite->saveAnswer(102, QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("001")), 0);
+    QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";102=C"));
 }
 
 void TestBankRestore::restoreWaitsForARecordClearing()

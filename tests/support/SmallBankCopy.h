@@ -66,6 +66,12 @@ public:
         return exec(triggers);
     }
 
+    // The answer log as "queId=userAnswer" in its order, joined by ";".
+    static QString answerLog()
+    {
+        return scalar("select group_concat(queId || '=' || userAnswer, ';') from tQueLog").toString();
+    }
+
     // Runs each statement in turn; false at the first that fails.
     static bool exec(const QStringList &statements)
     {
