@@ -15,8 +15,11 @@
 #else
 #include <xcb/xcb.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #endif
 
@@ -128,6 +131,59 @@ void Platform::setDetachedStarter(DetachedStarter starter)
 {
     currentStarter() = std::move(starter);
 }
+
+#ifdef Q_OS_WIN
+// A folder cannot be locked there: the hold is on a hidden file of its own in it, never removed.
+Platform::FolderLock::FolderLock(const QString &folder, Kind kind)
+{
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(QStringLiteral(".folder-lock")));
+    HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(path.utf16()), GENERIC_READ | GENERIC_WRITE,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                FILE_ATTRIBUTE_HIDDEN, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return;
+    OVERLAPPED start = {};
+    const DWORD flags = kind == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY : 0;
+    if (!LockFileEx(handle, flags, 0, 1, 0, &start)) {
+        CloseHandle(handle);
+        return;
+    }
+    m_handle = reinterpret_cast<qintptr>(handle);
+}
+
+Platform::FolderLock::~FolderLock()
+{
+    // Closing the file lets go of its lock.
+    if (isHeld())
+        CloseHandle(reinterpret_cast<HANDLE>(m_handle));
+}
+#else
+// flock holds belong to the open folder, not the process: two opens of one process exclude
+// each other as two processes do.
+Platform::FolderLock::FolderLock(const QString &folder, Kind kind)
+{
+    const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (handle < 0)
+        return;
+    const int operation = kind == Exclusive ? LOCK_EX | LOCK_NB : LOCK_SH;
+    int result;
+    do {
+        result = ::flock(handle, operation);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        ::close(handle);
+        return;
+    }
+    m_handle = handle;
+}
+
+Platform::FolderLock::~FolderLock()
+{
+    // Closing the folder lets go of its hold.
+    if (isHeld())
+        ::close(int(m_handle));
+}
+#endif
 
 bool Platform::syncToDisk(QFile &file)
 {

@@ -31,6 +31,29 @@ bool syncToDisk(QFile &file);
 // old file or the new one, never neither or a part. False when `to` is a folder.
 bool replaceFile(const QString &from, const QString &to);
 
+// A hold on a folder that every process sees, this one's other holds included: any number of
+// shared holds at once, or one exclusive hold alone. Those who work with the folder's files
+// hold it shared; whoever removes what they left holds it exclusively, and so never while
+// anyone works there. The system lets go of a hold when its process ends, however it ends,
+// and a program started meanwhile does not inherit it.
+class FolderLock
+{
+public:
+    enum Kind { Shared, Exclusive };
+
+    // A shared hold waits for an exclusive one to end; an exclusive hold is tried once and is
+    // not taken while any other hold lasts. Nothing is held when the folder cannot be opened.
+    FolderLock(const QString &folder, Kind kind);
+    ~FolderLock();
+    FolderLock(const FolderLock &) = delete;
+    FolderLock &operator=(const FolderLock &) = delete;
+
+    bool isHeld() const { return m_handle != -1; }
+
+private:
+    qintptr m_handle = -1;
+};
+
 // Opens a web address, or a local file or folder, with the program the system chooses for
 // it. `failed` runs on the GUI thread when no program opened it, with the system's own words
 // where it gave any: at once when nothing could start, or later when the opener started and

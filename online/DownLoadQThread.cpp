@@ -164,6 +164,7 @@ int DownLoadQThread::downloadFile(const QString &address, const QString &folder)
     }
     const QString path = target + '/' + name;
     const QString partPath = path + QString::fromLatin1(kPartSuffix);
+    auto hold = std::make_unique<Platform::FolderLock>(target, Platform::FolderLock::Shared);
     // A link left under the partial file's name is removed, so that nothing is written through it.
     auto *output = new QFile(partPath, this);
     if (!removeEntry(partPath) || !output->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
@@ -171,6 +172,7 @@ int DownLoadQThread::downloadFile(const QString &address, const QString &folder)
         errorString = QStringLiteral("[Error]open:[%1] fail.").arg(partPath);
         return -1;
     }
+    folderLock = std::move(hold);
     url = parsed;
     fileName = name;
     finalPath = path;
@@ -279,6 +281,9 @@ void DownLoadQThread::httpFinished()
     }
     const QNetworkReply::NetworkError error = firstError;
     takeBody();
+    // Let go once the end is signalled: the receiver may start the install, which holds the
+    // folder in turn, or delete this helper.
+    const std::unique_ptr<Platform::FolderLock> hold = std::move(folderLock);
     if (error != QNetworkReply::NoError) {
         discardPartialFile();
         emit sendNetworkError(error);

@@ -7,6 +7,12 @@
 #include <QString>
 #include <QUrl>
 
+#include <memory>
+
+namespace Platform
+{
+class FolderLock;
+}
 class QFile;
 class QTimer;
 class QNetworkAccessManager;
@@ -25,7 +31,9 @@ class QNetworkAccessManager;
 // NetworkLimits::transferTimeoutMs without a byte fails so, a JSON or text request that
 // takes NetworkLimits::requestDeadlineMs in all fails with QNetworkReply::TimeoutError, and
 // a JSON or text body beyond NetworkLimits::maxReplyBytes is refused. Only http and https addresses are
-// requested; links are never followed on disk.
+// requested; links are never followed on disk. A download holds its folder (Platform::FolderLock,
+// shared) from before the partial file is made until its end has been signalled, so that the
+// start's clean-up of another run leaves its files alone.
 class DownLoadQThread : public QObject
 {
     Q_OBJECT
@@ -122,6 +130,8 @@ private:
     QString fileName;
     QString finalPath;
     QFile *file = nullptr;
+    // The hold on the download's folder while a download runs.
+    std::unique_ptr<Platform::FolderLock> folderLock;
     QString errorString;
     // The learner's words for a download that failed on the disk; empty otherwise.
     QString diskCause;

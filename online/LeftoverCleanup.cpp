@@ -1,11 +1,13 @@
 #include "LeftoverCleanup.h"
 
 #include "core/LogHandler.h"
+#include "core/Platform.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 
 #include <QDebug>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QThreadPool>
 
@@ -13,6 +15,21 @@ namespace
 {
 const char kDataFolder[] = "data";
 const char kRepairFolder[] = "DataRecovery";
+const char kDownloadFolder[] = "IniFilePath";
+
+void logRemoval(const QString &leftover, bool removed)
+{
+    if (removed)
+        qDebug().noquote() << QStringLiteral("已删除中断的操作留下的[%1]").arg(logText(leftover));
+    else
+        qDebug().noquote() << QStringLiteral("删除中断的操作留下的[%1]未完成").arg(logText(leftover));
+}
+
+bool isDownloadName(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".zip"), Qt::CaseInsensitive) ||
+           fileName.endsWith(QLatin1String(".part"), Qt::CaseInsensitive);
+}
 
 // True when `folder` is the subject folder or one of the folders above it.
 bool holds(const QFileInfo &folder, const QString &subject)
@@ -47,11 +64,26 @@ void LeftoverCleanup::startRemoving(const QString &programFolder, const QString 
 {
     QThreadPool::globalInstance()->start([programFolder, openSubjectFolder] {
         const QStringList leftovers = find(programFolder, openSubjectFolder);
-        for (const QString &leftover : leftovers) {
-            if (DownLoadQThread::removeDirWithContent(leftover) == 0)
-                qDebug().noquote() << QStringLiteral("已删除中断的操作留下的[%1]").arg(logText(leftover));
-            else
-                qDebug().noquote() << QStringLiteral("删除中断的操作留下的[%1]未完成").arg(logText(leftover));
-        }
+        for (const QString &leftover : leftovers)
+            logRemoval(leftover, DownLoadQThread::removeDirWithContent(leftover) == 0);
+        removeUnusedDownloads(QDir(programFolder).filePath(QString::fromLatin1(kDownloadFolder)));
     });
+}
+
+void LeftoverCleanup::removeUnusedDownloads(const QString &downloadFolder)
+{
+    const QFileInfo folder(downloadFolder);
+    if (folder.isSymLink() || !folder.isDir())
+        return;
+    // Held while the folder is listed and emptied: no download or install starts meanwhile.
+    const Platform::FolderLock hold(downloadFolder, Platform::FolderLock::Exclusive);
+    if (!hold.isHeld()) {
+        qDebug().noquote() << QStringLiteral("[%1]正在使用中,其中的下载留待下次删除").arg(logText(downloadFolder));
+        return;
+    }
+    const QFileInfoList entries = QDir(downloadFolder).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries) {
+        if (!entry.isSymLink() && entry.isFile() && isDownloadName(entry.fileName()))
+            logRemoval(entry.filePath(), QFile::remove(entry.filePath()));
+    }
 }

@@ -4,21 +4,30 @@
 #include <QString>
 #include <QStringList>
 
-// What installs, removals and repairs that were cut short leave behind, and only the program
-// makes: staging folders of an install (PackageUnpacker::isLeftoverName), folders on their way
-// out (DownLoadQThread::isRemovalLeftoverName), both in the program folder and in "data", and
-// the data repair's working folder "DataRecovery" with its download. Nothing ever reads them
-// again, and unremoved they would fill the disk a kill at a time. A subject folder is never
-// one of them: its name comes from PackageUnpacker::packageStem, which never starts with ".".
+// What installs, removals, repairs and downloads that were cut short leave behind, and only
+// the program makes: staging folders of an install (PackageUnpacker::isLeftoverName), folders
+// on their way out (DownLoadQThread::isRemovalLeftoverName), both in the program folder and in
+// "data", the data repair's working folder "DataRecovery" with its download, and the packages
+// and partial downloads of the catalogue's download folder "IniFilePath". Nothing ever reads
+// them again, and unremoved they would fill the disk a kill at a time. A subject folder is
+// never one of them: its name comes from PackageUnpacker::packageStem, which never starts
+// with ".".
 class LeftoverCleanup
 {
 public:
-    // The leftovers in programFolder, never the folder of the open subject or one holding it.
+    // The leftover folders in programFolder, never the folder of the open subject or one holding it.
     static QStringList find(const QString &programFolder, const QString &openSubjectFolder);
-    // Finds and removes them on a worker thread of the global pool, logging each one, so that
-    // the start never waits for them; the program waits for the removal before it ends. To be
-    // called at the start, before any install, removal or repair of this run begins.
+    // Finds and removes them and the downloads left in "IniFilePath" on a worker thread of the
+    // global pool, logging each one, so that the start never waits for them; the program waits
+    // for the removal before it ends. To be called at the start, before any install, removal
+    // or repair of this run begins.
     static void startRemoving(const QString &programFolder, const QString &openSubjectFolder);
+    // Removes the packages (".zip") and partial downloads (".part") in the download folder,
+    // logging each one, unless a download or an install of any running copy of the program
+    // holds the folder (DownLoadQThread, PackageInstallTask): then the folder is left as it is.
+    // Only plain files directly in the folder go, never a link, a sub-folder or another file,
+    // and nothing when the folder itself is a link.
+    static void removeUnusedDownloads(const QString &downloadFolder);
 };
 
 #endif // LEFTOVERCLEANUP_H

@@ -1,9 +1,13 @@
 #include "PackageInstallTask.h"
 
+#include "core/Platform.h"
 #include "online/PackageUnpacker.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
+
+#include <memory>
 
 namespace
 {
@@ -22,9 +26,13 @@ void PackageInstallTask::setProgressHook(ProgressHook hook)
 PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const QString &targetFolder)
 {
     auto *task = new PackageInstallTask;
+    // Held from now, before the download that brought the package lets go of its folder, until
+    // the package is gone.
+    auto hold =
+        std::make_shared<Platform::FolderLock>(QFileInfo(packagePath).absolutePath(), Platform::FolderLock::Shared);
     // Nothing but the worker's last message deletes the task, so it outlives every call the
     // worker posts to it.
-    QThreadPool::globalInstance()->start([task, packagePath, targetFolder] {
+    QThreadPool::globalInstance()->start([task, packagePath, targetFolder, hold]() mutable {
         PackageUnpacker unpacker;
         unpacker.setStopFlag(&task->m_stop);
         unpacker.setProgressReport([task, hook = progressHook()](int permille) {
@@ -40,6 +48,7 @@ PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const 
         });
         const bool installed = unpacker.install(packagePath, targetFolder);
         QFile::remove(packagePath);
+        hold.reset();
         const QString errorText = unpacker.errorText();
         QMetaObject::invokeMethod(
             task, [task, installed, errorText] { task->end(installed, errorText); }, Qt::QueuedConnection);

@@ -10,7 +10,8 @@
 // Installs one subject package (PackageUnpacker) on a worker thread of the global pool, so
 // that a package of many entries or folders never holds up the window: the screen shows the
 // progress and can still be closed. The package file is removed once the install has ended,
-// whatever its outcome.
+// whatever its outcome; till then the task holds the package's folder (Platform::FolderLock,
+// shared), so that the start's clean-up of another run leaves the package alone.
 //
 // Made and stopped on the GUI thread, where its signals arrive. It deletes itself once the
 // worker is done; a screen that goes away first stops it and forgets it. The worker then

@@ -10,6 +10,7 @@
 #include "dialogs/TranslucentLook.h"
 #include "dialogs/WindowPlacement.h"
 #include "online/DownLoadQThread.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
@@ -146,8 +147,9 @@ void SelectSubjectsDialog::setSkinColor(const QString &color)
 void SelectSubjectsDialog::start(const QString &url, int mode)
 {
     m_mode = mode;
-    // What an earlier, interrupted download left behind.
-    DownLoadQThread::removeDirWithContent(QString::fromLatin1(kWorkFolder));
+    // What an earlier, interrupted download left behind, unless another copy of the program
+    // is downloading or installing there now.
+    LeftoverCleanup::removeUnusedDownloads(QString::fromLatin1(kWorkFolder));
     QDir().mkpath(QString::fromLatin1(kWorkFolder));
     const int logoType = PublicData::getPublicData()->LogoType;
     qDebug().noquote() << QStringLiteral("PublicData::getPublicData()->LogoType%1").arg(logoType);
