@@ -1,5 +1,6 @@
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "video/LessonPartVersion.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,6 +12,8 @@
 namespace
 {
 const QString kName = QStringLiteral("02-恒牙外形");
+// The ETag the lesson is served with.
+const QByteArray kETag = "\"lesson-1\"";
 
 // The status of a finished download of the whole file: a speed, the time it took, nothing left.
 bool finishedText(const QString &status)
@@ -110,6 +113,7 @@ void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool
         route.trickleMs = 50;
     }
     route.ranges = true;
+    route.headers << qMakePair(QByteArray("ETag"), kETag);
     m_server->setRoute(path(), route);
 }
 
@@ -233,13 +237,16 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QFETCH(int, choose);
     QFETCH(qint64, storedSize);
     QFETCH(bool, earlierLayout);
+    const QString folder = earlierLayout ? m_fixture->lessonFolder(kName) : m_fixture->rowFolder(2, kName);
     if (earlierLayout) {
         QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
     } else {
-        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
-        QFile part(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4");
+        QVERIFY(QDir().mkpath(folder));
+        QFile part(folder + "/" + kName + ".mp4");
         QVERIFY(part.open(QIODevice::WriteOnly) && part.write(m_blob.left(int(kMiB))) == kMiB);
     }
+    // The part keeps beside it the version of the lesson it began, as its download left it.
+    QVERIFY(LessonPartVersion::storeFor(folder + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
@@ -309,6 +316,7 @@ void TestLessonRowDownload::wholeFileOnDiskCompletes()
 {
     // The row went just before its last report: the server has nothing more to send.
     QVERIFY(m_fixture->placeLessonFile(kName, m_blob));
+    QVERIFY(LessonPartVersion::storeFor(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(1, 3 * kMiB, 0);
     QCOMPARE(shown->state(), 1);
