@@ -119,6 +119,13 @@ QByteArray validatorOf(const QNetworkReply *reply)
         return etag;
     return reply->rawHeader("Last-Modified").trimmed();
 }
+
+// Whether the answer names the version kept (never empty nor weak) as its own, in its ETag or its
+// Last-Modified.
+bool carriesValidator(const QNetworkReply *reply, const QByteArray &kept)
+{
+    return reply->rawHeader("ETag").trimmed() == kept || reply->rawHeader("Last-Modified").trimmed() == kept;
+}
 } // namespace
 
 DownLoadVideoFilesQThread::DownLoadVideoFilesQThread(QObject *parent)
@@ -159,7 +166,6 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     // A whole file that a killed program left half-written was to replace the part.
     const bool wholeLeftBehind = sideFile.exists();
     fileSize = resuming ? file.size() : 0;
-    keptBytes = fileSize;
     if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
         errorText = QStringLiteral("[Error]open:[%1] fail.").arg(path);
         fileSize = 0;
@@ -167,14 +173,14 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     }
     createdFile = !resuming;
     ranged = resuming;
-    restarting = false;
     dropSideFile();
     // What is known of the part's version belongs to the part; without one it is of no file.
-    const LessonPartVersion version = resuming ? LessonPartVersion::readFor(path) : LessonPartVersion();
+    validator = resuming ? LessonPartVersion::readFor(path) : QByteArray();
     if (!resuming)
         LessonPartVersion::removeFor(path);
-    validator = version.validator;
-    partSuperseded = resuming && (version.superseded || wholeLeftBehind);
+    // A part of no known version may be of another file than the server's now: only the whole
+    // file from byte 0 is sure not to be spliced onto it.
+    restarting = resuming && (validator.isEmpty() || wholeLeftBehind);
     fullLength = -1;
     answer = Answer::Pending;
     timeLimitHit = false;
@@ -249,7 +255,7 @@ void DownLoadVideoFilesQThread::headFinished()
     if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !typedAsPage(head) && known && length >= 0)
         fullLength = length;
     // The part on disk belongs to a file of another length: the server holds another version now.
-    restarting = partSuperseded || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
+    restarting = restarting || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
 }
@@ -260,8 +266,7 @@ void DownLoadVideoFilesQThread::sendGet()
     if (ranged && !restarting) {
         get.setRawHeader("Connection", "Keep-Alive");
         // Only the version that began the file may continue it; another comes whole.
-        if (!validator.isEmpty())
-            get.setRawHeader("If-Range", validator);
+        get.setRawHeader("If-Range", validator);
         // The range ends at the full length, not one before it: a last byte beyond the file's end
         // still asks for the whole rest. An end below the start would make the range invalid.
         get.setRawHeader("Range", fullLength >= fileSize
@@ -305,33 +310,27 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         if (answer == Answer::Append) {
             // Kept before the first byte is written, so that no part is ever without its version.
             validator = validatorOf(reply);
-            LessonPartVersion{validator, false}.storeFor(filePath);
+            LessonPartVersion::storeFor(filePath, validator);
         }
-    } else if (restarting || (answerStatus == 200 && !validator.isEmpty())) {
-        // Another version than the one on disk, asked for or sent whole: it takes the part's place
-        // once it is all there, whatever its length. Until then the part is known to be stale,
-        // also after a restart.
-        partSuperseded = true;
-        LessonPartVersion{QByteArray(), true}.storeFor(filePath);
+    } else if (restarting || answerStatus == 200) {
+        // The whole file, asked for or sent in answer to If-Range because the server's file is not
+        // the part's: it takes the part's place once it is all there, whatever its length. The
+        // part stays until then, of no known version, also after a restart.
+        LessonPartVersion::removeFor(filePath);
         if (answerStatus != 200)
             answer = Answer::Refused;
         else
             answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
         fileSize = 0;
         fullLength = known ? bodyLength : -1;
-        keptBytes = 0;
+    } else if ((answerStatus == 206 || answerStatus == 416) && !carriesValidator(reply, validator)) {
+        // Only an answer that names the part's version continues the part: a server that ignores
+        // If-Range, or sends no validator with a range, may be sending another file's bytes.
+        answer = Answer::OtherVersion;
     } else if (answerStatus == 206) {
         answer = range.first == fileSize ? Answer::Append : Answer::Refused;
         if (range.length >= 0)
             fullLength = range.length;
-    } else if (answerStatus == 200 && known && bodyLength < keptBytes) {
-        answer = Answer::ShortWhole;
-    } else if (answerStatus == 200) {
-        // The server ignored the range and sends the whole file: it replaces the local bytes once
-        // it is all there, the part on disk stays until then.
-        answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
-        fileSize = 0;
-        fullLength = known ? bodyLength : -1;
     } else if (answerStatus == 416) {
         const qint64 length = range.length >= 0 ? range.length : fullLength;
         answer = length >= 0 && length == fileSize ? Answer::AlreadyComplete : Answer::Refused;
@@ -355,7 +354,7 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::Unwritable:
     case Answer::Page:
     case Answer::Empty:
-    case Answer::ShortWhole:
+    case Answer::OtherVersion:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
         QTimer::singleShot(0, this, [this, judged = reply] {
@@ -406,7 +405,11 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
-    if (judged == Answer::Page || judged == Answer::Empty || judged == Answer::ShortWhole) {
+    if (judged == Answer::OtherVersion) {
+        fetchWhole();
+        return;
+    }
+    if (judged == Answer::Page || judged == Answer::Empty) {
         end(false);
         emit sendNotTheLesson(judged == Answer::Page);
         return;
@@ -423,9 +426,8 @@ void DownLoadVideoFilesQThread::settle()
         failure = reply->errorString();
     } else if (writing && fullLength >= 0 && written.size() != fullLength) {
         failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
-    } else if (writing && (written.size() == 0 || (judged == Answer::Rewrite && written.size() < keptBytes))) {
-        // A whole answer of unknown length that brought nothing, or ends before the part on disk:
-        // not this lesson.
+    } else if (writing && written.size() == 0) {
+        // A whole answer of unknown length that brought nothing: not this lesson.
         end(false);
         emit sendNotTheLesson(false);
         return;
@@ -442,6 +444,15 @@ void DownLoadVideoFilesQThread::settle()
         emit sendDownloadCompleted();
     else
         emit sendDownloadFailed(failure);
+}
+
+void DownLoadVideoFilesQThread::fetchWhole()
+{
+    dropReply(reply);
+    restarting = true;
+    answer = Answer::Pending;
+    timeLimitHit = false;
+    sendGet();
 }
 
 bool DownLoadVideoFilesQThread::writeAvailable()

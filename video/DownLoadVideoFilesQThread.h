@@ -21,18 +21,23 @@ class QNetworkRequest;
 // sends a plain GET. A GET that brings no data for 60 s is given up. Only answers that fit the
 // request are written: 200 to a plain GET, 206 starting at the local size to a ranged one, 200 to
 // a ranged one goes to a side file that replaces the local one only once it is whole, and 416
-// means the file was already complete when its size is the full length. A ranged GET carries
-// If-Range with the validator (ETag, else Last-Modified) of the answer that began the file, kept
-// beside the part (LessonPartVersion) so that it holds across a restart of the program; a server
-// whose file changed meanwhile sends the new one whole. A full length that differs from the one
-// the caller stored means the same, and the file is fetched again from byte 0 into the side file;
-// a part found superseded, or beside a side file a killed program left, is fetched whole at every
-// start until a whole file has replaced it. A page (typed text/html, or a body opening with "<"
-// after any byte-order mark and blanks typed text/*, *xml* or not typed, as a network that wants a
-// log-in answers everything), an empty answer, or a whole answer shorter than the local bytes is
-// not the lesson: nothing of it is written. A download completes only with as many bytes on
-// disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
-// start resumes after it.
+// means the file was already complete when its size is the full length.
+//
+// A part continues only the file that began it. A ranged GET carries If-Range with the validator
+// (a strong ETag, else Last-Modified) of the answer that began the part, kept beside it
+// (LessonPartVersion) so that it holds across a restart of the program, and a 206 or 416 counts
+// only when it names that validator as its own; one that names none or another (a server that
+// ignores If-Range) ends at once and the whole file is asked for. A part without a usable
+// validator (the server gave only a weak ETag or none, or what lies beside the part is missing,
+// not a small regular file, or unreadable), a full length other than the one the caller stored,
+// or a side file a killed program left, means the same: the file is fetched again from byte 0
+// into the side file, at every start until a whole file has replaced the part.
+//
+// A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
+// text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
+// answer is not the lesson: nothing of it is written. A download completes only with as many bytes
+// on disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
+// start resumes after it when it may, as above.
 //
 // The lesson row that creates it owns it; one downloader serves one lesson for the row's life.
 class DownLoadVideoFilesQThread : public QObject
@@ -73,16 +78,16 @@ signals:
     void sendDownloadFailed(const QString &reason);
     // The local file could not be written mid-way.
     void sendFileNotWritable();
-    // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends),
-    // an empty answer, or a whole file shorter than the part already on disk. The local bytes are
-    // kept; a file this start made is removed.
+    // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends) or
+    // an empty answer. The local bytes are kept; a file this start made is removed.
     void sendNotTheLesson(bool loginPage);
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
     // Rewrite: a whole answer to a ranged request, written to the side file. Unwritable: the side
-    // file could not be made. Page, Empty and ShortWhole: answers that are not the lesson.
-    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, Empty, ShortWhole };
+    // file could not be made. Page and Empty: answers that are not the lesson. OtherVersion: a
+    // partial answer that does not name the part's version.
+    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, Empty, OtherVersion };
 
     void headFinished();
     void sendGet();
@@ -93,6 +98,8 @@ private:
     void timedOut();
     // The GET's outcome once its reply has ended or its answer is known to be final.
     void settle();
+    // Lets the answer go and asks for the whole file from byte 0.
+    void fetchWhole();
     bool writeAvailable();
     void notWritable();
     // Ends the transfer: the reply is let go and the file closed; a file this start created stays
@@ -115,21 +122,17 @@ private:
     QFile sideFile;
     QString errorText;
     qint64 fileSize = 0;
-    // The bytes on disk when this start began; a whole answer shorter than these is not the lesson.
-    qint64 keptBytes = 0;
     // Whether this start made the local file; an answer that brings nothing then leaves no file behind.
     bool createdFile = false;
     // The full length from HEAD or Content-Range, -1 while unknown.
     qint64 fullLength = -1;
     bool ranged = false;
-    // The file on disk is of another version than the server's: the GET asks for all of it.
+    // The file on disk is of another version than the server's, or of none known: the GET asks
+    // for all of it.
     bool restarting = false;
     qint64 storedLength = 0;
-    // ETag or Last-Modified of the answer that began the file at filePath; "" when none was given.
+    // Strong ETag or Last-Modified of the answer that began the file at filePath; "" when none is known.
     QByteArray validator;
-    // The part on disk is of a version the server has replaced: every start fetches the file whole
-    // until one has replaced it.
-    bool partSuperseded = false;
     Answer answer = Answer::Pending;
     int answerStatus = 0;
     bool timeLimitHit = false;

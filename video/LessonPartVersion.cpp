@@ -1,13 +1,13 @@
 #include "LessonPartVersion.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
 namespace
 {
 const char kValidatorKey[] = "If-Range: ";
-const char kSupersededLine[] = "Superseded";
 // A header value never comes near this; anything longer was not written here.
 constexpr qint64 kLongestFile = 4096;
 
@@ -16,10 +16,10 @@ QString versionPath(const QString &lessonFile)
     return lessonFile + QStringLiteral(".version");
 }
 
-// A value that fits on one line of the file and in a request header.
+// A value that fits on one line of the file and may go into If-Range: a weak ETag may not.
 bool usableValidator(const QByteArray &value)
 {
-    if (value.isEmpty())
+    if (value.isEmpty() || value.startsWith("W/"))
         return false;
     for (const char c : value) {
         if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f)
@@ -29,34 +29,35 @@ bool usableValidator(const QByteArray &value)
 }
 } // namespace
 
-LessonPartVersion LessonPartVersion::readFor(const QString &lessonFile)
+QByteArray LessonPartVersion::readFor(const QString &lessonFile)
 {
-    LessonPartVersion known;
-    QFile file(versionPath(lessonFile));
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kLongestFile)
-        return known;
-    const QList<QByteArray> lines = file.readAll().split('\n');
-    for (const QByteArray &line : lines) {
-        if (line == kSupersededLine)
-            known.superseded = true;
-        else if (line.startsWith(kValidatorKey) && usableValidator(line.mid(int(sizeof kValidatorKey) - 1)))
-            known.validator = line.mid(int(sizeof kValidatorKey) - 1);
+    // Looked at before it is opened: opening a FIFO waits for a writer, and a device's size says
+    // nothing of how much a read of it brings.
+    const QFileInfo kept(versionPath(lessonFile));
+    if (kept.isSymLink() || !kept.isFile() || kept.size() > kLongestFile)
+        return QByteArray();
+    QFile file(kept.filePath());
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    // The read stops at the cap whatever the file has become since it was looked at.
+    const QByteArray text = file.read(kLongestFile + 1);
+    if (text.size() > kLongestFile)
+        return QByteArray();
+    const int valueStart = int(sizeof kValidatorKey) - 1;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith(kValidatorKey) && usableValidator(line.mid(valueStart)))
+            return line.mid(valueStart);
     }
-    return known;
+    return QByteArray();
 }
 
-bool LessonPartVersion::storeFor(const QString &lessonFile) const
+bool LessonPartVersion::storeFor(const QString &lessonFile, const QByteArray &validator)
 {
-    const bool keepsValidator = usableValidator(validator);
-    if (!keepsValidator && !superseded) {
+    if (!usableValidator(validator)) {
         removeFor(lessonFile);
         return true;
     }
-    QByteArray text;
-    if (superseded)
-        text += QByteArray(kSupersededLine) + '\n';
-    if (keepsValidator)
-        text += kValidatorKey + validator + '\n';
+    const QByteArray text = kValidatorKey + validator + '\n';
     // Written beside and renamed into place: a kill leaves the old content or the new, never half.
     QSaveFile file(versionPath(lessonFile));
     return file.open(QIODevice::WriteOnly) && file.write(text) == text.size() && file.commit();

@@ -99,7 +99,7 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
     const QByteArray range = request.headers.value("range");
     // A Range holds only for the version that the client's If-Range names.
     const QByteArray ifRange = request.headers.value("if-range");
-    bool sameVersion = ifRange.isEmpty();
+    bool sameVersion = ifRange.isEmpty() || route.ignoresIfRange;
     for (const auto &header : route.headers) {
         const QByteArray name = header.first.toLower();
         sameVersion = sameVersion || ((name == "etag" || name == "last-modified") && header.second == ifRange);

@@ -54,6 +54,9 @@ public:
         // as it is when the request's If-Range is not this route's ETag or Last-Modified header
         // (among `headers`), as RFC 7233 has it.
         bool ranges = false;
+        // If-Range is not looked at: a Range is honoured whatever version it names, as a server
+        // that does not know the header.
+        bool ignoresIfRange = false;
         // No Content-Type header at all (otherwise text/plain when `headers` has none).
         bool untyped = false;
         // The HEAD answer leaves out Content-Length, as a server that does not know it.

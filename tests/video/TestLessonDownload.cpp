@@ -3,10 +3,19 @@
 #include "support/TempWorkDir.h"
 #include "video/DownLoadVideoFilesQThread.h"
 #include "video/LessonFilePaths.h"
+#include "video/LessonPartVersion.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
 #include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 // The lesson download against a loopback server: what it asks for with and without a local
 // file, which answers it writes, that a stop is a pause, and that names from the bank and the
@@ -36,6 +45,8 @@ private slots:
     void lessonReplacedBetweenPauseAndResume();
     void lessonReplacedAcrossARestart_data();
     void lessonReplacedAcrossARestart();
+    void changedLessonIsNeverSpliced_data();
+    void changedLessonIsNeverSpliced();
     void droppedConnectionResumesToTheWholeFile();
     void stopWhileAskingForTheLengthSendsNoGet();
     void writeFailureMidway();
@@ -48,6 +59,9 @@ private:
     static QString outcome(DownLoadVideoFilesQThread &downloader);
     static QByteArray readFile(const QString &path);
     static void writeFile(const QString &path, const QByteArray &bytes);
+    // The first 300 bytes of `body` served under `validator` (servedVersion), then the connection
+    // drops: the part that a resume continues. False when the download does not end so.
+    bool downloadPart(DownLoadVideoFilesQThread &downloader, const QByteArray &body, const QByteArray &validator);
 
     QScopedPointer<TempWorkDir> m_folder;
     QScopedPointer<LoopbackHttpServer> m_server;
@@ -64,11 +78,26 @@ QByteArray blob()
     return bytes;
 }
 
+// The ETag the lesson is served with.
+const QByteArray servedETag = "\"v1\"";
+
 LoopbackHttpServer::Route servedBlob()
 {
     LoopbackHttpServer::Route route;
     route.body = blob();
     route.ranges = true;
+    route.headers << qMakePair(QByteArray("ETag"), servedETag);
+    return route;
+}
+
+// The lesson under another ETag, served by a server that honours a Range whatever If-Range says.
+LoopbackHttpServer::Route anotherVersionIgnoringIfRange()
+{
+    LoopbackHttpServer::Route route;
+    route.body = blob();
+    route.ranges = true;
+    route.ignoresIfRange = true;
+    route.headers << qMakePair(QByteArray("ETag"), QByteArray("\"v2\""));
     return route;
 }
 
@@ -122,17 +151,18 @@ LoopbackHttpServer::Route withStatus(int status, const QByteArray &body)
     route.status = status;
     route.body = body;
     route.ranges = true;
+    route.headers << qMakePair(QByteArray("ETag"), servedETag);
     return route;
 }
 
-// A version of the lesson served with ranges and its validator: an ETag ("quoted") or a
-// Last-Modified date; none when empty.
+// A version of the lesson served with ranges and its validator: an ETag ("quoted", or weak
+// W/"quoted") or a Last-Modified date; none when empty.
 LoopbackHttpServer::Route servedVersion(const QByteArray &body, const QByteArray &validator)
 {
     LoopbackHttpServer::Route route;
     route.body = body;
     route.ranges = true;
-    if (validator.startsWith('"'))
+    if (validator.startsWith('"') || validator.startsWith("W/"))
         route.headers << qMakePair(QByteArray("ETag"), validator);
     else if (!validator.isEmpty())
         route.headers << qMakePair(QByteArray("Last-Modified"), validator);
@@ -140,6 +170,45 @@ LoopbackHttpServer::Route servedVersion(const QByteArray &body, const QByteArray
 }
 
 const QString lessonPath = QStringLiteral("lessons/x.mp4");
+
+// Opens a FIFO for writing a few seconds after it is made, unless it is let go first: a reader
+// stuck opening the FIFO then reads an end of file, so that a test that should not open it fails
+// instead of hanging.
+class FifoRescue
+{
+public:
+    explicit FifoRescue(const QString &fifo)
+        : m_fifo(QFile::encodeName(fifo))
+        , m_thread([this] { rescue(); })
+    {
+    }
+    ~FifoRescue()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_letGo = true;
+        }
+        m_wake.notify_one();
+        m_thread.join();
+    }
+
+private:
+    void rescue()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_letGo; }))
+            return;
+        const int writer = ::open(m_fifo.constData(), O_RDWR | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+
+    const QByteArray m_fifo;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_letGo = false;
+    std::thread m_thread;
+};
 } // namespace
 
 void TestLessonDownload::init()
@@ -203,6 +272,18 @@ void TestLessonDownload::writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     QCOMPARE(file.write(bytes), qint64(bytes.size()));
+}
+
+bool TestLessonDownload::downloadPart(DownLoadVideoFilesQThread &downloader, const QByteArray &body,
+                                      const QByteArray &validator)
+{
+    LoopbackHttpServer::Route cutOff = servedVersion(body, validator);
+    cutOff.sendOnly = 300;
+    m_server->setRoute("/lessons/x.mp4", cutOff);
+    return downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))) ==
+               DownLoadVideoFilesQThread::Started &&
+           outcome(downloader).startsWith(QLatin1String("failed:")) &&
+           readFile(m_folder->filePath(QStringLiteral("lesson/x.mp4"))) == body.left(300);
 }
 
 void TestLessonDownload::safeComponent_data()
@@ -319,6 +400,13 @@ void TestLessonDownload::transfers_data()
         << whole << qint64(0) << qint64(900);
     QTest::newRow("already complete") << true << whole << servedBlob() << QStringList{head, ranged("bytes=900-900")}
                                       << "completed" << whole << qint64(-1) << qint64(-1);
+    // A partial answer that names another version than the part's is let go: the whole file comes.
+    QTest::newRow("rest of another version, If-Range ignored")
+        << true << whole.left(500) << anotherVersionIgnoringIfRange()
+        << QStringList{head, ranged("bytes=500-900"), plain} << "completed" << whole << qint64(0) << qint64(900);
+    QTest::newRow("complete, but If-Range ignored for another version")
+        << true << whole << anotherVersionIgnoringIfRange() << QStringList{head, ranged("bytes=900-900"), plain}
+        << "completed" << whole << qint64(0) << qint64(900);
     QTest::newRow("longer than the server's")
         << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-")} << "failed:HTTP 416"
         << whole + "tail" << qint64(-1) << qint64(-1);
@@ -418,8 +506,11 @@ void TestLessonDownload::transfers()
     m_server->setRoute("/lessons/x.mp4", route);
     m_server->setRoute("/lessons/moved.mp4", servedBlob());
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
-    if (hasLocal)
+    // A part keeps beside it the version of the lesson served, as the download that began it did.
+    if (hasLocal) {
         writeFile(path, local);
+        QVERIFY(LessonPartVersion::storeFor(path, servedETag));
+    }
     DownLoadVideoFilesQThread downloader;
     QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
@@ -467,8 +558,9 @@ void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data()
     shorterUnannounced.chunked = true;
     QTest::newRow("whole") << complete << "completed" << whole;
     QTest::newRow("cut off") << cutOff << "failed:" << whole.left(500);
-    QTest::newRow("shorter than the part on disk") << shorter << "not the lesson:short" << whole.left(500);
-    QTest::newRow("shorter, its length untold") << shorterUnannounced << "not the lesson:short" << whole.left(500);
+    // A part of no known version says nothing of the file's length: the whole file is the lesson.
+    QTest::newRow("shorter than the part on disk") << shorter << "completed" << whole.left(300);
+    QTest::newRow("shorter, its length untold") << shorterUnannounced << "completed" << whole.left(300);
 }
 
 void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole()
@@ -677,16 +769,10 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
     QFETCH(QString, fileAfter);
     const QByteArray first = blob();
     const QByteArray second = (QByteArray("NEW VERSION ") + blob()).leftJustified(secondLength, 'z', true);
-    LoopbackHttpServer::Route firstAnswer = servedVersion(first, firstValidator);
-    firstAnswer.sendOnly = 300;
-    m_server->setRoute("/lessons/x.mp4", firstAnswer);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
     DownLoadVideoFilesQThread downloader;
     const QString folder = m_folder->filePath(QStringLiteral("lesson"));
-    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
-             int(DownLoadVideoFilesQThread::Started));
-    QVERIFY(outcome(downloader).startsWith(QLatin1String("failed:")));
-    QCOMPARE(readFile(path), first.left(300));
+    QVERIFY(downloadPart(downloader, first, firstValidator));
 
     LoopbackHttpServer::Route secondAnswer =
         secondLength == 0 ? servedVersion(first, secondValidator) : servedVersion(second, secondValidator);
@@ -708,10 +794,8 @@ void TestLessonDownload::lessonReplacedBetweenPauseAndResume()
                                 : fileAfter == QLatin1String("second") ? second
                                                                        : first.left(300);
     QCOMPARE(readFile(path), expected);
-    // A part left of the replaced version keeps beside it that it is to be fetched again.
-    const QStringList filesAfter =
-        fileAfter == QLatin1String("first part") ? QStringList{"x.mp4", "x.mp4.version"} : QStringList{"x.mp4"};
-    QCOMPARE(QDir(folder).entryList(QDir::Files), filesAfter);
+    // A part left of the replaced version keeps no validator beside it: it is fetched again whole.
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.mp4"});
 }
 
 void TestLessonDownload::lessonReplacedAcrossARestart_data()
@@ -756,15 +840,10 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
     const QString path = folder + QStringLiteral("/x.mp4");
     const QString url = m_server->baseUrl() + lessonPath;
 
-    LoopbackHttpServer::Route firstAnswer = servedVersion(first, validator);
-    firstAnswer.sendOnly = 300;
-    m_server->setRoute("/lessons/x.mp4", firstAnswer);
     {
         DownLoadVideoFilesQThread downloader;
-        QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
-        QVERIFY(outcome(downloader).startsWith(QLatin1String("failed:")));
+        QVERIFY(downloadPart(downloader, first, validator));
     }
-    QCOMPARE(readFile(path), first.left(300));
 
     if (!interruption.isEmpty()) {
         // The new version comes whole, and stops coming half-way.
@@ -804,6 +883,83 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
     QCOMPARE(QString::fromLatin1(resumed.headers.value("if-range")), ifRange);
     QCOMPARE(readFile(path), second);
     QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.mp4"});
+}
+
+void TestLessonDownload::changedLessonIsNeverSpliced_data()
+{
+    // The ETags of the file when the part began and at the resume.
+    QTest::addColumn<QByteArray>("firstETag");
+    QTest::addColumn<QByteArray>("secondETag");
+    // The server answers a Range whatever If-Range names.
+    QTest::addColumn<bool>("ignoresIfRange");
+    // What lies beside the part at the resume: "kept" (as the download left it), "deleted",
+    // "folder", "long" (more than 4 KB that name the part's version), "FIFO", "device" (a link to
+    // /dev/zero).
+    QTest::addColumn<QString>("versionFile");
+    // The requests of the resume: "METHOD path [range]".
+    QTest::addColumn<QStringList>("requests");
+    // The file on disk at the end is the one the server holds at the resume.
+    QTest::addColumn<bool>("secondFile");
+    const QByteArray a = "\"a1\"";
+    const QByteArray b = "\"b2\"";
+    const QStringList whole{QStringLiteral("HEAD /lessons/x.mp4"), QStringLiteral("GET /lessons/x.mp4")};
+    const QStringList continued{QStringLiteral("HEAD /lessons/x.mp4"),
+                                QStringLiteral("GET /lessons/x.mp4 bytes=300-900")};
+    QTest::newRow("weak ETag only") << QByteArray("W/\"a1\"") << QByteArray("W/\"b2\"") << false << "kept" << whole
+                                    << true;
+    QTest::newRow("If-Range ignored") << a << b << true << "kept" << continued + QStringList{whole.last()} << true;
+    QTest::newRow("If-Range ignored, same file") << a << a << true << "kept" << continued << false;
+    QTest::newRow("version deleted") << a << b << false << "deleted" << whole << true;
+    QTest::newRow("version a folder") << a << b << false << "folder" << whole << true;
+    QTest::newRow("version longer than 4 KB") << a << b << false << "long" << whole << true;
+    QTest::newRow("version a FIFO") << a << b << false << "FIFO" << whole << true;
+    QTest::newRow("version a link to /dev/zero") << a << b << false << "device" << whole << true;
+}
+
+// The file changes on the server between a pause and the resume, of the same length: only its
+// validator tells the versions apart, and the part continues only when the answer proves it is
+// the same file.
+void TestLessonDownload::changedLessonIsNeverSpliced()
+{
+    QFETCH(QByteArray, firstETag);
+    QFETCH(QByteArray, secondETag);
+    QFETCH(bool, ignoresIfRange);
+    QFETCH(QString, versionFile);
+    QFETCH(QStringList, requests);
+    QFETCH(bool, secondFile);
+    const QByteArray first = blob();
+    const QByteArray second = (QByteArray("NEW VERSION ") + blob()).left(first.size());
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    const QString version = path + QStringLiteral(".version");
+    const QString url = m_server->baseUrl() + lessonPath;
+
+    DownLoadVideoFilesQThread downloader;
+    QVERIFY(downloadPart(downloader, first, firstETag));
+    const int pausedAt = m_server->requests().size();
+
+    if (versionFile != QLatin1String("kept"))
+        QVERIFY(QFile::remove(version));
+    if (versionFile == QLatin1String("folder"))
+        QVERIFY(QDir().mkpath(version));
+    else if (versionFile == QLatin1String("long"))
+        writeFile(version, "If-Range: " + firstETag + '\n' + QByteArray(5000, '\n'));
+    else if (versionFile == QLatin1String("FIFO"))
+        QCOMPARE(::mkfifo(QFile::encodeName(version).constData(), 0600), 0);
+    else if (versionFile == QLatin1String("device"))
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), version));
+    QScopedPointer<FifoRescue> rescue(versionFile == QLatin1String("FIFO") ? new FifoRescue(version) : nullptr);
+
+    LoopbackHttpServer::Route secondAnswer = servedVersion(secondFile ? second : first, secondETag);
+    secondAnswer.ignoresIfRange = ignoresIfRange;
+    m_server->setRoute("/lessons/x.mp4", secondAnswer);
+    downloader.setStoredLength(first.size());
+    QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
+    const QString ended = outcome(downloader);
+    QCOMPARE(ended, QStringLiteral("completed"));
+    QCOMPARE(requestLines().mid(pausedAt), requests);
+    QCOMPARE(readFile(path), secondFile ? second : first);
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::System), QStringList{"x.mp4"});
 }
 
 void TestLessonDownload::droppedConnectionResumesToTheWholeFile()
@@ -849,6 +1005,7 @@ void TestLessonDownload::writeFailureMidway()
     m_server->setRoute("/lessons/x.mp4", servedBlob());
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
     writeFile(path, blob().left(500));
+    QVERIFY(LessonPartVersion::storeFor(path, servedETag));
     DownLoadVideoFilesQThread downloader;
     QString ended;
     {
@@ -873,6 +1030,7 @@ void TestLessonDownload::silentServerIsGivenUp()
     m_server->setRoute("/lessons/x.mp4", silent);
     const QString path = m_folder->filePath(QStringLiteral("lesson/x.mp4"));
     writeFile(path, blob().left(500));
+    QVERIFY(LessonPartVersion::storeFor(path, servedETag));
     DownLoadVideoFilesQThread downloader;
     downloader.setTimeLimits(200, 400);
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),

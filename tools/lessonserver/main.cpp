@@ -1,7 +1,7 @@
 // The lesson file server for the demo subject: every file of a folder at "lessons/<its name>"
-// on 127.0.0.1, answering HEAD and byte-range requests, at most --rate KB/s per download so
-// that a learner sees a download run (0: as fast as it goes). Other paths get 404. Prints its
-// address, then serves until it is ended.
+// on 127.0.0.1, answering HEAD and byte-range requests with the file's ETag, at most --rate KB/s
+// per download so that a learner sees a download run (0: as fast as it goes). Other paths get
+// 404. Prints its address, then serves until it is ended.
 //
 //     lessonserver FOLDER [--port 8765] [--rate KB/s]
 
@@ -9,7 +9,9 @@
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -45,7 +47,12 @@ int main(int argc, char *argv[])
         LoopbackHttpServer::Route lesson;
         lesson.file = folder.filePath(name);
         lesson.ranges = true;
-        lesson.headers = {{"Content-Type", "video/mp4"}};
+        // A strong ETag of the file's date and size, as web servers make one: a paused download
+        // continues only the file it began.
+        const QFileInfo info(lesson.file);
+        const QByteArray etag = '"' + QByteArray::number(info.lastModified().toSecsSinceEpoch(), 16) + '-' +
+                                QByteArray::number(info.size(), 16) + '"';
+        lesson.headers = {{"Content-Type", "video/mp4"}, {"ETag", etag}};
         // Ten pieces a second.
         lesson.trickleBytes = rate * 1024 / 10;
         lesson.trickleMs = 100;

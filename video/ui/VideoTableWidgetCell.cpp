@@ -360,8 +360,11 @@ void VideoTableWidgetCell::startDownload()
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendNotTheLesson, this, [this](bool loginPage) {
             // Nothing of the answer was kept: the row is as it was before this start.
             restoreRow(m_beforeDownload);
+            // Only a part that lies on disk can be said to be kept.
+            const bool partKept = QFileInfo(m_downloader->localFilePath()).size() > 0;
             failDownload(loginPage ? QStringLiteral("当前网络需要先登录,请在浏览器中登录网络后再下载.")
-                                   : QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试."));
+                         : partKept ? QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试.")
+                                    : QStringLiteral("服务器发来的不是该视频,请稍后再试."));
         });
     }
     if (m_downloader->isDownload()) {

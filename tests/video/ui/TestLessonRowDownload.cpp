@@ -1,5 +1,6 @@
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "video/LessonPartVersion.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -11,6 +12,8 @@
 namespace
 {
 const QString kName = QStringLiteral("02-恒牙外形");
+// The ETag the lesson is served with.
+const QByteArray kETag = "\"lesson-1\"";
 
 // The status of a finished download of the whole file: a speed, the time it took, nothing left.
 bool finishedText(const QString &status)
@@ -110,6 +113,7 @@ void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool
         route.trickleMs = 50;
     }
     route.ranges = true;
+    route.headers << qMakePair(QByteArray("ETag"), kETag);
     m_server->setRoute(path(), route);
 }
 
@@ -233,13 +237,16 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QFETCH(int, choose);
     QFETCH(qint64, storedSize);
     QFETCH(bool, earlierLayout);
+    const QString folder = earlierLayout ? m_fixture->lessonFolder(kName) : m_fixture->rowFolder(2, kName);
     if (earlierLayout) {
         QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
     } else {
-        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
-        QFile part(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4");
+        QVERIFY(QDir().mkpath(folder));
+        QFile part(folder + "/" + kName + ".mp4");
         QVERIFY(part.open(QIODevice::WriteOnly) && part.write(m_blob.left(int(kMiB))) == kMiB);
     }
+    // The part keeps beside it the version of the lesson it began, as its download left it.
+    QVERIFY(LessonPartVersion::storeFor(folder + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
@@ -309,6 +316,7 @@ void TestLessonRowDownload::wholeFileOnDiskCompletes()
 {
     // The row went just before its last report: the server has nothing more to send.
     QVERIFY(m_fixture->placeLessonFile(kName, m_blob));
+    QVERIFY(LessonPartVersion::storeFor(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(1, 3 * kMiB, 0);
     QCOMPARE(shown->state(), 1);
@@ -377,13 +385,19 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas_data()
     QTest::addColumn<QByteArray>("type");
     QTest::addColumn<QByteArray>("body");
     QTest::addColumn<bool>("chunked");
+    // A part of the lesson lies on disk, the row stored as partly downloaded.
+    QTest::addColumn<bool>("resumed");
     QTest::addColumn<QString>("text");
-    const QString notTheLesson = QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试.");
-    QTest::newRow("empty answer typed as a video") << QByteArray("video/mp4") << QByteArray() << false << notTheLesson;
-    QTest::newRow("empty answer without a type") << QByteArray() << QByteArray() << false << notTheLesson;
-    QTest::newRow("empty answer in chunks") << QByteArray("video/mp4") << QByteArray() << true << notTheLesson;
+    const QString notTheLesson = QStringLiteral("服务器发来的不是该视频,请稍后再试.");
+    QTest::newRow("empty answer typed as a video")
+        << QByteArray("video/mp4") << QByteArray() << false << false << notTheLesson;
+    QTest::newRow("empty answer without a type") << QByteArray() << QByteArray() << false << false << notTheLesson;
+    QTest::newRow("empty answer in chunks") << QByteArray("video/mp4") << QByteArray() << true << false << notTheLesson;
+    QTest::newRow("empty answer to a resume")
+        << QByteArray("video/mp4") << QByteArray() << false << true
+        << QStringLiteral("服务器发来的不是该视频,已下载的部分已保留,请稍后再试.");
     QTest::newRow("log-in page after a line break")
-        << QByteArray("text/html") << QByteArray("\r\n<html><body>请先登录</body></html>") << false
+        << QByteArray("text/html") << QByteArray("\r\n<html><body>请先登录</body></html>") << false << false
         << QStringLiteral("当前网络需要先登录,请在浏览器中登录网络后再下载.");
 }
 
@@ -392,6 +406,7 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
     QFETCH(QByteArray, type);
     QFETCH(QByteArray, body);
     QFETCH(bool, chunked);
+    QFETCH(bool, resumed);
     QFETCH(QString, text);
     LoopbackHttpServer::Route route;
     route.body = body;
@@ -401,16 +416,27 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
     else
         route.headers << qMakePair(QByteArray("Content-Type"), type);
     m_server->setRoute(path(), route);
-    auto shown = row();
+    const QByteArray part = resumed ? m_blob.left(int(kMiB)) : QByteArray();
+    if (resumed) {
+        const QString partPath = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
+        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
+        QFile file(partPath);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(part) == part.size());
+        QVERIFY(LessonPartVersion::storeFor(partPath, kETag));
+        QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, kMiB));
+    }
+    auto shown = resumed ? row(1, 3 * kMiB, kMiB) : row();
     const QString storedBefore = LessonListFixture::stored(2);
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::status(shown.get()), text, 20000);
-    QCOMPARE(shown->state(), 0);
+    QCOMPARE(shown->state(), resumed ? 1 : 0);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownload_noraml.png"));
-    QCOMPARE(LessonListFixture::bar(shown.get())->value(), 0);
-    QVERIFY(!QFileInfo::exists(shown->localFilePath()));
-    QCOMPARE(QDir(m_fixture->rowFolder(2, kName)).entryList(QDir::Files), QStringList());
+    QCOMPARE(LessonListFixture::bar(shown.get())->value(), int(part.size()));
+    QCOMPARE(QFileInfo::exists(shown->localFilePath()), resumed);
+    QCOMPARE(onDisk(), part);
+    if (!resumed)
+        QCOMPARE(QDir(m_fixture->rowFolder(2, kName)).entryList(QDir::Files), QStringList());
     QCOMPARE(LessonListFixture::stored(2), storedBefore);
 }
 
