@@ -43,12 +43,12 @@ const char kNewPackagePrefix[] = "installnew_";
 // The package name that would unpack over the bank's own file name.
 const char kBankFolder[] = "data/MedicalDB";
 const char kBusy[] = "操作还未完成,请等待.";
-const char kOffline[] = "网络已断开，请检查网络.";
 const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
 const char kCatalogueLoading[] = "<b>正在加载科目目录...</b>";
-const char kServiceSilent[] = "服务器没有及时回应,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
-const char kDownloadNotWritten[] = "科目没有下载:%1.";
+// A failed request, with its cause in the learner's words.
+const char kCatalogueNotLoaded[] = "科目目录没有下载:%1.";
+const char kPackageNotLoaded[] = "科目没有下载:%1.";
 const char kDownloading[] = "正在下载";
 const int kProgressSteps = 1000;
 // The cellid of a subject's tree item.
@@ -519,15 +519,13 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
     qDebug().noquote()
         << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
     ui->pushButton_searchsubject->setEnabled(false);
+    const bool package = m_downloading;
     // A failed catalogue request leaves the bar as busy as a failed download.
-    if (m_downloading)
+    if (package)
         endDownload();
     else
         stopProgressBar(0);
-    if (m_network->failedOnDisk())
-        showNotice(QString::fromUtf8(kDownloadNotWritten).arg(m_network->failureWords()));
-    else
-        showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
+    showNotice(QString::fromUtf8(package ? kPackageNotLoaded : kCatalogueNotLoaded).arg(m_network->failureWords()));
 }
 
 void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)

@@ -569,6 +569,12 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     good.file = m_package;
     m_server->setRoute("/p/installnew_good.zip", good);
 
+    // Each failure is told by its cause.
+    const QMap<QString, QString> causes = {{"不存在", "服务器上没有这个文件"},
+                                           {"中断", "与服务器的连接中断了"},
+                                           {"无声", "服务器长时间没有回应"},
+                                           {"停顿", "服务器长时间没有回应"}};
+
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     const QString last = pressed.takeLast();
@@ -576,7 +582,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
         SelectSubjectCell *row = rowNamed(dialog, name);
         QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
         QCOMPARE(buttonText(row), QString("正在下载"));
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("网络已断开，请检查网络."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:%1.").arg(causes.value(name)), 20000);
         // That download is over: the row offers it again and nothing of it is left.
         QCOMPARE(buttonText(row), QString("下载"));
         QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -909,7 +915,7 @@ void TestSubjectCatalogue::tricklingCatalogueEndsAtTheDeadline()
     auto *title = dialog->findChild<QLabel *>("label_title");
     QCOMPARE(title->text(), QString("<b>正在加载科目目录...</b>"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), 20000);
-    QCOMPARE(notice(), QString("服务器没有及时回应,请稍后重试."));
+    QCOMPARE(notice(), QString("科目目录没有下载:服务器长时间没有回应."));
     QCOMPARE(title->text(), QString("<b>下载/选择科目</b>"));
     QVERIFY(!barBusy(dialog));
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
@@ -945,21 +951,33 @@ void TestSubjectCatalogue::networkErrorDisablesSearch_data()
 {
     QTest::addColumn<bool>("unreachable");
     QTest::addColumn<LoopbackHttpServer::Route>("route");
-    QTest::newRow("unreachable") << true << LoopbackHttpServer::Route();
+    // The notice: the cause in the words the data repair uses.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("unreachable") << true << LoopbackHttpServer::Route()
+                                 << "科目目录没有下载:连接不上服务器,请检查网络.";
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>404 Not Found</html>";
+    QTest::newRow("404") << false << missing << "科目目录没有下载:服务器上没有这个文件.";
+    LoopbackHttpServer::Route hangUp;
+    hangUp.body = R"([{"name":"医学","address":[]}])";
+    hangUp.sendOnly = 10;
+    QTest::newRow("hung up midway") << false << hangUp << "科目目录没有下载:与服务器的连接中断了.";
     LoopbackHttpServer::Route silent;
     silent.body = "[]";
     silent.sendOnly = 0;
     silent.holdOpen = true;
-    QTest::newRow("stalls after its headers") << false << silent;
+    QTest::newRow("stalls after its headers") << false << silent << "科目目录没有下载:服务器长时间没有回应.";
     LoopbackHttpServer::Route oversized;
     oversized.body = "[" + QByteArray(kOversizedReplyBytes, ' ') + "]";
-    QTest::newRow("10 MB") << false << oversized;
+    QTest::newRow("10 MB") << false << oversized << "科目目录没有下载:服务器的回复不可用.";
 }
 
 void TestSubjectCatalogue::networkErrorDisablesSearch()
 {
     QFETCH(bool, unreachable);
     QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(QString, told);
     useShortRequestTimeLimit();
     m_server->setRoute("/mobi/verData.php", route);
     if (unreachable) {
@@ -973,7 +991,7 @@ void TestSubjectCatalogue::networkErrorDisablesSearch()
     qInstallMessageHandler(g_previousHandler);
     // The failed request is told as one failure: the network's, not the catalogue's.
     QCOMPARE(g_logLines.filter(kUnreadableLogLine), QStringList());
-    QCOMPARE(notice(), QString("网络已断开，请检查网络."));
+    QCOMPARE(notice(), told);
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
     QVERIFY(!dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
     QVERIFY(!barBusy(dialog));
