@@ -483,7 +483,7 @@ void SelectSubjectsDialog::installEnded(const QString &folder, bool installed, c
     }
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, folder);
     ui->progressBar->setValue(kProgressSteps);
-    m_downloading = false;
+    leaveDownloading();
     qDebug().noquote() << QStringLiteral("科目已安装到[%1]").arg(folder);
     emit sendCurrentDBPath(folder);
 }
@@ -494,9 +494,18 @@ void SelectSubjectsDialog::stopProgressBar(int percent)
     ui->progressBar->setValue(percent);
 }
 
-void SelectSubjectsDialog::endDownload()
+void SelectSubjectsDialog::leaveDownloading()
 {
     m_downloading = false;
+    // The question asks about a download that is over: its 确定 would now give up nothing, or
+    // leave the learner thinking the subject was given up when it is installed.
+    if (m_exitDialog)
+        m_exitDialog->close();
+}
+
+void SelectSubjectsDialog::endDownload()
+{
+    leaveDownloading();
     stopProgressBar(0);
     if (m_downloadingCell < 0)
         return;

@@ -38,7 +38,8 @@ class SelectSubjectsDialog;
 // package is installed only through PackageUnpacker, off the window's thread
 // (PackageInstallTask), so a bad one leaves every folder as it was and the current subject
 // stays, and a large one leaves the window answering: the bar shows how far it is, and
-// closing the dialog (asked first, as during the download) stops it.
+// closing the dialog (asked first, as during the download) stops it. A download or install
+// that ends while that question is open closes it: there is nothing left to give up.
 //
 // The tree's groups, areas and items are made at once, in time linear in the catalogue.
 // The tree and the search table have row widgets only for the subjects in view and a page
@@ -128,6 +129,8 @@ private:
     void installEnded(const QString &folder, bool installed, const QString &errorText);
     // Back from a download that did not install: the flag cleared, the rows as they were.
     void endDownload();
+    // The download and its install are over, whatever their outcome: the exit question closes.
+    void leaveDownloading();
     // Stops a bar that moves to and fro for a transfer of unknown size, and shows `percent`.
     void stopProgressBar(int percent);
     void setRowButtonText(int cellid, const QString &text);

@@ -52,6 +52,8 @@ private slots:
     void installOfAPackageUrl();
     void badPackageInstallsNothing();
     void largeInstallLeavesTheWindowAnswering();
+    void exitQuestionGoesWhenTheDownloadEnds_data();
+    void exitQuestionGoesWhenTheDownloadEnds();
     void busyWhileDownloading();
     void downloadWithoutRoomSaysSo();
     void unopenablePackageFileResetsTheRow();
@@ -95,6 +97,8 @@ private:
     // A bar without a range moves to and fro: the dialog looks busy.
     static bool barBusy(SelectSubjectsDialog *dialog);
     static QByteArray packagePath(const char *name);
+    // Serves a package of many folders, written into `folder`, for the first subject.
+    void serveLargePackage(const QString &folder);
     static void putBank(const QString &folder);
 
     QString m_package;
@@ -106,6 +110,39 @@ namespace
 {
 const char kChineseName[] = "installnew_N11_全国_口腔执业医师.zip";
 const char kUnreadableLogLine[] = "科目目录不是JSON数组";
+
+// Holds every install a tenth of the way in until release(), so that the test acts on the
+// dialog midway however slow the machine. The worker keeps the gate, whenever the test ends.
+class InstallGate
+{
+public:
+    InstallGate()
+        : m_gate(std::make_shared<Gate>())
+    {
+        PackageInstallTask::setProgressHook([gate = m_gate](int permille) {
+            if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
+                gate->release.acquire();
+        });
+    }
+    ~InstallGate()
+    {
+        release();
+        PackageInstallTask::setProgressHook({});
+    }
+    InstallGate(const InstallGate &) = delete;
+    InstallGate &operator=(const InstallGate &) = delete;
+
+    bool isHolding() const { return m_gate->held.loadAcquire() == 1; }
+    void release() { m_gate->release.release(); }
+
+private:
+    struct Gate
+    {
+        QAtomicInt held;
+        QSemaphore release;
+    };
+    const std::shared_ptr<Gate> m_gate;
+};
 
 // The log lines of the catalogue while a test watches them.
 QStringList g_logLines;
@@ -413,34 +450,24 @@ void TestSubjectCatalogue::badPackageInstallsNothing()
     QVERIFY(!dialog->isVisible());
 }
 
-void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+void TestSubjectCatalogue::serveLargePackage(const QString &folder)
 {
-    QTemporaryDir work;
-    const QString package = work.filePath("deep.zip");
+    const QString package = folder + "/deep.zip";
     QVERIFY(DeepFolderPackage::write(package, 2000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
     LoopbackHttpServer::Route route;
     route.file = package;
     m_server->setRoute(packagePath(kChineseName), route);
-    // The install is held a tenth of the way in, until the test has acted on the dialog; the
-    // worker keeps the gate, whenever the test ends.
-    struct Gate
-    {
-        QAtomicInt held;
-        QSemaphore release;
-    };
-    const auto gate = std::make_shared<Gate>();
-    PackageInstallTask::setProgressHook([gate](int permille) {
-        if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
-            gate->release.acquire();
-    });
-    const auto unblock = qScopeGuard([gate] {
-        gate->release.release();
-        PackageInstallTask::setProgressHook({});
-    });
+}
+
+void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+{
+    QTemporaryDir work;
+    serveLargePackage(work.path());
+    InstallGate gate;
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate->held.loadAcquire() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
 
     // Midway the bar shows how far the install is, and the dialog takes the learner's clicks.
     const QProgressBar *bar = dialog->findChild<QProgressBar *>();
@@ -454,7 +481,7 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
     QVERIFY(confirm);
     QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    gate->release.release();
+    gate.release();
 
     // The stopped install leaves the subjects as they were and nothing of its own behind.
     QThreadPool::globalInstance()->waitForDone();
@@ -463,6 +490,58 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
              (QStringList{"installnew_N12_x", "installnew_N13_current"}));
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
+}
+
+void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds_data()
+{
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("the subject installed") << true;
+    QTest::newRow("the download failed") << false;
+}
+
+// The exit question is open when the download or its install ends: it closes, so that its
+// 确定 can no longer give up a subject that is already current, or a download that is over.
+void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
+{
+    QFETCH(bool, installs);
+    QTemporaryDir work;
+    InstallGate gate;
+    if (installs) {
+        serveLargePackage(work.path());
+    } else {
+        LoopbackHttpServer::Route missing;
+        missing.status = 404;
+        missing.body = "<html>404 Not Found</html>";
+        m_server->setRoute(packagePath(kChineseName), missing);
+    }
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    if (installs)
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    ChoiceDialog *question = shownConfirmation();
+    QVERIFY(question);
+    QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+    gate.release();
+
+    if (installs) {
+        QVERIFY(switched.wait(20000));
+        QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_N11_全国_口腔执业医师"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+        QCOMPARE(switched.count(), 0);
+        QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
+    }
+    QVERIFY(!question->isVisible());
+    QVERIFY(dialog->isVisible());
+    if (!installs) {
+        // Idle again: closing asks nothing.
+        dismissNotice();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!shownConfirmation());
+    }
 }
 
 void TestSubjectCatalogue::busyWhileDownloading()
