@@ -13,6 +13,7 @@
 #include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
+#include "widgets/ItemViewKeys.h"
 #include "widgets/SlicedBuilder.h"
 
 #include <QDebug>
@@ -50,6 +51,8 @@ const char kInstallFailed[] = "科目安装失败:%1";
 const char kCatalogueNotLoaded[] = "科目目录没有下载:%1.";
 const char kPackageNotLoaded[] = "科目没有下载:%1.";
 const char kDownloading[] = "正在下载";
+// The tab that holds the keyboard is underlined, beside the skin's frame of the chosen tab.
+const char kTabFocusMark[] = "QTabBar::tab:focus{text-decoration:underline;}";
 const int kProgressSteps = 1000;
 // The cellid of a subject's tree item.
 const int kCellRole = Qt::UserRole;
@@ -88,8 +91,15 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 572);
     ui->treeWidget->setHeaderHidden(true);
-    ui->treeWidget->setFocusPolicy(Qt::NoFocus);
+    // Enter or Space opens and closes a group as a click does; Tab goes on to the rows' buttons.
+    ItemViewKeys::attach(ui->treeWidget);
+    // The search table only frames its rows, whose buttons Tab reaches: it neither takes the
+    // keyboard nor keeps Tab to step from cell to cell.
     ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    ui->tableWidget->setTabKeyNavigation(false);
+    ui->tabWidget->setStyleSheet(QString::fromLatin1(kTabFocusMark));
+    // The keyboard starts on the tabs, not on the close button, which Space would press.
+    ui->tabWidget->setFocus(Qt::OtherFocusReason);
     ui->tableWidget->horizontalHeader()->hide();
     ui->tableWidget->verticalHeader()->hide();
     connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
@@ -140,7 +150,7 @@ void SelectSubjectsDialog::setSkinColor(const QString &color)
                        "border-bottom-right-radius:5px;  }QPushButton:hover{ background-color: rgb(%2);};")
             .arg(color, PublicData::getHoverColor(color)));
     ui->progressBar->setStyleSheet(PublicData::getProgressBarStyle(color));
-    ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color));
+    ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color) + QString::fromLatin1(kTabFocusMark));
 }
 
 void SelectSubjectsDialog::start(const QString &url, int mode)
@@ -604,6 +614,16 @@ void SelectSubjectsDialog::showNotice(const QString &message)
 
 void SelectSubjectsDialog::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc closes the innermost thing open: the search box's word list, else the dialog,
+        // asking first while a subject downloads.
+        event->ignore();
+        ui->lineEdit_subject->handleKeyPress(event);
+        if (!event->isAccepted())
+            on_pushButton_exit_clicked();
+        event->accept();
+        return;
+    }
     ui->lineEdit_subject->handleKeyPress(event);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ui->lineEdit_subject->isCompleted())
         on_pushButton_searchsubject_clicked();

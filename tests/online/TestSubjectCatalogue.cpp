@@ -19,6 +19,7 @@
 #include <QAtomicInt>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -72,6 +73,8 @@ private slots:
     void deleteStaysInsideData_data();
     void deleteStaysInsideData();
     void enterOnTheDeleteQuestionKeepsTheSubject();
+    void escClosesTheInnermost_data();
+    void escClosesTheInnermost();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -1143,6 +1146,60 @@ void TestSubjectCatalogue::enterOnTheDeleteQuestionKeepsTheSubject()
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(QFileInfo::exists(row->subjectFolder()));
     QCOMPARE(buttonText(row), before);
+}
+
+void TestSubjectCatalogue::escClosesTheInnermost_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("nothing: the catalogue closes") << "nothing";
+    QTest::newRow("the search box's word list: the list closes first") << "word list";
+    QTest::newRow("a download: the exit question asks first") << "download";
+}
+
+void TestSubjectCatalogue::escClosesTheInnermost()
+{
+    QFETCH(QString, open);
+    LoopbackHttpServer::Route held;
+    held.file = m_package;
+    held.sendOnly = 100;
+    held.holdOpen = true;
+    m_server->setRoute(packagePath(kChineseName), held);
+    QPointer<SelectSubjectsDialog> dialog = openCatalogue();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const auto pressEscape = [&dialog] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == dialog ? focus : dialog.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    if (open == "word list") {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
+        edit->setFocus();
+        QTest::keyClicks(edit, "P");
+        QListView *list = nullptr;
+        for (QListView *view : dialog->findChildren<QListView *>()) {
+            if (view->windowType() == Qt::ToolTip && view->isVisible())
+                list = view;
+        }
+        QVERIFY(list);
+        pressEscape();
+        QVERIFY(!list->isVisible());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(edit->text(), QString("P"));
+    } else if (open == "download") {
+        QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"),
+                          Qt::LeftButton);
+        pressEscape();
+        ChoiceDialog *question = shownConfirmation();
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+        QVERIFY(dialog && dialog->isVisible());
+        return;
+    }
+    pressEscape();
+    QVERIFY(dialog.isNull() || !dialog->isVisible());
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
