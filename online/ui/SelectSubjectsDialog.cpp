@@ -16,6 +16,7 @@
 #include "widgets/ItemViewKeys.h"
 #include "widgets/SlicedBuilder.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -102,6 +103,7 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     ui->tabWidget->setFocus(Qt::OtherFocusReason);
     ui->tableWidget->horizontalHeader()->hide();
     ui->tableWidget->verticalHeader()->hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showRowWithKeyboard(now); });
     connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
             &SelectSubjectsDialog::on_pushButton_searchsubject_clicked);
     // What the learner sees of the tree changes: its rows follow.
@@ -402,6 +404,20 @@ void SelectSubjectsDialog::on_pushButton_searchsubject_clicked()
     ui->tableWidget->setRowCount(m_searchHits.size());
     ui->tableWidget->scrollToTop();
     m_searchRowsBuilder->start([this] { return makeNextSearchRow(); });
+}
+
+void SelectSubjectsDialog::showRowWithKeyboard(QWidget *focus)
+{
+    auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+    if (!row)
+        return;
+    if (m_rows.value(row->cellId()) == row) {
+        ui->treeWidget->scrollToItem(m_subjects.at(row->cellId()).item);
+        return;
+    }
+    const int hit = m_searchRows.key(row, -1);
+    if (hit >= 0)
+        ui->tableWidget->scrollTo(ui->tableWidget->model()->index(hit, 0));
 }
 
 void SelectSubjectsDialog::setRowButtonText(int cellid, const QString &buttonText)

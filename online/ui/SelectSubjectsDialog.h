@@ -133,6 +133,9 @@ private:
     void leaveDownloading();
     // Stops a bar that moves to and fro for a transfer of unknown size, and shows `percent`.
     void stopProgressBar(int percent);
+    // A row's button that takes the keyboard, by Tab as the list goes on, comes into view with
+    // its mark; the rows after it are then made.
+    void showRowWithKeyboard(QWidget *focus);
     void setRowButtonText(int cellid, const QString &text);
     void showNotice(const QString &message);
 

@@ -75,6 +75,8 @@ private slots:
     void enterOnTheDeleteQuestionKeepsTheSubject();
     void escClosesTheInnermost_data();
     void escClosesTheInnermost();
+    void tabShowsEachRowOfALongList_data();
+    void tabShowsEachRowOfALongList();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -1200,6 +1202,54 @@ void TestSubjectCatalogue::escClosesTheInnermost()
     }
     pressEscape();
     QVERIFY(dialog.isNull() || !dialog->isVisible());
+}
+
+void TestSubjectCatalogue::tabShowsEachRowOfALongList_data()
+{
+    QTest::addColumn<bool>("searched");
+    QTest::newRow("an area of the tree") << false;
+    QTest::newRow("the search table") << true;
+}
+
+// Tab goes from row to row of a list longer than the view: each row's button comes into view
+// as it takes the keyboard, the rows below it are made as it does, and none is passed by.
+void TestSubjectCatalogue::tabShowsEachRowOfALongList()
+{
+    QFETCH(bool, searched);
+    const int rows = 50;
+    SelectSubjectsDialog *dialog = openLargeCatalogue(300);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QAbstractItemView *list = dialog->findChild<QTreeWidget *>("treeWidget");
+    QWidget *before = list;
+    if (searched) {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+        list = dialog->findChild<QTableWidget *>("tableWidget");
+        before = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    } else {
+        auto *tree = static_cast<QTreeWidget *>(list);
+        tree->topLevelItem(0)->setExpanded(true);
+        tree->topLevelItem(0)->child(0)->setExpanded(true);
+    }
+    QTRY_VERIFY(rowsMade(dialog));
+    before->setFocus(Qt::TabFocusReason);
+    const QRect view(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size());
+    QStringList reached;
+    for (int step = 0; step < rows; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+        QVERIFY2(row, qPrintable(reached.join(' ')));
+        QVERIFY2(view.contains(QRect(focus->mapToGlobal(QPoint()), focus->size())), qPrintable(row->subjectName()));
+        reached << row->subjectName();
+        // The rows below come over a few turns of the event loop.
+        QTRY_VERIFY(rowsMade(dialog));
+    }
+    QStringList expected;
+    for (int subject = 0; subject < rows; ++subject)
+        expected << QStringLiteral("科目%1").arg(subject);
+    QCOMPARE(reached, expected);
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
