@@ -116,6 +116,14 @@ namespace
 const char kChineseName[] = "installnew_N11_全国_口腔执业医师.zip";
 const char kUnreadableLogLine[] = "科目目录不是JSON数组";
 
+LoopbackHttpServer::Route notFound()
+{
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>404 Not Found</html>";
+    return missing;
+}
+
 // Holds every install a tenth of the way in until release(), so that the test acts on the
 // dialog midway however slow the machine. The worker keeps the gate, whenever the test ends.
 class InstallGate
@@ -514,10 +522,7 @@ void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
     if (installs) {
         serveLargePackage(work.path());
     } else {
-        LoopbackHttpServer::Route missing;
-        missing.status = 404;
-        missing.body = "<html>404 Not Found</html>";
-        m_server->setRoute(packagePath(kChineseName), missing);
+        m_server->setRoute(packagePath(kChineseName), notFound());
     }
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
@@ -630,10 +635,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
                          .arg(base)
                          .toUtf8();
     m_server->setRoute("/mobi/verData.php", catalogue);
-    LoopbackHttpServer::Route missing;
-    missing.status = 404;
-    missing.body = "<html>404 Not Found</html>";
-    m_server->setRoute("/p/installnew_missing.zip", missing);
+    m_server->setRoute("/p/installnew_missing.zip", notFound());
     // The connection drops after a part of the package.
     LoopbackHttpServer::Route cut;
     cut.file = m_package;
@@ -1039,10 +1041,7 @@ void TestSubjectCatalogue::networkErrorDisablesSearch_data()
     QTest::addColumn<QString>("told");
     QTest::newRow("unreachable") << true << LoopbackHttpServer::Route()
                                  << "科目目录没有下载:连接不上服务器,请检查网络.";
-    LoopbackHttpServer::Route missing;
-    missing.status = 404;
-    missing.body = "<html>404 Not Found</html>";
-    QTest::newRow("404") << false << missing << "科目目录没有下载:服务器上没有这个文件.";
+    QTest::newRow("404") << false << notFound() << "科目目录没有下载:服务器上没有这个文件.";
     LoopbackHttpServer::Route hangUp;
     hangUp.body = R"([{"name":"医学","address":[]}])";
     hangUp.sendOnly = 10;
