@@ -535,14 +535,14 @@ void SelectSubjectsDialog::endDownload()
     stopProgressBar(0);
     if (m_downloadingCell < 0)
         return;
-    // Every row of that subject shows its own state again.
+    // Every row of that subject offers the download again; a search row keeps its label with
+    // the group and area.
     QList<SelectSubjectCell *> rows = m_searchRows.values();
     if (m_rows.at(m_downloadingCell))
         rows << m_rows.at(m_downloadingCell);
     for (SelectSubjectCell *row : qAsConst(rows)) {
         if (row->cellId() == m_downloadingCell)
-            row->setCellData(row->cellId(), row->subjectFolder(), row->subjectName(), row->packageLink(),
-                             row->localStatus());
+            row->resetToDownload();
     }
     m_downloadingCell = -1;
 }

@@ -60,6 +60,7 @@ private slots:
     void unopenablePackageFileResetsTheRow();
     void failedDownloadsLeaveTheNextOneFree_data();
     void failedDownloadsLeaveTheNextOneFree();
+    void failedDownloadKeepsTheSearchRowsLabel();
     void largeCatalogueIsListedWhole();
     void rowsFollowTheView();
     void newSearchReplacesOneStillFilling();
@@ -685,6 +686,24 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
     QVERIFY(QFileInfo("data/installnew_good/MedicalDB.db").isFile());
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestSubjectCatalogue::failedDownloadKeepsTheSearchRowsLabel()
+{
+    m_server->setRoute(packagePath(kChineseName), notFound());
+    SelectSubjectsDialog *dialog = openCatalogue();
+    dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>("lineEdit_subject")->setText("口腔执业医师");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QTRY_VERIFY(rowsMade(dialog));
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    QCOMPARE(table->rowCount(), 1);
+    QWidget *row = table->cellWidget(0, 0);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+    QCOMPARE(buttonText(row), QString("下载"));
+    QCOMPARE(row->findChild<QLabel *>("label_text")->text(), QString("医学->全国->口腔执业医师"));
+    QCOMPARE(buttonText(rowNamed(dialog, "口腔执业医师")), QString("下载"));
 }
 
 void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
