@@ -51,6 +51,11 @@ class SelectSubjectsDialog;
 // made a row is an empty line of a row's height. The search reads the catalogue, not the
 // rows made.
 //
+// From the keyboard: Esc closes an open word list, else the dialog as × does; Tab passes the
+// tabs, the tree (Enter or Space opens a group), the search box and button, the rows' buttons
+// and ×, each marked while it holds the keyboard, and a row's button that takes it comes into
+// view.
+//
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
 class SelectSubjectsDialog : public QDialog

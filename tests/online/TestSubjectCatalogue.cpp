@@ -37,7 +37,7 @@
 
 // The subject catalogue: the tree and the row states it shows, the search, and the
 // road from a row's button through the download to an installed subject, with every
-// failure told to the learner and nothing installed.
+// failure told to the learner by its cause and nothing installed; and the keys.
 class TestSubjectCatalogue : public QObject
 {
     Q_OBJECT
