@@ -14,8 +14,10 @@
 #include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/SelectSubjectCell.h"
+#include "widgets/ItemViewKeys.h"
 #include "widgets/SlicedBuilder.h"
 
+#include <QApplication>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -44,13 +46,15 @@ const char kNewPackagePrefix[] = "installnew_";
 // The package name that would unpack over the bank's own file name.
 const char kBankFolder[] = "data/MedicalDB";
 const char kBusy[] = "操作还未完成,请等待.";
-const char kOffline[] = "网络已断开，请检查网络.";
 const char kCatalogueUnreadable[] = "科目目录读取失败,请稍后重试.";
 const char kCatalogueLoading[] = "<b>正在加载科目目录...</b>";
-const char kServiceSilent[] = "服务器没有及时回应,请稍后重试.";
 const char kInstallFailed[] = "科目安装失败:%1";
-const char kDownloadNotWritten[] = "科目没有下载:%1.";
+// A failed request, with its cause in the learner's words.
+const char kCatalogueNotLoaded[] = "科目目录没有下载:%1.";
+const char kPackageNotLoaded[] = "科目没有下载:%1.";
 const char kDownloading[] = "正在下载";
+// The tab that holds the keyboard is underlined, beside the skin's frame of the chosen tab.
+const char kTabFocusMark[] = "QTabBar::tab:focus{text-decoration:underline;}";
 const int kProgressSteps = 1000;
 // The cellid of a subject's tree item.
 const int kCellRole = Qt::UserRole;
@@ -89,10 +93,18 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 572);
     ui->treeWidget->setHeaderHidden(true);
-    ui->treeWidget->setFocusPolicy(Qt::NoFocus);
+    // Enter or Space opens and closes a group as a click does; Tab goes on to the rows' buttons.
+    ItemViewKeys::attach(ui->treeWidget);
+    // The search table only frames its rows, whose buttons Tab reaches: it neither takes the
+    // keyboard nor keeps Tab to step from cell to cell.
     ui->tableWidget->setFocusPolicy(Qt::NoFocus);
+    ui->tableWidget->setTabKeyNavigation(false);
+    ui->tabWidget->setStyleSheet(QString::fromLatin1(kTabFocusMark));
+    // The keyboard starts on the tabs, not on the close button, which Space would press.
+    ui->tabWidget->setFocus(Qt::OtherFocusReason);
     ui->tableWidget->horizontalHeader()->hide();
     ui->tableWidget->verticalHeader()->hide();
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) { showRowWithKeyboard(now); });
     connect(ui->lineEdit_subject, &Search_QLineEdit::sendSearch, this,
             &SelectSubjectsDialog::on_pushButton_searchsubject_clicked);
     // What the learner sees of the tree changes: its rows follow.
@@ -141,7 +153,7 @@ void SelectSubjectsDialog::setSkinColor(const QString &color)
                        "border-bottom-right-radius:5px;  }QPushButton:hover{ background-color: rgb(%2);};")
             .arg(color, PublicData::getHoverColor(color)));
     ui->progressBar->setStyleSheet(PublicData::getProgressBarStyle(color));
-    ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color));
+    ui->tabWidget->setStyleSheet(PublicData::getTabWidgetStyle(color) + QString::fromLatin1(kTabFocusMark));
 }
 
 void SelectSubjectsDialog::start(const QString &url, int mode)
@@ -396,6 +408,20 @@ void SelectSubjectsDialog::on_pushButton_searchsubject_clicked()
     m_searchRowsBuilder->start([this] { return makeNextSearchRow(); });
 }
 
+void SelectSubjectsDialog::showRowWithKeyboard(QWidget *focus)
+{
+    auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+    if (!row)
+        return;
+    if (m_rows.value(row->cellId()) == row) {
+        ui->treeWidget->scrollToItem(m_subjects.at(row->cellId()).item);
+        return;
+    }
+    const int hit = m_searchRows.key(row, -1);
+    if (hit >= 0)
+        ui->tableWidget->scrollTo(ui->tableWidget->model()->index(hit, 0));
+}
+
 void SelectSubjectsDialog::setRowButtonText(int cellid, const QString &buttonText)
 {
     if (cellid >= 0 && cellid < m_rows.size() && m_rows.at(cellid))
@@ -485,7 +511,7 @@ void SelectSubjectsDialog::installEnded(const QString &folder, bool installed, c
     }
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, folder);
     ui->progressBar->setValue(kProgressSteps);
-    m_downloading = false;
+    leaveDownloading();
     qDebug().noquote() << QStringLiteral("科目已安装到[%1]").arg(folder);
     emit sendCurrentDBPath(folder);
 }
@@ -496,20 +522,29 @@ void SelectSubjectsDialog::stopProgressBar(int percent)
     ui->progressBar->setValue(percent);
 }
 
-void SelectSubjectsDialog::endDownload()
+void SelectSubjectsDialog::leaveDownloading()
 {
     m_downloading = false;
+    // The question asks about a download that is over: its 确定 would now give up nothing, or
+    // leave the learner thinking the subject was given up when it is installed.
+    if (m_exitDialog)
+        m_exitDialog->close();
+}
+
+void SelectSubjectsDialog::endDownload()
+{
+    leaveDownloading();
     stopProgressBar(0);
     if (m_downloadingCell < 0)
         return;
-    // Every row of that subject shows its own state again.
+    // Every row of that subject offers the download again; a search row keeps its label with
+    // the group and area.
     QList<SelectSubjectCell *> rows = m_searchRows.values();
     if (m_rows.at(m_downloadingCell))
         rows << m_rows.at(m_downloadingCell);
     for (SelectSubjectCell *row : qAsConst(rows)) {
         if (row->cellId() == m_downloadingCell)
-            row->setCellData(row->cellId(), row->subjectFolder(), row->subjectName(), row->packageLink(),
-                             row->localStatus());
+            row->resetToDownload();
     }
     m_downloadingCell = -1;
 }
@@ -521,15 +556,13 @@ void SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error)
     qDebug().noquote()
         << QStringLiteral("SelectSubjectsDialog::receiveerror(QNetworkReply::NetworkError error):%1").arg(int(error));
     ui->pushButton_searchsubject->setEnabled(false);
+    const bool package = m_downloading;
     // A failed catalogue request leaves the bar as busy as a failed download.
-    if (m_downloading)
+    if (package)
         endDownload();
     else
         stopProgressBar(0);
-    if (m_network->failedOnDisk())
-        showNotice(QString::fromUtf8(kDownloadNotWritten).arg(m_network->failureWords()));
-    else
-        showNotice(QString::fromUtf8(error == QNetworkReply::TimeoutError ? kServiceSilent : kOffline));
+    showNotice(QString::fromUtf8(package ? kPackageNotLoaded : kCatalogueNotLoaded).arg(m_network->failureWords()));
 }
 
 void SelectSubjectsDialog::receiveDeleteSubject(QString datapaht)
@@ -599,6 +632,16 @@ void SelectSubjectsDialog::showNotice(const QString &message)
 
 void SelectSubjectsDialog::keyPressEvent(QKeyEvent *event)
 {
+    if (event->key() == Qt::Key_Escape) {
+        // Esc closes the innermost thing open: the search box's word list, else the dialog,
+        // asking first while a subject downloads.
+        event->ignore();
+        ui->lineEdit_subject->handleKeyPress(event);
+        if (!event->isAccepted())
+            on_pushButton_exit_clicked();
+        event->accept();
+        return;
+    }
     ui->lineEdit_subject->handleKeyPress(event);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ui->lineEdit_subject->isCompleted())
         on_pushButton_searchsubject_clicked();

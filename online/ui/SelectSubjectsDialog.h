@@ -38,7 +38,8 @@ class SelectSubjectsDialog;
 // package is installed only through PackageUnpacker, off the window's thread
 // (PackageInstallTask), so a bad one leaves every folder as it was and the current subject
 // stays, and a large one leaves the window answering: the bar shows how far it is, and
-// closing the dialog (asked first, as during the download) stops it.
+// closing the dialog (asked first, as during the download) stops it. A download or install
+// that ends while that question is open closes it: there is nothing left to give up.
 //
 // The tree's groups, areas and items are made at once, in time linear in the catalogue.
 // The tree and the search table have row widgets only for the subjects in view and a page
@@ -49,6 +50,11 @@ class SelectSubjectsDialog;
 // that a catalogue of thousands of subjects never stalls the window. Until its widget is
 // made a row is an empty line of a row's height. The search reads the catalogue, not the
 // rows made.
+//
+// From the keyboard: Esc closes an open word list, else the dialog as × does; Tab passes the
+// tabs, the tree (Enter or Space opens a group), the search box and button, the rows' buttons
+// and ×, each marked while it holds the keyboard, and a row's button that takes it comes into
+// view.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -128,8 +134,13 @@ private:
     void installEnded(const QString &folder, bool installed, const QString &errorText);
     // Back from a download that did not install: the flag cleared, the rows as they were.
     void endDownload();
+    // The download and its install are over, whatever their outcome: the exit question closes.
+    void leaveDownloading();
     // Stops a bar that moves to and fro for a transfer of unknown size, and shows `percent`.
     void stopProgressBar(int percent);
+    // A row's button that takes the keyboard, by Tab as the list goes on, comes into view with
+    // its mark; the rows after it are then made.
+    void showRowWithKeyboard(QWidget *focus);
     void setRowButtonText(int cellid, const QString &text);
     void showNotice(const QString &message);
 

@@ -7,10 +7,12 @@
 #include "home/HomePageUpUi.h"
 #include "home/NavigationForm.h"
 #include "home/QuestionsMainUI.h"
+#include "online/ui/SelectSubjectsDialog.h"
 #include "practice/ExamQuestionsWidget.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/FindQuestionWidget.h"
 #include "support/DemoBankFixture.h"
+#include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
 #include "widgets/Search_QLineEdit.h"
 
@@ -23,7 +25,9 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
+#include <QTreeWidget>
 #include <QtTest>
 
 #include <memory>
@@ -31,7 +35,8 @@
 // The main window with all its real screens, from the keyboard: the keyboard starts on
 // the content of the view on show (never on the settings button), Tab reaches only what
 // that view shows, and Esc closes only the innermost thing open, the exit question then
-// starting on 取消.
+// starting on 取消. The subject catalogue opened from the home view is left by Esc or by
+// Tab to its close button, and Tab there passes every control with a mark on it.
 class TestKeyboardInMainWindow : public QObject
 {
     Q_OBJECT
@@ -47,6 +52,8 @@ private slots:
     void escClosesOnlyTheInnermost_data();
     void escClosesOnlyTheInnermost();
     void exitQuestionStartsOnCancel();
+    void subjectCatalogue_data();
+    void subjectCatalogue();
 
 private:
     // Shows the view and returns the widgets it is made of.
@@ -452,6 +459,117 @@ void TestKeyboardInMainWindow::exitQuestionStartsOnCancel()
     QVERIFY(QTest::qWaitForWindowActive(question));
     QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
     question->close();
+}
+
+void TestKeyboardInMainWindow::subjectCatalogue_data()
+{
+    QTest::addColumn<QString>("tab");
+    // The controls Tab must pass, by object name; none for Esc.
+    QTest::addColumn<QStringList>("controls");
+    QTest::newRow("Esc closes it") << QString() << QStringList();
+    QTest::newRow("Tab on 选择科目 reaches the tree, a row and ×")
+        << "选择科目" << QStringList{"qt_tabwidget_tabbar", "treeWidget", "pushButton_save", "pushButton_exit"};
+    QTest::newRow("Tab on 搜索科目 reaches the search, a row and ×")
+        << "搜索科目"
+        << QStringList{"qt_tabwidget_tabbar", "lineEdit_subject", "pushButton_searchsubject", "pushButton_save",
+                       "pushButton_exit"};
+}
+
+void TestKeyboardInMainWindow::subjectCatalogue()
+{
+    QFETCH(QString, tab);
+    QFETCH(QStringList, controls);
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    server.setReply(200, QStringLiteral(R"([{"name":"医学","address":[{"DQname":"全国","subject":[)"
+                                        R"({"Subname":"口腔执业医师","downlink":"p/installnew_N11.zip"}]}]}])")
+                             .toUtf8());
+    PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), server.baseUrl());
+
+    // From the home view, as the learner opens it: Tab to the subject button, then Space.
+    auto *subjectButton = m_window->findChild<QAbstractButton *>(QStringLiteral("pushButton_choosesubect_1"));
+    QVERIFY(subjectButton);
+    for (int step = 0; step < 60 && QApplication::focusWidget() != subjectButton; ++step)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(subjectButton));
+    QTest::keyClick(subjectButton, Qt::Key_Space);
+    QPointer<SelectSubjectsDialog> catalogue;
+    QTRY_VERIFY(catalogue = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (auto *dialog = qobject_cast<SelectSubjectsDialog *>(widget); dialog && dialog->isVisible())
+                return dialog;
+        }
+        return static_cast<SelectSubjectsDialog *>(nullptr);
+    }());
+    const auto closeAtTheEnd = qScopeGuard([&catalogue] { delete catalogue.data(); });
+    QVERIFY(QTest::qWaitForWindowActive(catalogue));
+    auto *tree = catalogue->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    const auto press = [&catalogue](Qt::Key key) {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == catalogue ? focus : catalogue.data(), key);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+    };
+    const auto rowShown = [&catalogue] {
+        auto *row = catalogue->findChild<QAbstractButton *>(QStringLiteral("pushButton_save"));
+        return row && row->isVisible();
+    };
+
+    if (tab.isEmpty()) {
+        press(Qt::Key_Escape);
+        QVERIFY(catalogue.isNull() || !catalogue->isVisible());
+        return;
+    }
+    // The keyboard starts on the tabs. The learner lists a subject with the keys.
+    QCOMPARE(focusName(), QStringLiteral("qt_tabwidget_tabbar"));
+    if (tab == QStringLiteral("选择科目")) {
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("treeWidget"));
+        // Space opens the group, and again its area.
+        press(Qt::Key_Space);
+        press(Qt::Key_Down);
+        press(Qt::Key_Space);
+    } else {
+        press(Qt::Key_Right);
+        press(Qt::Key_Tab);
+        QCOMPARE(focusName(), QStringLiteral("lineEdit_subject"));
+        // Return in the empty box lists every subject.
+        press(Qt::Key_Return);
+    }
+    QTRY_VERIFY(rowShown());
+    press(Qt::Key_Backtab);
+
+    // Tab comes round to where it started, passing each control once, and each control looks
+    // otherwise once the keyboard has moved on.
+    QWidget *first = QApplication::focusWidget();
+    QStringList reached;
+    QStringList unmarked;
+    QList<QWidget *> path;
+    do {
+        QWidget *now = QApplication::focusWidget();
+        QVERIFY2(now && now->window() == catalogue && !path.contains(now) && path.size() < 12,
+                 qPrintable(QStringLiteral("Tab kept or lost the keyboard: %1 → %2")
+                                .arg(reached.join(QLatin1String(", ")), described(now))));
+        path << now;
+        reached << now->objectName();
+        const QImage withKeyboard = now->grab().toImage();
+        press(Qt::Key_Tab);
+        if (now->grab().toImage() == withKeyboard)
+            unmarked << described(now);
+    } while (QApplication::focusWidget() != first);
+    for (const QString &control : qAsConst(controls))
+        QVERIFY2(reached.contains(control),
+                 qPrintable(control + QLatin1String(" not in ") + reached.join(QLatin1String(", "))));
+    QVERIFY2(unmarked.isEmpty(), qPrintable(QStringLiteral("no mark on ") + unmarked.join(QLatin1String(", "))));
+
+    // Tab on to × and Space there leaves the catalogue.
+    for (int step = 0; step < path.size() && focusName() != QLatin1String("pushButton_exit"); ++step)
+        press(Qt::Key_Tab);
+    press(Qt::Key_Space);
+    QVERIFY(catalogue.isNull() || !catalogue->isVisible());
 }
 
 QTEST_MAIN(TestKeyboardInMainWindow)

@@ -19,6 +19,7 @@
 #include <QAtomicInt>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -36,7 +37,7 @@
 
 // The subject catalogue: the tree and the row states it shows, the search, and the
 // road from a row's button through the download to an installed subject, with every
-// failure told to the learner and nothing installed.
+// failure told to the learner by its cause and nothing installed; and the keys.
 class TestSubjectCatalogue : public QObject
 {
     Q_OBJECT
@@ -52,11 +53,14 @@ private slots:
     void installOfAPackageUrl();
     void badPackageInstallsNothing();
     void largeInstallLeavesTheWindowAnswering();
+    void exitQuestionGoesWhenTheDownloadEnds_data();
+    void exitQuestionGoesWhenTheDownloadEnds();
     void busyWhileDownloading();
     void downloadWithoutRoomSaysSo();
     void unopenablePackageFileResetsTheRow();
     void failedDownloadsLeaveTheNextOneFree_data();
     void failedDownloadsLeaveTheNextOneFree();
+    void failedDownloadKeepsTheSearchRowsLabel();
     void largeCatalogueIsListedWhole();
     void rowsFollowTheView();
     void newSearchReplacesOneStillFilling();
@@ -70,6 +74,10 @@ private slots:
     void deleteStaysInsideData_data();
     void deleteStaysInsideData();
     void enterOnTheDeleteQuestionKeepsTheSubject();
+    void escClosesTheInnermost_data();
+    void escClosesTheInnermost();
+    void tabShowsEachRowOfALongList_data();
+    void tabShowsEachRowOfALongList();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -95,6 +103,8 @@ private:
     // A bar without a range moves to and fro: the dialog looks busy.
     static bool barBusy(SelectSubjectsDialog *dialog);
     static QByteArray packagePath(const char *name);
+    // Serves a package of many folders, written into `folder`, for the first subject.
+    void serveLargePackage(const QString &folder);
     static void putBank(const QString &folder);
 
     QString m_package;
@@ -106,6 +116,47 @@ namespace
 {
 const char kChineseName[] = "installnew_N11_全国_口腔执业医师.zip";
 const char kUnreadableLogLine[] = "科目目录不是JSON数组";
+
+LoopbackHttpServer::Route notFound()
+{
+    LoopbackHttpServer::Route missing;
+    missing.status = 404;
+    missing.body = "<html>404 Not Found</html>";
+    return missing;
+}
+
+// Holds every install a tenth of the way in until release(), so that the test acts on the
+// dialog midway however slow the machine. The worker keeps the gate, whenever the test ends.
+class InstallGate
+{
+public:
+    InstallGate()
+        : m_gate(std::make_shared<Gate>())
+    {
+        PackageInstallTask::setProgressHook([gate = m_gate](int permille) {
+            if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
+                gate->release.acquire();
+        });
+    }
+    ~InstallGate()
+    {
+        release();
+        PackageInstallTask::setProgressHook({});
+    }
+    InstallGate(const InstallGate &) = delete;
+    InstallGate &operator=(const InstallGate &) = delete;
+
+    bool isHolding() const { return m_gate->held.loadAcquire() == 1; }
+    void release() { m_gate->release.release(); }
+
+private:
+    struct Gate
+    {
+        QAtomicInt held;
+        QSemaphore release;
+    };
+    const std::shared_ptr<Gate> m_gate;
+};
 
 // The log lines of the catalogue while a test watches them.
 QStringList g_logLines;
@@ -413,34 +464,24 @@ void TestSubjectCatalogue::badPackageInstallsNothing()
     QVERIFY(!dialog->isVisible());
 }
 
-void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+void TestSubjectCatalogue::serveLargePackage(const QString &folder)
 {
-    QTemporaryDir work;
-    const QString package = work.filePath("deep.zip");
+    const QString package = folder + "/deep.zip";
     QVERIFY(DeepFolderPackage::write(package, 2000, DemoBankFixture::smallBankFolder() + "/MedicalDB.db"));
     LoopbackHttpServer::Route route;
     route.file = package;
     m_server->setRoute(packagePath(kChineseName), route);
-    // The install is held a tenth of the way in, until the test has acted on the dialog; the
-    // worker keeps the gate, whenever the test ends.
-    struct Gate
-    {
-        QAtomicInt held;
-        QSemaphore release;
-    };
-    const auto gate = std::make_shared<Gate>();
-    PackageInstallTask::setProgressHook([gate](int permille) {
-        if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
-            gate->release.acquire();
-    });
-    const auto unblock = qScopeGuard([gate] {
-        gate->release.release();
-        PackageInstallTask::setProgressHook({});
-    });
+}
+
+void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
+{
+    QTemporaryDir work;
+    serveLargePackage(work.path());
+    InstallGate gate;
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate->held.loadAcquire() == 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
 
     // Midway the bar shows how far the install is, and the dialog takes the learner's clicks.
     const QProgressBar *bar = dialog->findChild<QProgressBar *>();
@@ -454,7 +495,7 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
     QVERIFY(confirm);
     QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    gate->release.release();
+    gate.release();
 
     // The stopped install leaves the subjects as they were and nothing of its own behind.
     QThreadPool::globalInstance()->waitForDone();
@@ -463,6 +504,55 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
              (QStringList{"installnew_N12_x", "installnew_N13_current"}));
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
+}
+
+void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds_data()
+{
+    QTest::addColumn<bool>("installs");
+    QTest::newRow("the subject installed") << true;
+    QTest::newRow("the download failed") << false;
+}
+
+// The exit question is open when the download or its install ends: it closes, so that its
+// 确定 can no longer give up a subject that is already current, or a download that is over.
+void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
+{
+    QFETCH(bool, installs);
+    QTemporaryDir work;
+    InstallGate gate;
+    if (installs) {
+        serveLargePackage(work.path());
+    } else {
+        m_server->setRoute(packagePath(kChineseName), notFound());
+    }
+    SelectSubjectsDialog *dialog = openCatalogue();
+    QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
+    QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    if (installs)
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+    ChoiceDialog *question = shownConfirmation();
+    QVERIFY(question);
+    QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+    gate.release();
+
+    if (installs) {
+        QVERIFY(switched.wait(20000));
+        QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_N11_全国_口腔执业医师"));
+    } else {
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+        QCOMPARE(switched.count(), 0);
+        QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
+    }
+    QVERIFY(!question->isVisible());
+    QVERIFY(dialog->isVisible());
+    if (!installs) {
+        // Idle again: closing asks nothing.
+        dismissNotice();
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+        QVERIFY(!dialog->isVisible());
+        QVERIFY(!shownConfirmation());
+    }
 }
 
 void TestSubjectCatalogue::busyWhileDownloading()
@@ -546,10 +636,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
                          .arg(base)
                          .toUtf8();
     m_server->setRoute("/mobi/verData.php", catalogue);
-    LoopbackHttpServer::Route missing;
-    missing.status = 404;
-    missing.body = "<html>404 Not Found</html>";
-    m_server->setRoute("/p/installnew_missing.zip", missing);
+    m_server->setRoute("/p/installnew_missing.zip", notFound());
     // The connection drops after a part of the package.
     LoopbackHttpServer::Route cut;
     cut.file = m_package;
@@ -569,6 +656,12 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     good.file = m_package;
     m_server->setRoute("/p/installnew_good.zip", good);
 
+    // Each failure is told by its cause.
+    const QMap<QString, QString> causes = {{"不存在", "服务器上没有这个文件"},
+                                           {"中断", "与服务器的连接中断了"},
+                                           {"无声", "服务器长时间没有回应"},
+                                           {"停顿", "服务器长时间没有回应"}};
+
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     const QString last = pressed.takeLast();
@@ -576,7 +669,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
         SelectSubjectCell *row = rowNamed(dialog, name);
         QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
         QCOMPARE(buttonText(row), QString("正在下载"));
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("网络已断开，请检查网络."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:%1.").arg(causes.value(name)), 20000);
         // That download is over: the row offers it again and nothing of it is left.
         QCOMPARE(buttonText(row), QString("下载"));
         QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -593,6 +686,24 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
     QVERIFY(QFileInfo("data/installnew_good/MedicalDB.db").isFile());
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestSubjectCatalogue::failedDownloadKeepsTheSearchRowsLabel()
+{
+    m_server->setRoute(packagePath(kChineseName), notFound());
+    SelectSubjectsDialog *dialog = openCatalogue();
+    dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+    dialog->findChild<QLineEdit *>("lineEdit_subject")->setText("口腔执业医师");
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+    QTRY_VERIFY(rowsMade(dialog));
+    auto *table = dialog->findChild<QTableWidget *>("tableWidget");
+    QCOMPARE(table->rowCount(), 1);
+    QWidget *row = table->cellWidget(0, 0);
+    QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+    QCOMPARE(buttonText(row), QString("下载"));
+    QCOMPARE(row->findChild<QLabel *>("label_text")->text(), QString("医学->全国->口腔执业医师"));
+    QCOMPARE(buttonText(rowNamed(dialog, "口腔执业医师")), QString("下载"));
 }
 
 void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
@@ -909,7 +1020,7 @@ void TestSubjectCatalogue::tricklingCatalogueEndsAtTheDeadline()
     auto *title = dialog->findChild<QLabel *>("label_title");
     QCOMPARE(title->text(), QString("<b>正在加载科目目录...</b>"));
     QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), 20000);
-    QCOMPARE(notice(), QString("服务器没有及时回应,请稍后重试."));
+    QCOMPARE(notice(), QString("科目目录没有下载:服务器长时间没有回应."));
     QCOMPARE(title->text(), QString("<b>下载/选择科目</b>"));
     QVERIFY(!barBusy(dialog));
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
@@ -945,21 +1056,30 @@ void TestSubjectCatalogue::networkErrorDisablesSearch_data()
 {
     QTest::addColumn<bool>("unreachable");
     QTest::addColumn<LoopbackHttpServer::Route>("route");
-    QTest::newRow("unreachable") << true << LoopbackHttpServer::Route();
+    // The notice: the cause in the words the data repair uses.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("unreachable") << true << LoopbackHttpServer::Route()
+                                 << "科目目录没有下载:连接不上服务器,请检查网络.";
+    QTest::newRow("404") << false << notFound() << "科目目录没有下载:服务器上没有这个文件.";
+    LoopbackHttpServer::Route hangUp;
+    hangUp.body = R"([{"name":"医学","address":[]}])";
+    hangUp.sendOnly = 10;
+    QTest::newRow("hung up midway") << false << hangUp << "科目目录没有下载:与服务器的连接中断了.";
     LoopbackHttpServer::Route silent;
     silent.body = "[]";
     silent.sendOnly = 0;
     silent.holdOpen = true;
-    QTest::newRow("stalls after its headers") << false << silent;
+    QTest::newRow("stalls after its headers") << false << silent << "科目目录没有下载:服务器长时间没有回应.";
     LoopbackHttpServer::Route oversized;
     oversized.body = "[" + QByteArray(kOversizedReplyBytes, ' ') + "]";
-    QTest::newRow("10 MB") << false << oversized;
+    QTest::newRow("10 MB") << false << oversized << "科目目录没有下载:服务器的回复不可用.";
 }
 
 void TestSubjectCatalogue::networkErrorDisablesSearch()
 {
     QFETCH(bool, unreachable);
     QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(QString, told);
     useShortRequestTimeLimit();
     m_server->setRoute("/mobi/verData.php", route);
     if (unreachable) {
@@ -973,7 +1093,7 @@ void TestSubjectCatalogue::networkErrorDisablesSearch()
     qInstallMessageHandler(g_previousHandler);
     // The failed request is told as one failure: the network's, not the catalogue's.
     QCOMPARE(g_logLines.filter(kUnreadableLogLine), QStringList());
-    QCOMPARE(notice(), QString("网络已断开，请检查网络."));
+    QCOMPARE(notice(), told);
     QCOMPARE(dialog->findChild<QTreeWidget *>("treeWidget")->topLevelItemCount(), 0);
     QVERIFY(!dialog->findChild<QPushButton *>("pushButton_searchsubject")->isEnabled());
     QVERIFY(!barBusy(dialog));
@@ -1046,6 +1166,108 @@ void TestSubjectCatalogue::enterOnTheDeleteQuestionKeepsTheSubject()
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(QFileInfo::exists(row->subjectFolder()));
     QCOMPARE(buttonText(row), before);
+}
+
+void TestSubjectCatalogue::escClosesTheInnermost_data()
+{
+    QTest::addColumn<QString>("open");
+    QTest::newRow("nothing: the catalogue closes") << "nothing";
+    QTest::newRow("the search box's word list: the list closes first") << "word list";
+    QTest::newRow("a download: the exit question asks first") << "download";
+}
+
+void TestSubjectCatalogue::escClosesTheInnermost()
+{
+    QFETCH(QString, open);
+    LoopbackHttpServer::Route held;
+    held.file = m_package;
+    held.sendOnly = 100;
+    held.holdOpen = true;
+    m_server->setRoute(packagePath(kChineseName), held);
+    QPointer<SelectSubjectsDialog> dialog = openCatalogue();
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    const auto pressEscape = [&dialog] {
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus && focus->window() == dialog ? focus : dialog.data(), Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    };
+
+    if (open == "word list") {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        auto *edit = dialog->findChild<QLineEdit *>("lineEdit_subject");
+        edit->setFocus();
+        QTest::keyClicks(edit, "P");
+        QListView *list = nullptr;
+        for (QListView *view : dialog->findChildren<QListView *>()) {
+            if (view->windowType() == Qt::ToolTip && view->isVisible())
+                list = view;
+        }
+        QVERIFY(list);
+        pressEscape();
+        QVERIFY(!list->isVisible());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(edit->text(), QString("P"));
+    } else if (open == "download") {
+        QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"),
+                          Qt::LeftButton);
+        pressEscape();
+        ChoiceDialog *question = shownConfirmation();
+        QVERIFY(question);
+        QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
+        QVERIFY(dialog && dialog->isVisible());
+        return;
+    }
+    pressEscape();
+    QVERIFY(dialog.isNull() || !dialog->isVisible());
+}
+
+void TestSubjectCatalogue::tabShowsEachRowOfALongList_data()
+{
+    QTest::addColumn<bool>("searched");
+    QTest::newRow("an area of the tree") << false;
+    QTest::newRow("the search table") << true;
+}
+
+// Tab goes from row to row of a list longer than the view: each row's button comes into view
+// as it takes the keyboard, the rows below it are made as it does, and none is passed by.
+void TestSubjectCatalogue::tabShowsEachRowOfALongList()
+{
+    QFETCH(bool, searched);
+    const int rows = 50;
+    SelectSubjectsDialog *dialog = openLargeCatalogue(300);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QAbstractItemView *list = dialog->findChild<QTreeWidget *>("treeWidget");
+    QWidget *before = list;
+    if (searched) {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+        list = dialog->findChild<QTableWidget *>("tableWidget");
+        before = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    } else {
+        auto *tree = static_cast<QTreeWidget *>(list);
+        tree->topLevelItem(0)->setExpanded(true);
+        tree->topLevelItem(0)->child(0)->setExpanded(true);
+    }
+    QTRY_VERIFY(rowsMade(dialog));
+    before->setFocus(Qt::TabFocusReason);
+    const QRect view(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size());
+    QStringList reached;
+    for (int step = 0; step < rows; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *focus = QApplication::focusWidget();
+        auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+        QVERIFY2(row, qPrintable(reached.join(' ')));
+        QVERIFY2(view.contains(QRect(focus->mapToGlobal(QPoint()), focus->size())), qPrintable(row->subjectName()));
+        reached << row->subjectName();
+        // The rows below come over a few turns of the event loop.
+        QTRY_VERIFY(rowsMade(dialog));
+    }
+    QStringList expected;
+    for (int subject = 0; subject < rows; ++subject)
+        expected << QStringLiteral("科目%1").arg(subject);
+    QCOMPARE(reached, expected);
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
