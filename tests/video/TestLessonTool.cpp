@@ -108,6 +108,17 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused_data()
         << int(TestMedia::ProgramStreamVideoOnly) << "mpg" << QStringLiteral("MPG格式加密后无法还原") << true;
     QTest::newRow("AVI with a skipped frame")
         << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
+    // Sound whose packets could come back byte for byte is refused all the same when the player is
+    // not sure to get every packet back: writers check AC-3's sync word and drop the packets.
+    const QString mts = QStringLiteral("mts");
+    QTest::newRow("AC-3 in MPEG-TS, as camcorders write it")
+        << int(TestMedia::Ac3TransportStream) << mts << QStringLiteral("声音(单声道AC3)无法加密后还原") << true;
+    QTest::newRow("E-AC-3") << int(TestMedia::Eac3Sound) << mp4 << QStringLiteral("声音(单声道EAC3)无法加密后还原")
+                            << true;
+    // Its writer wants H.264 start codes at the start of each picture.
+    QTest::newRow("MPEG-TS without sound")
+        << int(TestMedia::TransportStreamVideoOnly) << mts << QStringLiteral("MTS格式加密后无法还原") << true;
+    QTest::newRow("ALAC") << int(TestMedia::AlacSound) << mp4 << QString() << true;
 }
 
 void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
