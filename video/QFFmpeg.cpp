@@ -11,6 +11,7 @@
 #include "video/AacDataElement.h"
 #include "video/LessonPacketScramble.h"
 #include "video/SDLsound.h"
+#include "video/ScrambledPacketsQuiet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -257,6 +258,8 @@ void QFFmpeg::refuseContainer()
 
 bool QFFmpeg::outputReadsBackAsWritten() const
 {
+    // These packets are read as the player reads them, before their restore.
+    const ScrambledPacketsQuiet quiet;
     AVFormatContext *lesson = nullptr;
     const QByteArray path = m_outputPath.toUtf8();
     if (avformat_open_input(&lesson, path.constData(), nullptr, nullptr) < 0)
