@@ -11,6 +11,7 @@
 #include "video/AacDataElement.h"
 #include "video/LessonPacketScramble.h"
 #include "video/SDLsound.h"
+#include "video/ScrambledPacketsQuiet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -23,6 +24,16 @@ namespace
 {
 // What a maker whose file was refused can do: these streams in this container always make a lesson.
 const QString kWhatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
+
+// Sound whose every packet the player is sure to get back, and that no writer reads into: AAC raw
+// data blocks (an element goes in front where their first bytes have no stored form) and ALAC,
+// whose frames open with an element's type and tag, a first byte below 128 that always has one.
+// Other sound starts its packets with a sync word (MP3, MP2, AC-3, FLAC) or with any byte at all
+// (Opus, Vorbis, PCM); writers check AC-3's sync word and drop the packets without it.
+bool soundKeptWhole(const AVCodecParameters *sound, bool takesDataElement)
+{
+    return takesDataElement || sound->codec_id == AV_CODEC_ID_ALAC;
+}
 } // namespace
 
 QFFmpeg::QFFmpeg(bool sound, QObject *parent)
@@ -155,7 +166,17 @@ void QFFmpeg::run()
 {
     m_runFailed = false;
     m_refusal.clear();
-    emit sendOver(m_opened ? copyPackets() : -1);
+    // Only sound the player is sure to get back is worth a lesson: nothing is written for the rest.
+    if (m_opened && m_scramble && m_audioStreamIndex >= 0 &&
+        !soundKeptWhole(m_input->streams[m_audioStreamIndex]->codecpar, m_soundTakesDataElement))
+        refuse(streamDescription(m_audioStreamIndex) + QStringLiteral("无法加密后还原"));
+    emit sendOver(m_opened && m_refusal.isEmpty() ? copyPackets() : -1);
+}
+
+void QFFmpeg::refuse(const QString &what)
+{
+    m_refusal = what + kWhatToChange;
+    qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
 }
 
 int QFFmpeg::copyPackets()
@@ -209,9 +230,7 @@ int QFFmpeg::copyPackets()
     // Some containers cut and join packets anew when they are read (an MPEG program stream): the
     // player would restore other bytes than were scrambled.
     if (written && m_scramble && !outputReadsBackAsWritten()) {
-        m_refusal =
-            QStringLiteral("%1格式加密后无法还原").arg(QFileInfo(m_outputPath).suffix().toUpper()) + kWhatToChange;
-        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+        refuseContainer();
         written = false;
     }
     // The preview reports only decoded pictures: the end of a whole file is the end of its frames.
@@ -232,8 +251,15 @@ void QFFmpeg::finishOutput()
     m_trailerResult = writeTrailer();
 }
 
+void QFFmpeg::refuseContainer()
+{
+    refuse(QStringLiteral("%1格式加密后无法还原").arg(QFileInfo(m_outputPath).suffix().toUpper()));
+}
+
 bool QFFmpeg::outputReadsBackAsWritten() const
 {
+    // These packets are read as the player reads them, before their restore.
+    const ScrambledPacketsQuiet quiet;
     AVFormatContext *lesson = nullptr;
     const QByteArray path = m_outputPath.toUtf8();
     if (avformat_open_input(&lesson, path.constData(), nullptr, nullptr) < 0)
@@ -390,8 +416,12 @@ int QFFmpeg::writePacket(AVPacket *packet)
     packet->stream_index = output;
     if (m_scramble && !scramblePacket(packet, inputStream))
         return -1;
-    if (av_interleaved_write_frame(m_output, packet) < 0) {
+    const int written = av_interleaved_write_frame(m_output, packet);
+    if (written < 0) {
         printf("Error muxing packet\n");
+        // Some writers check what a packet starts with (MPEG-TS wants H.264 start codes there).
+        if (m_scramble && written == AVERROR_INVALIDDATA)
+            refuseContainer();
         return -1;
     }
     return 0;
@@ -408,8 +438,7 @@ bool QFFmpeg::scramblePacket(AVPacket *packet, int inputStream)
         (inputStream == m_audioStreamIndex && m_soundTakesDataElement && prependEmptyAacDataElement(packet) == 0 &&
          lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount));
     if (!restores) {
-        m_refusal = streamDescription(inputStream) + QStringLiteral("无法加密后还原") + kWhatToChange;
-        qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
+        refuse(streamDescription(inputStream) + QStringLiteral("无法加密后还原"));
         return false;
     }
     m_writtenDigests.add(packet->stream_index, packet->data, packet->size);

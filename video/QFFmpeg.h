@@ -45,10 +45,12 @@ public:
     int openInput();
     void setOpened(bool opened);
     bool isOpened() const;
-    // Why the last run wrote no lesson although the input read whole, as a maker reads it, with
-    // what to change: a stream with a packet whose first bytes the player could not restore once
-    // scrambled ("声音(单声道MP3)无法加密后还原,请转为…"), or a container that does not give the
-    // player back the packets written ("MPG格式加密后无法还原,请转为…"); "" otherwise.
+    // Why the last run made no lesson of an input it could read, as a maker reads it, with what to
+    // change: sound the player is not sure to get back whole (anything but AAC and ALAC, refused
+    // before a packet is read: "声音(单声道MP3)无法加密后还原,请转为…", "声音(双声道AC3)…"), a
+    // packet whose first bytes the player could not restore once scrambled ("画面(…)无法加密后还原,…"),
+    // or a container that does not take the scrambled packets or give the player back the packets
+    // written ("MPG格式加密后无法还原,请转为…"); "" otherwise.
     QString refusal() const;
     // The run writes the trailer of its output; close() gives its result (0, or -1 when it could
     // not be written), removes an output the run failed, and releases the input.
@@ -95,6 +97,10 @@ private:
     // (a sound packet may take an element its decoder skips); false with the refusal set when
     // there is none.
     bool scramblePacket(AVPacket *packet, int inputStream);
+    // The refusal: what cannot be kept, and what to change.
+    void refuse(const QString &what);
+    // The output's container, named by its extension, cannot hold the scrambled packets.
+    void refuseContainer();
     // Writes the trailer of the output in progress; the result goes to close().
     void finishOutput();
     // Whether the player, reading the finished output and restoring its packets, gets the

@@ -10,6 +10,7 @@
 
 #include "AudioOutput.h"
 #include "PlaybackEngine.h"
+#include "ScrambledPacketsQuiet.h"
 #include "VideoDisplay.h"
 #include "VideoState.h"
 
@@ -141,6 +142,13 @@ bool queuesFull(VideoState *state)
                                   state->subtitlePackets);
 }
 
+// The next packet, as av_read_frame gives it: a lesson's packets are read before their restore.
+int readLessonPacket(AVFormatContext *input, AVPacket *packet)
+{
+    const ScrambledPacketsQuiet quiet(PlaybackEngine::instance()->packetsScrambled.load());
+    return av_read_frame(input, packet);
+}
+
 // The body of the reading loop; returns the thread's result.
 int readPackets(VideoState *state, AVFormatContext *input, AVPacket *packet)
 {
@@ -163,7 +171,7 @@ int readPackets(VideoState *state, AVFormatContext *input, AVPacket *packet)
             waitForRead(state);
             continue;
         }
-        const int read = av_read_frame(input, packet);
+        const int read = readLessonPacket(input, packet);
         if (read < 0) {
             if ((read == AVERROR_EOF || avio_feof(input->pb)) && !state->eof.load()) {
                 if (state->videoStreamIndex.load() >= 0)
@@ -219,7 +227,13 @@ int openInput(VideoState *state, AVFormatContext **input)
         return -1;
     state->formatContext = *input;
     av_format_inject_global_side_data(*input);
-    if (avformat_find_stream_info(*input, nullptr) < 0) {
+    int found = 0;
+    {
+        // The stream information comes from decoding the first packets as they are read.
+        const ScrambledPacketsQuiet quiet(PlaybackEngine::instance()->packetsScrambled.load());
+        found = avformat_find_stream_info(*input, nullptr);
+    }
+    if (found < 0) {
         av_log(nullptr, AV_LOG_WARNING, "%s: could not find codec parameters\n", state->fileName);
         return -1;
     }

@@ -103,6 +103,17 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
         return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + aacEncoder(2);
     case TestMedia::ProgramStreamVideoOnly:
         return lavfi(kTestSource.arg(threeSeconds)) + QStringList{QStringLiteral("-c:v"), QStringLiteral("mpeg2video")};
+    case TestMedia::Ac3TransportStream:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() +
+               QStringList{QStringLiteral("-c:a"), QStringLiteral("ac3")};
+    case TestMedia::TransportStreamVideoOnly:
+        return lavfi(kTestSource.arg(threeSeconds)) + videoCodec();
+    case TestMedia::Eac3Sound:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() +
+               QStringList{QStringLiteral("-c:a"), QStringLiteral("eac3")};
+    case TestMedia::AlacSound:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() +
+               QStringList{QStringLiteral("-c:a"), QStringLiteral("alac")};
     case TestMedia::AudioFirst:
         return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
                QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),
@@ -135,8 +146,10 @@ QString TestMedia::clip(Recipe recipe)
     const bool matroska = recipe == Matroska || recipe == TruncatedMatroska;
     const bool programStream =
         recipe == ProgramStream || recipe == TruncatedProgramStream || recipe == ProgramStreamVideoOnly;
+    const bool transportStream = recipe == Ac3TransportStream || recipe == TransportStreamVideoOnly;
     const QString extension = matroska                    ? QStringLiteral("mkv")
                               : programStream             ? QStringLiteral("mpg")
+                              : transportStream           ? QStringLiteral("mts")
                               : recipe == WebM            ? QStringLiteral("webm")
                               : recipe == AviSkippedFrame ? QStringLiteral("avi")
                                                           : QStringLiteral("mp4");

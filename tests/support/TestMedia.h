@@ -64,7 +64,14 @@ public:
         // itself in an element at the start of its first sound packet.
         EncoderNamedSound,
         // The standard pictures alone as MPEG-2 video in an MPEG program stream.
-        ProgramStreamVideoOnly
+        ProgramStreamVideoOnly,
+        // The standard pictures with the sine as AC-3 in an MPEG transport stream (.mts), as
+        // camcorders write them, and the pictures alone in one.
+        Ac3TransportStream,
+        TransportStreamVideoOnly,
+        // The standard pictures with the sine as E-AC-3, and as ALAC.
+        Eac3Sound,
+        AlacSound
     };
 
     TestMedia() = default;

@@ -25,6 +25,8 @@ private slots:
     void wrongArgumentsShowTheUsage();
     void probeDescribesThePlayback_data();
     void probeDescribesThePlayback();
+    void terminalShowsOnlyWhatTheMakerNeeds_data();
+    void terminalShowsOnlyWhatTheMakerNeeds();
 
 private:
     TestMedia m_media;
@@ -108,6 +110,17 @@ void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused_data()
         << int(TestMedia::ProgramStreamVideoOnly) << "mpg" << QStringLiteral("MPG格式加密后无法还原") << true;
     QTest::newRow("AVI with a skipped frame")
         << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
+    // Sound whose packets could come back byte for byte is refused all the same when the player is
+    // not sure to get every packet back: writers check AC-3's sync word and drop the packets.
+    const QString mts = QStringLiteral("mts");
+    QTest::newRow("AC-3 in MPEG-TS, as camcorders write it")
+        << int(TestMedia::Ac3TransportStream) << mts << QStringLiteral("声音(单声道AC3)无法加密后还原") << true;
+    QTest::newRow("E-AC-3") << int(TestMedia::Eac3Sound) << mp4 << QStringLiteral("声音(单声道EAC3)无法加密后还原")
+                            << true;
+    // Its writer wants H.264 start codes at the start of each picture.
+    QTest::newRow("MPEG-TS without sound")
+        << int(TestMedia::TransportStreamVideoOnly) << mts << QStringLiteral("MTS格式加密后无法还原") << true;
+    QTest::newRow("ALAC") << int(TestMedia::AlacSound) << mp4 << QString() << true;
 }
 
 void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
@@ -261,6 +274,53 @@ void TestLessonTool::probeDescribesThePlayback()
     QVERIFY(probe.lines.last().startsWith(QLatin1String("audio-rms: ")));
     const int rms = probe.lines.last().section(QLatin1Char(' '), 1).toInt();
     QVERIFY2(sound ? rms > 1000 : rms == 0, qPrintable(probe.lines.last()));
+}
+
+void TestLessonTool::terminalShowsOnlyWhatTheMakerNeeds_data()
+{
+    QTest::addColumn<int>("recipe");
+    QTest::addColumn<QString>("command");
+    // What the standard error stream shows, "%1" standing for the source; null: anything but a
+    // message of FFmpeg's own.
+    QTest::addColumn<QString>("expected");
+    const QString scramble = QStringLiteral("scramble");
+    QTest::newRow("lesson made") << int(TestMedia::SolidRed) << scramble << QString("");
+    QTest::newRow("lesson refused")
+        << int(TestMedia::Ac3TransportStream) << scramble
+        << QStringLiteral(
+               "lessontool: 声音(单声道AC3)无法加密后还原,请转为H.264+AAC的MP4后再加密: %1 (nothing written)\n");
+    QTest::newRow("restored pictures") << int(TestMedia::SolidRed) << "framemd5" << QString("");
+    QTest::newRow("restored sound") << int(TestMedia::SolidRed) << "soundmd5" << QString("");
+    // The engine's disk sound announces itself.
+    QTest::newRow("lesson played") << int(TestMedia::SolidRed) << "probe" << QString();
+}
+
+void TestLessonTool::terminalShowsOnlyWhatTheMakerNeeds()
+{
+    QFETCH(int, recipe);
+    QFETCH(QString, command);
+    QFETCH(QString, expected);
+    const QString source = m_media.clip(TestMedia::Recipe(recipe));
+    QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
+    const QString lesson = m_media.filePath(QStringLiteral("quiet%1.%2").arg(recipe).arg(QFileInfo(source).suffix()));
+    const LessonToolRun scramble({QStringLiteral("scramble"), source, lesson});
+    if (command == QLatin1String("scramble")) {
+        QCOMPARE(scramble.errorText, QString(expected).replace(QStringLiteral("%1"), source));
+        QVERIFY(scramble.lines.isEmpty());
+        return;
+    }
+    QVERIFY2(scramble.exitCode == 0, qPrintable(scramble.errorText));
+    const LessonToolRun run({command, lesson, command == QLatin1String("probe") ? "--scrambled" : "--restore"});
+    QVERIFY2(run.exitCode == 0, qPrintable(run.errorText));
+    if (!expected.isNull()) {
+        QCOMPARE(run.errorText, expected);
+        return;
+    }
+    // FFmpeg names the part that speaks: "[h264 @ 0x55d0c0a1b2c0] Invalid NAL unit size".
+    static const QRegularExpression ffmpegMessage(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-f]+\\]"),
+                                                  QRegularExpression::MultilineOption);
+    QVERIFY2(!run.errorText.contains(ffmpegMessage), qPrintable(run.errorText));
+    QVERIFY(!run.errorText.contains(QStringLiteral("Input #")));
 }
 
 QTEST_GUILESS_MAIN(TestLessonTool)

@@ -2,6 +2,7 @@
 #include "core/SecretSettings.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScrambledCopy.h"
+#include "support/StandardErrorCapture.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 
@@ -25,6 +26,8 @@ private slots:
     void scrambleOfAnotherInstallationIsUnreadable_data();
     void scrambleOfAnotherInstallationIsUnreadable();
     void truncatedFilePlaysWhatItHas();
+    void lessonPlaysWithoutFFmpegMessagesButItsErrorsAreTold_data();
+    void lessonPlaysWithoutFFmpegMessagesButItsErrorsAreTold();
     void playlistReachesNoServer();
     void endWaitsAndSeekPlaysAgain();
     void manyPlaybacksInOneProcess();
@@ -178,6 +181,50 @@ void TestPlaybackReading::truncatedFilePlaysWhatItHas()
     QCOMPARE(unreadable.count(), 0);
     playback.stop();
     QVERIFY(playback.engine->engineExited.load());
+}
+
+void TestPlaybackReading::lessonPlaysWithoutFFmpegMessagesButItsErrorsAreTold_data()
+{
+    QTest::addColumn<bool>("cut");
+    // FFmpeg's message about the cut file; empty: none of FFmpeg's messages at all.
+    QTest::addColumn<QString>("told");
+    QTest::newRow("whole lesson") << false << QString();
+    // The writer puts the index at the end: without it the file does not open.
+    QTest::newRow("lesson cut before its index") << true << QStringLiteral("moov atom not found");
+}
+
+void TestPlaybackReading::lessonPlaysWithoutFFmpegMessagesButItsErrorsAreTold()
+{
+    QFETCH(bool, cut);
+    QFETCH(QString, told);
+    const QString clip = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!clip.isEmpty(), qPrintable(m_media.error()));
+    const QString lesson = m_media.filePath(QStringLiteral("told%1.mp4").arg(cut));
+    StandardErrorCapture terminal;
+    QVERIFY(terminal.capturing());
+    // FFmpeg takes a lesson's packets for damage wherever it reads them before their restore: the
+    // scrambling tool reading its output back, the player finding the streams and reading.
+    QVERIFY(makeScrambledCopy(clip, lesson));
+    if (cut) {
+        QFile file(lesson);
+        QVERIFY(file.resize(file.size() * 6 / 10));
+    }
+    EnginePlayback playback;
+    QCOMPARE(playback.start(lesson, true), 0);
+    if (cut) {
+        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+    } else {
+        QVERIFY(!playback.takePictures(1000).isEmpty());
+        QVERIFY(playback.waitFor([&] { return playback.state->eof.load() != 0; }));
+    }
+    playback.stop();
+    // FFmpeg names the part that speaks: "[h264 @ 0x55d0c0a1b2c0] Invalid NAL unit size".
+    const QRegularExpression ffmpegMessage(QStringLiteral("^\\[[^\\]]+ @ 0x[0-9a-f]+\\] "));
+    const QStringList lines = terminal.lines().filter(ffmpegMessage);
+    if (told.isEmpty())
+        QVERIFY2(lines.isEmpty(), qPrintable(lines.mid(0, 5).join(QLatin1Char('\n'))));
+    else
+        QVERIFY2(lines.size() == 1 && lines.first().endsWith(told), qPrintable(lines.join(QLatin1Char('\n'))));
 }
 
 void TestPlaybackReading::playlistReachesNoServer()

@@ -4,6 +4,7 @@
 #include <QCryptographicHash>
 
 #include "video/LessonPacketScramble.h"
+#include "video/ScrambledPacketsQuiet.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -22,6 +23,8 @@ struct DecodeSession
     AVPacket *packet = av_packet_alloc();
     AVFrame *frame = av_frame_alloc();
     QByteArray pixels;
+    // The packets are restored after they are read.
+    bool scrambled = false;
 
     ~DecodeSession()
     {
@@ -62,16 +65,25 @@ void decodeInto(DecodeSession &session, const AVPacket *packet, QStringList *dig
     }
 }
 
-bool openSession(DecodeSession &session, const QString &file, QString *error)
+bool openSession(DecodeSession &session, const QString &file, bool restore, QString *error)
 {
+    session.scrambled = restore;
     const QByteArray path = file.toUtf8();
-    if (session.packet == nullptr || session.frame == nullptr ||
-        avformat_open_input(&session.input, path.constData(), nullptr, nullptr) < 0 ||
-        avformat_find_stream_info(session.input, nullptr) < 0) {
-        *error = QStringLiteral("%1 is not a media file").arg(file);
-        return false;
+    bool opened = session.packet != nullptr && session.frame != nullptr &&
+                  avformat_open_input(&session.input, path.constData(), nullptr, nullptr) == 0;
+    if (opened) {
+        const ScrambledPacketsQuiet quiet(session.scrambled);
+        opened = avformat_find_stream_info(session.input, nullptr) >= 0;
     }
-    return true;
+    if (!opened)
+        *error = QStringLiteral("%1 is not a media file").arg(file);
+    return opened;
+}
+
+bool readPacket(DecodeSession &session)
+{
+    const ScrambledPacketsQuiet quiet(session.scrambled);
+    return av_read_frame(session.input, session.packet) >= 0;
 }
 
 int firstStream(const DecodeSession &session, AVMediaType type)
@@ -123,12 +135,12 @@ void decodeSoundInto(DecodeSession &session, const AVPacket *packet, QCryptograp
 bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
 {
     DecodeSession session;
-    if (!openSession(session, file, error))
+    if (!openSession(session, file, restore, error))
         return false;
     const int video = firstStream(session, AVMEDIA_TYPE_VIDEO);
     const int audio = firstStream(session, AVMEDIA_TYPE_AUDIO);
     digests->clear();
-    while (av_read_frame(session.input, session.packet) >= 0) {
+    while (readPacket(session)) {
         const int stream = session.packet->stream_index;
         if (stream == video || stream == audio) {
             if (restore)
@@ -144,7 +156,7 @@ bool packetDigests(const QString &file, bool restore, quint8 amount, QStringList
 bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
 {
     DecodeSession session;
-    if (!openSession(session, file, error))
+    if (!openSession(session, file, restore, error))
         return false;
     // The first video stream, as ffmpeg's -map 0:v takes it.
     const int first = openFirstDecoder(session, file, AVMEDIA_TYPE_VIDEO, error);
@@ -152,7 +164,7 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
         return false;
 
     digests->clear();
-    while (av_read_frame(session.input, session.packet) >= 0) {
+    while (readPacket(session)) {
         if (session.packet->stream_index == first) {
             if (restore)
                 restoreLessonPacket(session.packet, amount);
@@ -167,13 +179,13 @@ bool frameDigests(const QString &file, bool restore, quint8 amount, QStringList 
 bool soundDigest(const QString &file, bool restore, quint8 amount, QStringList *digests, QString *error)
 {
     DecodeSession session;
-    if (!openSession(session, file, error))
+    if (!openSession(session, file, restore, error))
         return false;
     const int first = openFirstDecoder(session, file, AVMEDIA_TYPE_AUDIO, error);
     if (first < 0)
         return false;
     QCryptographicHash hash(QCryptographicHash::Md5);
-    while (av_read_frame(session.input, session.packet) >= 0) {
+    while (readPacket(session)) {
         if (session.packet->stream_index == first) {
             if (restore)
                 restoreLessonPacket(session.packet, amount);

@@ -13,6 +13,7 @@
 
 #include "video/AudioOutput.h"
 #include "video/PlaybackEngine.h"
+#include "video/ScrambledPacketsQuiet.h"
 #include "video/VideoDisplay.h"
 #include "video/VideoState.h"
 
@@ -27,7 +28,7 @@ const int kAreaHeight = 480;
 const qint64 kTimeoutMs = 20000;
 
 // The sample rate of the file's sound, 0 when it has none.
-int soundRate(const QString &file)
+int soundRate(const QString &file, bool scrambled)
 {
     AVFormatContext *input = nullptr;
     AVDictionary *options = nullptr;
@@ -35,6 +36,7 @@ int soundRate(const QString &file)
     const QByteArray path = file.toUtf8();
     int rate = 0;
     if (avformat_open_input(&input, path.constData(), nullptr, &options) == 0) {
+        const ScrambledPacketsQuiet quiet(scrambled);
         if (avformat_find_stream_info(input, nullptr) >= 0) {
             const int index = av_find_best_stream(input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
             if (index >= 0)
@@ -78,7 +80,7 @@ bool probeLesson(const QString &file, bool scrambled, QStringList *lines, QStrin
     }
     QTemporaryDir folder;
     const QString soundFile = folder.filePath(QStringLiteral("sound.raw"));
-    const int rate = soundRate(file);
+    const int rate = soundRate(file, scrambled);
     // The disk driver waits this long after each buffer: the sound comes at
     // the pace it would be heard.
     const int bufferMs = rate > 0 ? audioBufferSamples(rate) * 1000 / rate : 0;

@@ -14,6 +14,9 @@
 //       through the lesson engine and describes its sound and first picture
 //       (see LessonProbe.h); --scrambled restores the packets as lessons are.
 // The scramble amount is the installation's (Config.ini in the current folder).
+// The terminal shows the tool's own results and errors and FFmpeg's errors; the
+// scrambling worker's log lines go to logs.txt in the current folder, as the
+// program's do.
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
@@ -21,8 +24,13 @@
 
 #include "FrameDigest.h"
 #include "LessonProbe.h"
+#include "core/LogHandler.h"
 #include "core/SecretSettings.h"
 #include "video/QFFmpeg.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
 
 namespace
 {
@@ -107,6 +115,9 @@ int probe(const QString &file, bool scrambled)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    qInstallMessageHandler(logMessageHandler);
+    // Format descriptions and notes are not for the maker.
+    av_log_set_level(AV_LOG_ERROR);
     const QStringList arguments = app.arguments().mid(1);
     const QString command = arguments.value(0);
     if (command == QLatin1String("scramble") && arguments.size() >= 3 && arguments.size() <= 4) {

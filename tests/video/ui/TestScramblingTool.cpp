@@ -179,17 +179,20 @@ void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
     const QString mp3 = m_media.clip(TestMedia::Mp3Sound);
     const QString stereo = m_media.clip(TestMedia::StandardClip);
     const QString programStream = m_media.clip(TestMedia::ProgramStreamVideoOnly);
-    QVERIFY2(!mp3.isEmpty() && !stereo.isEmpty() && !programStream.isEmpty(), qPrintable(m_media.error()));
+    const QString camcorder = m_media.clip(TestMedia::Ac3TransportStream);
+    QVERIFY2(!mp3.isEmpty() && !stereo.isEmpty() && !programStream.isEmpty() && !camcorder.isEmpty(),
+             qPrintable(m_media.error()));
     QVERIFY(QDir().mkpath(kInput));
     QVERIFY(QFile::copy(mp3, kInput + QStringLiteral("/lecture.mp4")));
     QVERIFY(QFile::copy(stereo, kInput + QStringLiteral("/music.mp4")));
     QVERIFY(QFile::copy(programStream, kInput + QStringLiteral("/slides.mpg")));
+    QVERIFY(QFile::copy(camcorder, kInput + QStringLiteral("/ward-round.mts")));
     PublicData::writeConfig(QStringLiteral("EncryVideoDir"), QDir::current().absoluteFilePath(kInput));
-    QVERIFY(openTool(3));
+    QVERIFY(openTool(4));
 
     click("pushButton_allencry");
     // The batch line counts the refused files: it does not read as done when they all were.
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,2个未能加密."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,3个未能加密."), 60000);
     const QString whatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
     const QString refusal = QStringLiteral("声音(单声道MP3)无法加密后还原") + whatToChange;
     QMap<QString, QString> states;
@@ -198,10 +201,13 @@ void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
     QCOMPARE(states.value(QStringLiteral("lecture.mp4")), refusal);
     QCOMPARE(states.value(QStringLiteral("music.mp4")), QStringLiteral("加密完成"));
     QCOMPARE(states.value(QStringLiteral("slides.mpg")), QStringLiteral("MPG格式加密后无法还原") + whatToChange);
+    QCOMPARE(states.value(QStringLiteral("ward-round.mts")),
+             QStringLiteral("声音(单声道AC3)无法加密后还原") + whatToChange);
     const int lectureRow = column(0).indexOf(QStringLiteral("lecture.mp4"));
     QCOMPARE(table()->item(lectureRow, 1)->toolTip(), refusal);
     QVERIFY(!QFile::exists(kOutput + QStringLiteral("/lecture.mp4")));
     QVERIFY(!QFile::exists(kOutput + QStringLiteral("/slides.mpg")));
+    QVERIFY(!QFile::exists(kOutput + QStringLiteral("/ward-round.mts")));
     QVERIFY(QFile::exists(kOutput + QStringLiteral("/music.mp4")));
     // The state column holds its longest text whole inside the list, in a second line if need be.
     const int needed = table()->fontMetrics().horizontalAdvance(refusal);
