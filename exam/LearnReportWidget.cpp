@@ -50,6 +50,7 @@ LearnReportWidget::LearnReportWidget(QWidget *parent)
     // The highlighted report shows, as a click on it does.
     ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->widget_view->hideTitleBar();
+    emptyTitle = ui->label_title->text();
 }
 
 LearnReportWidget::~LearnReportWidget() = default;
@@ -99,6 +100,9 @@ void LearnReportWidget::initData(int kind)
         table->setCellWidget(row, 0, cell);
         table->setRowHeight(row, kRowHeight);
     }
+    // A report of another list, or one no longer stored, has no place beside this list.
+    if (!isListed(shownReportNumber))
+        emptyView();
 }
 
 void LearnReportWidget::receiveCellState(int state, int reportNumber, int row)
@@ -210,16 +214,13 @@ void LearnReportWidget::showReport(int row)
         qDebug() << sqlite->lastError();
         return;
     }
-    ui->label_title->setText(
+    const QString title =
         QStringLiteral(
             "<html><head/><body><p><span style=\" font-size:14pt; font-weight:600;\">%1</span></p></body></html>")
-            .arg(cell->getText()));
-    if (text.isNull() && counts.isNull()) {
-        ui->label_question->setText(QStringLiteral("该学习记录已不存在。"));
-        emptyView();
-        return;
-    }
-    ui->label_question->setText(countsText(counts));
+            .arg(cell->getText());
+    const bool gone = text.isNull() && counts.isNull();
+    ui->label_title->setText(title);
+    ui->label_question->setText(gone ? QStringLiteral("该学习记录已不存在。") : countsText(counts));
     ui->widget_view->setSkinColor(skinColor);
     ui->widget_view->setReportHtml(text);
     shownReportNumber = cell->getReportNumber();
@@ -243,8 +244,19 @@ void LearnReportWidget::askToDelete(int row)
     pendingReportNumber = cell->getReportNumber();
 }
 
+bool LearnReportWidget::isListed(int reportNumber) const
+{
+    for (int row = 0; row < ui->tableWidget->rowCount(); ++row) {
+        if (cellAt(row) && cellAt(row)->getReportNumber() == reportNumber)
+            return true;
+    }
+    return false;
+}
+
 void LearnReportWidget::emptyView()
 {
     ui->widget_view->setReportHtml(QString());
+    ui->label_title->setText(emptyTitle);
+    ui->label_question->clear();
     shownReportNumber = 0;
 }

@@ -17,10 +17,11 @@ class LearnReportWidget;
 
 // The saved-report list: the stored exam reports of one kind, newest first, one
 // row per report; a clicked row's report is shown in the embedded report view
-// with its counts, and a row's delete button removes the report after a
-// confirmation. The hosting page chooses the kind with setReportType each time
-// it shows the list. Database failures are logged, not shown; the list then
-// keeps what it shows. Rows and kinds that do not exist are ignored.
+// with its time and counts as header, for as long as it is a row of the list
+// shown; a row's delete button removes the report after a confirmation. The
+// hosting page chooses the kind with setReportType each time it shows the list.
+// Database failures are logged, not shown; the list then keeps what it shows.
+// Rows and kinds that do not exist are ignored.
 // The confirmation dialog is a window of its own, owned by the page.
 // GUI thread only.
 class LearnReportWidget : public QWidget
@@ -64,6 +65,8 @@ private:
     LearnReportCell *cellAt(int row) const;
     void showReport(int row);
     void askToDelete(int row);
+    bool isListed(int reportNumber) const;
+    // The view and its header as before any report was shown.
     void emptyView();
 
     const QScopedPointer<Ui::LearnReportWidget> ui;
@@ -72,9 +75,12 @@ private:
     // The report whose deletion awaits confirmation; its rows are found by number,
     // which stays right whatever the table went through meanwhile.
     int pendingReportNumber = 0;
-    // The report in the view, so deleting it empties the view even after a relisting.
+    // The report that heads the view (shown there, or said to be gone), so deleting it
+    // empties the view even after a relisting.
     int shownReportNumber = 0;
     int currentKind = 0;
+    // The header's text while no report is shown.
+    QString emptyTitle;
 };
 
 #endif // LEARNREPORTWIDGET_H

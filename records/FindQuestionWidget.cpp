@@ -69,8 +69,9 @@ FindQuestionWidget::FindQuestionWidget(QWidget *parent)
     // first search there is nothing to head.
     ui->tableView->verticalHeader()->hide();
     ui->tableView->horizontalHeader()->hide();
-    // The highlighted hit shows its question, as a click on it does.
-    ItemViewKeys::attach(ui->tableView, ItemViewKeys::clickOn(ui->tableView));
+    // The highlighted hit shows its question, and the keyboard stays on the list for the next
+    // arrow; Enter, Return or Space takes it to the question, as a click does.
+    ItemViewKeys::attach(ui->tableView, [this](const QModelIndex &row) { receiveClicked(row.row()); });
 
     ui->widget->setMinimumWidth(kReadablePaneWidth);
     ui->widget_cell->setMinimumViewWidth(kNarrowestQuestionView);
@@ -218,6 +219,9 @@ void FindQuestionWidget::receiveFindQuestions(int ret)
 void FindQuestionWidget::on_tableView_clicked(const QModelIndex &index)
 {
     receiveClicked(index.row());
+    // A letter typed now answers the question shown; it must not go into the search box.
+    if (ui->widget_cell->isVisible())
+        ui->widget_cell->setFocus(Qt::OtherFocusReason);
 }
 
 void FindQuestionWidget::receiveClicked(int row)
@@ -260,8 +264,6 @@ void FindQuestionWidget::receiveClicked(int row)
     if (m_shownQuestion)
         RecordDisposal::disposeLater(this, {m_shownQuestion});
     m_shownQuestion = record;
-    // A letter typed now answers the question shown; it must not go into the search box.
-    ui->widget_cell->setFocus(Qt::OtherFocusReason);
     m_busy = false;
 }
 

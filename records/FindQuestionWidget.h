@@ -25,7 +25,8 @@ class FindQuestionWidget;
 // The search page: finds the questions whose own text holds a keyword (literally, on the
 // page's background query thread), lists each hit's chapter and text with the keyword in
 // red, and shows a clicked hit in the question view, where answers are judged but not
-// stored. The box offers the keywords of earlier searches that found something, newest
+// stored; the hit the arrow keys highlight shows there too, the keyboard staying on the
+// list. The box offers the keywords of earlier searches that found something, newest
 // first; they are kept in the settings table under "FindTextTagList" whenever they change.
 //
 // The page owns its hits and the record of the shown hit; that record goes by deferred

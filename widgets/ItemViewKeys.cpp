@@ -2,6 +2,8 @@
 
 #include <QAbstractItemView>
 #include <QCoreApplication>
+#include <QFocusEvent>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 
 ItemViewKeys *ItemViewKeys::attach(QAbstractItemView *view, RowAction highlighted, RowAction activate)
@@ -26,9 +28,33 @@ ItemViewKeys::ItemViewKeys(QAbstractItemView *view, RowAction highlighted, RowAc
     view->installEventFilter(this);
 }
 
+void ItemViewKeys::markCurrentRow()
+{
+    QItemSelectionModel *selection = m_view->selectionModel();
+    if (!selection || m_view->selectionMode() == QAbstractItemView::NoSelection)
+        return;
+    QModelIndex current = m_view->currentIndex();
+    if (!current.isValid())
+        current = m_view->model()->index(0, 0, m_view->rootIndex());
+    if (!current.isValid() || selection->isSelected(current))
+        return;
+    QItemSelectionModel::SelectionFlags command = QItemSelectionModel::ClearAndSelect;
+    if (m_view->selectionBehavior() == QAbstractItemView::SelectRows)
+        command |= QItemSelectionModel::Rows;
+    selection->setCurrentIndex(current, command);
+}
+
 bool ItemViewKeys::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_view || event->type() != QEvent::KeyPress || m_forwarding)
+    if (watched != m_view)
+        return false;
+    // The view draws no mark of its own for the current row: it shows the row selected, as an
+    // arrow key leaves it. A click marks the row it lands on.
+    if (event->type() == QEvent::FocusIn && static_cast<QFocusEvent *>(event)->reason() != Qt::MouseFocusReason) {
+        markCurrentRow();
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress || m_forwarding)
         return false;
     auto *key = static_cast<QKeyEvent *>(event);
     const QModelIndex before = m_view->currentIndex();

@@ -9,7 +9,8 @@
 class QAbstractItemView;
 
 // Makes a list, tree or table work from the keyboard as it does by mouse: Tab and
-// Shift+Tab enter and leave the view (never step from cell to cell inside it); Enter,
+// Shift+Tab enter and leave the view (never step from cell to cell inside it), and the
+// keyboard entering it highlights its current row, the first when it has none; Enter,
 // Return or Space on the highlighted row does what the row's click does; a key that
 // moves the highlight to another row shows what that row names, as the page chooses.
 //
@@ -32,6 +33,9 @@ protected:
 
 private:
     ItemViewKeys(QAbstractItemView *view, RowAction highlighted, RowAction activate);
+    // Selects the current row, or the first when none is current, so that the learner sees
+    // which row Enter acts on; the page is not told, as nothing of the row is done.
+    void markCurrentRow();
 
     QAbstractItemView *const m_view;
     const RowAction m_highlighted;

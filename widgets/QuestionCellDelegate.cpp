@@ -13,6 +13,7 @@ namespace
 const QColor kSectionTextColour(91, 91, 91, 255);
 const QColor kOutlineColour(138, 138, 138, 255);
 const QColor kActiveBackground(245, 244, 244, 255);
+const int kKeyboardFrameWidth = 2;
 const QString kSectionFontFamily = QStringLiteral("Microsoft Yahei");
 } // namespace
 
@@ -94,6 +95,13 @@ void QuestionCellDelegate::paint(QPainter *painter, const QStyleOptionViewItem &
         answered.paint(painter);
     }
 
+    // The row the keyboard is on, framed in the skin colour: the light background of a
+    // selected row alone is hardly seen on white.
+    if (option.state & QStyle::State_HasFocus) {
+        painter->setPen(QPen(m_color, kKeyboardFrameWidth));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRect(QRectF(rect).adjusted(1, 1, -1, -2));
+    }
     painter->setPen(QPen(m_hoverColor, 1));
     painter->drawLine(QLineF(x, y2 + 0.5, x2 + 1, y2 + 0.5));
     painter->restore();

@@ -9,6 +9,8 @@
 #include "home/QuestionsMainUI.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "practice/ExamQuestionsWidget.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "practice/ScrollAreaCellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/FindQuestionWidget.h"
 #include "support/DemoBankFixture.h"
@@ -26,6 +28,9 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollArea>
+#include <QTableView>
+#include <QTextEdit>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QtTest>
@@ -34,7 +39,8 @@
 
 // The main window with all its real screens, from the keyboard: the keyboard starts on
 // the content of the view on show (never on the settings button), Tab reaches only what
-// that view shows, and Esc closes only the innermost thing open, the exit question then
+// that view shows and leaves every box and list it enters, a list shows the row the
+// keyboard acts on, and Esc closes only the innermost thing open, the exit question then
 // starting on 取消. The subject catalogue opened from the home view is left by Esc or by
 // Tab to its close button, and Tab there passes every control with a mark on it.
 class TestKeyboardInMainWindow : public QObject
@@ -49,6 +55,10 @@ private slots:
     void tabPassesEveryControl();
     void keyboardStaysOnThePage_data();
     void keyboardStaysOnThePage();
+    void essayBoxLetsTabGo_data();
+    void essayBoxLetsTabGo();
+    void arrowsMoveThroughTheSearchList();
+    void sectionListShowsItsRowWhenTabEnters();
     void escClosesOnlyTheInnermost_data();
     void escClosesOnlyTheInnermost();
     void exitQuestionStartsOnCancel();
@@ -58,6 +68,14 @@ private slots:
 private:
     // Shows the view and returns the widgets it is made of.
     QList<QWidget *> showView(const QString &view);
+    // Presses Tab from wherever the keyboard is until it reaches `target`; false when a round
+    // of the window's controls passes it by.
+    bool tabTo(QWidget *target) const
+    {
+        for (int step = 0; step < 80 && QApplication::focusWidget() != target; ++step)
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Tab);
+        return QApplication::focusWidget() == target;
+    }
     QuestionsMainUI *questionsPage() const { return m_window->findChild<QuestionsMainUI *>(); }
     QWidget *pageInArea() const
     {
@@ -377,6 +395,126 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
     QVERIFY2(now && isWithin(now, page), qPrintable(QStringLiteral("the keyboard is on %1").arg(described(now))));
     QTest::keyClick(now, Qt::Key_Space);
     QVERIFY(!QApplication::activePopupWidget());
+}
+
+void TestKeyboardInMainWindow::essayBoxLetsTabGo_data()
+{
+    // The key pressed in the box with the learner's answer in it, and whether the keyboard
+    // leaves the box.
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("leaves");
+    QTest::newRow("Tab") << int(Qt::Key_Tab) << int(Qt::NoModifier) << true;
+    QTest::newRow("Shift+Tab") << int(Qt::Key_Backtab) << int(Qt::ShiftModifier) << true;
+    // Nothing types a tab into an answer.
+    QTest::newRow("Ctrl+Tab") << int(Qt::Key_Tab) << int(Qt::ControlModifier) << false;
+}
+
+// The free-text answer box of the practice page, reached by Tab as the learner reaches it.
+void TestKeyboardInMainWindow::essayBoxLetsTabGo()
+{
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, leaves);
+    const QList<QWidget *> page = showView(QStringLiteral("practice"));
+    QVERIFY(!page.isEmpty());
+    const auto essayBox = [&page]() -> QTextEdit * {
+        for (auto *cell : page.first()->findChildren<SIMPLE_CASE_EXPLAINECellForm *>()) {
+            if (cell->isVisible())
+                return cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"));
+        }
+        return nullptr;
+    };
+    // The section's pages turned by → until one holds the essay, each turn waited for.
+    QWidget *questions = page.first()->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->widget();
+    const auto shownQuestions = [questions] {
+        QList<QWidget *> shown;
+        for (auto *cell : questions->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (cell->isVisible())
+                shown << cell;
+        }
+        return shown;
+    };
+    for (int next = 0; next < 10 && !essayBox(); ++next) {
+        const QList<QWidget *> before = shownQuestions();
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Right);
+        QVERIFY(QTest::qWaitFor([&] { return shownQuestions() != before; }));
+    }
+    QTextEdit *box = essayBox();
+    QVERIFY2(box, "no free-text question on the section's pages");
+    QVERIFY(tabTo(box));
+    QTest::keyClicks(box, QStringLiteral("caries"));
+
+    QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(box->toPlainText(), QStringLiteral("caries"));
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY2((now != box) == leaves, qPrintable(QStringLiteral("the keyboard is on %1").arg(described(now))));
+    QVERIFY(now && isWithin(now, page + QList<QWidget *>{questionsPage()}));
+}
+
+void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
+{
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QTest::qWait(300);
+    questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
+    auto *search = questionsPage()->findChild<FindQuestionWidget *>();
+    auto *box = search->findChild<Search_QLineEdit *>();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    // A keyword in most questions of the small bank.
+    box->setText(QStringLiteral("牙"));
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([search] { return !search->isSearching(); }));
+    auto *hits = search->findChild<QTableView *>(QStringLiteral("tableView"));
+    QVERIFY2(hits->model()->rowCount() >= 4, qPrintable(QString::number(hits->model()->rowCount())));
+    QVERIFY(tabTo(hits));
+    QCOMPARE(hits->currentIndex().row(), 0);
+
+    auto *view = search->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
+    // The number of the question shown beside the list: its hit's row, counted from 1.
+    const auto shownNumber = [view] {
+        for (QLabel *number : view->findChildren<QLabel *>(QStringLiteral("label_id"))) {
+            if (number->isVisible())
+                return number->text();
+        }
+        return QString();
+    };
+    for (int row = 1; row <= 3; ++row) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(hits));
+        QCOMPARE(hits->currentIndex().row(), row);
+        QVERIFY(hits->selectionModel()->isRowSelected(row, QModelIndex()));
+        QTRY_COMPARE(shownNumber(), QString::number(row + 1));
+    }
+    // Enter takes the keyboard to the question, as a click does.
+    QTest::keyClick(hits, Qt::Key_Return);
+    QWidget *now = QApplication::focusWidget();
+    QVERIFY2(now && (now == view || view->isAncestorOf(now)), qPrintable(described(now)));
+}
+
+void TestKeyboardInMainWindow::sectionListShowsItsRowWhenTabEnters()
+{
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    QTest::qWait(300);
+    questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
+    auto *sections =
+        questionsPage()->findChild<ExamQuestionsWidget *>()->findChild<QListView *>(QStringLiteral("listView_cell"));
+    QVERIFY(QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }));
+    // What the list shows where no row is marked.
+    const QRect firstRow = sections->visualRect(sections->model()->index(0, 0));
+    const QPoint ground = firstRow.topLeft() + QPoint(4, 4);
+    const QColor unmarked = sections->viewport()->grab().toImage().pixelColor(ground);
+
+    QVERIFY(tabTo(sections));
+
+    QCOMPARE(sections->currentIndex().row(), 0);
+    QVERIFY(sections->selectionModel()->isSelected(sections->currentIndex()));
+    QVERIFY(sections->viewport()->grab().toImage().pixelColor(ground) != unmarked);
+    // Enter starts the row it shows.
+    QSignalSpy started(questionsPage()->findChild<ExamQuestionsWidget *>(),
+                       &ExamQuestionsWidget::sendDataToSingleQuestionForm);
+    QTest::keyClick(sections, Qt::Key_Return);
+    QCOMPARE(started.count(), 1);
 }
 
 void TestKeyboardInMainWindow::escClosesOnlyTheInnermost_data()

@@ -7,8 +7,8 @@
 #include <memory>
 
 // Deleting a saved report: asked first, removed from the bank and the list on
-// confirmation, the rows below answering to their new places; the view emptied
-// only when it shows the deleted report; a delete the bank refuses keeps the row.
+// confirmation, the rows below answering to their new places; the view and its
+// header emptied only when they show the deleted report; a delete the bank refuses keeps the row.
 class TestReportListDeleting : public QObject
 {
     Q_OBJECT
@@ -134,8 +134,9 @@ void TestReportListDeleting::viewEmptiedOnlyForTheShownReport()
     QVERIFY(ReportListFixture::answerConfirmation("pushButton_save"));
 
     QCOMPARE(m_list->viewText().isEmpty(), emptied);
-    QCOMPARE(m_list->labelText("label_title"), title);
-    QCOMPARE(m_list->labelText("label_question"), counts);
+    // The header goes with the report it names.
+    QCOMPARE(m_list->labelText("label_title") == title, !emptied);
+    QCOMPARE(m_list->labelText("label_question"), emptied ? QString() : counts);
 }
 
 void TestReportListDeleting::shownReportFoundAfterRelisting()

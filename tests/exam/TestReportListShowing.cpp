@@ -5,8 +5,9 @@
 #include <memory>
 
 // Showing a saved report: a click on a row's time puts the report into the view
-// with its time as title and its counts beside it; the delete button shows
-// nothing; damaged counts, a report gone meanwhile and a failed read.
+// with its time as title and its counts beside it, for as long as the list shown
+// holds its row; the delete button shows nothing; damaged counts, a report gone
+// meanwhile and a failed read.
 class TestReportListShowing : public QObject
 {
     Q_OBJECT
@@ -19,8 +20,8 @@ private slots:
     void deleteButtonShowsNothing();
     void missingRowsAndStatesDoNothing_data();
     void missingRowsAndStatesDoNothing();
-    void dialogueButtonEmptiesTheView_data();
-    void dialogueButtonEmptiesTheView();
+    void headerOnlyForARowOfTheListShown_data();
+    void headerOnlyForARowOfTheListShown();
     void reportGoneMeanwhileIsSaid();
     void failedReadKeepsWhatIsShown();
 
@@ -150,27 +151,57 @@ void TestReportListShowing::missingRowsAndStatesDoNothing()
     QVERIFY(m_list->viewText().contains(QStringLiteral("second report")));
 }
 
-void TestReportListShowing::dialogueButtonEmptiesTheView_data()
+void TestReportListShowing::headerOnlyForARowOfTheListShown_data()
 {
-    QTest::addColumn<QString>("button");
-    QTest::addColumn<bool>("emptied");
+    // The list chosen first and its row clicked; what is listed next, with or without the
+    // dialogue exams stored; whether the report and its header stay.
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<int>("clickedRow");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("then");
+    QTest::addColumn<bool>("dialogueExamsStored");
+    QTest::addColumn<bool>("kept");
 
-    QTest::newRow("人机对话") << QStringLiteral("pushButton_talk") << true;
-    QTest::newRow("模拟考场") << QStringLiteral("pushButton_noni") << false;
+    QTest::newRow("人机对话 report, 模拟考场 listed") << "pushButton_talk" << 1 << "first report"
+                                                      << "pushButton_noni" << true << false;
+    QTest::newRow("模拟考场 report, an empty 人机对话 list") << "pushButton_noni" << 0 << "simulated"
+                                                             << "pushButton_talk" << false << false;
+    QTest::newRow("模拟考场 report, 人机对话 listed") << "pushButton_noni" << 0 << "simulated"
+                                                      << "pushButton_talk" << true << false;
+    QTest::newRow("模拟考场 report, predicted papers without reports") << "pushButton_noni" << 0 << "simulated"
+                                                                       << "predicted papers" << true << false;
+    // The hosting page lists its kind again each time it shows it.
+    QTest::newRow("模拟考场 report, 模拟考场 again") << "pushButton_noni" << 0 << "simulated"
+                                                     << "pushButton_noni" << true << true;
 }
 
-void TestReportListShowing::dialogueButtonEmptiesTheView()
+void TestReportListShowing::headerOnlyForARowOfTheListShown()
 {
-    QFETCH(QString, button);
-    QFETCH(bool, emptied);
-    m_list->clickTime(1);
-    QVERIFY(m_list->viewShows(QStringLiteral("first report")));
+    QFETCH(QString, first);
+    QFETCH(int, clickedRow);
+    QFETCH(QString, shown);
+    QFETCH(QString, then);
+    QFETCH(bool, dialogueExamsStored);
+    QFETCH(bool, kept);
+    const QString emptyTitle = titleText(QStringLiteral("记录内容"));
+    QCOMPARE(m_list->labelText("label_title"), emptyTitle);
+    m_list->clickButton(qPrintable(first));
+    m_list->clickTime(clickedRow);
+    QVERIFY(m_list->viewShows(shown));
+    const QString title = m_list->labelText("label_title");
+    const QString counts = m_list->labelText("label_question");
+    QVERIFY(title != emptyTitle && !counts.isEmpty());
+    if (!dialogueExamsStored)
+        QVERIFY(SmallBankCopy::exec({QStringLiteral("delete from ConfigTable where V2 = '0'")}));
 
-    m_list->clickButton(qPrintable(button));
+    if (then == QLatin1String("predicted papers"))
+        m_list->page()->setReportType(2);
+    else
+        m_list->clickButton(qPrintable(then));
 
-    QCOMPARE(m_list->viewText().isEmpty(), emptied);
-    // The labels keep the last report's time and counts either way.
-    QCOMPARE(m_list->labelText("label_question"), countsText(10, 6, 3, 1));
+    QCOMPARE(m_list->labelText("label_title"), kept ? title : emptyTitle);
+    QCOMPARE(m_list->labelText("label_question"), kept ? counts : QString());
+    QCOMPARE(m_list->viewText().contains(shown), kept);
 }
 
 void TestReportListShowing::reportGoneMeanwhileIsSaid()

@@ -50,8 +50,8 @@ private slots:
     void closingWhilePendingKeepsTheReport_data();
     void closingWhilePendingKeepsTheReport();
     void errorReportTitle();
-    void startsOnTheMessage_data();
-    void startsOnTheMessage();
+    void startsOnTheMessageAndTabLeavesIt_data();
+    void startsOnTheMessageAndTabLeavesIt();
     void placeholderIsLighterThanANumber();
 
 private:
@@ -556,14 +556,14 @@ void TestFeedbackDialog::errorReportTitle()
     }
 }
 
-void TestFeedbackDialog::startsOnTheMessage_data()
+void TestFeedbackDialog::startsOnTheMessageAndTabLeavesIt_data()
 {
     QTest::addColumn<int>("kind");
     QTest::newRow("feedback") << int(FeedBaceDialog::Feedback);
     QTest::newRow("question error report") << int(FeedBaceDialog::QuestionError);
 }
 
-void TestFeedbackDialog::startsOnTheMessage()
+void TestFeedbackDialog::startsOnTheMessageAndTabLeavesIt()
 {
     QFETCH(int, kind);
     QPointer<FeedBaceDialog> dialog = open(kind);
@@ -572,6 +572,11 @@ void TestFeedbackDialog::startsOnTheMessage()
     // Space types into the message; it does not close the dialog.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     QVERIFY(dialog && dialog->isVisible());
+    // Tab goes on to the next control and types nothing into the message.
+    auto *message = dialog->findChild<QTextEdit *>("textEdit");
+    QTest::keyClick(message, Qt::Key_Tab);
+    QCOMPARE(message->toPlainText(), QStringLiteral(" "));
+    QVERIFY(QApplication::focusWidget() != message);
 }
 
 void TestFeedbackDialog::placeholderIsLighterThanANumber()

@@ -1,15 +1,22 @@
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <utility>
+
+#include "practice/BLANKCellForm.h"
 
 #include "CellTestBank.h"
 #include "support/InputMethodTyping.h"
 
 // The free-text cell on the demo bank: groups 10 (q112, type 12), 13 (q115,
 // type 14) and 18 (q123, type 16). The written answer is stored on show answer.
+// Its box, and the fill-in-the-blank cell's (group 6), let Tab go on.
 class TestFreeTextCell : public QObject
 {
     Q_OBJECT
@@ -19,6 +26,8 @@ private slots:
     void showAnswer();
     void eachPressStoresAgain();
     void typeDescriptionAndAnswerLine();
+    void tabLeavesTheAnswerBox_data();
+    void tabLeavesTheAnswerBox();
 };
 
 void TestFreeTextCell::initTestCase()
@@ -109,6 +118,44 @@ void TestFreeTextCell::typeDescriptionAndAnswerLine()
                 .startsWith(QStringLiteral("正确答案: 釉柱是釉质的基本结构单位")));
     // q112 has no analysis.
     QVERIFY(cell.findChild<QLabel *>(QStringLiteral("textEdit_prompt"))->isHidden());
+}
+
+void TestFreeTextCell::tabLeavesTheAnswerBox_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<bool>("forward");
+    for (const auto &cell : {std::make_pair("term explained", 10), std::make_pair("short answer", 13),
+                             std::make_pair("essay", 18), std::make_pair("fill in the blank", 6)}) {
+        QTest::addRow("%s, Tab", cell.first) << cell.second << true;
+        QTest::addRow("%s, Shift+Tab", cell.first) << cell.second << false;
+    }
+}
+
+void TestFreeTextCell::tabLeavesTheAnswerBox()
+{
+    QFETCH(int, group);
+    QFETCH(bool, forward);
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    // The cell between two controls of the page, as the practice page holds it.
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(new QPushButton(QStringLiteral("上一题"), &page));
+    SingleQuestionCell *cell = group == 6 ? static_cast<SingleQuestionCell *>(new BLANKCellForm(&page))
+                                          : new SIMPLE_CASE_EXPLAINECellForm(&page);
+    cell->setQuestion(1, bank.group(group), 0);
+    layout->addWidget(cell);
+    layout->addWidget(new QPushButton(QStringLiteral("下一题"), &page));
+    page.show();
+    QVERIFY(QTest::qWaitForWindowActive(&page));
+    auto *box = cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"));
+    box->setFocus(Qt::TabFocusReason);
+    QTest::keyClicks(box, QStringLiteral("enamel"));
+
+    QTest::keyClick(box, forward ? Qt::Key_Tab : Qt::Key_Backtab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+
+    QCOMPARE(box->toPlainText(), QStringLiteral("enamel"));
+    QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != box);
 }
 
 QTEST_MAIN(TestFreeTextCell)

@@ -183,15 +183,22 @@ void TestCellDelegatePaint::sectionRowBackgroundAndSeparator_data()
 {
     QTest::addColumn<int>("state");
     QTest::addColumn<QColor>("background");
-    QTest::newRow("plain") << int(QStyle::State_Enabled) << QColor(Qt::white);
-    QTest::newRow("selected") << int(QStyle::State_Enabled | QStyle::State_Selected) << kGreyBackground;
-    QTest::newRow("pointer over it") << int(QStyle::State_Enabled | QStyle::State_MouseOver) << kGreyBackground;
+    // The colour along the row's edges: the background, or the keyboard's frame.
+    QTest::addColumn<QColor>("edge");
+    QTest::newRow("plain") << int(QStyle::State_Enabled) << QColor(Qt::white) << QColor(Qt::white);
+    QTest::newRow("selected") << int(QStyle::State_Enabled | QStyle::State_Selected) << kGreyBackground
+                              << kGreyBackground;
+    QTest::newRow("pointer over it") << int(QStyle::State_Enabled | QStyle::State_MouseOver) << kGreyBackground
+                                     << kGreyBackground;
+    QTest::newRow("the keyboard on it") << int(QStyle::State_Enabled | QStyle::State_Selected | QStyle::State_HasFocus)
+                                        << kGreyBackground << kSkin;
 }
 
 void TestCellDelegatePaint::sectionRowBackgroundAndSeparator()
 {
     QFETCH(int, state);
     QFETCH(QColor, background);
+    QFETCH(QColor, edge);
     QuestionCellDelegate delegate;
     delegate.setColor(kSkin);
     delegate.setHoverColor(kLight);
@@ -203,6 +210,8 @@ void TestCellDelegatePaint::sectionRowBackgroundAndSeparator()
     const QImage image = paintSectionRow(delegate, section, QStyle::State(state));
     QCOMPARE(image.pixelColor(300, 5), background);
     QCOMPARE(image.pixelColor(300, 59), kLight);
+    for (const QPoint &point : {QPoint(300, 1), QPoint(1, 30), QPoint(kSectionWidth - 2, 30), QPoint(300, 57)})
+        QVERIFY2(image.pixelColor(point) == edge, qPrintable(QStringLiteral("at %1,%2").arg(point.x()).arg(point.y())));
 }
 
 void TestCellDelegatePaint::buttonUnderThePointerIsFilled_data()

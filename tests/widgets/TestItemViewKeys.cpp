@@ -10,7 +10,8 @@
 #include <QtTest>
 
 // A list worked from the keyboard: what each key does to the highlight, to the page that
-// follows it, and to the row's click; and Tab, which leaves the view.
+// follows it, and to the row's click; Tab, which leaves the view; and the row it marks when
+// the keyboard enters it.
 class TestItemViewKeys : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ private slots:
     void keysOnAList();
     void withoutAFollowerTheHighlightOnlyMoves();
     void tabLeavesATable();
+    void enteringMarksTheCurrentRow_data();
+    void enteringMarksTheCurrentRow();
 };
 
 namespace
@@ -126,6 +129,43 @@ void TestItemViewKeys::tabLeavesATable()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(table));
     QCOMPARE(table->currentRow(), 0);
     QCOMPARE(table->currentColumn(), 0);
+}
+
+void TestItemViewKeys::enteringMarksTheCurrentRow_data()
+{
+    // The current row before the keyboard enters (-1 for none), how it enters, and the row
+    // then highlighted (-1 for none).
+    QTest::addColumn<int>("current");
+    QTest::addColumn<int>("reason");
+    QTest::addColumn<int>("marked");
+    QTest::newRow("Tab, no current row") << -1 << int(Qt::TabFocusReason) << 0;
+    QTest::newRow("Tab, current row not highlighted") << 2 << int(Qt::TabFocusReason) << 2;
+    QTest::newRow("Shift+Tab, no current row") << -1 << int(Qt::BacktabFocusReason) << 0;
+    // A click highlights the row it lands on itself.
+    QTest::newRow("click") << -1 << int(Qt::MouseFocusReason) << -1;
+}
+
+void TestItemViewKeys::enteringMarksTheCurrentRow()
+{
+    QFETCH(int, current);
+    QFETCH(int, reason);
+    QFETCH(int, marked);
+    Page page;
+    QList<int> followed;
+    ItemViewKeys::attach(page.view, [&followed](const QModelIndex &row) { followed << row.row(); });
+    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    page.after->setFocus();
+    page.view->selectionModel()->setCurrentIndex(page.model.index(current, 0), QItemSelectionModel::Clear);
+
+    page.view->setFocus(Qt::FocusReason(reason));
+
+    const QModelIndexList selected = page.view->selectionModel()->selectedIndexes();
+    QCOMPARE(selected.isEmpty() ? -1 : selected.first().row(), marked);
+    QCOMPARE(selected.size(), marked < 0 ? 0 : 1);
+    if (marked >= 0)
+        QCOMPARE(page.view->currentIndex().row(), marked);
+    // Only marked: the page shows nothing of the row until a key moves to it or acts on it.
+    QCOMPARE(followed, QList<int>());
 }
 
 QTEST_MAIN(TestItemViewKeys)

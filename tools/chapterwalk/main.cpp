@@ -4,13 +4,16 @@
 // a mixed section (a choice, a blank and a yes/no question on one page)
 // started, the question-type hint hovered, a choice and a yes/no answer given,
 // back to the list, the section's records cleared, and the question-list
-// dialog opened on that section and on one with a free-text question. Every
-// step is done with mouse events on the widgets themselves, the settings menu
-// with the X server's own pointer (xdotool); each step's window is saved as a
-// picture in the output folder, and on a real X display the whole screen is
-// saved as well where a pop-up or a second window belongs to the step.
-// The walk fails when a step does not show what it must: the tabs' selection,
-// the gear's picture, the hint, the section row's figures.
+// dialog opened on that section and on one with a free-text question. Then the
+// keyboard alone: Tab into the section list of another sub-chapter, Enter on the
+// row it marks, Tab to the essay (论述) box, an answer typed, and Tab on.
+// Mouse steps are mouse events on the widgets themselves, the settings menu
+// with the X server's own pointer, keys the X server's keyboard (xdotool); each
+// step's window is saved as a picture in the output folder, and on a real X
+// display the whole screen is saved as well where a pop-up or a second window
+// belongs to the step. The walk fails when a step does not show what it must:
+// the tabs' selection, the gear's picture, the hint, the section row's figures,
+// the row the keyboard marks, where Tab leaves the keyboard and the essay's text.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTableWidget>
+#include <QTextEdit>
 #include <QTextStream>
 #include <QTimer>
 #include <QtTest>
@@ -43,6 +47,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/QuestionsForm.h"
+#include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
 #include "tools/walkcommon/WalkLog.h"
@@ -59,6 +64,10 @@ const QString kSubChapter = QStringLiteral("牙体解剖");
 const QString kSection = QStringLiteral("111");
 const int kQuestionsPerPage = 3;
 const QString kFreeTextSection = QStringLiteral("211");
+// Worked from the keyboard: sub-chapter 牙髓病和根尖周病 lists section 321 牙髓炎 alone, which ends on an essay
+// question.
+const QString kKeyboardSubChapter = QStringLiteral("牙髓病和根尖周病");
+const QString kEssayAnswer = QStringLiteral("caries");
 // The navigation tabs left to right, with the id each one asks for.
 const struct
 {
@@ -106,6 +115,8 @@ private:
     bool returnToList();
     bool clearSection();
     bool openQuestionList(const QString &sectionId, const QString &picture);
+    bool tabIntoSections();
+    bool essayByKeys();
 
     int sectionRow() const;
     QString figures() const;
@@ -442,6 +453,92 @@ bool Walk::openQuestionList(const QString &sectionId, const QString &picture)
     return true;
 }
 
+// The pointer out of the way, the learner's keys alone: Tab into the section list of a freshly
+// chosen sub-chapter marks its first row, which Enter starts.
+bool Walk::tabIntoSections()
+{
+    QModelIndex subChapter;
+    for (int row = 0; row < m_tree->model()->rowCount() && !subChapter.isValid(); ++row) {
+        if (m_tree->model()->index(row, 0).data().toString() == kKeyboardSubChapter)
+            subChapter = m_tree->model()->index(row, 0);
+    }
+    if (!subChapter.isValid())
+        return fail(QStringLiteral("no sub-chapter %1 in the tree").arg(kKeyboardSubChapter));
+    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, m_tree->visualRect(subChapter).center());
+    if (!waitFor([this] { return m_sectionModel->count() > 0; }))
+        return fail(QStringLiteral("%1 listed no section").arg(kKeyboardSubChapter));
+    if (!pointerTo(m_window.mapToGlobal(QPoint(m_window.width() / 2, m_window.height() - 10))))
+        return false;
+    m_window.activateWindow();
+    if (!QTest::qWaitForWindowActive(&m_window, kWaitLimitMs))
+        return fail(QStringLiteral("the main window did not take the keyboard"));
+    if (!tabTo(m_sections))
+        return fail(QStringLiteral("Tab never reached the section list"));
+    save(&m_window, QStringLiteral("14-sections-by-tab.png"));
+    const QModelIndex marked = m_sections->currentIndex();
+    if (marked.row() != 0 || !m_sections->selectionModel()->isSelected(marked))
+        return fail(QStringLiteral("Tab into the section list marked row %1 (selected: %2), not the first")
+                        .arg(marked.row())
+                        .arg(m_sections->selectionModel()->isSelected(marked)));
+    if (!pressOnKeyboard(QStringLiteral("Return")) || !waitFor([this] { return practiceForm() != nullptr; }))
+        return fail(QStringLiteral("Enter on the marked section opened no practice"));
+    say(QStringLiteral("Enter started section %1").arg(m_sectionModel->getData(0)->value1));
+    return true;
+}
+
+// In the started section: the pages turned by → until the essay shows, Tab to its box, an answer
+// typed; Tab then moves on with the answer as typed, Ctrl+Tab types nothing.
+bool Walk::essayByKeys()
+{
+    SingleQuestionModelFrom *form = practiceForm();
+    // The page's first question, whatever its kind.
+    QWidget *questions = form->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->widget();
+    const auto firstShown = [questions]() -> QWidget * {
+        for (auto *cell : questions->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (cell->isVisible())
+                return cell;
+        }
+        return nullptr;
+    };
+    const auto essayBox = [form]() -> QTextEdit * {
+        for (auto *cell : form->findChildren<SIMPLE_CASE_EXPLAINECellForm *>()) {
+            if (cell->isVisible())
+                return cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"));
+        }
+        return nullptr;
+    };
+    if (!waitFor([&firstShown] { return firstShown() != nullptr; }))
+        return fail(QStringLiteral("the practice showed no question"));
+    for (int page = 0; page < 5 && !essayBox(); ++page) {
+        const QPointer<QWidget> shown = firstShown();
+        if (!pressOnKeyboard(QStringLiteral("Right")) ||
+            !waitFor([&] { return firstShown() && firstShown() != shown.data(); }))
+            return fail(QStringLiteral("→ turned no page"));
+    }
+    QTextEdit *box = essayBox();
+    if (!box)
+        return fail(QStringLiteral("no essay question on the section's pages"));
+    if (!tabTo(box))
+        return fail(QStringLiteral("Tab never reached the essay box"));
+    if (!xdotool({QStringLiteral("type"), kEssayAnswer}) ||
+        !waitFor([box] { return box->toPlainText() == kEssayAnswer; }))
+        return fail(QStringLiteral("the essay box holds \"%1\" after typing").arg(box->toPlainText()));
+    form->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->ensureWidgetVisible(box);
+    save(&m_window, QStringLiteral("15-essay-typed.png"));
+    if (!pressOnKeyboard(QStringLiteral("ctrl+Tab")) || !pressOnKeyboard(QStringLiteral("Tab")) ||
+        !waitFor([box] { return QApplication::focusWidget() != box; }))
+        return fail(QStringLiteral("Tab kept the keyboard in the essay box"));
+    QTest::qWait(300);
+    save(&m_window, QStringLiteral("16-essay-tab-on.png"));
+    QWidget *now = QApplication::focusWidget();
+    say(QStringLiteral("Tab left the essay box for %1 \"%2\"")
+            .arg(now ? now->objectName() : QStringLiteral("nothing"),
+                 qobject_cast<QAbstractButton *>(now) ? qobject_cast<QAbstractButton *>(now)->text() : QString()));
+    if (box->toPlainText() != kEssayAnswer)
+        return fail(QStringLiteral("the essay box holds \"%1\" after Ctrl+Tab and Tab").arg(box->toPlainText()));
+    return true;
+}
+
 int Walk::run()
 {
     if (m_window.start() == -1) {
@@ -451,7 +548,8 @@ int Walk::run()
     const bool walked = openChapterList() && clickEveryTab() && openAndLeaveSettingsMenu() && pickSubChapter() &&
                         startSection() && hoverTypeHint() && answerQuestions() && returnToList() && clearSection() &&
                         openQuestionList(kSection, QStringLiteral("12-question-list-mixed")) &&
-                        openQuestionList(kFreeTextSection, QStringLiteral("13-question-list-free-text"));
+                        openQuestionList(kFreeTextSection, QStringLiteral("13-question-list-free-text")) &&
+                        tabIntoSections() && essayByKeys();
     return walked ? 0 : 1;
 }
 } // namespace

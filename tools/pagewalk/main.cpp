@@ -12,7 +12,9 @@
 // - talk, edition "M": the red hint, then welcome → log-in → straight into the exam.
 // - favourites: the first question answered (stored); search: "25" typed with Return,
 //   the hit clicked and answered (not stored), the keyword offered again in the
-//   history pop-up; quick review: the first category opened by a double click, its
+//   history pop-up; then "牙" searched, Tab from the box into the hits (the first one
+//   marked) and ↓ three times, the keyboard staying on the list while the question of
+//   each hit shows beside it; quick review: the first category opened by a double click, its
 //   window on the middle of the main window; once the host has gone,
 //   "FindTextTagList" holds the keyword and the program's log holds no error.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
@@ -105,6 +107,7 @@ private:
     bool talkEntry(const QString &edition, bool choosesTitle, const QString &pictures);
     bool answerFavourite();
     bool searchAndAnswer();
+    bool searchHitsByKeys();
     bool quickReview();
     static QString answersStored();
 
@@ -473,6 +476,48 @@ bool Walk::searchAndAnswer()
     return true;
 }
 
+// The hits walked from the keyboard: Tab from the box into the list marks its first hit; each ↓
+// highlights the next, whose question shows beside the list, and the keyboard stays on the list.
+bool Walk::searchHitsByKeys()
+{
+    auto *page = qobject_cast<FindQuestionWidget *>(shownPage());
+    auto *box = page->findChild<QLineEdit *>(QStringLiteral("lineEdit"));
+    auto *hits = page->findChild<QTableView *>(QStringLiteral("tableView"));
+    // A word of most questions; the virtual screen's keyboard types no Chinese, as a learner's
+    // input method would.
+    box->setText(QStringLiteral("牙"));
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
+    if (!waitFor([page, hits] { return !page->isSearching() && hits->model()->rowCount() >= 4; }))
+        return fail(QStringLiteral("searching 牙 found %1 hits, not 4 or more").arg(hits->model()->rowCount()));
+    if (!tabTo(hits))
+        return fail(QStringLiteral("Tab never reached the search hits"));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("15-search-hits-by-tab.png"));
+    if (hits->currentIndex().row() != 0 || !hits->selectionModel()->isRowSelected(0, QModelIndex()))
+        return fail(QStringLiteral("Tab into the hits marked row %1, not the first").arg(hits->currentIndex().row()));
+    auto *view = page->findChild<QWidget *>(QStringLiteral("widget_cell"));
+    const auto shownNumber = [view] {
+        for (QLabel *number : view->findChildren<QLabel *>(QStringLiteral("label_id"))) {
+            if (number->isVisible())
+                return number->text();
+        }
+        return QString();
+    };
+    for (int row = 1; row <= 3; ++row) {
+        if (!pressOnKeyboard(QStringLiteral("Down")) ||
+            !waitFor([hits, row] { return hits->currentIndex().row() == row; }))
+            return fail(
+                QStringLiteral("↓ number %1 left the highlight on row %2").arg(row).arg(hits->currentIndex().row()));
+        if (QApplication::focusWidget() != hits)
+            return fail(QStringLiteral("↓ number %1 took the keyboard off the hits").arg(row));
+    }
+    if (!waitFor([&shownNumber] { return shownNumber() == QLatin1String("4"); }))
+        return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownNumber()));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("15-search-hits-three-down.png"));
+    return true;
+}
+
 // The first category's review, opened by a double click: its window on the middle of the
 // main window, its toolbar's texts inside their buttons.
 bool Walk::quickReview()
@@ -518,7 +563,7 @@ int Walk::run()
                         simulatedExam() && simulatedReport() &&
                         talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
                         talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
-                        searchAndAnswer() && quickReview();
+                        searchAndAnswer() && searchHitsByKeys() && quickReview();
     return walked ? 0 : 1;
 }
 // Once the window and its pages have gone, as at an orderly quit.

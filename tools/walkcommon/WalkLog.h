@@ -55,6 +55,25 @@ public:
         else
             say(QStringLiteral("import could not save %1").arg(path));
     }
+    // A key (xdotool's name for it) on the X server's keyboard, to whichever window has it.
+    bool pressOnKeyboard(const QString &key) const
+    {
+        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) != 0)
+            return fail(QStringLiteral("xdotool key %1 failed").arg(key));
+        return true;
+    }
+    // Presses Tab on the X server's keyboard until the keyboard is on `target`, each press
+    // waited for; false when a round of the window's controls passes it by.
+    bool tabTo(QWidget *target) const
+    {
+        for (int step = 0; step < 60 && QApplication::focusWidget() != target; ++step) {
+            QWidget *before = QApplication::focusWidget();
+            if (!pressOnKeyboard(QStringLiteral("Tab")) ||
+                !waitFor([before] { return QApplication::focusWidget() != before; }))
+                return fail(QStringLiteral("Tab kept the keyboard where it was"));
+        }
+        return QApplication::focusWidget() == target;
+    }
     // The subject folder the program opens in the current program folder: Config.ini's
     // Data/DBPath, or "./data" without one.
     static QString subjectFolder()
