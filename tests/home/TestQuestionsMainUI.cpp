@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 // The question-bank page over the real sub-pages on a copy of the small bank:
@@ -188,6 +189,7 @@ void TestQuestionsMainUI::eachIdShowsExactlyItsPage_data()
                                    "CollectionWidget",   "UserTextWidget",      "SimulatedExaminatinWidget",
                                    "TalkWidget",         "FindQuestionWidget",  "NewKnowWidget",
                                    "QuickBackQuestions", "LearnReportWidget",   "ProxyReadHtmlWidget"};
+    static_assert(std::size(classes) == NavigationForm::kButtonCount, "a page's class for every id of the bar");
     for (int id = 0; id < NavigationForm::kButtonCount; ++id)
         QTest::newRow(classes[id]) << id << QByteArray(classes[id]);
 }
