@@ -265,7 +265,7 @@ void TestQuestionsMainUI::idOutsideTheBarChangesNothing()
     Page page;
     page.page.receiveButtonSlot(NavigationForm::CollectionId);
     QWidget *before = page.shown();
-    for (int id : {-1, 12, 99}) {
+    for (int id : {-1, NavigationForm::kButtonCount, 99}) {
         page.page.receiveButtonSlot(id);
         QCOMPARE(page.shown(), before);
     }
