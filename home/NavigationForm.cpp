@@ -78,15 +78,18 @@ void NavigationForm::initButtons(const QString &color)
         {ui->pushButton_xuexibaogao, QStringLiteral(":/QuestionsUI/images/QuestionsUI/learnreport")},
         {ui->pushButton_ReadHtml, QStringLiteral(":/Soru/images/Soru/jineng")},
     };
-    for (int id = 0; id < buttons.size(); ++id) {
-        PushButton *button = buttons.at(id).first;
-        button->setImages(QString::fromLatin1(kButtonMask), buttons.at(id).second, color);
-        button->setId(id);
-        connect(button, &QPushButton::clicked, this, &NavigationForm::receiveButtonSlot);
-        m_buttons.append(button);
-    }
+    for (const auto &button : buttons)
+        addButton(button.first, button.second, color);
     setButtonsReachable(true);
     ui->pushButton_HomePage->click();
+}
+
+void NavigationForm::addButton(PushButton *button, const QString &icon, const QString &color)
+{
+    button->setImages(QString::fromLatin1(kButtonMask), icon, color);
+    button->setId(m_buttons.size());
+    connect(button, &QPushButton::clicked, this, &NavigationForm::receiveButtonSlot);
+    m_buttons.append(button);
 }
 
 void NavigationForm::setButtonsReachable(bool reachable)

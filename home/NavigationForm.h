@@ -16,11 +16,10 @@ namespace Ui
 class NavigationForm;
 }
 
-// The sliding bar of twelve page buttons at the left edge of the question-bank
-// page. It reports the clicked button's id, slides in and out in three frames
-// and reports every frame's position so that the page keeps its content clear
-// of it. When the bar is out only its tab column shows; the pointer on the tab
-// brings the bar back.
+// The sliding bar of page buttons at the left edge of the question-bank page. It
+// reports the clicked button's id, slides in and out in three frames and reports
+// every frame's position so that the page keeps its content clear of it. When the
+// bar is out only its tab column shows; the pointer on the tab brings the bar back.
 //
 // GUI thread only. Owns its form and both time lines (made without parent and
 // remade at every slide-in).
@@ -66,6 +65,12 @@ public:
     void clickHomePage();
     void clickExamQuestions();
 
+    // Gives the button the next id and its icon (`<icon>_off.png`, `<icon>_on.png`) in
+    // `color`, and reports its clicks; the form's buttons come in this way at the first skin.
+    // The button already stands in the bar's column.
+    void addButton(PushButton *button, const QString &icon, const QString &color);
+    // Every button in id order, from the first skin on: the index is the id.
+    const QList<PushButton *> &buttons() const { return m_buttons; }
     bool isExpanded() const { return m_expanded; }
     bool isAnimating() const { return m_animating; }
     int currentId() const { return m_currentId; }

@@ -83,7 +83,7 @@ public slots:
     void receiveSingReturn(int model);
     // A dialogue exam from the video-lesson bank, without changing the shown page.
     void receiveVideoTalk(int modeltype);
-    // Ids 0 to 11 of the bar; any other changes nothing.
+    // The bar's ids, 0 to NavigationForm::kButtonCount - 1; any other changes nothing.
     void receiveButtonSlot(int id);
 
 private slots:

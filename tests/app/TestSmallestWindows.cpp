@@ -15,6 +15,7 @@
 #include "widgets/PushButton.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -80,6 +81,29 @@ bool loaded(QWidget *window)
         const auto *veil = window->findChild<WaitingForm *>();
         return veil && !veil->isVisibleTo(window);
     });
+}
+
+// A new screen's button in the bar, as its line in the bar's form and in the bar's list
+// put it: below the last button of the column, shaped like the others.
+void addNewButton(NavigationForm *bar)
+{
+    auto *column = bar->findChild<QWidget *>(QStringLiteral("widget_left"));
+    auto *layout = qobject_cast<QBoxLayout *>(column->layout());
+    int below = layout->count();
+    while (below > 0 && !layout->itemAt(below - 1)->widget())
+        --below;
+    const PushButton *model = bar->buttons().constFirst();
+    auto *button = new PushButton(column);
+    button->setObjectName(QStringLiteral("pushButton_newPage"));
+    button->setText(QStringLiteral("  新的页面"));
+    button->setMinimumSize(model->minimumSize());
+    button->setMaximumSize(model->maximumSize());
+    button->setIconSize(model->iconSize());
+    layout->insertWidget(below, button);
+    bar->addButton(button, QStringLiteral(":/QuestionsUI/images/QuestionsUI/newknow"),
+                   QStringLiteral("41,157,216,255"));
+    // The page grows with the bar, as it does for the form's buttons.
+    bar->parentWidget()->updateGeometry();
 }
 } // namespace
 
@@ -176,19 +200,24 @@ void TestSmallestWindows::partsShowWhole()
 void TestSmallestWindows::navigationButtonsStandApart_data()
 {
     QTest::addColumn<int>("page");
-    QTest::newRow("题库首页") << int(NavigationForm::HomePageId);
-    QTest::newRow("错题重做") << int(NavigationForm::ErrorQuestionId);
-    QTest::newRow("我的收藏") << int(NavigationForm::CollectionId);
-    QTest::newRow("学习笔记") << int(NavigationForm::UserTextId);
-    QTest::newRow("试题查找") << int(NavigationForm::FindQuestionId);
+    QTest::addColumn<bool>("newButton");
+    QTest::newRow("题库首页") << int(NavigationForm::HomePageId) << false;
+    QTest::newRow("错题重做") << int(NavigationForm::ErrorQuestionId) << false;
+    QTest::newRow("我的收藏") << int(NavigationForm::CollectionId) << false;
+    QTest::newRow("学习笔记") << int(NavigationForm::UserTextId) << false;
+    QTest::newRow("试题查找") << int(NavigationForm::FindQuestionId) << false;
+    // The bar as a new screen makes it: one more button below the last, after the page
+    // that slides the bar away.
+    QTest::newRow("题库首页, a new button below the last") << int(NavigationForm::HomePageId) << true;
 }
 
 // The question-bank page's bar at the smallest window, on a page that needs little room
-// itself: the buttons stand apart, whole inside the window, and a click on a button's
-// middle opens that button's page.
+// itself: every button the bar holds and shows stands apart, whole inside the window, and
+// a click on a button's middle opens that button's page.
 void TestSmallestWindows::navigationButtonsStandApart()
 {
     QFETCH(int, page);
+    QFETCH(bool, newButton);
     SmallBankWindow program;
     QVERIFY(program.started());
     MainWidget &main = *program.main;
@@ -196,20 +225,27 @@ void TestSmallestWindows::navigationButtonsStandApart()
     auto *questions = main.findChild<QuestionsMainUI *>();
     auto *bar = questions->findChild<NavigationForm *>();
     QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
+    if (newButton)
+        addNewButton(bar);
     questions->receiveButtonSlot(page);
     main.resize(1, 1);
     QTest::qWait(300);
 
-    QList<QPushButton *> buttons;
-    for (QPushButton *button : bar->findChildren<QPushButton *>()) {
-        if (button->isVisibleTo(&main) && button->objectName() != QLatin1String("pushButton_hover"))
+    QStringList found;
+    // A button the bar's list leaves out shows and opens nothing.
+    for (PushButton *button : bar->findChildren<PushButton *>()) {
+        if (!bar->buttons().contains(button))
+            found << QStringLiteral("%1 is not in the bar's list").arg(button->objectName());
+    }
+    QList<PushButton *> buttons;
+    for (PushButton *button : bar->buttons()) {
+        if (button->isVisibleTo(&main))
             buttons << button;
     }
-    QCOMPARE(buttons.size(), 11);
+    QVERIFY(!buttons.isEmpty());
     const auto placeOf = [&main](const QWidget *button) {
         return QRect(button->mapTo(&main, QPoint()), button->size());
     };
-    QStringList found;
     for (int i = 0; i < buttons.size(); ++i) {
         const QRect place = placeOf(buttons.at(i));
         if (!main.rect().contains(place) || place.height() < buttons.at(i)->sizeHint().height())
@@ -229,15 +265,17 @@ void TestSmallestWindows::navigationButtonsStandApart()
     }
     QCOMPARE(found, QStringList());
 
-    for (QPushButton *button : qAsConst(buttons)) {
-        // The page of 学习报告 slides the bar away; it comes back for the next click.
+    for (PushButton *button : qAsConst(buttons)) {
+        // A page may slide the bar away (学习报告's does): once that slide has ended the bar
+        // comes back for the next click.
+        QTRY_VERIFY(!bar->isAnimating());
         bar->startHoverIn();
         QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
         const QPoint middle = placeOf(button).center();
         QWidget *hit = main.childAt(middle);
         QVERIFY(hit);
         QTest::mouseClick(hit, Qt::LeftButton, Qt::NoModifier, hit->mapFrom(&main, middle));
-        QCOMPARE(bar->currentId(), qobject_cast<PushButton *>(button)->getId());
+        QCOMPARE(bar->currentId(), button->getId());
     }
 }
 

@@ -6,6 +6,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <iterator>
+
 // The navigation bar on its own: ids, selection, the three-frame slides driven by
 // calling the frame slots, and the tab's pinned and armed rules.
 class TestNavigationForm : public QObject
@@ -82,6 +84,7 @@ void TestNavigationForm::buttonsCarryTheirIds_data()
         "pushButton_Collection",  "pushButton_UserText",      "pushButton_SimulatedExamination",
         "pushButton_Talk",        "pushButton_FindQuestion",  "pushButton_wenguzhixin",
         "pushButton_kuaisubeiti", "pushButton_xuexibaogao",   "pushButton_ReadHtml"};
+    static_assert(std::size(names) == NavigationForm::kButtonCount, "a button's object name for every id");
     for (int id = 0; id < NavigationForm::kButtonCount; ++id)
         QTest::newRow(names[id]) << QString::fromLatin1(names[id]) << id;
 }

@@ -29,6 +29,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <iterator>
 #include <memory>
 
 // The question-bank page over the real sub-pages on a copy of the small bank:
@@ -188,6 +189,7 @@ void TestQuestionsMainUI::eachIdShowsExactlyItsPage_data()
                                    "CollectionWidget",   "UserTextWidget",      "SimulatedExaminatinWidget",
                                    "TalkWidget",         "FindQuestionWidget",  "NewKnowWidget",
                                    "QuickBackQuestions", "LearnReportWidget",   "ProxyReadHtmlWidget"};
+    static_assert(std::size(classes) == NavigationForm::kButtonCount, "a page's class for every id of the bar");
     for (int id = 0; id < NavigationForm::kButtonCount; ++id)
         QTest::newRow(classes[id]) << id << QByteArray(classes[id]);
 }
@@ -263,7 +265,7 @@ void TestQuestionsMainUI::idOutsideTheBarChangesNothing()
     Page page;
     page.page.receiveButtonSlot(NavigationForm::CollectionId);
     QWidget *before = page.shown();
-    for (int id : {-1, 12, 99}) {
+    for (int id : {-1, NavigationForm::kButtonCount, 99}) {
         page.page.receiveButtonSlot(id);
         QCOMPARE(page.shown(), before);
     }

@@ -20,7 +20,17 @@ BASE_FILES = {
 }
 
 
+class Link:
+    """A symbolic link in a tree, to a path relative to the link's folder."""
+
+    def __init__(self, target):
+        self.target = target
+
+
 class CheckLayersTree:
+    """A throwaway checkout holding the check and the files given; "{root}" in
+    a file's text stands for the checkout's folder, "{name}" for its name."""
+
     def __init__(self, files):
         self.folder = tempfile.TemporaryDirectory()
         root = pathlib.Path(self.folder.name)
@@ -28,7 +38,11 @@ class CheckLayersTree:
         shutil.copy(CHECKER, root / "scripts" / "check-layers")
         for path, text in {**BASE_FILES, **files}.items():
             (root / path).parent.mkdir(parents=True, exist_ok=True)
-            (root / path).write_text(text, encoding="utf-8")
+            if isinstance(text, Link):
+                (root / path).symlink_to(text.target)
+            else:
+                text = text.replace("{root}", str(root)).replace("{name}", root.name)
+                (root / path).write_text(text, encoding="utf-8")
         subprocess.run(["git", "init", "-q"], cwd=root, check=True)
         self.root = root
 
@@ -72,6 +86,29 @@ class TestCheckLayers(unittest.TestCase):
             "in an included file of any ending": ("core/Low.txt", {"core/Low.cpp": '#include "Low.txt"\n',
                                                                    "core/Low.txt": '#include "app/MainWidget.h"\n'}),
             "through a macro": ("core/Low.cpp", {"core/Low.cpp": '#define HEADER "app/MainWidget.h"\n#include HEADER\n'}),
+            # Not beside the file, so the top folder's.
+            "./ from the top": ("core/Low.cpp", {"core/Low.cpp": '#include "./app/MainWidget.h"\n'}),
+            "./ in angle brackets": ("core/Low.cpp", {"core/Low.cpp": "#include <./app/MainWidget.h>\n"}),
+            "the digraph %:": ("core/Low.cpp", {"core/Low.cpp": '%:include "app/MainWidget.h"\n'}),
+            "a comment inside the directive": ("core/Low.cpp", {"core/Low.cpp": '#/**/include "app/MainWidget.h"\n'}),
+            "a comment over two lines inside": ("core/Low.cpp", {
+                "core/Low.cpp": '#/*\n*/include "app/MainWidget.h"\n'}),
+            "a comment before it on its line": ("core/Low.cpp", {
+                "core/Low.cpp": '/* x */ #include "app/MainWidget.h"\n'}),
+            "after a string holding a comment's start": ("core/Low.cpp", {
+                "core/Low.cpp": 'const char *s = "/*";\n#include "app/MainWidget.h"\n// */\n'}),
+            "after an apostrophe left open": ("core/Low.cpp", {
+                "core/Low.cpp": "#if 0\ndon't\n#endif\n#include \"app/MainWidget.h\"\n"}),
+            "the trigraph ??= (with -trigraphs)": ("core/Low.cpp", {"core/Low.cpp": '??=include "app/MainWidget.h"\n'}),
+            "#import": ("core/Low.cpp", {"core/Low.cpp": '#import "app/MainWidget.h"\n'}),
+            ".. inside the path": ("core/Low.cpp", {"core/Low.cpp": "#include <core/../app/MainWidget.h>\n"}),
+            "a doubled slash": ("core/Low.cpp", {"core/Low.cpp": '#include "app//MainWidget.h"\n'}),
+            "a doubled slash in angle brackets": ("core/Low.cpp", {"core/Low.cpp": "#include <app//MainWidget.h>\n"}),
+            "an absolute path": ("core/Low.cpp", {"core/Low.cpp": '#include "{root}/app/MainWidget.h"\n'}),
+            "out of the checkout and back": ("core/Low.cpp", {
+                "core/Low.cpp": '#include "../../{name}/app/MainWidget.h"\n'}),
+            "a link to a higher folder": ("core/Low.cpp", {"core/Low.cpp": '#include "Link.h"\n',
+                                                           "core/Link.h": Link("../app/MainWidget.h")}),
         }
         for name, (culprit, files) in cases.items():
             with self.subTest(name):
@@ -90,6 +127,12 @@ class TestCheckLayers(unittest.TestCase):
                                            "app/Main.txt": '#include "core/Low.h"\n'},
             "a comment that says include": {"core/Low.cpp": "// #include app/MainWidget.h\n",
                                             "core/CMakeLists.txt": "# include the sources\n"},
+            "an include inside a block comment": {"core/Low.cpp": '/*\n#include "app/MainWidget.h"\n*/\n'},
+            "an include inside a raw string": {"core/Low.cpp": 'auto s = R"x(\n#include "app/MainWidget.h"\n)x";\n'},
+            "./ beside the file": {"core/Low.cpp": '#include "./Low.h"\n'},
+            # The compiler takes the file beside the including one before the top folder's.
+            "a name found beside the file first": {"core/Low.cpp": '#include "video/Engine.h"\n',
+                                                   "core/video/Engine.h": ""},
         }
         for name, files in cases.items():
             with self.subTest(name):

@@ -32,6 +32,20 @@ namespace
 {
 const QSize kOpener(400, 300);
 const QSize kDialog(500, 400);
+// A window manager on a busy machine may take its time over a window; the waits end
+// as soon as what they wait for has happened.
+constexpr int kWindowManagerMs = 60000;
+
+// Shows the window and waits until the window manager has taken it: it is exposed, and
+// a framed window knows its frame (the frame extents the window manager sets).
+bool shownAndManaged(QWidget *window)
+{
+    window->show();
+    if (!QTest::qWaitForWindowExposed(window, kWindowManagerMs))
+        return false;
+    return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
+           QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, kWindowManagerMs);
+}
 
 // Takes the screen's compositing selection the way a compositing manager does, and
 // gives it back when it goes.
@@ -118,15 +132,13 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
         openerWindow.setWindowFlags(Qt::FramelessWindowHint);
     openerWindow.resize(kOpener);
     openerWindow.move(opener);
-    openerWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&openerWindow));
+    QVERIFY(shownAndManaged(&openerWindow));
     if (framedOpener) {
         // Its own frame against the edge.
-        QTRY_VERIFY(openerWindow.frameGeometry() != openerWindow.geometry());
         const int lowest = m_area.bottom() + 1 - openerWindow.frameGeometry().height();
         openerWindow.move(opener.x(), qMin(opener.y(), lowest));
     }
-    QTRY_VERIFY(m_area.contains(openerWindow.frameGeometry()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_area.contains(openerWindow.frameGeometry()), kWindowManagerMs);
 
     QWidget window;
     if (!framedWindow)
@@ -134,10 +146,7 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
     window.setWindowTitle(QStringLiteral("题目详情"));
     window.resize(kDialog);
     WindowPlacement::centreOn(&window, &openerWindow);
-    window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
-    if (framedWindow)
-        QTRY_VERIFY(window.frameGeometry() != window.geometry());
+    QVERIFY(shownAndManaged(&window));
     const auto where = [&window] {
         const QRect frame = window.frameGeometry();
         return QStringLiteral("frame at %1,%2 %3x%4")
@@ -146,14 +155,18 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
             .arg(frame.width())
             .arg(frame.height());
     };
-    QTRY_VERIFY2(m_area.contains(window.frameGeometry()), qPrintable(where()));
+    QTRY_VERIFY2_WITH_TIMEOUT(m_area.contains(window.frameGeometry()), qPrintable(where()), kWindowManagerMs);
     if (QByteArray(QTest::currentDataTag()).endsWith("middle")) {
-        QTRY_VERIFY2(WindowCentre::offCentre(&window, &openerWindow).isEmpty(),
-                     qPrintable(WindowCentre::offCentre(&window, &openerWindow)));
+        QTRY_VERIFY2_WITH_TIMEOUT(WindowCentre::offCentre(&window, &openerWindow).isEmpty(),
+                                  qPrintable(WindowCentre::offCentre(&window, &openerWindow)), kWindowManagerMs);
     }
-    // It stays where it was put once the window manager is done with it.
+    // It stays where it was put once the window manager is done with it. The window
+    // manager takes windows in turn: once it has framed a window shown after this one,
+    // whatever it did to this one has reached the program.
     const QRect settled = window.frameGeometry();
-    QTest::qWait(200);
+    QWidget later;
+    later.resize(kOpener / 4);
+    QVERIFY(shownAndManaged(&later));
     QCOMPARE(window.frameGeometry(), settled);
 }
 
@@ -165,7 +178,8 @@ void TestPlacementOnScreen::compositingManagerIsSeen()
         CompositingSelection compositor;
         QVERIFY(Platform::compositingManagerRunning());
     }
-    QVERIFY(!Platform::compositingManagerRunning());
+    // The server lets the selection go once it has seen the connection close.
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::compositingManagerRunning(), kWindowManagerMs);
 }
 
 QTEST_MAIN(TestPlacementOnScreen)

@@ -16,8 +16,8 @@
 
 #include <cmath>
 
-// A scrambled lesson in the real player window on an X server (ctest runs it
-// under xvfb-run): SDL draws into the window's picture area through X11 and
+// A scrambled lesson in the real player window on an X server (ctest runs it on
+// scripts/lib/virtual-screen): SDL draws into the window's picture area through X11 and
 // the sound goes to a disk file at about the pace of a sound card. What the
 // learner sees and hears is read back from the X server and that file.
 class TestPlayerOnScreen : public QObject
@@ -41,7 +41,7 @@ private:
 void TestPlayerOnScreen::initTestCase()
 {
     if (QGuiApplication::platformName() != QLatin1String("xcb"))
-        QSKIP("needs an X server (ctest runs this test under xvfb-run)");
+        QSKIP("needs an X server (ctest runs this test on scripts/lib/virtual-screen)");
     m_soundFile = m_media.filePath(QStringLiteral("sound.raw"));
     qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_soundFile));
     qputenv("SDL_DISKAUDIODELAY", "20");
@@ -69,6 +69,10 @@ double TestPlayerOnScreen::soundLevel() const
 
 namespace
 {
+// What the test waits for (the window on the screen, a picture drawn, the panel slid)
+// may take long on a busy machine; each wait ends as soon as it has happened.
+constexpr int kBusyMachineMs = 30000;
+
 bool isRed(QRgb pixel)
 {
     return qRed(pixel) > 200 && qGreen(pixel) < 60 && qBlue(pixel) < 60;
@@ -93,16 +97,16 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     VideoWidget window;
     window.setFilePath(lesson);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kBusyMachineMs));
     window.setSdlWindowId();
     window.initControlBar(0);
-    QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() >= 2; }, 15000));
+    QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() >= 2; }, kBusyMachineMs));
 
     // Wider than 4:3 by far: the picture keeps its shape between black bands.
     window.resize(1240, 525);
     QWidget *picture = window.findChild<QWidget *>(QStringLiteral("widget_draw"));
     QVERIFY(picture != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(picture->width() > 1000, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->width() > 1000, kBusyMachineMs);
     QImage shown;
     const auto grabPicture = [&] {
         shown = window.screen()->grabWindow(picture->winId()).toImage();
@@ -110,7 +114,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
         return !shown.isNull() && isRed(shown.pixel(shown.width() / 2, middle)) && isBlack(shown.pixel(5, middle)) &&
                isBlack(shown.pixel(shown.width() - 6, middle));
     };
-    QVERIFY2(QTest::qWaitFor(grabPicture, 5000),
+    QVERIFY2(QTest::qWaitFor(grabPicture, kBusyMachineMs),
              qPrintable(QStringLiteral("%1x%2 picture area: centre %3, left %4, right %5")
                             .arg(shown.width())
                             .arg(shown.height())
@@ -136,7 +140,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     {
         TempWorkDir work;
         window.resize(825, 525);
-        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, kBusyMachineMs);
         const auto screenRect = [&](const QRect &rect) {
             return window.screen()
                 ->grabWindow(window.winId(), rect.x(), rect.y(), rect.width(), rect.height())
@@ -150,15 +154,15 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                          before = screenRect(band);
                          return isRed(before.pixel(inPicture));
                      },
-                     3000),
+                     kBusyMachineMs),
                  qPrintable(describe(before.pixel(inPicture))));
 
         window.showPlaylistPanel();
         auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
         QVERIFY(panel != nullptr);
-        QTRY_COMPARE(panel->x(), band.x());
+        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), band.x(), kBusyMachineMs);
         const QRect besidePanel(band.x() - 20, band.center().y(), 1, 1);
-        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenRect(besidePanel).pixel(0, 0)); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenRect(besidePanel).pixel(0, 0)); }, kBusyMachineMs),
                  qPrintable(describe(screenRect(besidePanel).pixel(0, 0))));
         const auto panelDifference = [&] {
             const QRect shown = panel->geometry() & window.rect();
@@ -166,7 +170,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                                    shown.topLeft());
         };
         QString difference;
-        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kBusyMachineMs),
                  qPrintable(QStringLiteral("slid-in panel ") + difference));
 
         QTest::mouseClick(pause, Qt::LeftButton);
@@ -185,19 +189,19 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                 settled = clock;
                 return still;
             },
-            3000));
+            kBusyMachineMs));
         const int pausedAt = int(settled);
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
-        QTRY_COMPARE(panel->x(), 825 - 15);
-        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, 3000),
+        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), 825 - 15, kBusyMachineMs);
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kBusyMachineMs),
                  qPrintable(QStringLiteral("slid-out panel ") + difference));
         QVERIFY2(QTest::qWaitFor(
                      [&] { return (difference = firstDifference(before, screenRect(band), band.topLeft())).isEmpty(); },
-                     3000),
+                     kBusyMachineMs),
                  qPrintable(QStringLiteral("band beside the panel ") + difference));
         QCOMPARE(window.getCurrentSeconds(), pausedAt);
         QTest::mouseClick(pause, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, 5000));
+        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, kBusyMachineMs));
     }
 
     // Stopped, the picture area shows no picture any more.
@@ -209,7 +213,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                      return !shown.isNull() && isBlack(shown.pixel(shown.width() / 2, shown.height() / 2)) &&
                             isBlack(shown.pixel(shown.width() / 4, shown.height() / 3));
                  },
-                 3000),
+                 kBusyMachineMs),
              qPrintable(QStringLiteral("centre %1 after the stop")
                             .arg(describe(shown.pixel(shown.width() / 2, shown.height() / 2)))));
 
