@@ -21,9 +21,13 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
     CancelFirst::applyTo(ui->pushButton_wait);
-    const QString style = PublicData::getConfirmButtonStyle(PublicData::getPublicData()->skinColor);
-    ui->pushButton_wait->setStyleSheet(style);
-    ui->pushButton_quit->setStyleSheet(style);
+    // Without a skin yet the buttons keep the form's colour.
+    const QString skin = PublicData::getPublicData()->skinColor;
+    if (!skin.isEmpty()) {
+        const QString style = PublicData::getConfirmButtonStyle(skin);
+        ui->pushButton_wait->setStyleSheet(style);
+        ui->pushButton_quit->setStyleSheet(style);
+    }
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);

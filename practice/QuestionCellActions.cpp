@@ -21,7 +21,8 @@ const QString kAnswerLogType = QStringLiteral("001");
 const QString kAnswerSaveStateStyle = QStringLiteral("font: 75 11pt \"微软雅黑\";color: rgb(214, 84, 0);");
 
 // The queue of answers, with its late outcomes told as those of the window's own saves are;
-// the queue's thread logged an answer it gave up.
+// the queue's thread logged an answer it gave up. The queue is their context, so that the
+// program's end can take the outcomes still on their way first (AnswersWaitingDialog).
 AnswerSaveQueue *answerSaves()
 {
     static AnswerSaveQueue *const queue = [] {

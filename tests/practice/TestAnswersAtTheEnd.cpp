@@ -8,6 +8,7 @@
 
 #include "PracticeFormFixture.h"
 #include "db/AnswerSaveQueue.h"
+#include "dialogs/ChoiceDialog.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
@@ -121,6 +122,7 @@ QString TestAnswersAtTheEnd::storedAnswer(int queId)
 void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
 {
     QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("byExitQuestion");
     QTest::addColumn<bool>("givenUpBefore");
     QTest::addColumn<bool>("quitWithout");
     QTest::addColumn<QStringList>("waitingTexts");
@@ -129,13 +131,14 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
     QTest::addColumn<QString>("logged");
 
     const QStringList waiting{QString::fromUtf8(kWaitingText)};
+    // Through the exit question and its fade-out; the other ends close the window at once.
     QTest::newRow("the lock goes while the end waits")
-        << kOutlastingLockMs << false << false << waiting << QStringList() << true << QString();
+        << kOutlastingLockMs << true << false << false << waiting << QStringList() << true << QString();
     QTest::newRow("the learner quits without the answer")
-        << kLockHeldToTheEndMs << false << true << waiting << QStringList() << false
+        << kLockHeldToTheEndMs << false << false << true << waiting << QStringList() << false
         << QStringLiteral("没有保存:题库正被其他程序占用,程序结束时它仍在等待.)");
     QTest::newRow("given up a moment before the end")
-        << kOutlastingLockMs << true << false << QStringList()
+        << kOutlastingLockMs << false << true << false << QStringList()
         << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")} << false
         << QStringLiteral("没有保存:题库正被其他程序占用.)");
 }
@@ -143,6 +146,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
 void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
 {
     QFETCH(int, heldMs);
+    QFETCH(bool, byExitQuestion);
     QFETCH(bool, givenUpBefore);
     QFETCH(bool, quitWithout);
     QFETCH(QStringList, waitingTexts);
@@ -177,7 +181,19 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
 
     // The end as the program has it: the window closes within the event loop, which then ends.
     EndWatcher watcher(&window, quitWithout);
-    QTimer::singleShot(0, &window, [&window] { window.close(); });
+    QTimer::singleShot(0, &window, [&window, byExitQuestion] {
+        if (!byExitQuestion) {
+            window.close();
+            return;
+        }
+        window.findChild<QPushButton *>(QStringLiteral("pushButton_exit"))->click();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *question = qobject_cast<ChoiceDialog *>(widget);
+            if (question && question->isVisible())
+                QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton_save")),
+                                  Qt::LeftButton);
+        }
+    });
     QCoreApplication::exec();
 
     QVERIFY(watcher.windowWent);
