@@ -255,6 +255,8 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QCOMPARE(mark->text(), QStringLiteral("未收藏"));
     QVERIFY(!mark->isChecked());
     QCOMPARE(noteButton->text(), QStringLiteral("添加笔记"));
+    QCOMPARE(shown(cell), QString());
+    QCOMPARE(saveState(cell), save == QLatin1String("answer") ? QStringLiteral("答案没有保存") : QString());
     NoteDialog *editor = CellTestBank::openNoteEditor();
     QCOMPARE(editor != nullptr, save == QLatin1String("note"));
     if (editor)
