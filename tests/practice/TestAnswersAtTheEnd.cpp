@@ -41,6 +41,9 @@ const int kOutlastingLockMs = 7000;
 // Longer than the test: the lock goes when the test lets go of it.
 const int kLockHeldToTheEndMs = 600000;
 const unsigned long kQueueDrainMs = 20000;
+// How the program ends: the learner's exit question with its fade-out, the window closed at
+// once (as by the window manager), or the event loop ended with the window still open.
+enum ProgramEnd { ExitQuestion, WindowClosed, LoopEnded };
 const char kWaitingText[] = "题库正被其他程序占用,还有1个答案等它放开后存入,存好后程序就会退出.\n"
                             "现在退出的话,这1个答案不会保存.";
 } // namespace
@@ -122,7 +125,7 @@ QString TestAnswersAtTheEnd::storedAnswer(int queId)
 void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
 {
     QTest::addColumn<int>("heldMs");
-    QTest::addColumn<bool>("byExitQuestion");
+    QTest::addColumn<int>("end");
     QTest::addColumn<bool>("givenUpBefore");
     QTest::addColumn<bool>("quitWithout");
     QTest::addColumn<QStringList>("waitingTexts");
@@ -131,14 +134,15 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
     QTest::addColumn<QString>("logged");
 
     const QStringList waiting{QString::fromUtf8(kWaitingText)};
-    // Through the exit question and its fade-out; the other ends close the window at once.
     QTest::newRow("the lock goes while the end waits")
-        << kOutlastingLockMs << true << false << false << waiting << QStringList() << true << QString();
+        << kOutlastingLockMs << int(ExitQuestion) << false << false << waiting << QStringList() << true << QString();
+    QTest::newRow("the event loop ends with the window open")
+        << kOutlastingLockMs << int(LoopEnded) << false << false << waiting << QStringList() << true << QString();
     QTest::newRow("the learner quits without the answer")
-        << kLockHeldToTheEndMs << false << false << true << waiting << QStringList() << false
+        << kLockHeldToTheEndMs << int(WindowClosed) << false << true << waiting << QStringList() << false
         << QStringLiteral("没有保存:题库正被其他程序占用,程序结束时它仍在等待.)");
     QTest::newRow("given up a moment before the end")
-        << kOutlastingLockMs << false << true << false << QStringList()
+        << kOutlastingLockMs << int(WindowClosed) << true << false << QStringList()
         << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")} << false
         << QStringLiteral("没有保存:题库正被其他程序占用.)");
 }
@@ -146,7 +150,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
 void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
 {
     QFETCH(int, heldMs);
-    QFETCH(bool, byExitQuestion);
+    QFETCH(int, end);
     QFETCH(bool, givenUpBefore);
     QFETCH(bool, quitWithout);
     QFETCH(QStringList, waitingTexts);
@@ -179,10 +183,14 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
         QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
     }
 
-    // The end as the program has it: the window closes within the event loop, which then ends.
+    // The end as the program has it, within the event loop, which then ends.
     EndWatcher watcher(&window, quitWithout);
-    QTimer::singleShot(0, &window, [&window, byExitQuestion] {
-        if (!byExitQuestion) {
+    QTimer::singleShot(0, &window, [&window, end] {
+        if (end == LoopEnded) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (end == WindowClosed) {
             window.close();
             return;
         }
@@ -196,7 +204,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     });
     QCoreApplication::exec();
 
-    QVERIFY(watcher.windowWent);
+    QCOMPARE(watcher.windowWent, end != LoopEnded);
     QCOMPARE(watcher.waitingTexts, waitingTexts);
     QCOMPARE(watcher.noticesRead, noticesRead);
     lock.reset();
