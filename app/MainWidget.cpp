@@ -7,6 +7,7 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/SqliteClass.h"
+#include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
@@ -164,6 +165,9 @@ MainWidget::MainWidget(QWidget *parent)
     // Queued: the write that noticed it runs inside a page that the reload replaces.
     connect(SqliteClass::instance(), &SqliteClass::sendBankReplaced, this, &MainWidget::reloadChangedBank,
             Qt::QueuedConnection);
+    // Every way the program ends, also one that does not close this window, waits for the answers.
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
+            [this] { AnswersWaitingDialog::waitAtEnd(this); });
 }
 
 MainWidget::~MainWidget()
@@ -1118,6 +1122,7 @@ void MainWidget::closeWidget()
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
+    AnswersWaitingDialog::waitAtEnd(this);
     // Whatever closes the window ends the program; a lesson still playing keeps its played time.
     for (const Page &page : qAsConst(m_pages)) {
         if (page.windowClosing)
@@ -1137,6 +1142,8 @@ void MainWidget::reloadChangedBank()
 
 void MainWidget::restartProgram()
 {
+    // The new instance starts once this one has done with the learner's answers.
+    AnswersWaitingDialog::waitAtEnd(this);
     // The same arguments once more, without the program path the argument list begins with.
     if (!Platform::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
                                  QDir::currentPath()))

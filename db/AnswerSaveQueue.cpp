@@ -1,5 +1,6 @@
 #include "AnswerSaveQueue.h"
 
+#include "core/FailureLog.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -15,8 +16,6 @@ namespace
 {
 // The pause between two attempts at a locked bank.
 const unsigned long kRetryPauseMs = 50;
-// The program's end waits this long for the answers that wait: the last one given up, with room.
-const unsigned long kEndWaitMs = VSQLiteCipherDriver::DefaultBusyTimeoutMs * 2;
 
 // A thread that can be started again once it has finished.
 class RepeatableThread : public QThread
@@ -40,8 +39,9 @@ AnswerSaveQueue *AnswerSaveQueue::instance()
 {
     static AnswerSaveQueue *const queue = [] {
         auto *made = new AnswerSaveQueue;
-        if (QCoreApplication *application = QCoreApplication::instance())
-            connect(application, &QCoreApplication::aboutToQuit, made, [made] { made->waitUntilEmpty(kEndWaitMs); });
+        // Run by the application object's destructor, before the statics the thread uses go.
+        if (QCoreApplication::instance())
+            qAddPostRoutine(&AnswerSaveQueue::endWithTheApplication);
         return made;
     }();
     return queue;
@@ -55,10 +55,12 @@ AnswerSaveQueue::AnswerSaveQueue(QObject *parent)
 }
 
 AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAnswer, const QString &userStatus,
-                                               const QString &type)
+                                               const QString &type, quint64 *order)
 {
-    PendingAnswer answer{queId, userAnswer, userStatus, type, QElapsedTimer()};
+    PendingAnswer answer{queId, userAnswer, userStatus, type, ++given, QElapsedTimer()};
     answer.waited.start();
+    if (order)
+        *order = answer.order;
     {
         // Behind an answer that waits, so that the bank takes them in the learner's order.
         QMutexLocker locker(&mutex);
@@ -70,16 +72,18 @@ AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAns
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->saveAnswer(queId, userAnswer, userStatus, type) == 0)
         return Stored;
-    if (!SaveFailureCause::isInUse(sqlite->lastError()))
+    const QString failure = sqlite->lastError();
+    if (!SaveFailureCause::isInUse(failure))
         return Failed;
-    enqueue(answer);
+    enqueue(answer, failure);
     return Waiting;
 }
 
-void AnswerSaveQueue::enqueue(const PendingAnswer &answer)
+void AnswerSaveQueue::enqueue(const PendingAnswer &answer, const QString &failure)
 {
     QMutexLocker locker(&mutex);
     waiting.enqueue(answer);
+    lastFailure = failure;
     if (storing)
         return;
     storing = true;
@@ -99,11 +103,45 @@ bool AnswerSaveQueue::waitUntilEmpty(unsigned long timeoutMs)
     return true;
 }
 
+int AnswerSaveQueue::waitingCount()
+{
+    QMutexLocker locker(&mutex);
+    return waiting.size();
+}
+
+bool AnswerSaveQueue::isWaiting(int queId)
+{
+    QMutexLocker locker(&mutex);
+    for (const PendingAnswer &answer : qAsConst(waiting)) {
+        if (answer.queId == queId)
+            return true;
+    }
+    return false;
+}
+
+void AnswerSaveQueue::waitWithoutLimit(bool on)
+{
+    QMutexLocker locker(&mutex);
+    withoutLimit = on;
+}
+
+int AnswerSaveQueue::giveUpAll()
+{
+    QMutexLocker locker(&mutex);
+    const int count = waiting.size();
+    givingUp = count > 0;
+    while (!waiting.isEmpty())
+        emptied.wait(&mutex);
+    givingUp = false;
+    return count;
+}
+
 void AnswerSaveQueue::storeWaiting()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     for (;;) {
         PendingAnswer next;
+        bool limited = true;
         {
             QMutexLocker locker(&mutex);
             if (waiting.isEmpty()) {
@@ -111,7 +149,19 @@ void AnswerSaveQueue::storeWaiting()
                 emptied.wakeAll();
                 return;
             }
+            if (givingUp) {
+                // Nothing is added meanwhile: the thread that gives up waits for this.
+                const QQueue<PendingAnswer> left = waiting;
+                const QString failure = lastFailure;
+                locker.unlock();
+                for (const PendingAnswer &answer : left)
+                    logGivenUp(answer, failure, true);
+                locker.relock();
+                waiting.clear();
+                continue;
+            }
             next = waiting.head();
+            limited = !withoutLimit;
         }
         QString failure;
         {
@@ -119,18 +169,40 @@ void AnswerSaveQueue::storeWaiting()
             if (sqlite->saveAnswer(next.queId, next.userAnswer, next.userStatus, next.type) != 0)
                 failure = sqlite->lastError();
         }
-        if (!failure.isEmpty() && SaveFailureCause::isInUse(failure) &&
-            next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
+        const bool lockedOut = !failure.isEmpty() && SaveFailureCause::isInUse(failure);
+        if (lockedOut && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
+            {
+                QMutexLocker locker(&mutex);
+                lastFailure = failure;
+            }
             QThread::msleep(kRetryPauseMs);
             continue;
         }
+        if (!failure.isEmpty())
+            logGivenUp(next, failure, false);
         {
             QMutexLocker locker(&mutex);
             waiting.dequeue();
         }
         if (failure.isEmpty())
-            emit queuedSaveStored(next.queId);
+            emit queuedSaveStored(next.queId, next.order, next.userAnswer);
         else
-            emit queuedSaveFailed(next.queId, failure);
+            emit queuedSaveFailed(next.queId, next.order, failure);
     }
+}
+
+void AnswerSaveQueue::logGivenUp(const PendingAnswer &answer, const QString &failure, bool atTheEnd)
+{
+    const QString notKept =
+        QStringLiteral("题目%1的答案\"%2\"没有保存:%3")
+            .arg(QString::number(answer.queId), answer.userAnswer, SaveFailureCause::ofEngineText(failure));
+    FailureLog::write(QStringLiteral("%1 (%2%3.)")
+                          .arg(failure, notKept, atTheEnd ? QStringLiteral(",程序结束时它仍在等待") : QString()));
+}
+
+void AnswerSaveQueue::endWithTheApplication()
+{
+    AnswerSaveQueue *queue = instance();
+    queue->giveUpAll();
+    queue->thread->wait();
 }

@@ -5,6 +5,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/PassingNotice.h"
 
+#include <QEventLoop>
 #include <QPointer>
 
 #include <array>
@@ -63,10 +64,32 @@ void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidg
 {
     // One line: the engine's own report, and what the learner is or was told of it.
     FailureLog::write(QStringLiteral("%1 (%2)").arg(engineText, message(kind, engineText)));
+    tell(kind, engineText, opener);
+}
+
+void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget *opener)
+{
     if (namedAtStart().test(kind) || openNotices()[kind])
         return;
     openNotices()[kind] =
         PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
+}
+
+bool SaveFailureNotice::isShowing(Kind kind)
+{
+    const MyMessageBox *notice = openNotices()[kind];
+    return notice && notice->isVisible();
+}
+
+void SaveFailureNotice::waitUntilRead(Kind kind)
+{
+    if (!isShowing(kind))
+        return;
+    MyMessageBox *notice = openNotices()[kind];
+    QEventLoop closed;
+    QObject::connect(notice, &QDialog::finished, &closed, &QEventLoop::quit);
+    QObject::connect(notice, &QObject::destroyed, &closed, &QEventLoop::quit);
+    closed.exec();
 }
 
 void SaveFailureNotice::succeeded(Kind kind)

@@ -20,6 +20,12 @@ public:
     // Logs the engine's text and, unless a notice of this kind is open or the kind was named
     // at start, shows the notice (not waiting for it) over the window of `opener`.
     static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr);
+    // The same notice without the log line: for a failure logged where it was found.
+    static void tell(Kind kind, const QString &engineText, const QWidget *opener = nullptr);
+    static bool isShowing(Kind kind);
+    // Returns once the learner has closed the notice of this kind that shows, if one does:
+    // the program's end must not take it away unread.
+    static void waitUntilRead(Kind kind);
     static void succeeded(Kind kind);
     // The learner was told at start that saves of these kinds will not be kept: they are
     // not told again until a save of the kind succeeds; any other kind is still told.

@@ -23,6 +23,8 @@ B1CellOptionForm::B1CellOptionForm(QWidget *parent)
     ui->label_title->setWordWrap(true);
     ui->label_prompt->setWordWrap(true);
     connect(ui->pushButton_note, &QPushButton::clicked, this, &B1CellOptionForm::receiveNoteButton);
+    // The bank did not keep the pick given last: the one it holds instead.
+    connect(actions, &QuestionCellActions::storedAnswerToShow, this, &B1CellOptionForm::restorePick);
 }
 
 B1CellOptionForm::~B1CellOptionForm()
@@ -82,7 +84,7 @@ void B1CellOptionForm::setQuestion(int paperType, const QString &label, int numb
     prompt = db->toQuestionHtml(sub->prompt);
     ui->label_prompt->setText(QStringLiteral("解析:%1").arg(prompt));
     ui->label_rigthanswer->setText(QStringLiteral("正确答案: %1").arg(answer));
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer);
     // Last, so that a panel opened by the restored pick shows complete texts.
     restorePick(sub->userAnswer);
 }
@@ -138,16 +140,15 @@ void B1CellOptionForm::on_pushButton_error_clicked()
 
 void B1CellOptionForm::restorePick(const QString &storedAnswer)
 {
-    if (storedAnswer.isEmpty())
-        return;
+    // The placeholder stands for no answer, and for one that names none of the options.
     QComboBox *combo = ui->comboBox_answer;
     const QString wanted = AnswerJudge::normalized(storedAnswer);
-    for (int i = 1; i < combo->count(); ++i) {
-        if (AnswerJudge::normalized(combo->itemText(i)) == wanted) {
-            restoring = true;
-            combo->setCurrentIndex(i);
-            restoring = false;
-            return;
-        }
+    int pick = 0;
+    for (int i = 1; i < combo->count() && pick == 0 && !wanted.isEmpty(); ++i) {
+        if (AnswerJudge::normalized(combo->itemText(i)) == wanted)
+            pick = i;
     }
+    restoring = true;
+    combo->setCurrentIndex(pick);
+    restoring = false;
 }

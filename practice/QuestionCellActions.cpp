@@ -1,8 +1,10 @@
 #include "QuestionCellActions.h"
 
+#include <QBoxLayout>
 #include <QCursor>
 #include <QDebug>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTableWidget>
 
@@ -16,19 +18,37 @@ namespace
 // The answer-log type of a learner's answer.
 const QString kAnswerLogType = QStringLiteral("001");
 
-// The queue of answers, with its late outcomes told as those of the window's own saves are.
+const QString kAnswerSaveStateStyle = QStringLiteral("font: 75 11pt \"微软雅黑\";color: rgb(214, 84, 0);");
+
+// The queue of answers, with its late outcomes told as those of the window's own saves are;
+// the queue's thread logged an answer it gave up. The queue is their context, so that the
+// program's end can take the outcomes still on their way first (AnswersWaitingDialog).
 AnswerSaveQueue *answerSaves()
 {
     static AnswerSaveQueue *const queue = [] {
         AnswerSaveQueue *saves = AnswerSaveQueue::instance();
         QObject::connect(saves, &AnswerSaveQueue::queuedSaveStored, saves,
                          [] { SaveFailureNotice::succeeded(SaveFailureNotice::Answer); });
-        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves, [](int, const QString &failure) {
-            SaveFailureNotice::failed(SaveFailureNotice::Answer, failure);
+        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves, [](int, quint64, const QString &failure) {
+            SaveFailureNotice::tell(SaveFailureNotice::Answer, failure);
         });
         return saves;
     }();
     return queue;
+}
+
+// The box layout that holds the widget, looked for from `layout` down.
+QBoxLayout *rowHolding(QLayout *layout, QWidget *widget)
+{
+    if (!layout)
+        return nullptr;
+    if (layout->indexOf(widget) >= 0)
+        return qobject_cast<QBoxLayout *>(layout);
+    for (int i = 0; i < layout->count(); ++i) {
+        if (QBoxLayout *row = rowHolding(layout->itemAt(i)->layout(), widget))
+            return row;
+    }
+    return nullptr;
 }
 } // namespace
 
@@ -37,8 +57,24 @@ QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *n
     : QObject(parent)
     , markButton(markButton)
     , noteButton(noteButton)
+    , saveStateLabel(new QLabel(markButton->parentWidget()))
     , hover(hover)
 {
+    // A line of its own right above the row of the buttons, which every cell form has: in the
+    // row it would widen a narrow cell.
+    saveStateLabel->setObjectName(QStringLiteral("answerSaveStateLabel"));
+    saveStateLabel->setStyleSheet(kAnswerSaveStateStyle);
+    saveStateLabel->setWordWrap(true);
+    saveStateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    saveStateLabel->hide();
+    QBoxLayout *row = rowHolding(markButton->parentWidget()->layout(), markButton);
+    if (auto *column = row ? qobject_cast<QBoxLayout *>(row->parent()) : nullptr)
+        column->insertWidget(column->indexOf(row), saveStateLabel);
+    AnswerSaveQueue *saves = answerSaves();
+    connect(saves, &AnswerSaveQueue::queuedSaveStored, this,
+            [this](int queId, quint64 order, const QString &answer) { takeOutcome(queId, order, true, answer); });
+    connect(saves, &AnswerSaveQueue::queuedSaveFailed, this,
+            [this](int queId, quint64 order, const QString &) { takeOutcome(queId, order, false, QString()); });
 }
 
 QString QuestionCellActions::buttonStyle(bool filled, const QString &colour, FilledHover hover)
@@ -94,12 +130,18 @@ void QuestionCellActions::setSkinColor(const QString &colour, const QList<QPushB
         button->setStyleSheet(outline);
 }
 
-void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note)
+void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note, const QString &storedAnswer)
 {
     questionId = queId;
     favourite = isFavourite;
     showFavourite();
     showNote(!note.isEmpty());
+    shownAnswer = storedAnswer;
+    keptAnswer = storedAnswer;
+    // Outcomes still on their way are of answers the bank took in order, so the last one counts.
+    outcomeOrder = 0;
+    answerNotKept = false;
+    showSaveState();
 }
 
 bool QuestionCellActions::toggleFavourite()
@@ -147,17 +189,48 @@ bool QuestionCellActions::saveNote(const QString &text)
 
 bool QuestionCellActions::storeAnswer(const QString &answer, int state)
 {
-    switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType)) {
+    shownAnswer = answer;
+    quint64 order = 0;
+    switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType, &order)) {
     case AnswerSaveQueue::Failed:
         SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton);
+        takeOutcome(questionId, order, false, QString());
         return false;
     case AnswerSaveQueue::Stored:
         SaveFailureNotice::succeeded(SaveFailureNotice::Answer);
+        takeOutcome(questionId, order, true, answer);
         break;
     case AnswerSaveQueue::Waiting:
+        showSaveState();
         break;
     }
     return true;
+}
+
+void QuestionCellActions::takeOutcome(int queId, quint64 order, bool stored, const QString &answer)
+{
+    if (queId != questionId || order <= outcomeOrder)
+        return;
+    outcomeOrder = order;
+    answerNotKept = !stored;
+    if (stored)
+        keptAnswer = answer;
+    showSaveState();
+}
+
+void QuestionCellActions::showSaveState()
+{
+    if (answerSaves()->isWaiting(questionId)) {
+        saveStateLabel->setText(QStringLiteral("答案等待保存:题库正被其他程序占用"));
+        saveStateLabel->show();
+        return;
+    }
+    saveStateLabel->setText(QStringLiteral("答案没有保存"));
+    saveStateLabel->setVisible(answerNotKept);
+    if (shownAnswer != keptAnswer) {
+        shownAnswer = keptAnswer;
+        emit storedAnswerToShow(keptAnswer);
+    }
 }
 
 void QuestionCellActions::logLastError()

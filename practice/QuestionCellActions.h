@@ -7,6 +7,7 @@
 #include <QString>
 
 class NoteDialog;
+class QLabel;
 class QPushButton;
 class QTableWidget;
 
@@ -15,6 +16,9 @@ class QTableWidget;
 // drives the cell's favourite and note buttons; the cell keeps its own slots
 // and signals and calls in here. A save that fails is told to the learner
 // (SaveFailureNotice); a failed read is only logged.
+// A line beside the cell's buttons (made here, once for all cell forms) says while the
+// question's answer waits for another program's lock, and that it was not saved when the
+// bank did not take it; the cell then shows what the bank holds (storedAnswerToShow).
 class QuestionCellActions : public QObject
 {
     Q_OBJECT
@@ -40,8 +44,9 @@ public:
     // The colour of later restyles and of the note editor. Of the cell's buttons only the
     // ones given are restyled now, all with the outline ("off") look until setQuestion.
     void setSkinColor(const QString &colour, const QList<QPushButton *> &outlined);
-    // Takes the question's id and favourite flag, and styles both buttons by them and the note.
-    void setQuestion(int queId, bool favourite, const QString &note);
+    // Takes the question's id, favourite flag and stored answer, and styles both buttons by
+    // them and the note.
+    void setQuestion(int queId, bool favourite, const QString &note, const QString &storedAnswer);
 
     int queId() const { return questionId; }
     bool isFavourite() const { return favourite; }
@@ -65,17 +70,34 @@ public:
     // The error-report button has no dialog of its own to open; the request is logged.
     static void logErrorReport(int queId);
 
+signals:
+    // The bank holds another answer to the question than the cell shows, the one given last
+    // not having been kept (or one the cell did not give having gone in): the cell shows it.
+    void storedAnswerToShow(const QString &answer);
+
 private:
     void showFavourite();
     void showNote(bool hasNote);
+    // An outcome of one of the question's answers, `order` as AnswerSaveQueue::save gave it;
+    // an older one than the outcome taken last changes nothing.
+    void takeOutcome(int queId, quint64 order, bool stored, const QString &answer);
+    // The line beside the buttons and the answer shown, by the outcomes taken.
+    void showSaveState();
 
     QPushButton *markButton;
     QPushButton *noteButton;
+    QLabel *saveStateLabel;
     FilledHover hover;
     QString skinColor;
     QPointer<NoteDialog> noteEditor;
     int questionId = 0;
     bool favourite = false;
+    // The answer the cell shows, the one the bank holds as far as the outcomes tell, and
+    // whether the answer given last was not kept.
+    QString shownAnswer;
+    QString keptAnswer;
+    quint64 outcomeOrder = 0;
+    bool answerNotKept = false;
 };
 
 #endif // QUESTIONCELLACTIONS_H

@@ -40,6 +40,7 @@ QuestionCellForm::QuestionCellForm(QWidget *parent)
     ui->widget_answer->hide();
 
     connect(ui->pushButton_note, &QPushButton::clicked, this, &QuestionCellForm::receiveNoteButton);
+    connect(actions, &QuestionCellActions::storedAnswerToShow, this, &QuestionCellForm::showStoredAnswer);
 }
 
 QuestionCellForm::~QuestionCellForm()
@@ -358,7 +359,7 @@ void QuestionCellForm::takeQuestionData(MainQuestion *question, SubQuestion *sub
     choiceKind = choiceKindForType(question->queType->queTypeId);
     rightAnswer = sub->answer;
     userAnswer = sub->userAnswer;
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer);
 }
 
 void QuestionCellForm::restoreAnswer()
@@ -387,6 +388,17 @@ void QuestionCellForm::restoreAnswer()
         rows.at(row)->setMark(answerState, true);
     if (!analysis.isEmpty())
         ui->textEdit_prompt->show();
+}
+
+void QuestionCellForm::showStoredAnswer(const QString &answer)
+{
+    for (QuestionAnswerCellForm *row : qAsConst(rows)) {
+        row->setSelected(0);
+        row->setMark(0, true);
+    }
+    userAnswer = answer;
+    restoreAnswer();
+    emit sendState(index, answerState, userAnswer);
 }
 
 int QuestionCellForm::checkAndStoreAnswer()

@@ -96,6 +96,8 @@ private:
     void fillRows(const QList<QuestionOption *> &options, RowHeightRule rule, bool withShortcuts);
     void takeQuestionData(MainQuestion *question, SubQuestion *sub);
     void restoreAnswer();
+    // The bank did not keep the answer given last: the answer it holds instead, as a fill shows it.
+    void showStoredAnswer(const QString &answer);
     int checkAndStoreAnswer();
 
     Ui::QuestionCellForm *ui;

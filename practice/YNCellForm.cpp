@@ -32,6 +32,7 @@ YNCellForm::YNCellForm(QWidget *parent)
     ui->setupUi(this);
     setUpCell(ui);
     ui->pushButton_error->hide();
+    connect(actions, &QuestionCellActions::storedAnswerToShow, this, &YNCellForm::showStoredAnswer);
 }
 
 YNCellForm::~YNCellForm()
@@ -56,7 +57,7 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
     optionBLetter = optionB ? optionB->optName : QString();
 
     showChosen();
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer);
 }
 
 void YNCellForm::layOutAsExamChoice()
@@ -95,6 +96,14 @@ void YNCellForm::showChosen()
     ui->radioButton_2->setChecked(answered && !isA);
     for (QRadioButton *button : {ui->radioButton, ui->radioButton_2})
         button->setAutoExclusive(true);
+}
+
+void YNCellForm::showStoredAnswer(const QString &answer)
+{
+    userAnswer = answer;
+    answerState = stateOf(answer);
+    showChosen();
+    emit sendAnswerState(index, answerState, userAnswer);
 }
 
 void YNCellForm::on_radioButton_clicked(bool)

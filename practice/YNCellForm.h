@@ -40,6 +40,8 @@ private:
     void layOutAsExamChoice();
     // The radio buttons show the answer taken last, none before the first.
     void showChosen();
+    // The bank did not keep the answer given last: the one it holds instead.
+    void showStoredAnswer(const QString &answer);
     void choose(const QString &letter);
 
     Ui::YNCellForm *ui;

@@ -1,8 +1,8 @@
+#include <QComboBox>
 #include <QPushButton>
-#include <QSemaphore>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTextEdit>
-#include <QThread>
 #include <QtTest>
 
 #include <memory>
@@ -15,6 +15,7 @@
 #include "db/VSQLiteCipherDriver.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
+#include "support/BankLockHolder.h"
 #include "support/FileSizeLimit.h"
 #include "support/InputMethodTyping.h"
 #include "support/ProgramLog.h"
@@ -25,7 +26,8 @@
 // the learner may not write it, the disk is full, the device fails, another program holds
 // it or has replaced it: the learner is told in words what was not kept and why (again
 // once the notice was closed); the cell shows what the bank holds; nothing stored before
-// is lost. An answer that meets a lock is stored once the lock goes.
+// is lost. An answer that meets a lock is stored once the lock goes; the cell says while
+// it waits, and shows what the bank holds when it was given up.
 class TestSaveFailures : public QObject
 {
     Q_OBJECT
@@ -39,6 +41,8 @@ private slots:
     void answerOnABusyBank_data();
     void answerOnABusyBank();
     void answersDuringAShortLockAreStored();
+    void givenUpAnswerShowsWhatTheBankHolds_data();
+    void givenUpAnswerShowsWhatTheBankHolds();
     void answerIntoAReplacedBankIsRefused();
 
 private:
@@ -46,11 +50,16 @@ private:
     // Every learner's column of tQue and every answer-log row, as SQLite quotes them.
     static QStringList learnerRows();
     static void clickOption(QuestionCellForm &cell, int row);
+    // Answers as the learner would: a choice row or a yes/no option by its letter, the first
+    // matching row's pick, a blank cell's text shown. The cell as its answer shows it.
+    static void give(QWidget *cell, const QString &answer);
+    static QString shown(QWidget *cell);
+    // The line beside the cell's buttons about its answer's save: empty while hidden.
+    static QString saveState(QWidget *cell);
+    // The lines of logs.txt that name the answer to the question as not kept.
+    static QStringList notKeptLines(int queId, const QString &answer);
     static NoteDialog *typeNote(QuestionCellForm &cell, const QString &text);
     static void pressSave(NoteDialog *editor);
-    // Another connection takes the bank's exclusive lock now and lets it go after `heldMs`
-    // on a thread of its own, which the returned object joins.
-    static QThread *holdBankLock(BankConnection &other, unsigned long heldMs, bool heldByThisProgram = false);
 };
 
 namespace
@@ -97,6 +106,56 @@ void TestSaveFailures::clickOption(QuestionCellForm &cell, int row)
     auto *table = cell.findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
     auto *option = qobject_cast<QuestionAnswerCellForm *>(table->cellWidget(row, 0));
     QTest::mouseClick(option->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+}
+
+void TestSaveFailures::give(QWidget *cell, const QString &answer)
+{
+    if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
+        clickOption(*choice, answer.at(0).unicode() - 'A');
+    } else if (qobject_cast<YNCellForm *>(cell)) {
+        auto *option = cell->findChild<QRadioButton *>(answer == QLatin1String("A") ? QStringLiteral("radioButton")
+                                                                                    : QStringLiteral("radioButton_2"));
+        // On the round mark: the button takes clicks on its mark and text only.
+        QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(8, option->height() / 2));
+    } else if (auto *combo = cell->findChild<QComboBox *>(QStringLiteral("comboBox_answer"))) {
+        combo->setCurrentIndex(combo->findText(answer));
+    } else {
+        cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"))->setPlainText(answer);
+        QTest::mouseClick(cell->findChild<QPushButton *>(QStringLiteral("pushButton_showanswer")), Qt::LeftButton);
+    }
+}
+
+QString TestSaveFailures::shown(QWidget *cell)
+{
+    if (qobject_cast<QuestionCellForm *>(cell)) {
+        auto *table = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
+        QString letters;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (qobject_cast<QuestionAnswerCellForm *>(table->cellWidget(row, 0))->isSelected() == 1)
+                letters.append(QChar('A' + row));
+        }
+        return letters;
+    }
+    if (qobject_cast<YNCellForm *>(cell)) {
+        if (cell->findChild<QRadioButton *>(QStringLiteral("radioButton"))->isChecked())
+            return QStringLiteral("A");
+        return cell->findChild<QRadioButton *>(QStringLiteral("radioButton_2"))->isChecked() ? QStringLiteral("B")
+                                                                                             : QString();
+    }
+    if (auto *combo = cell->findChild<QComboBox *>(QStringLiteral("comboBox_answer")))
+        return combo->currentIndex() == 0 ? QString() : combo->currentText();
+    return cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"))->toPlainText();
+}
+
+QString TestSaveFailures::saveState(QWidget *cell)
+{
+    auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
+    return line && line->isVisible() ? line->text() : QString();
+}
+
+QStringList TestSaveFailures::notKeptLines(int queId, const QString &answer)
+{
+    return ProgramLog::linesWith(QStringLiteral("题目%1的答案\"%2\"没有保存").arg(queId).arg(answer));
 }
 
 NoteDialog *TestSaveFailures::typeNote(QuestionCellForm &cell, const QString &text)
@@ -196,6 +255,8 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QCOMPARE(mark->text(), QStringLiteral("未收藏"));
     QVERIFY(!mark->isChecked());
     QCOMPARE(noteButton->text(), QStringLiteral("添加笔记"));
+    QCOMPARE(shown(cell), QString());
+    QCOMPARE(saveState(cell), save == QLatin1String("answer") ? QStringLiteral("答案没有保存") : QString());
     NoteDialog *editor = CellTestBank::openNoteEditor();
     QCOMPARE(editor != nullptr, save == QLatin1String("note"));
     if (editor)
@@ -240,25 +301,6 @@ void TestSaveFailures::toldAgainOnceClosed()
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
 }
 
-QThread *TestSaveFailures::holdBankLock(BankConnection &other, unsigned long heldMs, bool heldByThisProgram)
-{
-    if (!QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
-        return nullptr;
-    sqlite3 *otherHandle = other.handle();
-    auto holding = std::make_shared<QSemaphore>();
-    QThread *release = QThread::create([otherHandle, heldMs, heldByThisProgram, holding] {
-        std::unique_ptr<VSQLiteCipherDriver::OwnLockHolder> ownLock;
-        if (heldByThisProgram)
-            ownLock.reset(new VSQLiteCipherDriver::OwnLockHolder);
-        holding->release();
-        QThread::msleep(heldMs);
-        sqlite3_exec(otherHandle, "ROLLBACK", nullptr, nullptr, nullptr);
-    });
-    release->start();
-    holding->acquire();
-    return release;
-}
-
 void TestSaveFailures::answerOnABusyBank_data()
 {
     QTest::addColumn<bool>("heldByThisProgram");
@@ -283,25 +325,34 @@ void TestSaveFailures::answerOnABusyBank()
     QFETCH(int, heldMs);
     QFETCH(QStringList, told);
     QFETCH(bool, stored);
+    TempWorkDir programFolder;
+    ProgramLog log;
     CellTestBank bank;
     QVERIFY(bank.isOpen());
     MainQuestion *group = bank.group(kGroup);
     QVERIFY(group);
+    const int queId = group->queList.first()->queId;
     const QStringList before = learnerRows();
-    BankConnection other(QStringLiteral("lock holder"));
-    QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
-    QScopedPointer<QThread> release(holdBankLock(other, heldMs, heldByThisProgram));
-    QVERIFY(release);
+    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), heldMs, heldByThisProgram);
+    QVERIFY(lock.held());
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
     auto *cell = static_cast<QuestionCellForm *>(widget.get());
     cell->show();
 
     clickOption(*cell, 3);
+    // An answer that waits says so on the cell.
+    QCOMPARE(saveState(cell), heldByThisProgram ? QString() : QStringLiteral("答案等待保存:题库正被其他程序占用"));
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
-    QVERIFY(release->wait());
+    // Given up, it is logged there and then, before the window's thread hears of it.
+    QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
+    QVERIFY(lock.waitUntilGone());
 
     QTRY_COMPARE(SaveFailureBoxes::shown(), told);
     QCOMPARE(learnerRows() != before, stored);
+    // Once: the notice does not log it again.
+    QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
+    QTRY_COMPARE(saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"));
+    QCOMPARE(shown(cell), stored ? QStringLiteral("D") : QString());
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()
@@ -324,13 +375,11 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
     SaveFailureBoxes::closeAll();
     const int logged = bank.logCount(queId);
 
-    BankConnection other(QStringLiteral("lock holder"));
-    QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
-    QScopedPointer<QThread> release(holdBankLock(other, 300));
-    QVERIFY(release);
+    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), 300);
+    QVERIFY(lock.held());
     clickOption(*cell, 3);
     clickOption(*cell, 1);
-    QVERIFY(release->wait());
+    QVERIFY(lock.waitUntilGone());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
     QCoreApplication::processEvents();
 
@@ -343,6 +392,69 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
         given << answers.value(0).toString();
     QCOMPARE(given.mid(logged), (QStringList{QStringLiteral("D"), QStringLiteral("B")}));
     QCOMPARE(bank.row(queId).answer, QStringLiteral("B"));
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+}
+
+void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds_data()
+{
+    QTest::addColumn<int>("group");
+    QTest::addColumn<QStringList>("given");
+    QTest::addColumn<QStringList>("stores");
+    QTest::addColumn<QString>("later");
+    QTest::addColumn<bool>("typed");
+
+    QTest::newRow("single choice") << 4 << QStringList{"B"} << QStringList{"B"} << QStringLiteral("D") << false;
+    // Each tick stores the ticks so far; neither is kept, and the page must not go on from them.
+    QTest::newRow("multiple choice, two ticks")
+        << 11 << QStringList{"B", "C"} << QStringList{"B", "BC"} << QStringLiteral("D") << false;
+    QTest::newRow("yes or no") << 5 << QStringList{"B"} << QStringList{"B"} << QStringLiteral("A") << false;
+    QTest::newRow("matching") << 8 << QStringList{"B"} << QStringList{"B"} << QStringLiteral("C") << false;
+    // What the learner typed stays to be stored again; the cell says it was not.
+    QTest::newRow("fill in the blank") << 6 << QStringList{"typed"} << QStringList{"typed"} << QStringLiteral("typed")
+                                       << true;
+}
+
+void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
+{
+    QFETCH(int, group);
+    QFETCH(QStringList, given);
+    QFETCH(QStringList, stores);
+    QFETCH(QString, later);
+    QFETCH(bool, typed);
+    TempWorkDir programFolder;
+    ProgramLog log;
+    CellTestBank bank;
+    QVERIFY(bank.isOpen());
+    MainQuestion *question = bank.group(group);
+    QVERIFY(question);
+    const int queId = question->queList.first()->queId;
+    const QString held = bank.row(queId).answer;
+    std::unique_ptr<QWidget> cell = CellTestBank::makeCell(question);
+    cell->show();
+    QCOMPARE(shown(cell.get()), held);
+
+    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockOutlastingMs);
+    QVERIFY(lock.held());
+    for (const QString &answer : qAsConst(given))
+        give(cell.get(), answer);
+    QCOMPARE(saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    QCOMPARE(shown(cell.get()), typed ? given.last() : stores.last());
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+
+    QTRY_COMPARE(saveState(cell.get()), QStringLiteral("答案没有保存"));
+    QCOMPARE(shown(cell.get()), typed ? given.last() : held);
+    QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
+    for (const QString &answer : qAsConst(stores))
+        QCOMPARE(notKeptLines(queId, answer).size(), 1);
+    QCOMPARE(bank.row(queId).answer, held);
+
+    // Once the lock has gone, the next answer goes in, and the cell and the bank agree.
+    QVERIFY(lock.waitUntilGone());
+    SaveFailureBoxes::closeAll();
+    give(cell.get(), later);
+    QCOMPARE(shown(cell.get()), later);
+    QCOMPARE(bank.row(queId).answer, later);
+    QCOMPARE(saveState(cell.get()), QString());
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 

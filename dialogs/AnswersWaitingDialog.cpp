@@ -1,0 +1,88 @@
+#include "AnswersWaitingDialog.h"
+#include "ui_AnswersWaitingDialog.h"
+
+#include "core/PublicData.h"
+#include "db/AnswerSaveQueue.h"
+#include "dialogs/CancelFirst.h"
+#include "dialogs/FramelessDrag.h"
+#include "dialogs/SaveFailureNotice.h"
+#include "dialogs/TranslucentLook.h"
+#include "dialogs/WindowPlacement.h"
+
+#include <QCoreApplication>
+
+AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
+    : QDialog(parent)
+    , ui(new Ui::AnswersWaitingDialog)
+{
+    ui->setupUi(this);
+    FramelessDrag::attach(this);
+    TranslucentLook::applyTo(this);
+    setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
+    setModal(true);
+    CancelFirst::applyTo(ui->pushButton_wait);
+    // Without a skin yet the buttons keep the form's colour.
+    const QString skin = PublicData::getPublicData()->skinColor;
+    if (!skin.isEmpty()) {
+        const QString style = PublicData::getConfirmButtonStyle(skin);
+        ui->pushButton_wait->setStyleSheet(style);
+        ui->pushButton_quit->setStyleSheet(style);
+    }
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
+    connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);
+}
+
+AnswersWaitingDialog::~AnswersWaitingDialog() = default;
+
+void AnswersWaitingDialog::waitAtEnd(QWidget *window)
+{
+    static bool waitingNow = false;
+    if (waitingNow)
+        return;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    // What the queue's thread reported but the window has not taken yet: an answer given up
+    // a moment ago is told now.
+    QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
+    const bool answersWait = queue->waitingCount() > 0;
+    if (!answersWait && !SaveFailureNotice::isShowing(SaveFailureNotice::Answer))
+        return;
+    waitingNow = true;
+    if (window)
+        window->setWindowOpacity(1.0);
+    if (answersWait) {
+        queue->waitWithoutLimit(true);
+        AnswersWaitingDialog dialog;
+        WindowPlacement::centreOn(&dialog, window);
+        dialog.showWaiting();
+        // The last answer may have gone in since; then its report reached the dialog already.
+        if (queue->waitingCount() > 0)
+            dialog.exec();
+        queue->waitWithoutLimit(false);
+        QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
+    }
+    SaveFailureNotice::waitUntilRead(SaveFailureNotice::Answer);
+    waitingNow = false;
+}
+
+void AnswersWaitingDialog::reject()
+{
+}
+
+void AnswersWaitingDialog::on_pushButton_quit_clicked()
+{
+    AnswerSaveQueue::instance()->giveUpAll();
+    accept();
+}
+
+void AnswersWaitingDialog::showWaiting()
+{
+    const int count = AnswerSaveQueue::instance()->waitingCount();
+    if (count == 0) {
+        accept();
+        return;
+    }
+    ui->label_message->setText(QStringLiteral("题库正被其他程序占用,还有%1个答案等它放开后存入,存好后程序就会退出.\n"
+                                              "现在退出的话,这%1个答案不会保存.")
+                                   .arg(count));
+}

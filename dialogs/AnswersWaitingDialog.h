@@ -1,0 +1,45 @@
+#ifndef ANSWERSWAITINGDIALOG_H
+#define ANSWERSWAITINGDIALOG_H
+
+#include <QDialog>
+#include <QScopedPointer>
+
+namespace Ui
+{
+class AnswersWaitingDialog;
+}
+
+// What the program's end shows while answers wait for another program's lock
+// (AnswerSaveQueue): how many wait, and that the program ends once the bank has taken them,
+// which closes it by itself. 不保存,退出 ends the wait at once; the text says how many answers
+// that leaves unsaved. 继续等待, where Enter and the keyboard start, and Esc only keep waiting.
+// Frameless, modal, on top. GUI thread only.
+class AnswersWaitingDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit AnswersWaitingDialog(QWidget *parent = nullptr);
+    ~AnswersWaitingDialog() override;
+
+    // The program's end, whichever way it ends: an answer given up a moment ago is told
+    // first. While answers wait the dialog shows over `window` until the bank has taken them
+    // or the learner quits without them (each is then logged as not kept). Last, a notice of
+    // an answer not kept waits for the learner to close it. The window comes back from its
+    // fade-out while the end waits. Returns at once when there is nothing to wait for, also
+    // when called again meanwhile.
+    static void waitAtEnd(QWidget *window);
+
+    // Nothing but the bank taking the answers or 不保存,退出 ends the wait.
+    void reject() override;
+
+private slots:
+    void on_pushButton_quit_clicked();
+
+private:
+    // The count in the message, or the end of the wait once nothing waits.
+    void showWaiting();
+
+    const QScopedPointer<Ui::AnswersWaitingDialog> ui;
+};
+
+#endif // ANSWERSWAITINGDIALOG_H

@@ -1,0 +1,222 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+#include "PracticeFormFixture.h"
+#include "db/AnswerSaveQueue.h"
+#include "dialogs/ChoiceDialog.h"
+#include "practice/QuestionAnswerCellForm.h"
+#include "practice/QuestionCellForm.h"
+#include "support/BankLockHolder.h"
+#include "support/MainWidgetWithStandIns.h"
+#include "support/ProgramLog.h"
+#include "support/SaveFailureBoxes.h"
+
+// The program's end while an answer given on a practice page waits for another program's
+// lock, run as the program runs it: the main window closes and the event loop ends
+// (aboutToQuit). The end shows that it waits and stores the answer once the lock goes, or
+// the learner quits without it, told how many answers that leaves unsaved, and logs.txt
+// names each; an answer given up a moment before the end is told before the window goes.
+class TestAnswersAtTheEnd : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanup();
+    void endWithAnAnswerWaiting_data();
+    void endWithAnAnswerWaiting();
+
+private:
+    static QString storedAnswer(int queId);
+};
+
+namespace
+{
+// Longer than an answer waits for another program's lock while the program runs.
+const int kOutlastingLockMs = 7000;
+// Longer than the test: the lock goes when the test lets go of it.
+const int kLockHeldToTheEndMs = 600000;
+const unsigned long kQueueDrainMs = 20000;
+// How the program ends: the learner's exit question with its fade-out, the window closed at
+// once (as by the window manager), or the event loop ended with the window still open.
+enum ProgramEnd { ExitQuestion, WindowClosed, LoopEnded };
+const char kWaitingText[] = "题库正被其他程序占用,还有1个答案等它放开后存入,存好后程序就会退出.\n"
+                            "现在退出的话,这1个答案不会保存.";
+} // namespace
+
+// What the learner sees of the end: the waiting dialog's texts and the notices, each closed
+// once read, up to the moment the main window goes; on request 不保存,退出 is pressed.
+class EndWatcher : public QObject
+{
+public:
+    EndWatcher(QWidget *window, bool quitWithout)
+        : m_window(window)
+        , m_quitWithout(quitWithout)
+    {
+        window->installEventFilter(this);
+        m_timer.setInterval(20);
+        connect(&m_timer, &QTimer::timeout, this, &EndWatcher::look);
+        m_timer.start();
+    }
+
+    QStringList waitingTexts;
+    QStringList noticesRead;
+    bool windowWent = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == m_window && event->type() == QEvent::Hide)
+            windowWent = true;
+        return false;
+    }
+
+private:
+    void look()
+    {
+        if (windowWent)
+            return;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *waiting = qobject_cast<QDialog *>(widget);
+            if (waiting && waiting->isVisible() && waiting->objectName() == QLatin1String("AnswersWaitingDialog")) {
+                const QString text = waiting->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+                if (!waitingTexts.contains(text))
+                    waitingTexts << text;
+                if (m_quitWithout)
+                    QTest::mouseClick(waiting->findChild<QPushButton *>(QStringLiteral("pushButton_quit")),
+                                      Qt::LeftButton);
+            }
+            auto *notice = qobject_cast<MyMessageBox *>(widget);
+            if (notice && notice->isVisible() && notice->objectName() == QLatin1String("saveFailureMessageBox")) {
+                noticesRead << notice->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+                notice->close();
+            }
+        }
+    }
+
+    QWidget *const m_window;
+    const bool m_quitWithout;
+    QTimer m_timer;
+};
+
+void TestAnswersAtTheEnd::initTestCase()
+{
+    QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty());
+}
+
+void TestAnswersAtTheEnd::cleanup()
+{
+    PracticeFormFixture::closeStrayWindows();
+    SaveFailureBoxes::reset();
+}
+
+QString TestAnswersAtTheEnd::storedAnswer(int queId)
+{
+    QSqlQuery query(SmallBankCopy::connection());
+    if (!query.exec(QStringLiteral("select userAnswer from tQue where queId = %1").arg(queId)) || !query.next())
+        return QStringLiteral("(not read)");
+    return query.value(0).toString();
+}
+
+void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<int>("end");
+    QTest::addColumn<bool>("givenUpBefore");
+    QTest::addColumn<bool>("quitWithout");
+    QTest::addColumn<QStringList>("waitingTexts");
+    QTest::addColumn<QStringList>("noticesRead");
+    QTest::addColumn<bool>("stored");
+    QTest::addColumn<QString>("logged");
+
+    const QStringList waiting{QString::fromUtf8(kWaitingText)};
+    QTest::newRow("the lock goes while the end waits")
+        << kOutlastingLockMs << int(ExitQuestion) << false << false << waiting << QStringList() << true << QString();
+    QTest::newRow("the event loop ends with the window open")
+        << kOutlastingLockMs << int(LoopEnded) << false << false << waiting << QStringList() << true << QString();
+    QTest::newRow("the learner quits without the answer")
+        << kLockHeldToTheEndMs << int(WindowClosed) << false << true << waiting << QStringList() << false
+        << QStringLiteral("没有保存:题库正被其他程序占用,程序结束时它仍在等待.)");
+    QTest::newRow("given up a moment before the end")
+        << kOutlastingLockMs << int(WindowClosed) << true << false << QStringList()
+        << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")} << false
+        << QStringLiteral("没有保存:题库正被其他程序占用.)");
+}
+
+void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
+{
+    QFETCH(int, heldMs);
+    QFETCH(int, end);
+    QFETCH(bool, givenUpBefore);
+    QFETCH(bool, quitWithout);
+    QFETCH(QStringList, waitingTexts);
+    QFETCH(QStringList, noticesRead);
+    QFETCH(bool, stored);
+    QFETCH(QString, logged);
+
+    PracticeFormFixture fixture({{QStringLiteral("questionCellCount"), QStringLiteral("10")}});
+    QVERIFY(fixture.isOpen());
+    ProgramLog log;
+    MainWidgetWithStandIns window;
+    window.show();
+    SingleQuestionModelFrom page;
+    page.initData(fixture.section(111), 0, QStringLiteral("牙体解剖"));
+    page.show();
+    QuestionCellForm *cell = nullptr;
+    QTRY_VERIFY((cell = page.findChild<QuestionCellForm *>()) != nullptr);
+    const int queId = cell->getQueId();
+    QCOMPARE(storedAnswer(queId), QString());
+
+    auto lock = std::make_unique<BankLockHolder>(
+        SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), heldMs);
+    QVERIFY(lock->held());
+    auto *options = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
+    auto *optionB = qobject_cast<QuestionAnswerCellForm *>(options->cellWidget(1, 0));
+    QTest::mouseClick(optionB->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
+    QVERIFY(!AnswerSaveQueue::instance()->waitUntilEmpty(0));
+    if (givenUpBefore) {
+        // Given up while the window's thread is busy: its report has not reached the window.
+        QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    }
+
+    // The end as the program has it, within the event loop, which then ends.
+    EndWatcher watcher(&window, quitWithout);
+    QTimer::singleShot(0, &window, [&window, end] {
+        if (end == LoopEnded) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        if (end == WindowClosed) {
+            window.close();
+            return;
+        }
+        window.findChild<QPushButton *>(QStringLiteral("pushButton_exit"))->click();
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *question = qobject_cast<ChoiceDialog *>(widget);
+            if (question && question->isVisible())
+                QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton_save")),
+                                  Qt::LeftButton);
+        }
+    });
+    QCoreApplication::exec();
+
+    QCOMPARE(watcher.windowWent, end != LoopEnded);
+    QCOMPARE(watcher.waitingTexts, waitingTexts);
+    QCOMPARE(watcher.noticesRead, noticesRead);
+    lock.reset();
+    QCOMPARE(storedAnswer(queId), stored ? QStringLiteral("B") : QString());
+    const QStringList lines = ProgramLog::linesWith(QStringLiteral("题目%1的答案\"B\"").arg(queId));
+    if (logged.isEmpty()) {
+        QCOMPARE(lines, QStringList());
+    } else {
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
+    }
+}
+
+QTEST_MAIN(TestAnswersAtTheEnd)
+#include "TestAnswersAtTheEnd.moc"
