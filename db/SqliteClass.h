@@ -304,8 +304,10 @@ public:
     // are then written into the bank by the engine's backup in one journalled transaction of
     // the shared connection, which stays open: other threads wait for the lock, rows still being
     // read are waited for a short while, and a failure or a crash leaves the bank as it was.
-    // 0, or -1 with the last error.
-    int restoreDatabase(const QString &backupPath);
+    // 0, or -1 with the last error; when the restore was refused before anything was copied
+    // (a backup that is no whole bank of this program, no open bank, rows still being read),
+    // `refusal` also gets why in the learner's words.
+    int restoreDatabase(const QString &backupPath, QString *refusal = nullptr);
     // Test seam: called on the restoring thread while the backup is copied into the locked
     // bank, before each part of the copy, with the pages copied so far and the pages to copy
     // in all. Unset in the program.

@@ -146,22 +146,26 @@ int SqliteClass::backupDatabase(const QString &backupPath)
     return -1;
 }
 
-int SqliteClass::restoreDatabase(const QString &backupPath)
+int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal)
 {
+    const auto refuse = [&](const QString &words, const QString &logged) {
+        if (refusal)
+            *refusal = words;
+        setLastErrorText(logged);
+        return -1;
+    };
     BankConnection backup(QStringLiteral("restore-backup"));
     // The learner's bank is left as it is until the backup is known to be a whole bank.
     QString failure = BankFileCheck::problemOf(backup, backupPath, BankFileCheck::Pages::Whole);
-    if (!failure.isEmpty()) {
-        setLastErrorText(QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
-        return -1;
-    }
+    if (!failure.isEmpty())
+        return refuse(failure, QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
     for (int attempt = 0;; ++attempt) {
         {
             QMutexLocker locker(&connectionMutex);
             sqlite3 *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
             if (!bank) {
-                setLastErrorText(QStringLiteral("题库没有打开,无法还原."));
-                return -1;
+                const QString words = QStringLiteral("题库没有打开,无法还原.");
+                return refuse(words, words);
             }
             // The engine refuses to overwrite a connection whose rows are still being read.
             if (sqlite3_txn_state(bank, "main") == SQLITE_TXN_NONE) {
@@ -182,8 +186,8 @@ int SqliteClass::restoreDatabase(const QString &backupPath)
             }
         }
         if (attempt >= kInUseRetries) {
-            setLastErrorText(QStringLiteral("题库正在使用中,请稍后再还原."));
-            return -1;
+            const QString words = QStringLiteral("题库正在使用中,请稍后再还原.");
+            return refuse(words, words);
         }
         QThread::msleep(kInUseWaitMs);
     }
