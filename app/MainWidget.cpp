@@ -1134,6 +1134,9 @@ void MainWidget::closeEvent(QCloseEvent *event)
 
 void MainWidget::reloadChangedBank()
 {
+    // A file renamed over the bank is read from now on, as a bank restored into it would be.
+    if (SqliteClass::instance()->openReplacingBankFile() != 0)
+        FailureLog::write(SqliteClass::instance()->lastError());
     if (SqliteClass::instance()->loadQuestionTypes() != 0)
         FailureLog::write(SqliteClass::instance()->lastError());
     if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))

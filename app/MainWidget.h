@@ -187,8 +187,9 @@ private:
     SelectSubjectsDialog *newSubjectDialog();
     // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
     void reportUnwritableBank();
-    // The bank changed under the pages (a restore, or a replacement by another program): the
-    // question types and the question-bank page shown are read again.
+    // The bank changed under the pages (a restore, or a replacement by another program): a
+    // file renamed over the bank is opened in its place, and the question types and the
+    // question-bank page shown are read again.
     void reloadChangedBank();
     void showLogoArea();
     void initNavigation();

@@ -2,6 +2,7 @@
 
 #include "core/LoginBaseClass.h"
 #include "core/SecretSettings.h"
+#include "db/BankFileCheck.h"
 #include "db/BankUpgrade.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -14,6 +15,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextCodec>
+#include <QThread>
 
 #include <sqlite3.h>
 
@@ -21,6 +23,10 @@ namespace
 {
 const char kBankFileName[] = "/MedicalDB.db";
 const qint64 kSmallestPageSize = 512;
+// A thread in the middle of reading rows keeps the shared connection in use; replacing or
+// closing it waits this long in all for that to end.
+const int kInUseRetries = 100;
+const int kInUseWaitMs = 20;
 
 // A number that runStatement binds as a number (see bareNumber).
 struct BareNumber
@@ -205,6 +211,69 @@ void SqliteClass::closeDatabase()
         db.close();
 }
 
+int SqliteClass::openReplacingBankFile()
+{
+    QString path;
+    {
+        QMutexLocker locker(&connectionMutex);
+        if (!bankFileReplaced())
+            return 0;
+        path = db.databaseName();
+    }
+    // Whatever comes in place of the learner's bank is taken only as a whole bank of this program.
+    const QString problem = BankFileCheck::problemOf(path);
+    if (!problem.isEmpty()) {
+        setLastErrorText(QStringLiteral("放到题库位置的文件[%1]不能打开:%2").arg(path, problem));
+        return -1;
+    }
+    QMutexLocker locker(&connectionMutex);
+    bool inUse = false;
+    if (!idleConnection(locker, inUse)) {
+        setLastErrorText(inUse ? QStringLiteral("题库正在使用中,放到题库位置的文件[%1]没有打开.").arg(path)
+                               : QStringLiteral("题库没有打开."));
+        return -1;
+    }
+    const QString password = db.password();
+    db.close();
+    const int code = openDatabaseFile(path, password);
+    if (code != Opened) {
+        setLastErrorText(QStringLiteral("打开放到题库位置的文件[%1]失败(%2).").arg(path).arg(code));
+        return -1;
+    }
+    return 0;
+}
+
+bool SqliteClass::bankFileReplaced()
+{
+    auto *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
+    int moved = 0;
+    // The engine compares the file it holds with the one the path names now; a bank that is
+    // gone without a successor is no replacement.
+    return bank && sqlite3_file_control(bank, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0 &&
+           QFileInfo(db.databaseName()).isFile();
+}
+
+sqlite3 *SqliteClass::idleConnection(QMutexLocker &locker, bool &inUse)
+{
+    inUse = false;
+    for (int attempt = 0;; ++attempt) {
+        locker.relock();
+        auto *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
+        if (!bank) {
+            locker.unlock();
+            return nullptr;
+        }
+        if (sqlite3_txn_state(bank, "main") == SQLITE_TXN_NONE)
+            return bank;
+        locker.unlock();
+        if (attempt >= kInUseRetries) {
+            inUse = true;
+            return nullptr;
+        }
+        QThread::msleep(kInUseWaitMs);
+    }
+}
+
 void SqliteClass::closeAndRemoveDatabase()
 {
     if (!db.isValid())
@@ -255,9 +324,17 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
             query.bindValue(i, boundValue(values.at(i)));
         ok = query.exec();
     }
-    if (!ok)
-        setLastErrorText(QStringLiteral("%1:%2").arg(sql, query.lastError().text()));
-    return ok;
+    if (ok)
+        return true;
+    const QString failure = QStringLiteral("%1:%2").arg(sql, query.lastError().text());
+    if (!bankFileReplaced()) {
+        setLastErrorText(failure);
+        return false;
+    }
+    setLastErrorText(QStringLiteral("%1(%2)").arg(SaveFailureCause::bankReplaced(), failure));
+    if (!replacingFileTold.exchange(true))
+        emit sendBankReplaced();
+    return false;
 }
 
 QVariant SqliteClass::bareNumber(qlonglong value)
@@ -283,6 +360,7 @@ void SqliteClass::rememberShownBank()
     shownSchemaVersion = countOf(QStringLiteral("PRAGMA schema_version"));
     shownDataVersion = countOf(QStringLiteral("PRAGMA data_version"));
     shownHandOvers = BankUpgrade::handOversBegun();
+    replacingFileTold = false;
 }
 
 bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)

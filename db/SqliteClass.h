@@ -18,6 +18,7 @@
 
 class LoginBaseClass;
 class QSqlQuery;
+struct sqlite3;
 
 // The process-wide owner of the one connection to the open question bank
 // (MedicalDB.db); every SQL statement of the program is one of its methods.
@@ -67,6 +68,13 @@ public:
     void closeDatabase();
     // Closes the connection and removes it from Qt's registry; nothing can be opened afterwards.
     void closeAndRemoveDatabase();
+    // Another program renamed a file over the open bank: the connection still holds the file
+    // that was there, which the engine will not write, and every write is refused as into a
+    // replaced bank. Opens the file now at the bank's place instead, once it is a whole bank
+    // of this program (db/BankFileCheck) and no thread is reading rows. 0 when nothing was
+    // replaced or the file now there is open; -1 with the last error, the connection then
+    // staying on the file it had. GUI thread.
+    int openReplacingBankFile();
 
     // Why the open bank cannot take the learner's saves, in the learner's words: the file or
     // its folder cannot be written. Empty when the bank can be written or none is open.
@@ -304,8 +312,10 @@ public:
     // are then written into the bank by the engine's backup in one journalled transaction of
     // the shared connection, which stays open: other threads wait for the lock, rows still being
     // read are waited for a short while, and a failure or a crash leaves the bank as it was.
-    // 0, or -1 with the last error.
-    int restoreDatabase(const QString &backupPath);
+    // 0, or -1 with the last error; when the restore was refused before anything was copied
+    // (a backup that is no whole bank of this program, no open bank, rows still being read),
+    // `refusal` also gets why in the learner's words.
+    int restoreDatabase(const QString &backupPath, QString *refusal = nullptr);
     // Test seam: called on the restoring thread while the backup is copied into the locked
     // bank, before each part of the copy, with the pages copied so far and the pages to copy
     // in all. Unset in the program.
@@ -341,7 +351,9 @@ signals:
     void sendNoteQuestion(int, MainQuestion *);
     void sendClearQuestions(int, int);
     void sendCopyTable(int, int, QString);
-    // A write was refused because the bank was replaced underneath; emitted on the writing thread.
+    // A write was refused because the bank was replaced underneath: by another connection's
+    // restore or upgrade, or by a file renamed over it (once per file); emitted on the
+    // writing thread.
     void sendBankReplaced();
 
 private:
@@ -365,6 +377,13 @@ private:
     // Takes the bank as it is now as the one the screens show: after this connection opened it
     // or replaced it itself.
     void rememberShownBank();
+    // Under the connection lock: a file other than the open one stands at the bank's place.
+    bool bankFileReplaced();
+    // Takes the connection lock once no thread is still reading rows from the connection (the
+    // engine neither overwrites nor closes a connection under a statement under way), waiting
+    // a short while in all. The engine connection, or null with the lock not held: no bank is
+    // open, or `inUse` when the wait ran out.
+    sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
@@ -462,6 +481,8 @@ private:
     std::atomic_int shownDataVersion{-1};
     // BankUpgrade::handOversBegun() at the same moment.
     std::atomic_int shownHandOvers{0};
+    // sendBankReplaced went out for a file renamed over the bank the screens show.
+    std::atomic_bool replacingFileTold{false};
     LoginBaseClass *webClient = nullptr;
     std::atomic_int imageHeight{0};
     // GUI thread only.

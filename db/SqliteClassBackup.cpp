@@ -11,7 +11,6 @@
 #include <QMutexLocker>
 #include <QSqlDriver>
 #include <QSqlQuery>
-#include <QThread>
 
 #include <cerrno>
 
@@ -20,10 +19,6 @@
 namespace
 {
 const qint64 kCopyChunkBytes = 1 << 20;
-// A thread in the middle of reading rows keeps the shared connection in use; the restore
-// waits this long in all for it to finish.
-const int kInUseRetries = 100;
-const int kInUseWaitMs = 20;
 // Pages per part of the copy into the bank; the bank stays locked from the first part to the last.
 const int kRestoreStepPages = 1024;
 
@@ -146,45 +141,39 @@ int SqliteClass::backupDatabase(const QString &backupPath)
     return -1;
 }
 
-int SqliteClass::restoreDatabase(const QString &backupPath)
+int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal)
 {
+    const auto refuse = [&](const QString &words, const QString &logged) {
+        if (refusal)
+            *refusal = words;
+        setLastErrorText(logged);
+        return -1;
+    };
     BankConnection backup(QStringLiteral("restore-backup"));
     // The learner's bank is left as it is until the backup is known to be a whole bank.
     QString failure = BankFileCheck::problemOf(backup, backupPath, BankFileCheck::Pages::Whole);
-    if (!failure.isEmpty()) {
-        setLastErrorText(QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
+    if (!failure.isEmpty())
+        return refuse(failure, QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
+    QMutexLocker locker(&connectionMutex);
+    bool inUse = false;
+    sqlite3 *bank = idleConnection(locker, inUse);
+    if (!bank) {
+        const QString words =
+            inUse ? QStringLiteral("题库正在使用中,请稍后再还原.") : QStringLiteral("题库没有打开,无法还原.");
+        return refuse(words, words);
+    }
+    // The restore reads the backup once for its check and once for the copy, and writes every
+    // page of the bank once: both stream rather than fill the memory, and the bank's pages
+    // reach its file, journalled, before the commit.
+    VSQLiteCipherDriver::streamPageCache(bank);
+    const bool copied = copyPages(bank, backup.handle(), failure);
+    VSQLiteCipherDriver::sizePageCache(bank);
+    if (!copied) {
+        setLastErrorText(failure);
         return -1;
     }
-    for (int attempt = 0;; ++attempt) {
-        {
-            QMutexLocker locker(&connectionMutex);
-            sqlite3 *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
-            if (!bank) {
-                setLastErrorText(QStringLiteral("题库没有打开,无法还原."));
-                return -1;
-            }
-            // The engine refuses to overwrite a connection whose rows are still being read.
-            if (sqlite3_txn_state(bank, "main") == SQLITE_TXN_NONE) {
-                // The restore reads the backup once for its check and once for the copy, and writes
-                // every page of the bank once: both stream rather than fill the memory, and the
-                // bank's pages reach its file, journalled, before the commit.
-                VSQLiteCipherDriver::streamPageCache(bank);
-                const bool copied = copyPages(bank, backup.handle(), failure);
-                VSQLiteCipherDriver::sizePageCache(bank);
-                if (!copied) {
-                    setLastErrorText(failure);
-                    return -1;
-                }
-                // A backup of an older bank may lack the indexes that opening the bank adds.
-                createMissingIndexes();
-                rememberShownBank();
-                return 0;
-            }
-        }
-        if (attempt >= kInUseRetries) {
-            setLastErrorText(QStringLiteral("题库正在使用中,请稍后再还原."));
-            return -1;
-        }
-        QThread::msleep(kInUseWaitMs);
-    }
+    // A backup of an older bank may lack the indexes that opening the bank adds.
+    createMissingIndexes();
+    rememberShownBank();
+    return 0;
 }

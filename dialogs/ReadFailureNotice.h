@@ -6,9 +6,10 @@
 class QWidget;
 
 // Tells the learner that a question they opened was not read whole (its options are
-// missing), and why: another program holding the bank lets go, and opening it again then
-// shows it whole. The engine's text goes to the log. While the notice is open, further
-// failures are only logged. GUI thread only.
+// missing), or that the questions they asked for were not read, and why: another program
+// holding the bank lets go, and opening them again then shows them whole. The engine's
+// text goes to the log. While the notice is open, further failures are only logged.
+// GUI thread only.
 namespace ReadFailureNotice
 {
 void failed(const QString &engineText, const QWidget *opener);

@@ -91,18 +91,23 @@ void ConfigDialog::on_pushButton_Reduction_clicked()
 void ConfigDialog::receiveChoiceDialog()
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->restoreDatabase(backupPath()) != 0) {
-        showFailure(QStringLiteral("还原失败"), QStringLiteral("还原失败"));
+    QString refusal;
+    if (sqlite->restoreDatabase(backupPath(), &refusal) != 0) {
+        showFailure(QStringLiteral("还原失败"), QStringLiteral("还原失败"), refusal);
         return;
     }
     m_ui->label_text->setText(QStringLiteral("还原:%1文件成功.").arg(m_backupTime));
     emit restored();
 }
 
-void ConfigDialog::showFailure(const QString &plainText, const QString &failed)
+void ConfigDialog::showFailure(const QString &plainText, const QString &failed, const QString &refusal)
 {
     const QString error = SqliteClass::instance()->lastError();
     FailureLog::write(error);
+    if (!refusal.isEmpty()) {
+        m_ui->label_text->setText(QStringLiteral("%1:%2").arg(failed, refusal));
+        return;
+    }
     const QString cause = SaveFailureCause::namedIn(error);
     m_ui->label_text->setText(cause.isEmpty() ? plainText : QStringLiteral("%1:%2.").arg(failed, cause));
 }

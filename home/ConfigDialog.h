@@ -42,9 +42,9 @@ private slots:
     void on_pushButton_clicked();
 
 private:
-    // The last error goes to the log; the learner reads `failed` with the cause it names, or
-    // `plainText` when it names none.
-    void showFailure(const QString &plainText, const QString &failed);
+    // The last error goes to the log; the learner reads `failed` with the words of a refusal,
+    // else with the cause the error names, or `plainText` when it names none.
+    void showFailure(const QString &plainText, const QString &failed, const QString &refusal = QString());
 
     const QScopedPointer<Ui::ConfigDialog> m_ui;
     QScopedPointer<ChoiceDialog> m_confirm;

@@ -180,6 +180,11 @@ void QuestionsMainUI::hideSearchPopup()
 
 void QuestionsMainUI::reloadShownPage()
 {
+    // These pages read the chapter tree once: kept, they would go on showing the chapters
+    // of the bank that was replaced beside what they read of the new one.
+    deleteLaterAndForget(m_examQuestions);
+    deleteLaterAndForget(m_quickBack);
+    deleteLaterAndForget(m_simulated);
     if (m_navigation && m_navigation->currentId() != -1)
         receiveButtonSlot(m_navigation->currentId());
 }
@@ -209,18 +214,19 @@ void QuestionsMainUI::addPage(QWidget *page)
         m_navigation->raise();
 }
 
+template <class Page> void QuestionsMainUI::deleteLaterAndForget(Page *&page)
+{
+    if (!page)
+        return;
+    page->hide();
+    page->deleteLater();
+    page = nullptr;
+}
+
 void QuestionsMainUI::deletePracticeForms()
 {
-    if (m_questionsForm) {
-        m_questionsForm->hide();
-        m_questionsForm->deleteLater();
-        m_questionsForm = nullptr;
-    }
-    if (m_practiceForm) {
-        m_practiceForm->hide();
-        m_practiceForm->deleteLater();
-        m_practiceForm = nullptr;
-    }
+    deleteLaterAndForget(m_questionsForm);
+    deleteLaterAndForget(m_practiceForm);
 }
 
 void QuestionsMainUI::receiveButtonSlot(int id)

@@ -59,8 +59,9 @@ public:
     void setCurrentModule();
     // Closes the search box's word list, if the search page exists.
     void hideSearchPopup();
-    // The bank changed under the pages (a restore): the page the bar has selected shows
-    // again, read afresh; a practice open over it closes.
+    // The bank changed under the pages (a restore, another program's replacement): the page
+    // the bar has selected shows again, read afresh, and the pages that read the chapter tree
+    // only once are made anew; a practice open over it closes.
     void reloadShownPage();
     // Tall enough for every button of the bar, which lies over the page's whole height.
     QSize minimumSizeHint() const override;
@@ -99,6 +100,9 @@ private:
     void initPages();
     // The page, made and coloured the first time it is asked for.
     template <class Page> Page *madeOnce(Page *&page);
+    // Hidden at once and deleted later (it may be the sender of the signal being handled);
+    // the next use makes a new one.
+    template <class Page> static void deleteLaterAndForget(Page *&page);
     ExamQuestionsWidget *examQuestions();
     void initNavigation();
     void deletePracticeForms();

@@ -12,6 +12,7 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/ReadFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "practice/B1CellForm.h"
 #include "practice/BLANKCellForm.h"
@@ -150,10 +151,11 @@ void SingleQuestionModelFrom::restartPage(int categoryId, int start, int count)
     requestPage(categoryId, start, count);
 }
 
-void SingleQuestionModelFrom::receiveTaskError(int task, QString error)
+void SingleQuestionModelFrom::receiveTaskError(int, QString error)
 {
-    qDebug() << "task" << task << error;
     pageFailed = true;
+    // The shown page stays; the learner learns why the asked-for one did not come.
+    ReadFailureNotice::failed(error, this);
 }
 
 void SingleQuestionModelFrom::receiveQuestionBycateIdBycount(QList<MainQuestion *> quelist, int index, int count)
@@ -278,7 +280,7 @@ void SingleQuestionModelFrom::on_pushButton_down_clicked()
     }
     const int right = SqliteClass::instance()->getCategoryRightCount(categoryId);
     if (right == -1) {
-        qDebug() << SqliteClass::instance()->lastError();
+        ReadFailureNotice::failed(SqliteClass::instance()->lastError(), this);
         return;
     }
     const int wrong = answeredCount - right;

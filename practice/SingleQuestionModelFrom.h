@@ -69,6 +69,7 @@ private slots:
     void on_pushButton_up_clicked();
     void on_pushButton_down_clicked();
     void on_pushButton_config_clicked();
+    // A page read that failed (another program's lock): told, and the shown page stays.
     void receiveTaskError(int task, QString error);
     // A cell's error-report action: a report about that question.
     void receiveChangeError(int titletype, int queid, QString queText);

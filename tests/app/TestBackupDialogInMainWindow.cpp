@@ -2,15 +2,22 @@
 #include "db/BankConnection.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "home/QuestionsMainUI.h"
+#include "practice/ExamQuestionsWidget.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
+#include "widgets/ItemPointer.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QtTest>
+
+#include <cstdio>
 
 #include <sqlite3.h>
 
@@ -40,6 +47,41 @@ QString answeredCountShown()
     return QString();
 }
 
+// What a second instance of the program does when it restores `source` into the bank file:
+// the engine's backup on connections of its own.
+bool restoreByAnotherConnection(const QString &source, const QString &bankFile)
+{
+    BankConnection from(QStringLiteral("restored file"));
+    BankConnection into(QStringLiteral("second instance"));
+    if (!from.open(source, true) || !into.open(bankFile, false))
+        return false;
+    sqlite3_backup *copy = sqlite3_backup_init(into.handle(), "main", from.handle(), "main");
+    if (!copy)
+        return false;
+    const int stepped = sqlite3_backup_step(copy, -1);
+    return sqlite3_backup_finish(copy) == SQLITE_OK && stepped == SQLITE_DONE;
+}
+
+// The names the chapter page shows: its chapter tree, then the sections of the sub-chapter chosen.
+QStringList chapterPageNames()
+{
+    QStringList names;
+    for (auto *page : qApp->allWidgets()) {
+        auto *chapters = qobject_cast<ExamQuestionsWidget *>(page);
+        if (!chapters || !chapters->isVisible())
+            continue;
+        const QAbstractItemModel *tree = chapters->findChild<QListView *>(QStringLiteral("listView"))->model();
+        for (int row = 0; row < tree->rowCount(); ++row)
+            names << tree->index(row, 0).data().toString().trimmed();
+        const QAbstractItemModel *sections = chapters->findChild<QListView *>(QStringLiteral("listView_cell"))->model();
+        for (int row = 0; row < sections->rowCount(); ++row) {
+            const auto *section = ItemPointer::fromVariant<SqliteData>(sections->index(row, 0).data(Qt::UserRole));
+            names << (section ? section->value2 : QStringLiteral("?"));
+        }
+    }
+    return names;
+}
+
 template <typename T> T *visibleTopLevel()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -61,6 +103,8 @@ private slots:
     void opensASkinnedDialogPerRequest();
     void restoreShowsTheRestoredCounts();
     void replacementByAnotherProgramReloadsThePage();
+    void replacedBankShowsOnlyTheNewSubject_data();
+    void replacedBankShowsOnlyTheNewSubject();
 
 private:
     QScopedPointer<SmallBankCopy> m_bank;
@@ -138,21 +182,63 @@ void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
     QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：6"));
 
     // Another instance of the program restores an older state of the bank.
-    {
-        BankConnection source(QStringLiteral("older state"));
-        BankConnection other(QStringLiteral("second instance"));
-        QVERIFY(source.open(older, true));
-        QVERIFY(other.open(bankFile, false));
-        sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
-        QVERIFY(copy);
-        QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
-        QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
-    }
+    QVERIFY(restoreByAnotherConnection(older, bankFile));
     const int favourite = SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt();
     // The next save of the learner's notices it: refused, and the page shows what the bank holds.
     QCOMPARE(SqliteClass::instance()->setUserFav(101, 1 - favourite), -1);
     QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
     QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt(), favourite);
+}
+
+void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject_data()
+{
+    QTest::addColumn<bool>("renamed");
+    // Another instance of the program restores another subject's bank into the file.
+    QTest::newRow("restored into the bank") << false;
+    // Another program renames another subject's bank over the open file.
+    QTest::newRow("renamed over the bank") << true;
+}
+
+void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject()
+{
+    QFETCH(bool, renamed);
+    const QString bankFile = m_bank->folder() + "/MedicalDB.db";
+    const QString otherSubject = m_bank->folder() + "/other.db";
+    QVERIFY(QFile::copy(bankFile, otherSubject));
+    {
+        BankConnection other(QStringLiteral("other subject"));
+        QVERIFY(other.open(otherSubject, false));
+        QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("update tCate set cateName = '另一科目' || cateName")));
+    }
+    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
+    auto *questions = m_window->findChild<QuestionsMainUI *>();
+    QVERIFY(questions);
+    questions->receiveStartlearn();
+    const QStringList before = chapterPageNames();
+    QVERIFY(before.size() > 2);
+    QVERIFY(before.filter(QStringLiteral("另一科目")).isEmpty());
+
+    if (renamed) {
+        QCOMPARE(std::rename(QFile::encodeName(otherSubject).constData(), QFile::encodeName(bankFile).constData()), 0);
+    } else {
+        QVERIFY(restoreByAnotherConnection(otherSubject, bankFile));
+    }
+    SqliteClass *sqlite = SqliteClass::instance();
+    // The next save of the learner's is refused as one into a replaced bank.
+    QCOMPARE(sqlite->setUserFav(101, 1), -1);
+    QVERIFY2(sqlite->lastError().contains(QStringLiteral("题库已被其他程序替换")), qPrintable(sqlite->lastError()));
+
+    // The page is read again: every chapter and section it shows is the new subject's.
+    QTRY_VERIFY(!chapterPageNames().isEmpty() &&
+                chapterPageNames().filter(QStringLiteral("另一科目")) == chapterPageNames());
+    QCOMPARE(chapterPageNames().size(), before.size());
+    // And what the learner saves now goes into the bank that stands in its place.
+    QCOMPARE(sqlite->setUserFav(101, 1), 0);
+    BankConnection check(QStringLiteral("check"));
+    QVERIFY(check.open(bankFile, true));
+    QSqlQuery favourite(check.database());
+    QVERIFY(favourite.exec(QStringLiteral("select userFav from tQue where queId = 101")) && favourite.next());
+    QCOMPARE(favourite.value(0).toInt(), 1);
 }
 
 QTEST_MAIN(TestBackupDialogInMainWindow)

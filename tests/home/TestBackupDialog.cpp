@@ -1,6 +1,7 @@
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "support/CancelFirstKeys.h"
+#include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramLog.h"
@@ -53,7 +54,8 @@ private slots:
     void confirmedRestoreBringsBackTheBackup();
     void cancelChangesNothingAndTheConfirmationIsReused_data();
     void cancelChangesNothingAndTheConfirmationIsReused();
-    void damagedBackupIsRefused();
+    void refusedBackupSaysWhy_data();
+    void refusedBackupSaysWhy();
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
     void confirmationTakesTheSkinColour();
@@ -227,18 +229,52 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     QVERIFY(answerOf(103) != QStringLiteral("E"));
 }
 
-void TestBackupDialog::damagedBackupIsRefused()
+void TestBackupDialog::refusedBackupSaysWhy_data()
 {
-    QVERIFY(QFile::copy(bankPath(), backupPath()));
-    QFile backup(backupPath());
-    QVERIFY(backup.resize(backup.size() / 2 / 4096 * 4096));
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("told");
+    const QString refused = QStringLiteral("还原失败:题库文件[BKMedicalDB.db]");
+    QTest::newRow("cut short") << -1 << refused + QStringLiteral("不完整或已损坏.");
+    QTest::newRow("a damaged middle page")
+        << int(CraftedBank::DamagedMiddlePage) << refused + QStringLiteral("不完整或已损坏.");
+    // Every table but the one the file holds, in the order the program reads them.
+    QTest::newRow("the key without the tables")
+        << int(CraftedBank::WithoutTables)
+        << refused +
+               QStringLiteral("缺少数据表[tCate]、[tCateList]、[tQue]、[tQueOpt]、[tQueType]、[tQueLog]、[ConfigTable],"
+                              "不是本程序的题库.");
+    QTest::newRow("without a column") << int(CraftedBank::WithoutAColumn)
+                                      << refused + QStringLiteral("的数据表[tCate]缺少列[choose],不是本程序的题库.");
+    QTest::newRow("another key") << int(CraftedBank::AnotherKey)
+                                 << refused + QStringLiteral("不能用本程序的密码打开,不是本程序的题库文件.");
+    QTest::newRow("plain SQLite") << int(CraftedBank::PlainSqlite)
+                                  << QStringLiteral("还原失败:[BKMedicalDB.db]是未加密的普通SQLite数据库,"
+                                                    "不是本程序的题库文件.");
+}
+
+void TestBackupDialog::refusedBackupSaysWhy()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, told);
+    if (kind < 0) {
+        QVERIFY(QFile::copy(bankPath(), backupPath()));
+        QFile backup(backupPath());
+        QVERIFY(backup.resize(backup.size() / 2 / 4096 * 4096));
+    } else {
+        QVERIFY(CraftedBank::write(CraftedBank::Kind(kind), bankPath(), backupPath()));
+    }
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
     const QByteArray bank = fileBytes(bankPath());
+    ProgramLog log;
     openDialog();
     click("pushButton_Reduction");
     QVERIFY(confirmation());
     clickConfirmation("pushButton_save");
-    QCOMPARE(status(), QStringLiteral("还原失败"));
+    QCOMPARE(status(), told);
+    // The words fit the status line whole.
+    auto *line = m_dialog->findChild<QLabel *>(QStringLiteral("label_text"));
+    QVERIFY2(line->heightForWidth(line->width()) <= line->height(), qPrintable(told));
+    QVERIFY(!ProgramLog::linesWith(QStringLiteral("不能还原")).isEmpty());
     QCOMPARE(fileBytes(bankPath()), bank);
     QCOMPARE(answerOf(103), QStringLiteral("E"));
 }

@@ -135,11 +135,12 @@ public:
     }
 
     // Every row of the table, each value as SQLite quotes it (so its storage class shows too),
-    // in rowid order: equal lists mean nothing in the table was written.
-    static QStringList tableRows(const QString &table)
+    // in rowid order: equal lists mean nothing in the table was written. By default as the
+    // program's connection reads it.
+    static QStringList tableRows(const QString &table, const QSqlDatabase &bank = SmallBankCopy::connection())
     {
         QStringList quoted;
-        QSqlQuery query(SmallBankCopy::connection());
+        QSqlQuery query(bank);
         if (!query.exec(QStringLiteral("select name from pragma_table_info('%1')").arg(table)))
             return {QStringLiteral("cannot read the columns of ") + table};
         while (query.next())

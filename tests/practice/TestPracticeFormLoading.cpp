@@ -1,14 +1,20 @@
 #include "practice/SingleQuestionModelFrom.h"
 
+#include <QLabel>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
+
+#include "db/BankConnection.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include "PracticeFormFixture.h"
 
 // The practice form and its background page query: a form closed while a page
-// loads, a section opened while the previous one still loads, and a page query
-// that fails. Run under AddressSanitizer too (cmake -DBANK_SANITIZE=ON): a page
-// that reached nobody must still be freed, and nothing may touch a closed form.
+// loads, a section opened while the previous one still loads, a page query that
+// fails, and a read that meets another program's lock. Run under AddressSanitizer
+// too (cmake -DBANK_SANITIZE=ON): a page that reached nobody must still be freed,
+// and nothing may touch a closed form.
 class TestPracticeFormLoading : public QObject
 {
     Q_OBJECT
@@ -20,7 +26,23 @@ private slots:
     void reopenDuringLoad_data();
     void reopenDuringLoad();
     void failedPageKeepsThePage();
+    void readDuringAnotherProgramsLockSaysWhy_data();
+    void readDuringAnotherProgramsLockSaysWhy();
+
+private:
+    // The texts of the read-failure notices shown now.
+    static QStringList readNotices();
 };
+
+QStringList TestPracticeFormLoading::readNotices()
+{
+    QStringList told;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("readFailureMessageBox") && widget->isVisible())
+            told << widget->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    }
+    return told;
+}
 
 void TestPracticeFormLoading::initTestCase()
 {
@@ -118,6 +140,56 @@ void TestPracticeFormLoading::failedPageKeepsThePage()
     QVERIFY(shown);
     QCOMPARE(PracticeFormFixture::page(form)->count(), 1);
     QCOMPARE(PracticeFormFixture::page(form)->itemAt(0)->widget(), shown.data());
+}
+
+void TestPracticeFormLoading::readDuringAnotherProgramsLockSaysWhy_data()
+{
+    QTest::addColumn<int>("section");
+    QTest::addColumn<QStringList>("shown");
+    // What the press shows once the lock is gone; nothing: the section's result.
+    QTest::addColumn<QStringList>("next");
+    // The next page is read off the window's thread, which waits for the lock a while.
+    QTest::newRow("next page") << 321 << QStringList{"1"} << QStringList{"2"};
+    // On the last page, the section's result is read on the window's thread.
+    QTest::newRow("end of the section") << 111 << QStringList{"1", "2", "3"} << QStringList();
+}
+
+void TestPracticeFormLoading::readDuringAnotherProgramsLockSaysWhy()
+{
+    QFETCH(int, section);
+    QFETCH(QStringList, shown);
+    QFETCH(QStringList, next);
+    PracticeFormFixture fixture({{QStringLiteral("questionCellCount"), QString::number(shown.size())}});
+    QVERIFY(fixture.isOpen());
+    SingleQuestionModelFrom form;
+    form.show();
+    form.initData(fixture.section(section), 0, QString());
+    QTRY_COMPARE(PracticeFormFixture::numbers(form), shown);
+    QPointer<QWidget> first = PracticeFormFixture::page(form)->itemAt(0)->widget();
+
+    BankConnection other(QStringLiteral("lock holder"));
+    QVERIFY(other.open(SmallBankCopy::connection().databaseName(), false));
+    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+    QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(readNotices(),
+                              QStringList{QStringLiteral("题目没有读全:题库正被其他程序占用,请稍后再打开.")},
+                              4 * VSQLiteCipherDriver::DefaultBusyTimeoutMs);
+    QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK")));
+
+    // The question shown before stays, and no result of the section was shown.
+    QCoreApplication::processEvents();
+    QCOMPARE(PracticeFormFixture::numbers(form), shown);
+    QCOMPARE(PracticeFormFixture::page(form)->itemAt(0)->widget(), first.data());
+    QVERIFY(PracticeFormFixture::endText().isEmpty());
+    PracticeFormFixture::closeStrayWindows();
+
+    // Once the lock is gone, the same press goes on.
+    QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
+    if (next.isEmpty())
+        QTRY_VERIFY(!PracticeFormFixture::endText().isEmpty());
+    else
+        QTRY_COMPARE(PracticeFormFixture::numbers(form), next);
+    QVERIFY(readNotices().isEmpty());
 }
 
 QTEST_MAIN(TestPracticeFormLoading)

@@ -5,6 +5,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
+#include <cstdio>
 #include <memory>
 
 #include <sqlite3.h>
@@ -43,12 +44,13 @@ private slots:
     void answersDuringAShortLockAreStored();
     void givenUpAnswerShowsWhatTheBankHolds_data();
     void givenUpAnswerShowsWhatTheBankHolds();
+    void answerIntoAReplacedBankIsRefused_data();
     void answerIntoAReplacedBankIsRefused();
 
 private:
     enum Cause { ReadOnly, DiskFull, WriteError };
     // Every learner's column of tQue and every answer-log row, as SQLite quotes them.
-    static QStringList learnerRows();
+    static QStringList learnerRows(const QSqlDatabase &bank = SmallBankCopy::connection());
     static void clickOption(QuestionCellForm &cell, int row);
     // Answers as the learner would: a choice row or a yes/no option by its letter, the first
     // matching row's pick, a blank cell's text shown. The cell as its answer shows it.
@@ -96,9 +98,10 @@ void TestSaveFailures::cleanup()
     SaveFailureBoxes::reset();
 }
 
-QStringList TestSaveFailures::learnerRows()
+QStringList TestSaveFailures::learnerRows(const QSqlDatabase &bank)
 {
-    return CellTestBank::tableRows(QStringLiteral("tQue")) + CellTestBank::tableRows(QStringLiteral("tQueLog"));
+    return CellTestBank::tableRows(QStringLiteral("tQue"), bank) +
+           CellTestBank::tableRows(QStringLiteral("tQueLog"), bank);
 }
 
 void TestSaveFailures::clickOption(QuestionCellForm &cell, int row)
@@ -458,8 +461,18 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 
+void TestSaveFailures::answerIntoAReplacedBankIsRefused_data()
+{
+    QTest::addColumn<bool>("renamed");
+    // A second instance of the program restores another bank into the file.
+    QTest::newRow("restored into the bank") << false;
+    // Another program renames another bank over the open file, which the program still holds.
+    QTest::newRow("renamed over the bank") << true;
+}
+
 void TestSaveFailures::answerIntoAReplacedBankIsRefused()
 {
+    QFETCH(bool, renamed);
     TempWorkDir programFolder;
     CellTestBank bank;
     QVERIFY(bank.isOpen());
@@ -474,27 +487,33 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused()
     const QString bankFile = bank.folder() + QStringLiteral("/MedicalDB.db");
     const QString otherSubject = QDir::current().filePath(QStringLiteral("other.db"));
     QVERIFY(QFile::copy(bankFile, otherSubject));
-    BankConnection source(QStringLiteral("other subject"));
-    QVERIFY(source.open(otherSubject, false));
-    QVERIFY(QSqlQuery(source.database()).exec(QStringLiteral("update tQue set queText = '另一科目的题目'")));
-    // A second instance of the program restores it over the bank.
-    {
-        BankConnection other(QStringLiteral("second instance"));
-        QVERIFY(other.open(bankFile, false));
-        sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
-        QVERIFY(copy);
-        QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
-        QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
-    }
-    const QStringList replaced = learnerRows();
     const int logged = bank.logCount(queId);
+    QStringList replaced;
+    {
+        BankConnection source(QStringLiteral("other subject"));
+        QVERIFY(source.open(otherSubject, false));
+        QVERIFY(QSqlQuery(source.database()).exec(QStringLiteral("update tQue set queText = '另一科目的题目'")));
+        replaced = learnerRows(source.database());
+        if (!renamed) {
+            BankConnection other(QStringLiteral("second instance"));
+            QVERIFY(other.open(bankFile, false));
+            sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
+            QVERIFY(copy);
+            QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
+            QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
+        }
+    }
+    if (renamed)
+        QCOMPARE(std::rename(QFile::encodeName(otherSubject).constData(), QFile::encodeName(bankFile).constData()), 0);
     QSignalSpy reload(SqliteClass::instance(), &SqliteClass::sendBankReplaced);
 
     clickOption(*cell, 3);
 
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库已被其他程序替换.")});
-    QCOMPARE(learnerRows(), replaced);
     QCOMPARE(reload.count(), 1);
+    // What the main window does when told: a file renamed over the bank is read from now on.
+    QCOMPARE(SqliteClass::instance()->openReplacingBankFile(), 0);
+    QCOMPARE(learnerRows(), replaced);
     // The screens read the bank again; what the learner answers there is stored.
     SaveFailureBoxes::closeAll();
     clickOption(*cell, 1);
