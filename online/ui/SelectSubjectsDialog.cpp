@@ -120,6 +120,9 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
 {
+    // QDialog's destructor hides the dialog, which moves the keyboard: by then this is no
+    // longer a SelectSubjectsDialog and its form is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // An install still under way ends on its own and leaves the subjects as they were.
     if (m_install)
         m_install->stop();
