@@ -229,14 +229,10 @@ void TestSmallestWindows::navigationButtonsStandApart()
         addNewButton(bar);
     questions->receiveButtonSlot(page);
     main.resize(1, 1);
-    QTest::qWait(300);
 
-    QStringList found;
     // A button the bar's list leaves out shows and opens nothing.
-    for (PushButton *button : bar->findChildren<PushButton *>()) {
-        if (!bar->buttons().contains(button))
-            found << QStringLiteral("%1 is not in the bar's list").arg(button->objectName());
-    }
+    for (PushButton *button : bar->findChildren<PushButton *>())
+        QVERIFY2(bar->buttons().contains(button), qPrintable(button->objectName() + " is not in the bar's list"));
     QList<PushButton *> buttons;
     for (PushButton *button : bar->buttons()) {
         if (button->isVisibleTo(&main))
@@ -246,24 +242,30 @@ void TestSmallestWindows::navigationButtonsStandApart()
     const auto placeOf = [&main](const QWidget *button) {
         return QRect(button->mapTo(&main, QPoint()), button->size());
     };
-    for (int i = 0; i < buttons.size(); ++i) {
-        const QRect place = placeOf(buttons.at(i));
-        if (!main.rect().contains(place) || place.height() < buttons.at(i)->sizeHint().height())
-            found << QStringLiteral("%1 lies at %2,%3 %4 x %5 in a window of %6 x %7")
-                         .arg(buttons.at(i)->text().trimmed())
-                         .arg(place.x())
-                         .arg(place.y())
-                         .arg(place.width())
-                         .arg(place.height())
-                         .arg(main.width())
-                         .arg(main.height());
-        for (int j = i + 1; j < buttons.size(); ++j) {
-            if (place.intersects(placeOf(buttons.at(j))))
-                found << QStringLiteral("%1 overlaps %2")
-                             .arg(buttons.at(i)->text().trimmed(), buttons.at(j)->text().trimmed());
+    const auto misplaced = [&] {
+        QStringList found;
+        for (int i = 0; i < buttons.size(); ++i) {
+            const QRect place = placeOf(buttons.at(i));
+            if (!main.rect().contains(place) || place.height() < buttons.at(i)->sizeHint().height())
+                found << QStringLiteral("%1 lies at %2,%3 %4 x %5 in a window of %6 x %7")
+                             .arg(buttons.at(i)->text().trimmed())
+                             .arg(place.x())
+                             .arg(place.y())
+                             .arg(place.width())
+                             .arg(place.height())
+                             .arg(main.width())
+                             .arg(main.height());
+            for (int j = i + 1; j < buttons.size(); ++j) {
+                if (place.intersects(placeOf(buttons.at(j))))
+                    found << QStringLiteral("%1 overlaps %2")
+                                 .arg(buttons.at(i)->text().trimmed(), buttons.at(j)->text().trimmed());
+            }
         }
-    }
-    QCOMPARE(found, QStringList());
+        return found;
+    };
+    // The window's layouts settle over a few turns of the event loop after the resize, more
+    // of them when a button was added.
+    QTRY_COMPARE_WITH_TIMEOUT(misplaced(), QStringList(), 10000);
 
     for (PushButton *button : qAsConst(buttons)) {
         // A page may slide the bar away (学习报告's does): once that slide has ended the bar
