@@ -1,6 +1,6 @@
 #include "BankFileCheck.h"
 
-#include "core/LogHandler.h"
+#include "db/BankCodeObjects.h"
 #include "db/BankConnection.h"
 #include "db/BankSchema.h"
 #include "db/SqliteClass.h"
@@ -8,7 +8,6 @@
 
 #include <QDebug>
 #include <QFileInfo>
-#include <QMap>
 #include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -86,29 +85,22 @@ QString BankFileCheck::missingSchemaOf(BankConnection &connection, const QString
 
 QString BankFileCheck::foreignCodeOf(BankConnection &connection, const QString &shownName)
 {
-    // A virtual table is told by what the engine made of the schema, not by the schema's text.
-    QSqlQuery query(connection.database());
-    query.setForwardOnly(true);
-    if (!query.exec(
-            QStringLiteral("select type, name from sqlite_master where type in ('trigger', 'view') union all "
-                           "select type, name from pragma_table_list where schema = 'main' and type = 'virtual'"))) {
-        qDebug().noquote()
-            << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), query.lastError().text());
+    QList<BankCodeObjects::Object> objects;
+    QString error;
+    if (!BankCodeObjects::list(connection.database(), &objects, &error)) {
+        qDebug().noquote() << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), error);
         return SqliteClass::damagedBankText(shownName);
     }
-    static const QMap<QString, QString> kindWords = {{QStringLiteral("trigger"), QStringLiteral("触发器")},
-                                                     {QStringLiteral("view"), QStringLiteral("视图")},
-                                                     {QStringLiteral("virtual"), QStringLiteral("虚拟表")}};
+    if (objects.isEmpty())
+        return QString();
     QStringList found;
     QStringList shownKinds;
-    while (query.next()) {
-        const QString kind = kindWords.value(query.value(0).toString());
-        found << QStringLiteral("%1[%2]").arg(kind, logText(query.value(1).toString()));
+    for (const BankCodeObjects::Object &object : qAsConst(objects)) {
+        found << BankCodeObjects::logged(object);
+        const QString kind = BankCodeObjects::kindWords(object);
         if (!shownKinds.contains(kind))
             shownKinds << kind;
     }
-    if (found.isEmpty())
-        return QString();
     // The names come from the file: the log has them, made harmless; the learner reads only what kinds they are.
     qDebug().noquote() << QStringLiteral("题库文件[%1]带有%2").arg(connection.path(), found.join(QStringLiteral("、")));
     return QStringLiteral("题库文件[%1]带有本程序的题库没有的%2,不能使用.")

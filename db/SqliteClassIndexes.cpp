@@ -3,7 +3,7 @@
 // which no bank of the program holds, dropped.
 #include "db/SqliteClass.h"
 
-#include "core/LogHandler.h"
+#include "db/BankCodeObjects.h"
 #include "db/BankSchema.h"
 #include "db/TableCopier.h"
 
@@ -53,27 +53,24 @@ void SqliteClass::createMissingIndexes()
 
 void SqliteClass::dropTriggersAndViews()
 {
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    if (!query.exec(QStringLiteral("select type, name from sqlite_master where type in ('trigger', 'view') "
-                                   "order by type = 'view'"))) {
-        qDebug() << "trigger check:" << query.lastError().text();
+    QList<BankCodeObjects::Object> objects;
+    QString error;
+    if (!BankCodeObjects::list(db, &objects, &error)) {
+        qDebug() << "trigger check:" << error;
         return;
     }
-    QList<QPair<QString, QString>> found;
-    while (query.next())
-        found.append({query.value(0).toString(), query.value(1).toString()});
-    query.finish();
-    for (const auto &object : qAsConst(found)) {
-        const bool trigger = object.first == QLatin1String("trigger");
-        const QString shown = QStringLiteral("%1[%2]").arg(trigger ? QStringLiteral("触发器") : QStringLiteral("视图"),
-                                                           logText(object.second));
+    for (const BankCodeObjects::Object &object : qAsConst(objects)) {
+        // A virtual table goes only with its module, which the program does not have.
+        const bool trigger = object.type == QLatin1String("trigger");
+        if (!trigger && object.type != QLatin1String("view"))
+            continue;
         QSqlQuery drop(db);
         if (drop.exec(QStringLiteral("DROP %1 IF EXISTS %2")
                           .arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
-                               TableCopier::quoteIdentifier(object.second))))
-            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(shown);
+                               TableCopier::quoteIdentifier(object.name))))
+            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(BankCodeObjects::logged(object));
         else
-            qDebug().noquote() << QStringLiteral("删除题库中的%1失败:%2").arg(shown, drop.lastError().text());
+            qDebug().noquote() << QStringLiteral("删除题库中的%1失败:%2")
+                                      .arg(BankCodeObjects::logged(object), drop.lastError().text());
     }
 }
