@@ -242,7 +242,6 @@ int AnswerSaveQueue::giveUpAll()
 
 void AnswerSaveQueue::storeWaiting()
 {
-    SqliteClass *sqlite = SqliteClass::instance();
     for (;;) {
         PendingAnswer next;
         bool limited = true;
@@ -270,13 +269,12 @@ void AnswerSaveQueue::storeWaiting()
             limited = !withoutLimit;
         }
         QString failure;
+        Outcome outcome = Stored;
         {
             const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
-            if (sqlite->saveAnswer(next.queId, next.userAnswer, next.userStatus, next.type) != 0)
-                failure = sqlite->lastError();
+            outcome = storeNow(next, &failure);
         }
-        const bool lockedOut = !failure.isEmpty() && SaveFailureCause::isInUse(failure);
-        if (lockedOut && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
+        if (outcome == Waiting && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
             {
                 QMutexLocker locker(&mutex);
                 lastFailure = failure;
