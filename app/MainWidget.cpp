@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
@@ -426,6 +427,8 @@ int MainWidget::initUi()
         reportStartFailure(m_welcome->failureMessage());
         return -2;
     }
+    // Before the learner can answer again: the last run's answers go in first, in their order.
+    AnswerSaveQueue::instance()->takeBackLeftAnswers();
     const PublicData *shared = PublicData::getPublicData();
     receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
     showLogoArea();

@@ -1,7 +1,10 @@
 #ifndef ANSWERSAVEQUEUE_H
 #define ANSWERSAVEQUEUE_H
 
+#include "db/WaitingAnswersFile.h"
+
 #include <QElapsedTimer>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
@@ -20,6 +23,10 @@ class QThread;
 // without that limit (waitWithoutLimit) until the learner quits without them (giveUpAll).
 // The queue's thread is over before the application object goes, whatever still waits then
 // being given up and logged, so it never outlives what it uses.
+// While answers wait they are also on disk beside the bank (WaitingAnswersFile), rewritten at
+// every change, so that a kill of the program does not lose them: the next start hands them
+// back (takeBackLeftAnswers). An answer stored or given up leaves the file. A file that cannot
+// be written is logged, and the answers wait in memory all the same.
 // save() on the GUI thread only; the signals come from the queue's thread; the rest [any thread].
 class AnswerSaveQueue : public QObject
 {
@@ -36,7 +43,13 @@ public:
     // order of all answers given, which the signals report again.
     Outcome save(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                  quint64 *order = nullptr);
-    // Blocks until no answer waits, at most `timeoutMs`; true when none waits.
+    // The answers that a run killed while they waited left beside the open bank, given again
+    // in their order: each stored now or waiting again. One line of logs.txt tells how many;
+    // a file the queue did not write is logged and removed (a folder is left). At the start,
+    // once the bank is open; nothing is read while answers of this run wait.
+    void takeBackLeftAnswers();
+    // Blocks until no answer waits, at most `timeoutMs`; true when none waits (and the file
+    // beside the bank says so).
     bool waitUntilEmpty(unsigned long timeoutMs);
     int waitingCount();
     // An answer to the question waits.
@@ -66,7 +79,16 @@ private:
         quint64 order = 0;
         QElapsedTimer waited;
     };
-    void enqueue(const PendingAnswer &answer, const QString &failure);
+    // The answer with its place in the order of all answers given.
+    PendingAnswer newAnswer(const WaitingAnswersFile::Answer &given);
+    // SqliteClass::saveAnswer now: Waiting when another program's lock kept it out, with the
+    // engine's text in `failure` also after Failed.
+    static Outcome storeNow(const PendingAnswer &answer, QString *failure);
+    // Behind whatever waits, in their order; the queue's thread is started when it is not running.
+    void enqueue(const QList<PendingAnswer> &answers, const QString &failure);
+    // What waits now, written beside the bank, or the file removed when nothing waits. Called
+    // after every change of what waits, outside `mutex`.
+    void keepOnDisk();
     // The queue thread's work: the waiting answers in order, until none is left.
     void storeWaiting();
     // One line of logs.txt naming the question and the answer that the bank did not take.
@@ -75,12 +97,16 @@ private:
     static void endWithTheApplication();
 
     QMutex mutex;
+    // Held while the file is written: the last write takes what waits after the last change.
+    QMutex keeping;
     QWaitCondition emptied;
     // The answer at the head is the one being stored; it leaves when its outcome is known.
     QQueue<PendingAnswer> waiting;
+    // The folder of the bank the waiting answers are for, where their file is kept.
+    QString keptIn;
     // The engine's report of the last attempt that failed.
     QString lastFailure;
-    quint64 given = 0;
+    quint64 givenCount = 0;
     bool storing = false;
     bool withoutLimit = false;
     bool givingUp = false;

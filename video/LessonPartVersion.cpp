@@ -1,7 +1,8 @@
 #include "LessonPartVersion.h"
 
+#include "core/SmallRegularFile.h"
+
 #include <QFile>
-#include <QFileInfo>
 #include <QList>
 #include <QSaveFile>
 
@@ -31,17 +32,8 @@ bool usableValidator(const QByteArray &value)
 
 QByteArray LessonPartVersion::readFor(const QString &lessonFile)
 {
-    // Looked at before it is opened: opening a FIFO waits for a writer, and a device's size says
-    // nothing of how much a read of it brings.
-    const QFileInfo kept(versionPath(lessonFile));
-    if (kept.isSymLink() || !kept.isFile() || kept.size() > kLongestFile)
-        return QByteArray();
-    QFile file(kept.filePath());
-    if (!file.open(QIODevice::ReadOnly))
-        return QByteArray();
-    // The read stops at the cap whatever the file has become since it was looked at.
-    const QByteArray text = file.read(kLongestFile + 1);
-    if (text.size() > kLongestFile)
+    QByteArray text;
+    if (SmallRegularFile::read(versionPath(lessonFile), kLongestFile, &text) != SmallRegularFile::Read)
         return QByteArray();
     const int valueStart = int(sizeof kValidatorKey) - 1;
     for (const QByteArray &line : text.split('\n')) {

@@ -1,5 +1,9 @@
+#include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "db/WaitingAnswersFile.h"
 #include "support/DemoBankFixture.h"
 #include "support/ProgramFolder.h"
+#include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
 
 #include <QDir>
@@ -7,7 +11,7 @@
 
 // The program's start-up, each scenario in its own installation and process:
 // where it finds the bank, the hand-over to the updater, and what the learner
-// is told when there is no bank or it does not open.
+// is told when there is no bank or it does not open, and the answers a killed run left waiting.
 class TestStartupScenarios : public QObject
 {
     Q_OBJECT
@@ -18,6 +22,7 @@ private slots:
     void failedStarts_data();
     void failedStarts();
     void withoutBankTheCatalogueOpens();
+    void answersLeftWaitingGoInAtTheStart();
 
 private:
     static bool putBrokenBank(ProgramFolder &program, const QString &kind);
@@ -209,6 +214,38 @@ void TestStartupScenarios::withoutBankTheCatalogueOpens()
     QVERIFY2(program.waitForLog("SelectSubjectsDialog::receiveerror"), qPrintable(program.log()));
     QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));
     program.stop();
+}
+
+void TestStartupScenarios::answersLeftWaitingGoInAtTheStart()
+{
+    ProgramFolder program;
+    QVERIFY(program.isValid());
+    program.setIni("AppModel/model", "1");
+    program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
+    QVERIFY(DemoBankFixture::copySmallBankTo(program.filePath("data")));
+    // As a run killed while another program held the bank left them.
+    const WaitingAnswersFile left(program.filePath("data"));
+    QString reason;
+    QVERIFY2(left.keep({{104, "C", "2", "001"}, {105, "A", "1", "001"}, {104, "D", "2", "001"}}, &reason),
+             qPrintable(reason));
+
+    QVERIFY(program.start());
+    QVERIFY2(program.waitForLog("上次运行留下3个等待保存的答案:3个已存入题库,0个等待题库放开,0个没有保存."),
+             qPrintable(program.log()));
+    QVERIFY2(program.waitForLog(QString::fromUtf8(kMainWindowUp).arg("./data")), qPrintable(program.log()));
+    program.stop();
+
+    QVERIFY(!QFileInfo::exists(left.path()));
+    QCOMPARE(SqliteClass::instance()->openDatabase(program.filePath("data"), SecretSettings::databasePassphrase(), 0),
+             int(SqliteClass::Opened));
+    const QString stored =
+        SmallBankCopy::scalar("select group_concat(userAnswer, ',') from "
+                              "(select userAnswer from tQue where queId in (104, 105) order by queId)")
+            .toString();
+    const QString logged = SmallBankCopy::answerLog();
+    SqliteClass::instance()->closeDatabase();
+    QCOMPARE(stored, QStringLiteral("D,A"));
+    QVERIFY2(logged.endsWith(";104=C;105=A;104=D"), qPrintable(logged));
 }
 
 QTEST_GUILESS_MAIN(TestStartupScenarios)

@@ -1,38 +1,96 @@
 #include "core/LogHandler.h"
 #include "core/SecretSettings.h"
 #include "db/AnswerSaveQueue.h"
-#include "db/BankConnection.h"
 #include "db/SqliteClass.h"
+#include "db/WaitingAnswersFile.h"
+#include "support/BankLockHolder.h"
+#include "support/FifoRescue.h"
+#include "support/ProgramLog.h"
 #include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
 
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <cstdio>
+#include <memory>
 
-// An answer still waiting for another program's lock when the application object goes, by
-// an end that did not wait for it (a test program, an end past the window): the queue gives
-// it up and logs it before the object is gone, and the process ends normally, with nothing
-// of the queue left running into the end of the process. A child process of this program
-// ends so while the test holds the lock.
+#include <sys/stat.h>
+
+// Answers waiting for another program's lock when the process ends. An end that did not wait
+// for them (a test program, an end past the window) gives them up as the application object
+// goes and logs them, and nothing of the queue runs into the end of the process. A kill leaves
+// them beside the bank, and the next start stores them in their order. A child process of this
+// program ends so while the test holds the lock. An answer given up leaves the file beside the
+// bank, and what the next start finds there is taken only as the queue wrote it.
 class TestAnswersAtProcessEnd : public QObject
 {
     Q_OBJECT
 private slots:
     void initTestCase();
+    void init();
+    void cleanup();
     void answerWaitingAsTheApplicationGoes();
+    void answersWaitingWhenKilled_data();
+    void answersWaitingWhenKilled();
+    void answerGivenUpLeavesTheFile_data();
+    void answerGivenUpLeavesTheFile();
+    void unusableFileIgnored_data();
+    void unusableFileIgnored();
+    void fileThatCannotBeWritten();
+
+private:
+    static QString storedAnswer(int queId);
+
+    std::unique_ptr<TempWorkDir> m_folder;
 };
 
 namespace
 {
 const char kEndChildBank[] = "ANSWERS_AT_END_CHILD_BANK";
+// "killed": the child waits with its answers until it is killed.
+const char kEndChildEnding[] = "ANSWERS_AT_END_CHILD_ENDING";
 const char kEndChildOpened[] = "BANK OPENED";
+const char kEndChildWaiting[] = "ANSWERS WAITING";
 const char kEndChildGone[] = "APPLICATION GONE";
 // q104 of the small bank, not answered there.
 const int kEndChildQuestion = 104;
+// Longer than the test: the lock goes when the test lets go of it.
+const unsigned long kLockHeldToTheEndMs = 600000;
+const unsigned long kQueueDrainMs = 20000;
+const QString kAnswerType = QStringLiteral("001");
+
+// What a child answers while the test holds the lock: one question twice, so that only the
+// order in which the bank takes them gives the last answer.
+QList<WaitingAnswersFile::Answer> killedChildAnswers()
+{
+    return {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType},
+            {105, QStringLiteral("B"), QStringLiteral("1"), kAnswerType},
+            {104, QStringLiteral("答案E\n第二行"), QStringLiteral("2"), kAnswerType}};
+}
+
+bool sameAnswers(const QList<WaitingAnswersFile::Answer> &one, const QList<WaitingAnswersFile::Answer> &other)
+{
+    const auto fields = [](const QList<WaitingAnswersFile::Answer> &answers) {
+        QStringList texts;
+        for (const WaitingAnswersFile::Answer &answer : answers)
+            texts << QStringLiteral("%1|%2|%3|%4")
+                         .arg(answer.queId)
+                         .arg(answer.userAnswer, answer.userStatus, answer.type);
+        return texts;
+    };
+    return fields(one) == fields(other);
+}
+
+void tellParent(const char *line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
 
 int runAnswerEndChild(int argc, char *argv[])
 {
@@ -42,19 +100,59 @@ int runAnswerEndChild(int argc, char *argv[])
                                               0) != SqliteClass::Opened)
         return 3;
     // The lock is taken once the bank is open, which reads it.
-    std::printf("%s\n", kEndChildOpened);
-    std::fflush(stdout);
+    tellParent(kEndChildOpened);
     char line[8];
     if (!std::fgets(line, sizeof line, stdin))
         return 5;
-    if (AnswerSaveQueue::instance()->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"),
-                                          QStringLiteral("001")) != AnswerSaveQueue::Waiting)
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    if (qEnvironmentVariable(kEndChildEnding) == QLatin1String("killed")) {
+        // As at the program's end, which waits for them as long as the learner lets it.
+        queue->waitWithoutLimit(true);
+        for (const WaitingAnswersFile::Answer &answer : killedChildAnswers()) {
+            if (queue->save(answer.queId, answer.userAnswer, answer.userStatus, answer.type) !=
+                AnswerSaveQueue::Waiting)
+                return 4;
+        }
+        tellParent(kEndChildWaiting);
+        // Killed here.
+        std::fgets(line, sizeof line, stdin);
+        return 6;
+    }
+    if (queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType) !=
+        AnswerSaveQueue::Waiting)
         return 4;
+    tellParent(kEndChildWaiting);
+    if (!std::fgets(line, sizeof line, stdin))
+        return 5;
     delete application;
-    std::printf("%s\n", kEndChildGone);
-    std::fflush(stdout);
+    tellParent(kEndChildGone);
     return 0;
 }
+
+// A child process of this test program against the bank in `bankFolder`, its working folder
+// (and so its logs.txt) in `workFolder`.
+bool startChild(QProcess &child, const QString &bankFolder, const QString &workFolder, const QString &ending)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kEndChildBank), bankFolder);
+    environment.insert(QString::fromLatin1(kEndChildEnding), ending);
+    child.setProcessEnvironment(environment);
+    child.setWorkingDirectory(workFolder);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), QStringList());
+    return child.waitForStarted();
+}
+
+// What the child has written to its standard output once it has written `line`, or has ended.
+QByteArray childOutputUpTo(QProcess &child, QByteArray &output, const char *line)
+{
+    while (!output.contains(line) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+        output += child.readAllStandardOutput();
+    return output;
+}
+
+// What can stand where the waiting answers are kept, written by someone else or damaged.
+enum Unusable { Bytes, Folder, Fifo, LinkToAnswers, LinkToDevice };
 } // namespace
 
 void TestAnswersAtProcessEnd::initTestCase()
@@ -62,38 +160,48 @@ void TestAnswersAtProcessEnd::initTestCase()
     QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty());
 }
 
+void TestAnswersAtProcessEnd::init()
+{
+    m_folder = std::make_unique<TempWorkDir>();
+}
+
+void TestAnswersAtProcessEnd::cleanup()
+{
+    // Nothing of one test waits into the next one's bank.
+    AnswerSaveQueue::instance()->giveUpAll();
+    m_folder.reset();
+}
+
+QString TestAnswersAtProcessEnd::storedAnswer(int queId)
+{
+    const QVariant answer =
+        SmallBankCopy::scalar(QStringLiteral("select userAnswer from tQue where queId = %1").arg(queId));
+    return answer.isValid() ? answer.toString() : QStringLiteral("(not read)");
+}
+
 void TestAnswersAtProcessEnd::answerWaitingAsTheApplicationGoes()
 {
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
-    const auto storedAnswer = [] {
-        QSqlQuery query(SmallBankCopy::connection());
-        if (!query.exec(QStringLiteral("select userAnswer from tQue where queId = %1").arg(kEndChildQuestion)) ||
-            !query.next())
-            return QStringLiteral("(not read)");
-        return query.value(0).toString();
-    };
-    const QString before = storedAnswer();
+    const QString before = storedAnswer(kEndChildQuestion);
+    const WaitingAnswersFile file(bank.folder());
     QTemporaryDir childFolder;
     QVERIFY(childFolder.isValid());
 
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kEndChildBank), bank.folder());
-    child.setProcessEnvironment(environment);
-    child.setWorkingDirectory(childFolder.path());
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForStarted());
+    QVERIFY(startChild(child, bank.folder(), childFolder.path(), QStringLiteral("application goes")));
     QByteArray output;
-    while (!output.contains(kEndChildOpened) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
-        output += child.readAllStandardOutput();
-    QVERIFY2(output.contains(kEndChildOpened), output.constData());
+    QVERIFY2(childOutputUpTo(child, output, kEndChildOpened).contains(kEndChildOpened), output.constData());
     {
-        BankConnection other(QStringLiteral("another program"));
-        QVERIFY(other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false));
-        QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        BankLockHolder other(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+        QVERIFY(other.held());
         child.write("go\n");
+        QVERIFY2(childOutputUpTo(child, output, kEndChildWaiting).contains(kEndChildWaiting), output.constData());
+        QList<WaitingAnswersFile::Answer> kept;
+        QString fault;
+        QCOMPARE(file.read(&kept, &fault), WaitingAnswersFile::Found);
+        QVERIFY(sameAnswers(kept, {{kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType}}));
+        child.write("end\n");
         QVERIFY(child.waitForFinished(120000));
     }
 
@@ -107,7 +215,240 @@ void TestAnswersAtProcessEnd::answerWaitingAsTheApplicationGoes()
     QVERIFY2(logged.contains(QStringLiteral("题目%1的答案\"C\"没有保存:题库正被其他程序占用,程序结束时它仍在等待.")
                                  .arg(kEndChildQuestion)),
              qPrintable(logged));
-    QCOMPARE(storedAnswer(), before);
+    QCOMPARE(storedAnswer(kEndChildQuestion), before);
+    // Given up, it is not given again at the next start.
+    QVERIFY(!QFileInfo::exists(file.path()));
+    AnswerSaveQueue::instance()->takeBackLeftAnswers();
+    QCOMPARE(storedAnswer(kEndChildQuestion), before);
+}
+
+void TestAnswersAtProcessEnd::answersWaitingWhenKilled_data()
+{
+    QTest::addColumn<bool>("lockedAtTheStart");
+    QTest::addColumn<QString>("takenBack");
+    QTest::newRow("the lock has gone by the next start")
+        << false << QStringLiteral("上次运行留下3个等待保存的答案:3个已存入题库,0个等待题库放开,0个没有保存.");
+    QTest::newRow("the lock is still there at the next start")
+        << true << QStringLiteral("上次运行留下3个等待保存的答案:0个已存入题库,3个等待题库放开,0个没有保存.");
+}
+
+void TestAnswersAtProcessEnd::answersWaitingWhenKilled()
+{
+    QFETCH(bool, lockedAtTheStart);
+    QFETCH(QString, takenBack);
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const QString logBefore = SmallBankCopy::answerLog();
+    const WaitingAnswersFile file(bank.folder());
+    QTemporaryDir childFolder;
+    QVERIFY(childFolder.isValid());
+
+    QProcess child;
+    QVERIFY(startChild(child, bank.folder(), childFolder.path(), QStringLiteral("killed")));
+    QByteArray output;
+    QVERIFY2(childOutputUpTo(child, output, kEndChildOpened).contains(kEndChildOpened), output.constData());
+    auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(other->held());
+    child.write("go\n");
+    QVERIFY2(childOutputUpTo(child, output, kEndChildWaiting).contains(kEndChildWaiting), output.constData());
+    child.kill();
+    QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+    QList<WaitingAnswersFile::Answer> kept;
+    QString fault;
+    QCOMPARE(file.read(&kept, &fault), WaitingAnswersFile::Found);
+    QVERIFY(sameAnswers(kept, killedChildAnswers()));
+
+    // The next start, in a fresh queue: this process has never had an answer waiting.
+    if (!lockedAtTheStart)
+        other.reset();
+    ProgramLog log;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    QCOMPARE(queue->waitingCount(), 0);
+    queue->takeBackLeftAnswers();
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("上次运行留下")).size(), 1);
+    QVERIFY2(ProgramLog::linesWith(QStringLiteral("上次运行留下")).first().contains(takenBack),
+             qPrintable(ProgramLog::linesWith(QStringLiteral("上次运行留下")).first()));
+    QCOMPARE(queue->waitingCount(), lockedAtTheStart ? 3 : 0);
+    QCOMPARE(QFileInfo::exists(file.path()), lockedAtTheStart);
+    other.reset();
+    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+
+    QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";104=C;105=B;104=答案E\n第二行"));
+    QCOMPARE(storedAnswer(104), QStringLiteral("答案E\n第二行"));
+    QCOMPARE(storedAnswer(105), QStringLiteral("B"));
+    QVERIFY(!QFileInfo::exists(file.path()));
+    // Taken back once.
+    queue->takeBackLeftAnswers();
+    QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";104=C;105=B;104=答案E\n第二行"));
+}
+
+void TestAnswersAtProcessEnd::answerGivenUpLeavesTheFile_data()
+{
+    QTest::addColumn<bool>("atTheEnd");
+    QTest::newRow("locked out for longer than an answer waits") << false;
+    QTest::newRow("the learner quits without it at the end") << true;
+}
+
+void TestAnswersAtProcessEnd::answerGivenUpLeavesTheFile()
+{
+    QFETCH(bool, atTheEnd);
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const QString logBefore = SmallBankCopy::answerLog();
+    const WaitingAnswersFile file(bank.folder());
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    QSignalSpy failed(queue, &AnswerSaveQueue::queuedSaveFailed);
+    auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(other->held());
+
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType),
+             AnswerSaveQueue::Waiting);
+    QCOMPARE(queue->save(105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType), AnswerSaveQueue::Waiting);
+    QVERIFY(QFileInfo::exists(file.path()));
+    if (atTheEnd) {
+        queue->waitWithoutLimit(true);
+        QCOMPARE(queue->giveUpAll(), 2);
+        queue->waitWithoutLimit(false);
+    } else {
+        QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+        QTRY_COMPARE(failed.count(), 2);
+    }
+    QVERIFY(!QFileInfo::exists(file.path()));
+
+    other.reset();
+    queue->takeBackLeftAnswers();
+    QCOMPARE(SmallBankCopy::answerLog(), logBefore);
+}
+
+void TestAnswersAtProcessEnd::unusableFileIgnored_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<bool>("left");
+
+    const QString notAnswers = QStringLiteral("内容不是等待保存的答案,已删除");
+    const QString notSmall = QStringLiteral("不是1048576字节以内的普通文件,已删除");
+    const QByteArray valid = R"({"waitingAnswers":[{"queId":104,"userAnswer":"C","userStatus":"2","type":"001"}]})";
+    const auto withSecond = [](const QByteArray &second) {
+        return R"({"waitingAnswers":[{"queId":104,"userAnswer":"C","userStatus":"2","type":"001"},)" + second + "]}";
+    };
+    QTest::newRow("bytes of no meaning") << int(Bytes) << QByteArray("\x00\xff\xfe{[", 5) << notAnswers << false;
+    QTest::newRow("cut off") << int(Bytes) << valid.left(valid.size() - 3) << notAnswers << false;
+    QTest::newRow("empty") << int(Bytes) << QByteArray() << notAnswers << false;
+    QTest::newRow("a list, not the answers") << int(Bytes) << QByteArray("[1,2,3]") << notAnswers << false;
+    QTest::newRow("no answers") << int(Bytes) << QByteArray(R"({"waitingAnswers":[]})") << notAnswers << false;
+    QTest::newRow("another key beside them")
+        << int(Bytes) << QByteArray(valid).insert(1, R"("more":1,)") << notAnswers << false;
+    const QString secondBroken = QStringLiteral("第2个答案不是程序保存的形式,已删除");
+    QTest::newRow("question id as text") << int(Bytes)
+                                         << withSecond(
+                                                R"({"queId":"105","userAnswer":"C","userStatus":"2","type":"001"})")
+                                         << secondBroken << false;
+    QTest::newRow("question id of no question")
+        << int(Bytes) << withSecond(R"({"queId":0,"userAnswer":"C","userStatus":"2","type":"001"})") << secondBroken
+        << false;
+    QTest::newRow("question id with a fraction")
+        << int(Bytes) << withSecond(R"({"queId":105.5,"userAnswer":"C","userStatus":"2","type":"001"})") << secondBroken
+        << false;
+    QTest::newRow("question id past an int")
+        << int(Bytes) << withSecond(R"({"queId":4294967401,"userAnswer":"C","userStatus":"2","type":"001"})")
+        << secondBroken << false;
+    QTest::newRow("answer that is no text")
+        << int(Bytes) << withSecond(R"({"queId":105,"userAnswer":["C"],"userStatus":"2","type":"001"})") << secondBroken
+        << false;
+    QTest::newRow("status that is no number")
+        << int(Bytes)
+        << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2'; drop table tQue; --","type":"001"})")
+        << secondBroken << false;
+    QTest::newRow("type missing") << int(Bytes) << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2"})")
+                                  << secondBroken << false;
+    QTest::newRow("a field more")
+        << int(Bytes) << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","userNote":"x"})")
+        << secondBroken << false;
+    QTest::newRow("longer than the queue writes")
+        << int(Bytes) << QByteArray(valid).insert(valid.size() - 2, QByteArray(1024 * 1024, ' ')) << notSmall << false;
+    QTest::newRow("folder") << int(Folder) << QByteArray() << QStringLiteral("不是1048576字节以内的普通文件,它留在原处")
+                            << true;
+    QTest::newRow("FIFO") << int(Fifo) << QByteArray() << notSmall << false;
+    QTest::newRow("link to a file of answers") << int(LinkToAnswers) << valid << notSmall << false;
+    QTest::newRow("link to a device") << int(LinkToDevice) << QByteArray() << notSmall << false;
+}
+
+void TestAnswersAtProcessEnd::unusableFileIgnored()
+{
+    QFETCH(int, kind);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, fault);
+    QFETCH(bool, left);
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const QString logBefore = SmallBankCopy::answerLog();
+    const WaitingAnswersFile file(bank.folder());
+    const QString elsewhere = m_folder->filePath(QStringLiteral("answers.json"));
+    std::unique_ptr<FifoRescue> rescue;
+    switch (kind) {
+    case Bytes: {
+        QFile written(file.path());
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(bytes) == bytes.size());
+        break;
+    }
+    case Folder:
+        QVERIFY(QDir().mkpath(file.path()));
+        break;
+    case Fifo:
+        QCOMPARE(::mkfifo(QFile::encodeName(file.path()).constData(), 0600), 0);
+        rescue = std::make_unique<FifoRescue>(file.path());
+        break;
+    case LinkToAnswers: {
+        QFile written(elsewhere);
+        QVERIFY(written.open(QIODevice::WriteOnly) && written.write(bytes) == bytes.size());
+        written.close();
+        QVERIFY(QFile::link(elsewhere, file.path()));
+        break;
+    }
+    case LinkToDevice:
+        QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file.path()));
+        break;
+    }
+
+    ProgramLog log;
+    AnswerSaveQueue::instance()->takeBackLeftAnswers();
+    const QStringList logged =
+        ProgramLog::linesWith(QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:").arg(file.path()));
+    QCOMPARE(logged.size(), 1);
+    QVERIFY2(logged.first().contains(fault), qPrintable(logged.first()));
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("上次运行留下")), QStringList());
+    QCOMPARE(SmallBankCopy::answerLog(), logBefore);
+    const QFileInfo standing(file.path());
+    QCOMPARE(standing.exists() || standing.isSymLink(), left);
+    if (kind == LinkToAnswers)
+        QVERIFY(QFileInfo(elsewhere).isFile());
+}
+
+// A full disk, or anything else that keeps the file from being written: the answers wait and
+// go into the bank all the same.
+void TestAnswersAtProcessEnd::fileThatCannotBeWritten()
+{
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const WaitingAnswersFile file(bank.folder());
+    QVERIFY(QDir().mkpath(file.path()));
+    ProgramLog log;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    QSignalSpy stored(queue, &AnswerSaveQueue::queuedSaveStored);
+    auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(other->held());
+
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType),
+             AnswerSaveQueue::Waiting);
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("等待保存的1个答案没有写入[%1]").arg(file.path())).size(), 1);
+    QVERIFY(queue->isWaiting(kEndChildQuestion));
+    other.reset();
+    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+    QTRY_COMPARE(stored.count(), 1);
+    QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("C"));
 }
 
 int main(int argc, char *argv[])

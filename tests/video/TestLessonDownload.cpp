@@ -1,3 +1,4 @@
+#include "support/FifoRescue.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
@@ -9,13 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
-#include <chrono>
-#include <condition_variable>
-#include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
-#include <thread>
-#include <unistd.h>
 
 // The lesson download against a loopback server: what it asks for with and without a local
 // file, which answers it writes, that a stop is a pause, and that names from the bank and the
@@ -170,45 +165,6 @@ LoopbackHttpServer::Route servedVersion(const QByteArray &body, const QByteArray
 }
 
 const QString lessonPath = QStringLiteral("lessons/x.mp4");
-
-// Opens a FIFO for writing a few seconds after it is made, unless it is let go first: a reader
-// stuck opening the FIFO then reads an end of file, so that a test that should not open it fails
-// instead of hanging.
-class FifoRescue
-{
-public:
-    explicit FifoRescue(const QString &fifo)
-        : m_fifo(QFile::encodeName(fifo))
-        , m_thread([this] { rescue(); })
-    {
-    }
-    ~FifoRescue()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_letGo = true;
-        }
-        m_wake.notify_one();
-        m_thread.join();
-    }
-
-private:
-    void rescue()
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (m_wake.wait_for(lock, std::chrono::seconds(5), [this] { return m_letGo; }))
-            return;
-        const int writer = ::open(m_fifo.constData(), O_RDWR | O_NONBLOCK);
-        if (writer >= 0)
-            ::close(writer);
-    }
-
-    const QByteArray m_fifo;
-    std::mutex m_mutex;
-    std::condition_variable m_wake;
-    bool m_letGo = false;
-    std::thread m_thread;
-};
 } // namespace
 
 void TestLessonDownload::init()
