@@ -59,6 +59,7 @@
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/ShownQuestionNumber.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
 #include "widgets/PushButton.h"
 
@@ -496,13 +497,6 @@ bool Walk::searchHitsByKeys()
     if (hits->currentIndex().row() != 0 || !hits->selectionModel()->isRowSelected(0, QModelIndex()))
         return fail(QStringLiteral("Tab into the hits marked row %1, not the first").arg(hits->currentIndex().row()));
     auto *view = page->findChild<QWidget *>(QStringLiteral("widget_cell"));
-    const auto shownNumber = [view] {
-        for (QLabel *number : view->findChildren<QLabel *>(QStringLiteral("label_id"))) {
-            if (number->isVisible())
-                return number->text();
-        }
-        return QString();
-    };
     for (int row = 1; row <= 3; ++row) {
         if (!pressOnKeyboard(QStringLiteral("Down")) ||
             !waitFor([hits, row] { return hits->currentIndex().row() == row; }))
@@ -511,8 +505,8 @@ bool Walk::searchHitsByKeys()
         if (QApplication::focusWidget() != hits)
             return fail(QStringLiteral("↓ number %1 took the keyboard off the hits").arg(row));
     }
-    if (!waitFor([&shownNumber] { return shownNumber() == QLatin1String("4"); }))
-        return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownNumber()));
+    if (!waitFor([view] { return shownQuestionNumber(view) == QLatin1String("4"); }))
+        return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownQuestionNumber(view)));
     QTest::qWait(300);
     save(&m_main, QStringLiteral("15-search-hits-three-down.png"));
     return true;
