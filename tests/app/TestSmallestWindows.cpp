@@ -105,8 +105,6 @@ void addNewButton(NavigationForm *bar)
     layout->insertWidget(below, button);
     bar->addButton(button, QStringLiteral(":/QuestionsUI/images/QuestionsUI/newknow"),
                    QStringLiteral("41,157,216,255"));
-    // The page grows with the bar, as it does for the form's buttons.
-    bar->parentWidget()->updateGeometry();
 }
 } // namespace
 
@@ -225,12 +223,18 @@ void TestSmallestWindows::navigationButtonsStandApart()
     auto *questions = main.findChild<QuestionsMainUI *>();
     auto *bar = questions->findChild<NavigationForm *>();
     QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
-    if (newButton)
+    if (newButton) {
         addNewButton(bar);
+        // The page grows with the bar, as it does for the form's buttons. The bar's size is
+        // fixed, so the page learns of the new height only when told, once the bar's own
+        // layouts have taken the button (told earlier, it may read the height from before).
+        QVERIFY(layoutSettled(&main));
+        questions->updateGeometry();
+    }
     questions->receiveButtonSlot(page);
     main.resize(1, 1);
-    // The window's layouts settle over a few turns of the event loop after the resize, more
-    // of them when a button was added; the buttons are judged where they then stand.
+    // The window's layouts settle over a few turns of the event loop after the resize; the
+    // buttons are judged where they then stand.
     QVERIFY(layoutSettled(&main));
     QVERIFY(!bar->isAnimating());
 
@@ -267,7 +271,8 @@ void TestSmallestWindows::navigationButtonsStandApart()
         }
         return found;
     };
-    QCOMPARE(misplaced(), QStringList());
+    const QStringList found = misplaced();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 
     for (PushButton *button : qAsConst(buttons)) {
         // A page may slide the bar away (学习报告's does): once that slide has ended the bar
