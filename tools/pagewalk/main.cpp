@@ -59,6 +59,7 @@
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/LayoutSettled.h"
 #include "tests/support/ShownQuestionNumber.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
 #include "widgets/PushButton.h"
@@ -492,7 +493,8 @@ bool Walk::searchHitsByKeys()
         return fail(QStringLiteral("searching 牙 found %1 hits, not 4 or more").arg(hits->model()->rowCount()));
     if (!tabTo(hits))
         return fail(QStringLiteral("Tab never reached the search hits"));
-    QTest::qWait(300);
+    if (!layoutSettled(&m_main))
+        return fail(QStringLiteral("the window never came to rest with the keyboard on the hits"));
     save(&m_main, QStringLiteral("15-search-hits-by-tab.png"));
     if (hits->currentIndex().row() != 0 || !hits->selectionModel()->isRowSelected(0, QModelIndex()))
         return fail(QStringLiteral("Tab into the hits marked row %1, not the first").arg(hits->currentIndex().row()));
@@ -507,7 +509,8 @@ bool Walk::searchHitsByKeys()
     }
     if (!waitFor([view] { return shownQuestionNumber(view) == QLatin1String("4"); }))
         return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownQuestionNumber(view)));
-    QTest::qWait(300);
+    if (!layoutSettled(&m_main))
+        return fail(QStringLiteral("the window never came to rest with the fourth hit shown"));
     save(&m_main, QStringLiteral("15-search-hits-three-down.png"));
     return true;
 }
