@@ -4,6 +4,7 @@
 #include "home/ConfigDialog.h"
 #include "home/QuestionsMainUI.h"
 #include "practice/ExamQuestionsWidget.h"
+#include "support/BankReplacement.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/ItemPointer.h"
@@ -16,10 +17,6 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
-
-#include <cstdio>
-
-#include <sqlite3.h>
 
 namespace
 {
@@ -45,21 +42,6 @@ QString answeredCountShown()
             return label->text();
     }
     return QString();
-}
-
-// What a second instance of the program does when it restores `source` into the bank file:
-// the engine's backup on connections of its own.
-bool restoreByAnotherConnection(const QString &source, const QString &bankFile)
-{
-    BankConnection from(QStringLiteral("restored file"));
-    BankConnection into(QStringLiteral("second instance"));
-    if (!from.open(source, true) || !into.open(bankFile, false))
-        return false;
-    sqlite3_backup *copy = sqlite3_backup_init(into.handle(), "main", from.handle(), "main");
-    if (!copy)
-        return false;
-    const int stepped = sqlite3_backup_step(copy, -1);
-    return sqlite3_backup_finish(copy) == SQLITE_OK && stepped == SQLITE_DONE;
 }
 
 // The names the chapter page shows: its chapter tree, then the sections of the sub-chapter chosen.
@@ -182,7 +164,7 @@ void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
     QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：6"));
 
     // Another instance of the program restores an older state of the bank.
-    QVERIFY(restoreByAnotherConnection(older, bankFile));
+    QVERIFY(BankReplacement::restoreInto(older, bankFile));
     const int favourite = SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt();
     // The next save of the learner's notices it: refused, and the page shows what the bank holds.
     QCOMPARE(SqliteClass::instance()->setUserFav(101, 1 - favourite), -1);
@@ -218,11 +200,10 @@ void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject()
     QVERIFY(before.size() > 2);
     QVERIFY(before.filter(QStringLiteral("另一科目")).isEmpty());
 
-    if (renamed) {
-        QCOMPARE(std::rename(QFile::encodeName(otherSubject).constData(), QFile::encodeName(bankFile).constData()), 0);
-    } else {
-        QVERIFY(restoreByAnotherConnection(otherSubject, bankFile));
-    }
+    if (renamed)
+        QVERIFY(BankReplacement::renameOver(otherSubject, bankFile));
+    else
+        QVERIFY(BankReplacement::restoreInto(otherSubject, bankFile));
     SqliteClass *sqlite = SqliteClass::instance();
     // The next save of the learner's is refused as one into a replaced bank.
     QCOMPARE(sqlite->setUserFav(101, 1), -1);

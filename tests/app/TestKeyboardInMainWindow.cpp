@@ -14,7 +14,9 @@
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/FindQuestionWidget.h"
 #include "support/DemoBankFixture.h"
+#include "support/LayoutSettled.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ShownQuestionNumber.h"
 #include "support/TempWorkDir.h"
 #include "widgets/Search_QLineEdit.h"
 
@@ -26,6 +28,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollArea>
@@ -68,6 +71,19 @@ private slots:
 private:
     // Shows the view and returns the widgets it is made of.
     QList<QWidget *> showView(const QString &view);
+    // Waits until the window has come to rest: the home view's slide and the question-bank
+    // bar's are over, and so is what they moved in the window's layouts.
+    bool settled() const
+    {
+        const NavigationForm *bar = m_window->findChild<NavigationForm *>();
+        return QTest::qWaitFor([bar] { return !bar || !bar->isAnimating(); }, 20000) && layoutSettled(m_window.get());
+    }
+    // Shows a page of the window (a MainWidget id) as its strip does, once the window has come to rest.
+    bool openPage(int page) const
+    {
+        m_window->receiveButtonSlot(page);
+        return settled();
+    }
     // Presses Tab from wherever the keyboard is until it reaches `target`; false when a round
     // of the window's controls passes it by.
     bool tabTo(QWidget *target) const
@@ -148,9 +164,9 @@ void TestKeyboardInMainWindow::init()
     PublicData::writeConfig(QStringLiteral("WebService/ApiHost"), QStringLiteral("http://127.0.0.1:9/"));
     m_window = std::make_unique<MainWidget>();
     QCOMPARE(m_window->start(), int(MainWidget::Started));
-    // The start's home view comes once the first picture is out.
+    // The start's home view comes once the first picture is out, and slides in.
     QTRY_VERIFY(m_window->findChild<HomePageUpUi *>());
-    QTest::qWait(300);
+    QVERIFY(settled());
     m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
 }
@@ -172,27 +188,29 @@ QList<QWidget *> TestKeyboardInMainWindow::showView(const QString &view)
     if (view == QLatin1String("home view"))
         return {m_window->findChild<HomePageUpUi *>(), m_window->findChild<HomePageDownUi *>()};
     if (view == QLatin1String("home view after a page")) {
-        m_window->receiveButtonSlot(MainWidget::MorePage);
-        QTest::qWait(300);
-        m_window->receiveButtonSlot(MainWidget::HomePage);
-        QTest::qWait(300);
+        if (!openPage(MainWidget::MorePage) || !openPage(MainWidget::HomePage))
+            return {};
         return showView(QStringLiteral("home view"));
     }
     if (view == QLatin1String("practice")) {
-        m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-        QTest::qWait(300);
+        if (!openPage(MainWidget::QuestionsPage))
+            return {};
         questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
         auto *chapters = questionsPage()->findChild<ExamQuestionsWidget *>();
         auto *sections = chapters ? chapters->findChild<QListView *>(QStringLiteral("listView_cell")) : nullptr;
         if (!sections || !QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }))
             return {};
         chapters->openSection(0);
-        QTest::qWait(300);
-        auto *practice = questionsPage()->findChild<SingleQuestionModelFrom *>();
-        return practice ? QList<QWidget *>{practice} : QList<QWidget *>();
+        // The section's first page of questions is read in the background.
+        SingleQuestionModelFrom *practice = nullptr;
+        const bool shown = QTest::qWaitFor([this, &practice] {
+            practice = questionsPage()->findChild<SingleQuestionModelFrom *>();
+            return practice && practice->isVisible() && !shownQuestionNumber(practice).isEmpty();
+        });
+        return shown && settled() ? QList<QWidget *>{practice} : QList<QWidget *>();
     }
-    m_window->receiveButtonSlot(pages.value(view));
-    QTest::qWait(300);
+    if (!openPage(pages.value(view)))
+        return {};
     return {pageInArea()};
 }
 
@@ -268,13 +286,13 @@ void TestKeyboardInMainWindow::tabPassesEveryControl()
 {
     QFETCH(int, page);
     QFETCH(bool, forward);
-    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-    QTest::qWait(300);
+    QVERIFY(openPage(MainWidget::QuestionsPage));
     questionsPage()->receiveButtonSlot(page);
-    // Pages that read their lists in the background show them once the veil is gone.
+    // Pages that read their lists in the background show them once the veil is gone; 学习报告's
+    // slides the bar away.
     QTRY_VERIFY(!pageInArea()->findChild<WaitingForm *>() ||
                 !pageInArea()->findChild<WaitingForm *>()->isVisibleTo(m_window.get()));
-    QTest::qWait(300);
+    QVERIFY(settled());
 
     // Every control that the window shows, the title strip's and the bar's included: what takes
     // Tab, every button, and every list, tree and table but those that only frame the controls in
@@ -339,9 +357,15 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
         }
         return nullptr;
     };
-    const auto pressInWindow = [this](Qt::Key key) {
+    QList<QWidget *> page;
+    // Presses the key on the practice page and waits for what it does there: another page of
+    // questions, or the dialog named.
+    const auto pressOnPage = [this, &page, &topLevel](Qt::Key key, const char *dialog) {
+        const QString before = shownQuestionNumber(page.first());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), key);
-        QTest::qWait(300);
+        return QTest::qWaitFor(
+                   [&] { return shownQuestionNumber(page.first()) != before || (dialog && topLevel(dialog)); }) &&
+               settled();
     };
     const auto closeAndComeBack = [this](QWidget *dialog) {
         QVERIFY(dialog);
@@ -357,15 +381,13 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
         QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     };
 
-    QList<QWidget *> page;
     if (step == QLatin1String("a home tile")) {
         auto *tile = m_window->findChild<HomePageUpUi *>()->findChild<QAbstractButton *>(QStringLiteral("pushButton"));
         QTest::mouseClick(tile, Qt::LeftButton);
-        QTest::qWait(500);
+        QVERIFY(settled());
         page = {pageInArea()};
     } else if (step.startsWith(QStringLiteral("人机对话"))) {
-        m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-        QTest::qWait(300);
+        QVERIFY(openPage(MainWidget::QuestionsPage));
         questionsPage()->receiveButtonSlot(NavigationForm::TalkId);
         QTest::mouseClick(questionsPage()->findChild<QAbstractButton *>(QStringLiteral("btn_machine")), Qt::LeftButton);
         closeAndComeBack(topLevel("TalkWelcomeDialog"));
@@ -378,16 +400,16 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
         QVERIFY(first);
         first->setFocus(Qt::MouseFocusReason);
         if (step == QLatin1String("→ to the next page")) {
-            pressInWindow(Qt::Key_Right);
+            QVERIFY(pressOnPage(Qt::Key_Right, nullptr));
         } else if (step == QLatin1String("← back a page")) {
-            pressInWindow(Qt::Key_Right);
-            pressInWindow(Qt::Key_Left);
+            QVERIFY(pressOnPage(Qt::Key_Right, nullptr));
+            QVERIFY(pressOnPage(Qt::Key_Left, nullptr));
         } else if (step == QLatin1String("已经是第一页了 closed")) {
-            pressInWindow(Qt::Key_Left);
+            QVERIFY(pressOnPage(Qt::Key_Left, "MyMessageBox"));
             closeAndComeBack(topLevel("MyMessageBox"));
         } else {
             for (int key = 0; key < 20 && !topLevel("ReturnQuestionsDialog"); ++key)
-                pressInWindow(Qt::Key_Right);
+                QVERIFY(pressOnPage(Qt::Key_Right, "ReturnQuestionsDialog"));
             closeAndComeBack(topLevel("ReturnQuestionsDialog"));
         }
     }
@@ -455,8 +477,7 @@ void TestKeyboardInMainWindow::essayBoxLetsTabGo()
 
 void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
 {
-    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-    QTest::qWait(300);
+    QVERIFY(openPage(MainWidget::QuestionsPage));
     questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
     auto *search = questionsPage()->findChild<FindQuestionWidget *>();
     auto *box = search->findChild<Search_QLineEdit *>();
@@ -471,20 +492,13 @@ void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
     QCOMPARE(hits->currentIndex().row(), 0);
 
     auto *view = search->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
-    // The number of the question shown beside the list: its hit's row, counted from 1.
-    const auto shownNumber = [view] {
-        for (QLabel *number : view->findChildren<QLabel *>(QStringLiteral("label_id"))) {
-            if (number->isVisible())
-                return number->text();
-        }
-        return QString();
-    };
     for (int row = 1; row <= 3; ++row) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(hits));
         QCOMPARE(hits->currentIndex().row(), row);
         QVERIFY(hits->selectionModel()->isRowSelected(row, QModelIndex()));
-        QTRY_COMPARE(shownNumber(), QString::number(row + 1));
+        // The number of the question shown beside the list: its hit's row, counted from 1.
+        QTRY_COMPARE(shownQuestionNumber(view), QString::number(row + 1));
     }
     // Enter takes the keyboard to the question, as a click does.
     QTest::keyClick(hits, Qt::Key_Return);
@@ -494,8 +508,7 @@ void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
 
 void TestKeyboardInMainWindow::sectionListShowsItsRowWhenTabEnters()
 {
-    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-    QTest::qWait(300);
+    QVERIFY(openPage(MainWidget::QuestionsPage));
     questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
     auto *sections =
         questionsPage()->findChild<ExamQuestionsWidget *>()->findChild<QListView *>(QStringLiteral("listView_cell"));
@@ -533,8 +546,7 @@ void TestKeyboardInMainWindow::escClosesOnlyTheInnermost()
     QFETCH(bool, asksToQuit);
 
     QWidget *opened = nullptr;
-    m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-    QTest::qWait(300);
+    QVERIFY(openPage(MainWidget::QuestionsPage));
     if (open == QLatin1String("word list")) {
         questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
         auto *box = questionsPage()->findChild<FindQuestionWidget *>()->findChild<Search_QLineEdit *>();
@@ -584,10 +596,11 @@ void TestKeyboardInMainWindow::exitQuestionStartsOnCancel()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
     QVERIFY(cancel->isDefault());
 
-    // A stray Enter keeps the program: no fade-out begins.
+    // A stray Enter keeps the program: no fade-out begins (it would have begun with the press).
     QTest::keyClick(question->windowHandle(), Qt::Key_Return);
     QVERIFY(!question->isVisible());
-    QTest::qWait(600);
+    for (const QPropertyAnimation *fade : m_window->findChildren<QPropertyAnimation *>())
+        QVERIFY2(fade->propertyName() != "windowOpacity", "Enter began the fade-out");
     QVERIFY(m_window->isVisible());
     QCOMPARE(m_window->windowOpacity(), 1.0);
     // Asked again, it starts on 取消 again.

@@ -10,6 +10,7 @@
 #include "home/QuestionsMainUI.h"
 #include "support/ChildFit.h"
 #include "support/DemoBankFixture.h"
+#include "support/LayoutSettled.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 #include "widgets/PushButton.h"
@@ -38,14 +39,16 @@ private slots:
 
 namespace
 {
-// Made as small as it allows, then laid out.
-QStringList misfitsWhenSmallest(QWidget *window)
+// Makes the window as small as it allows; false when its layouts never settle at that size.
+bool madeSmallest(QWidget *window)
 {
     window->resize(1, 1);
-    QTest::qWait(300);
-    QStringList found = ChildFit::misfits(window);
-    found.prepend(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height()));
-    return found;
+    return layoutSettled(window);
+}
+
+QString sizeOf(const QWidget *window)
+{
+    return QStringLiteral("%1 x %2").arg(window->width()).arg(window->height());
 }
 
 // The main window on a copy of the small demo bank, started; the bank closes with it.
@@ -102,8 +105,6 @@ void addNewButton(NavigationForm *bar)
     layout->insertWidget(below, button);
     bar->addButton(button, QStringLiteral(":/QuestionsUI/images/QuestionsUI/newknow"),
                    QStringLiteral("41,157,216,255"));
-    // The page grows with the bar, as it does for the form's buttons.
-    bar->parentWidget()->updateGeometry();
 }
 } // namespace
 
@@ -126,21 +127,16 @@ void TestSmallestWindows::partsShowWhole()
         MainWidget &main = *program.main;
         QWidget *upper = main.findChild<HomePageUpUi *>();
         QWidget *lower = main.findChild<HomePageDownUi *>();
-        // At the size it opens with, the view shows whole without scrolling once its
-        // layout has settled, which on a busy machine can take longer than a moment.
-        const auto visibleBars = [&main, upper, lower] {
-            QStringList bars;
-            for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
-                if (bar->isVisible())
-                    bars << QStringLiteral("a scroll bar at %1 x %2").arg(main.width()).arg(main.height());
-            }
-            return bars;
-        };
-        QTest::qWait(300);
-        QTest::qWaitFor([&visibleBars] { return visibleBars().isEmpty(); }, 5000);
-        found += visibleBars();
+        // At the size it opens with, the view shows whole without scrolling once its halves
+        // have slid in and its layouts have settled.
+        QVERIFY(layoutSettled(&main));
+        for (QScrollBar *bar : upper->findChildren<QScrollBar *>() + lower->findChildren<QScrollBar *>()) {
+            if (bar->isVisible())
+                found << QStringLiteral("a scroll bar at %1").arg(sizeOf(&main));
+        }
         // The page under the view is another test's; the view's halves are this one's.
-        found = misfitsWhenSmallest(&main).mid(0, 1) + found;
+        QVERIFY(madeSmallest(&main));
+        found.prepend(sizeOf(&main));
         found += ChildFit::misfits(upper);
         found += ChildFit::misfits(lower);
         // The half's own window buttons stay in reach, however far its content scrolls.
@@ -182,7 +178,8 @@ void TestSmallestWindows::partsShowWhole()
             // The clock at its longest: two hours set, an hour and more gone.
             for (int second = 0; second < 3725; ++second)
                 QMetaObject::invokeMethod(&exam, "receiveTimeOut", Qt::DirectConnection);
-            found = misfitsWhenSmallest(&exam);
+            QVERIFY(madeSmallest(&exam));
+            found = QStringList{sizeOf(&exam)} + ChildFit::misfits(&exam);
         } else {
             ViewReport review;
             review.setTitle(QStringLiteral("釉质与牙本质"));
@@ -190,7 +187,8 @@ void TestSmallestWindows::partsShowWhole()
             review.show();
             review.initData(211);
             QVERIFY(loaded(&review));
-            found = misfitsWhenSmallest(&review);
+            QVERIFY(madeSmallest(&review));
+            found = QStringList{sizeOf(&review)} + ChildFit::misfits(&review);
         }
     }
     qDebug().noquote() << found.join(QLatin1Char('\n'));
@@ -225,10 +223,20 @@ void TestSmallestWindows::navigationButtonsStandApart()
     auto *questions = main.findChild<QuestionsMainUI *>();
     auto *bar = questions->findChild<NavigationForm *>();
     QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
-    if (newButton)
+    if (newButton) {
         addNewButton(bar);
+        // The page grows with the bar, as it does for the form's buttons. The bar's size is
+        // fixed, so the page learns of the new height only when told, once the bar's own
+        // layouts have taken the button (told earlier, it may read the height from before).
+        QVERIFY(layoutSettled(&main));
+        questions->updateGeometry();
+    }
     questions->receiveButtonSlot(page);
     main.resize(1, 1);
+    // The window's layouts settle over a few turns of the event loop after the resize; the
+    // buttons are judged where they then stand.
+    QVERIFY(layoutSettled(&main));
+    QVERIFY(!bar->isAnimating());
 
     // A button the bar's list leaves out shows and opens nothing.
     for (PushButton *button : bar->findChildren<PushButton *>())
@@ -263,9 +271,8 @@ void TestSmallestWindows::navigationButtonsStandApart()
         }
         return found;
     };
-    // The window's layouts settle over a few turns of the event loop after the resize, more
-    // of them when a button was added.
-    QTRY_COMPARE_WITH_TIMEOUT(misplaced(), QStringList(), 10000);
+    const QStringList found = misplaced();
+    QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
 
     for (PushButton *button : qAsConst(buttons)) {
         // A page may slide the bar away (学习报告's does): once that slide has ended the bar

@@ -1,5 +1,6 @@
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
+#include "support/BankReplacement.h"
 #include "support/CraftedBank.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -11,16 +12,9 @@
 #include <QThread>
 #include <QtTest>
 
-#include <cstdio>
-
 namespace
 {
 const char kReplaced[] = "题库已被其他程序替换";
-
-bool renameOver(const QString &from, const QString &to)
-{
-    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
-}
 
 QString questionText(int queId)
 {
@@ -97,11 +91,11 @@ void TestBankFileReplaced::renamedFileIsToldAndTaken()
     switch (landing) {
     case OtherBank:
         QVERIFY(writeOtherSubject());
-        QVERIFY(renameOver(otherPath(), bankPath()));
+        QVERIFY(BankReplacement::renameOver(otherPath(), bankPath()));
         break;
     case NotABank:
         QVERIFY(CraftedBank::write(CraftedBank::WithoutTables, bankPath(), otherPath()));
-        QVERIFY(renameOver(otherPath(), bankPath()));
+        QVERIFY(BankReplacement::renameOver(otherPath(), bankPath()));
         break;
     default:
         QVERIFY(QFile::remove(bankPath()));
@@ -142,7 +136,7 @@ void TestBankFileReplaced::eachFileRenamedOverIsToldOnce()
     QSignalSpy told(sqlite, &SqliteClass::sendBankReplaced);
     for (int round = 1; round <= 2; ++round) {
         QVERIFY(writeOtherSubject());
-        QVERIFY(renameOver(otherPath(), bankPath()));
+        QVERIFY(BankReplacement::renameOver(otherPath(), bankPath()));
         QCOMPARE(sqlite->setUserFav(101, round), -1);
         QCOMPARE(sqlite->setUserFav(102, round), -1);
         QCOMPARE(told.count(), round);
@@ -153,7 +147,7 @@ void TestBankFileReplaced::eachFileRenamedOverIsToldOnce()
 void TestBankFileReplaced::openingWaitsForRowsBeingRead()
 {
     QVERIFY(writeOtherSubject());
-    QVERIFY(renameOver(otherPath(), bankPath()));
+    QVERIFY(BankReplacement::renameOver(otherPath(), bankPath()));
     SqliteClass *sqlite = SqliteClass::instance();
     const int questions = SmallBankCopy::scalar(QStringLiteral("select count(*) from tQue")).toInt();
     QVERIFY(questions > 2);

@@ -1,13 +1,12 @@
 #include "online/DownLoadQThread.h"
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
+#include "support/InstallGate.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
 
-#include <QAtomicInt>
 #include <QPointer>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QThreadPool>
 #include <QtTest>
@@ -40,13 +39,6 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
-
-// An install held at its first step until released; the worker keeps the gate, whenever the test ends.
-struct InstallGate
-{
-    QAtomicInt held;
-    QSemaphore release;
-};
 } // namespace
 
 void TestDownloadFolderCleanUp::init()
@@ -60,7 +52,6 @@ void TestDownloadFolderCleanUp::init()
 
 void TestDownloadFolderCleanUp::cleanup()
 {
-    PackageInstallTask::setProgressHook({});
     QThreadPool::globalInstance()->waitForDone();
     m_server.reset();
     m_program.reset();
@@ -92,7 +83,8 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
     const QStringList others{"link.zip", "notes.txt", "older.zip"};
 
     std::unique_ptr<DownLoadQThread> download;
-    const auto gate = std::make_shared<InstallGate>();
+    // An install is held at its first step, until the test lets it go.
+    InstallGate gate;
     QPointer<PackageInstallTask> install;
     if (underWay == "download") {
         LoopbackHttpServer::Route held;
@@ -105,12 +97,8 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
         QTRY_COMPARE_WITH_TIMEOUT(QFileInfo("IniFilePath/installnew_N13_new.zip.part").size(), qint64(50000), 10000);
     } else if (underWay == "install") {
         QVERIFY(SubjectPackage::write(QFileInfo("IniFilePath/installnew_N13_new.zip").absoluteFilePath()));
-        PackageInstallTask::setProgressHook([gate](int) {
-            if (gate->held.testAndSetOrdered(0, 1))
-                gate->release.acquire();
-        });
         install = PackageInstallTask::start("IniFilePath/installnew_N13_new.zip", "data/installnew_N13_new");
-        QTRY_VERIFY_WITH_TIMEOUT(gate->held.loadAcquire() == 1, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
     }
     const QStringList before = entries();
 
@@ -124,7 +112,7 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
             download.reset();
         } else {
             QSignalSpy finished(install.data(), &PackageInstallTask::finished);
-            gate->release.release();
+            gate.release();
             QVERIFY(finished.wait(20000));
             QCOMPARE(finished.first().first().toBool(), true);
         }

@@ -8,6 +8,7 @@
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/CancelFirstKeys.h"
 #include "support/DeepFolderPackage.h"
+#include "support/InstallGate.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
 #include "support/SubjectPackage.h"
@@ -16,7 +17,6 @@
 #include "widgets/SlicedBuilder.h"
 
 #include <QApplication>
-#include <QAtomicInt>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
-#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
@@ -33,7 +32,6 @@
 #include <QtTest>
 
 #include <algorithm>
-#include <memory>
 
 // The subject catalogue: the tree and the row states it shows, the search, and the
 // road from a row's button through the download to an installed subject, with every
@@ -124,39 +122,6 @@ LoopbackHttpServer::Route notFound()
     missing.body = "<html>404 Not Found</html>";
     return missing;
 }
-
-// Holds every install a tenth of the way in until release(), so that the test acts on the
-// dialog midway however slow the machine. The worker keeps the gate, whenever the test ends.
-class InstallGate
-{
-public:
-    InstallGate()
-        : m_gate(std::make_shared<Gate>())
-    {
-        PackageInstallTask::setProgressHook([gate = m_gate](int permille) {
-            if (permille >= 100 && gate->held.testAndSetOrdered(0, 1))
-                gate->release.acquire();
-        });
-    }
-    ~InstallGate()
-    {
-        release();
-        PackageInstallTask::setProgressHook({});
-    }
-    InstallGate(const InstallGate &) = delete;
-    InstallGate &operator=(const InstallGate &) = delete;
-
-    bool isHolding() const { return m_gate->held.loadAcquire() == 1; }
-    void release() { m_gate->release.release(); }
-
-private:
-    struct Gate
-    {
-        QAtomicInt held;
-        QSemaphore release;
-    };
-    const std::shared_ptr<Gate> m_gate;
-};
 
 // The log lines of the catalogue while a test watches them.
 QStringList g_logLines;
@@ -477,7 +442,8 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
 {
     QTemporaryDir work;
     serveLargePackage(work.path());
-    InstallGate gate;
+    // Every install is held a tenth of the way in, until the test has acted on the dialog.
+    InstallGate gate(100);
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
@@ -519,7 +485,8 @@ void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
 {
     QFETCH(bool, installs);
     QTemporaryDir work;
-    InstallGate gate;
+    // Every install is held a tenth of the way in, until the test has acted on the dialog.
+    InstallGate gate(100);
     if (installs) {
         serveLargePackage(work.path());
     } else {
@@ -786,13 +753,16 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
     for (int row = 0; row < table->rowCount(); ++row) {
         if (!table->cellWidget(row, 0)) {
             table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
-            QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000);
+            // A row never made reads as no label.
+            if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+                qWarning("the search rows from %d on were not made", row);
         }
         QWidget *cell = table->cellWidget(row, 0);
         labels << (cell ? cell->findChild<QLabel *>("label_text")->text() : QString());
     }
     table->scrollToTop();
-    QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000);
+    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+        qWarning("the first search rows were not made again");
     tabs->setCurrentIndex(tab);
     return labels;
 }

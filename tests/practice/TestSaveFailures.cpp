@@ -5,10 +5,7 @@
 #include <QTextEdit>
 #include <QtTest>
 
-#include <cstdio>
 #include <memory>
-
-#include <sqlite3.h>
 
 #include "CellTestBank.h"
 #include "db/AnswerSaveQueue.h"
@@ -17,6 +14,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
+#include "support/BankReplacement.h"
 #include "support/FileSizeLimit.h"
 #include "support/InputMethodTyping.h"
 #include "support/ProgramLog.h"
@@ -62,6 +60,12 @@ private:
     static QStringList notKeptLines(int queId, const QString &answer);
     static NoteDialog *typeNote(QuestionCellForm &cell, const QString &text);
     static void pressSave(NoteDialog *editor);
+    QString bankFile() const { return m_bank->folder() + QStringLiteral("/MedicalDB.db"); }
+
+    // Each test's program folder with its logs.txt, and its copy of the bank opened for the cells.
+    QScopedPointer<TempWorkDir> m_programFolder;
+    QScopedPointer<ProgramLog> m_log;
+    QScopedPointer<CellTestBank> m_bank;
 };
 
 namespace
@@ -89,6 +93,10 @@ void TestSaveFailures::initTestCase()
 void TestSaveFailures::init()
 {
     SaveFailureBoxes::reset();
+    m_programFolder.reset(new TempWorkDir);
+    m_log.reset(new ProgramLog);
+    m_bank.reset(new CellTestBank);
+    QVERIFY(m_bank->isOpen());
 }
 
 void TestSaveFailures::cleanup()
@@ -96,6 +104,9 @@ void TestSaveFailures::cleanup()
     if (NoteDialog *editor = CellTestBank::openNoteEditor())
         editor->close();
     SaveFailureBoxes::reset();
+    m_bank.reset();
+    m_log.reset();
+    m_programFolder.reset();
 }
 
 QStringList TestSaveFailures::learnerRows(const QSqlDatabase &bank)
@@ -210,16 +221,12 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QFETCH(int, cause);
     QFETCH(QString, notice);
 
-    TempWorkDir programFolder;
-    ProgramLog log;
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *group = bank.group(kGroup);
+    MainQuestion *group = m_bank->group(kGroup);
     QVERIFY(group);
     const int queId = group->queList.first()->queId;
     const QStringList before = learnerRows();
     if (cause == ReadOnly)
-        QVERIFY(bank.reopenReadOnly());
+        QVERIFY(m_bank->reopenReadOnly());
     if (cause == DiskFull)
         QVERIFY(SmallBankCopy::failWritesAsOnAFullDisk({"tQue", "tQueLog"}));
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
@@ -266,14 +273,12 @@ void TestSaveFailures::failedSaveIsToldOnce()
         QCOMPARE(editor->findChild<QTextEdit *>(QStringLiteral("textEdit"))->toPlainText(),
                  QStringLiteral("要保留的笔记"));
     QCOMPARE(learnerRows(), before);
-    QCOMPARE(bank.row(queId).fav, 0);
+    QCOMPARE(m_bank->row(queId).fav, 0);
 }
 
 void TestSaveFailures::toldAgainOnceClosed()
 {
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *group = bank.group(kGroup);
+    MainQuestion *group = m_bank->group(kGroup);
     QVERIFY(group);
     const int queId = group->queList.first()->queId;
     std::unique_ptr<QWidget> cell = CellTestBank::makeCell(group);
@@ -296,11 +301,11 @@ void TestSaveFailures::toldAgainOnceClosed()
     SaveFailureBoxes::closeAll();
 
     QTest::mouseClick(mark, Qt::LeftButton);
-    QCOMPARE(bank.row(queId).fav, 1);
+    QCOMPARE(m_bank->row(queId).fav, 1);
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
     clickWhileWritesFail();
     QCOMPARE(SaveFailureBoxes::shown().size(), 1);
-    QCOMPARE(bank.row(queId).fav, 1);
+    QCOMPARE(m_bank->row(queId).fav, 1);
     QCOMPARE(mark->text(), QStringLiteral("已收藏"));
 }
 
@@ -328,15 +333,11 @@ void TestSaveFailures::answerOnABusyBank()
     QFETCH(int, heldMs);
     QFETCH(QStringList, told);
     QFETCH(bool, stored);
-    TempWorkDir programFolder;
-    ProgramLog log;
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *group = bank.group(kGroup);
+    MainQuestion *group = m_bank->group(kGroup);
     QVERIFY(group);
     const int queId = group->queList.first()->queId;
     const QStringList before = learnerRows();
-    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), heldMs, heldByThisProgram);
+    BankLockHolder lock(bankFile(), heldMs, heldByThisProgram);
     QVERIFY(lock.held());
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
     auto *cell = static_cast<QuestionCellForm *>(widget.get());
@@ -360,9 +361,7 @@ void TestSaveFailures::answerOnABusyBank()
 
 void TestSaveFailures::answersDuringAShortLockAreStored()
 {
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *group = bank.group(kGroup);
+    MainQuestion *group = m_bank->group(kGroup);
     QVERIFY(group);
     const int queId = group->queList.first()->queId;
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
@@ -376,9 +375,9 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
     }
     QCOMPARE(SaveFailureBoxes::shown().size(), 1);
     SaveFailureBoxes::closeAll();
-    const int logged = bank.logCount(queId);
+    const int logged = m_bank->logCount(queId);
 
-    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), 300);
+    BankLockHolder lock(bankFile(), 300);
     QVERIFY(lock.held());
     clickOption(*cell, 3);
     clickOption(*cell, 1);
@@ -387,14 +386,14 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
     QCoreApplication::processEvents();
 
     // Both answers, in the order given: the second is what the question holds.
-    QCOMPARE(bank.logCount(queId), logged + 2);
+    QCOMPARE(m_bank->logCount(queId), logged + 2);
     QSqlQuery answers(SmallBankCopy::connection());
     QVERIFY(answers.exec(QStringLiteral("select userAnswer from tQueLog where queId = %1 order by logId").arg(queId)));
     QStringList given;
     while (answers.next())
         given << answers.value(0).toString();
     QCOMPARE(given.mid(logged), (QStringList{QStringLiteral("D"), QStringLiteral("B")}));
-    QCOMPARE(bank.row(queId).answer, QStringLiteral("B"));
+    QCOMPARE(m_bank->row(queId).answer, QStringLiteral("B"));
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 
@@ -424,19 +423,15 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     QFETCH(QStringList, stores);
     QFETCH(QString, later);
     QFETCH(bool, typed);
-    TempWorkDir programFolder;
-    ProgramLog log;
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *question = bank.group(group);
+    MainQuestion *question = m_bank->group(group);
     QVERIFY(question);
     const int queId = question->queList.first()->queId;
-    const QString held = bank.row(queId).answer;
+    const QString held = m_bank->row(queId).answer;
     std::unique_ptr<QWidget> cell = CellTestBank::makeCell(question);
     cell->show();
     QCOMPARE(shown(cell.get()), held);
 
-    BankLockHolder lock(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockOutlastingMs);
+    BankLockHolder lock(bankFile(), kLockOutlastingMs);
     QVERIFY(lock.held());
     for (const QString &answer : qAsConst(given))
         give(cell.get(), answer);
@@ -449,14 +444,14 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
     for (const QString &answer : qAsConst(stores))
         QCOMPARE(notKeptLines(queId, answer).size(), 1);
-    QCOMPARE(bank.row(queId).answer, held);
+    QCOMPARE(m_bank->row(queId).answer, held);
 
     // Once the lock has gone, the next answer goes in, and the cell and the bank agree.
     QVERIFY(lock.waitUntilGone());
     SaveFailureBoxes::closeAll();
     give(cell.get(), later);
     QCOMPARE(shown(cell.get()), later);
-    QCOMPARE(bank.row(queId).answer, later);
+    QCOMPARE(m_bank->row(queId).answer, later);
     QCOMPARE(saveState(cell.get()), QString());
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
@@ -473,10 +468,7 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused_data()
 void TestSaveFailures::answerIntoAReplacedBankIsRefused()
 {
     QFETCH(bool, renamed);
-    TempWorkDir programFolder;
-    CellTestBank bank;
-    QVERIFY(bank.isOpen());
-    MainQuestion *group = bank.group(kGroup);
+    MainQuestion *group = m_bank->group(kGroup);
     QVERIFY(group);
     const int queId = group->queList.first()->queId;
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
@@ -484,27 +476,20 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused()
     cell->show();
 
     // Another subject's bank: the same layout, other questions under the same numbers.
-    const QString bankFile = bank.folder() + QStringLiteral("/MedicalDB.db");
     const QString otherSubject = QDir::current().filePath(QStringLiteral("other.db"));
-    QVERIFY(QFile::copy(bankFile, otherSubject));
-    const int logged = bank.logCount(queId);
+    QVERIFY(QFile::copy(bankFile(), otherSubject));
+    const int logged = m_bank->logCount(queId);
     QStringList replaced;
     {
         BankConnection source(QStringLiteral("other subject"));
         QVERIFY(source.open(otherSubject, false));
         QVERIFY(QSqlQuery(source.database()).exec(QStringLiteral("update tQue set queText = '另一科目的题目'")));
         replaced = learnerRows(source.database());
-        if (!renamed) {
-            BankConnection other(QStringLiteral("second instance"));
-            QVERIFY(other.open(bankFile, false));
-            sqlite3_backup *copy = sqlite3_backup_init(other.handle(), "main", source.handle(), "main");
-            QVERIFY(copy);
-            QCOMPARE(sqlite3_backup_step(copy, -1), SQLITE_DONE);
-            QCOMPARE(sqlite3_backup_finish(copy), SQLITE_OK);
-        }
     }
     if (renamed)
-        QCOMPARE(std::rename(QFile::encodeName(otherSubject).constData(), QFile::encodeName(bankFile).constData()), 0);
+        QVERIFY(BankReplacement::renameOver(otherSubject, bankFile()));
+    else
+        QVERIFY(BankReplacement::restoreInto(otherSubject, bankFile()));
     QSignalSpy reload(SqliteClass::instance(), &SqliteClass::sendBankReplaced);
 
     clickOption(*cell, 3);
@@ -518,7 +503,7 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused()
     SaveFailureBoxes::closeAll();
     clickOption(*cell, 1);
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
-    QCOMPARE(bank.logCount(queId), logged + 1);
+    QCOMPARE(m_bank->logCount(queId), logged + 1);
 }
 
 QTEST_MAIN(TestSaveFailures)

@@ -59,6 +59,8 @@
 #include "records/FindQuestionWidget.h"
 #include "records/RecordListPage.h"
 #include "tests/support/BuildTree.h"
+#include "tests/support/LayoutSettled.h"
+#include "tests/support/ShownQuestionNumber.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
 #include "widgets/PushButton.h"
 
@@ -491,18 +493,12 @@ bool Walk::searchHitsByKeys()
         return fail(QStringLiteral("searching 牙 found %1 hits, not 4 or more").arg(hits->model()->rowCount()));
     if (!tabTo(hits))
         return fail(QStringLiteral("Tab never reached the search hits"));
-    QTest::qWait(300);
+    if (!layoutSettled(&m_main))
+        return fail(QStringLiteral("the window never came to rest with the keyboard on the hits"));
     save(&m_main, QStringLiteral("15-search-hits-by-tab.png"));
     if (hits->currentIndex().row() != 0 || !hits->selectionModel()->isRowSelected(0, QModelIndex()))
         return fail(QStringLiteral("Tab into the hits marked row %1, not the first").arg(hits->currentIndex().row()));
     auto *view = page->findChild<QWidget *>(QStringLiteral("widget_cell"));
-    const auto shownNumber = [view] {
-        for (QLabel *number : view->findChildren<QLabel *>(QStringLiteral("label_id"))) {
-            if (number->isVisible())
-                return number->text();
-        }
-        return QString();
-    };
     for (int row = 1; row <= 3; ++row) {
         if (!pressOnKeyboard(QStringLiteral("Down")) ||
             !waitFor([hits, row] { return hits->currentIndex().row() == row; }))
@@ -511,9 +507,10 @@ bool Walk::searchHitsByKeys()
         if (QApplication::focusWidget() != hits)
             return fail(QStringLiteral("↓ number %1 took the keyboard off the hits").arg(row));
     }
-    if (!waitFor([&shownNumber] { return shownNumber() == QLatin1String("4"); }))
-        return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownNumber()));
-    QTest::qWait(300);
+    if (!waitFor([view] { return shownQuestionNumber(view) == QLatin1String("4"); }))
+        return fail(QStringLiteral("beside the fourth hit shows question \"%1\"").arg(shownQuestionNumber(view)));
+    if (!layoutSettled(&m_main))
+        return fail(QStringLiteral("the window never came to rest with the fourth hit shown"));
     save(&m_main, QStringLiteral("15-search-hits-three-down.png"));
     return true;
 }
