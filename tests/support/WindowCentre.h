@@ -2,13 +2,16 @@
 #define WINDOWCENTRE_H
 
 #include <QByteArray>
+#include <QGuiApplication>
 #include <QPoint>
 #include <QRect>
+#include <QScreen>
 #include <QString>
 #include <QWidget>
 
 // Where windows open, for the placement tests: the centre of a window's frame, and
-// how far a window opened from another lies off that one's centre. Header only.
+// how far a window opened from another lies off that one's centre, or one opened from
+// none off the screen's. Header only.
 namespace WindowCentre
 {
 // Dialogs as large as the program's windows (1024 x 700) fit only on a screen larger
@@ -37,6 +40,23 @@ inline QString offCentre(const QWidget *shown, const QWidget *opener)
         .arg(centre.x())
         .arg(centre.y())
         .arg(QLatin1String(opener->window()->metaObject()->className()))
+        .arg(wanted.x())
+        .arg(wanted.y());
+}
+
+// Empty when `shown`, opened from no window, is centred on the primary screen's free area
+// within a pixel or two; else where the two centres are.
+inline QString offScreenCentre(const QWidget *shown)
+{
+    const QPoint centre = of(shown);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QPoint wanted = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
+    if ((centre - wanted).manhattanLength() <= 2)
+        return QString();
+    return QStringLiteral("%1 centred at %2,%3; the screen's free area at %4,%5")
+        .arg(QLatin1String(shown->metaObject()->className()))
+        .arg(centre.x())
+        .arg(centre.y())
         .arg(wanted.x())
         .arg(wanted.y());
 }
