@@ -27,38 +27,34 @@ inline QPoint of(const QWidget *window)
     return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
 }
 
-// Empty when `shown` is centred on the window of `opener` within a pixel or two; else
-// where the two centres are.
-inline QString offCentre(const QWidget *shown, const QWidget *opener)
+// Empty when `shown` is centred on `wanted`, the centre of `what`, within a pixel or two;
+// else where the two centres are.
+inline QString offFrom(const QWidget *shown, const QPoint &wanted, const QString &what)
 {
     const QPoint centre = of(shown);
-    const QPoint wanted = of(opener->window());
     if ((centre - wanted).manhattanLength() <= 2)
         return QString();
     return QStringLiteral("%1 centred at %2,%3; %4 at %5,%6")
         .arg(QLatin1String(shown->metaObject()->className()))
         .arg(centre.x())
         .arg(centre.y())
-        .arg(QLatin1String(opener->window()->metaObject()->className()))
+        .arg(what)
         .arg(wanted.x())
         .arg(wanted.y());
 }
 
-// Empty when `shown`, opened from no window, is centred on the primary screen's free area
-// within a pixel or two; else where the two centres are.
+// Whether `shown` is centred on the window of `opener`, as offFrom says.
+inline QString offCentre(const QWidget *shown, const QWidget *opener)
+{
+    return offFrom(shown, of(opener->window()), QLatin1String(opener->window()->metaObject()->className()));
+}
+
+// Whether `shown`, opened from no window, is centred on the primary screen's free area.
 inline QString offScreenCentre(const QWidget *shown)
 {
-    const QPoint centre = of(shown);
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-    const QPoint wanted = area.topLeft() + QPoint(area.width() / 2, area.height() / 2);
-    if ((centre - wanted).manhattanLength() <= 2)
-        return QString();
-    return QStringLiteral("%1 centred at %2,%3; the screen's free area at %4,%5")
-        .arg(QLatin1String(shown->metaObject()->className()))
-        .arg(centre.x())
-        .arg(centre.y())
-        .arg(wanted.x())
-        .arg(wanted.y());
+    return offFrom(shown, area.topLeft() + QPoint(area.width() / 2, area.height() / 2),
+                   QStringLiteral("the screen's free area"));
 }
 } // namespace WindowCentre
 
