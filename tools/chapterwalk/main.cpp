@@ -166,15 +166,6 @@ private:
     {
         return QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
     }
-    template <class Window> static Window *shownWindow()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Window *>(widget);
-            if (window && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
 
     // The practice form the chapter list opened last; null when none is shown.
     SingleQuestionModelFrom *practiceForm() const;
@@ -392,7 +383,7 @@ bool Walk::startSection(const QString &picture)
 bool Walk::hoverTypeHint()
 {
     auto *label = practiceForm()->findChild<QLabel *>(QStringLiteral("label_typetext"));
-    const auto shownHint = [] { return shownWindow<InterpretationForm>(); };
+    const auto shownHint = [] { return shown<InterpretationForm>(); };
     QTest::mouseMove(label);
     if (!waitFor([&] { return shownHint() != nullptr; }))
         return fail(QStringLiteral("no hint appeared over the practice form"));
@@ -469,7 +460,7 @@ bool Walk::returnToList()
 bool Walk::clearSection()
 {
     clickSectionButton(1);
-    ClearQuestionsRecord *dialog = shownWindow<ClearQuestionsRecord>();
+    ClearQuestionsRecord *dialog = shown<ClearQuestionsRecord>();
     if (!dialog)
         return fail(QStringLiteral("the clear button opened no dialog"));
     QTest::qWait(300);
@@ -623,9 +614,9 @@ bool Walk::answerGivenUp()
         scrollToSaveLine(cell);
         save(&m_window, QStringLiteral("18-answer-waiting-line.png"));
         say(QStringLiteral("question %1: %2").arg(queId).arg(saveLine(cell)));
-        if (!waitFor([cell] { return saveLine(cell) == kNotKeptLine && shownWindow<MyMessageBox>(); }))
+        if (!waitFor([cell] { return saveLine(cell) == kNotKeptLine && shown<MyMessageBox>(); }))
             return fail(QStringLiteral("the cell says \"%1\" once B was given up").arg(saveLine(cell)));
-        MyMessageBox *notice = shownWindow<MyMessageBox>();
+        MyMessageBox *notice = shown<MyMessageBox>();
         QTest::qWait(300);
         saveScreen(QStringLiteral("19-answer-not-kept-screen.png"));
         say(QStringLiteral("question %1: %2, showing %3; the notice says \"%4\"")
@@ -633,7 +624,7 @@ bool Walk::answerGivenUp()
                 .arg(saveLine(cell), cell->getUserAnswer(),
                      notice->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
         QTest::mouseClick(notice->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
-        if (!waitFor([] { return shownWindow<MyMessageBox>() == nullptr; }))
+        if (!waitFor([] { return shown<MyMessageBox>() == nullptr; }))
             return fail(QStringLiteral("the notice did not close"));
         save(&m_window, QStringLiteral("19-answer-not-kept.png"));
         if (cell->getUserAnswer() != QLatin1String("A"))
@@ -668,11 +659,11 @@ bool Walk::endWithAnswerWaiting()
     QTimer look;
     look.setInterval(50);
     QObject::connect(&look, &QTimer::timeout, [&] {
-        if (AnswersWaitingDialog *dialog = shownWindow<AnswersWaitingDialog>()) {
+        if (AnswersWaitingDialog *dialog = shown<AnswersWaitingDialog>()) {
             look.stop();
             dialogSeen = true;
             closedByItself = whileTheEndWaits(dialog, lock);
-        } else if (MyMessageBox *notice = shownWindow<MyMessageBox>()) {
+        } else if (MyMessageBox *notice = shown<MyMessageBox>()) {
             // C was given up before the end: the end waits for its notice to be read.
             look.stop();
             fail(QStringLiteral("the answer was given up before the end: \"%1\"")
@@ -683,7 +674,7 @@ bool Walk::endWithAnswerWaiting()
     look.start();
     say(QStringLiteral("close the window: × and 确定"));
     QTest::mouseClick(m_window.findChild<QPushButton *>(QStringLiteral("pushButton_exit")), Qt::LeftButton);
-    ChoiceDialog *question = shownWindow<ChoiceDialog>();
+    ChoiceDialog *question = shown<ChoiceDialog>();
     if (!question)
         return fail(QStringLiteral("× asked nothing"));
     QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
