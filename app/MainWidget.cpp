@@ -402,6 +402,8 @@ void MainWidget::openSubjectSelection()
     QGuiApplication::setQuitOnLastWindowClosed(false);
     m_dialogs.insert(SubjectDialog, {dialog, nullptr, nullptr});
     const QString packageUrl = PublicData::readConfigGb2312(PublicIniData::instance()->downLoadUrlUrl);
+    // With no window of the program behind it, on the middle of the screen.
+    WindowPlacement::centreOn(dialog, nullptr);
     dialog->show();
     qDebug() << "没有可用的题库,打开选择科目窗口";
     dialog->start(packageUrl,

@@ -68,8 +68,11 @@ QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *n
     saveStateLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     saveStateLabel->hide();
     QBoxLayout *row = rowHolding(markButton->parentWidget()->layout(), markButton);
-    if (auto *column = row ? qobject_cast<QBoxLayout *>(row->parent()) : nullptr)
+    if (auto *column = row ? qobject_cast<QBoxLayout *>(row->parent()) : nullptr) {
         column->insertWidget(column->indexOf(row), saveStateLabel);
+        // Its words end where the row's buttons end, inside the row's own margin.
+        saveStateLabel->setContentsMargins(0, 0, row->contentsMargins().right(), 0);
+    }
     AnswerSaveQueue *saves = answerSaves();
     connect(saves, &AnswerSaveQueue::queuedSaveStored, this,
             [this](int queId, quint64 order, const QString &answer) { takeOutcome(queId, order, true, answer); });

@@ -185,7 +185,10 @@ void SelectSubjectsDialog::start(const QString &url, int mode)
         setWindowTitle(QStringLiteral("正在下载科目"));
         // The minimum size still counts the hidden tabs until the layout is redone.
         layout()->activate();
+        // The smaller window keeps the middle the catalogue was placed on.
+        const QPoint middle = geometry().center();
         resize(740, 100);
+        move(pos() + middle - geometry().center());
         downloadFile(url);
     }
 }

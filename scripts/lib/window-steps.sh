@@ -40,6 +40,9 @@ install_first_subject() {
     # The first group opens with a click on its line, its area with one on the next.
     xdotool mousemove --window "$window" 60 110 click 1 sleep 0.3 mousemove --window "$window" 80 142 click 1
     shot "$prefix-catalogue-open.png"
+    # Tab from the tree to the first row's button, which shows that it holds the keyboard.
+    xdotool key Tab
+    shot "$prefix-catalogue-keyboard.png"
     # The search tab; Return in its empty search box lists every subject.
     xdotool mousemove --window "$window" 148 61 click 1 sleep 0.3 mousemove --window "$window" 300 103 click 1
     xdotool key Return

@@ -5,6 +5,7 @@
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/DemoBankFixture.h"
 #include "support/TempWorkDir.h"
+#include "support/WindowCentre.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -16,10 +17,14 @@
 
 // What the main window takes from the settings before it looks for the bank:
 // the data folder, which the shared state always follows, and the disc edition;
-// and the subject catalogue that stands in for a bank that is missing or does not open.
+// and the subject catalogue that stands in for a bank that is missing or does not open,
+// on the middle of the screen, as the catalogue or as the smaller window of a download.
 class TestStartupSettings : public QObject
 {
     Q_OBJECT
+public:
+    static void initMain() { WindowCentre::useLargeScreen(); }
+
 private slots:
     void dataFolder_data();
     void dataFolder();
@@ -98,6 +103,8 @@ void TestStartupSettings::withoutAnyBankTheCatalogueIsTheOnlyWindow()
     SelectSubjectsDialog *catalogue = shownCatalogue();
     QVERIFY(catalogue);
     QVERIFY(!window.isVisible());
+    const QString off = WindowCentre::offScreenCentre(catalogue);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
     QCOMPARE(catalogue->size(), QSize(820, 572));
     QCOMPARE(PublicData::getPublicData()->dbPath, QString("./data"));
     QCOMPARE(PublicData::readConfig("AppModel/model"), QString("0"));
@@ -121,6 +128,8 @@ void TestStartupSettings::aPackageUrlStartsItsDownload()
     QVERIFY(catalogue);
     QCOMPARE(catalogue->size(), QSize(740, 100));
     QCOMPARE(catalogue->windowTitle(), QString("正在下载科目"));
+    const QString off = WindowCentre::offScreenCentre(catalogue);
+    QVERIFY2(off.isEmpty(), qPrintable(off));
 }
 
 void TestStartupSettings::anUnopenableBankIsToldThenTheCatalogueShows()

@@ -56,6 +56,9 @@ private:
     static QString shown(QWidget *cell);
     // The line beside the cell's buttons about its answer's save: empty while hidden.
     static QString saveState(QWidget *cell);
+    // Empty when the words of the line above the cell's buttons end where the buttons' row
+    // ends; else where each ends.
+    static QString lineOffTheButtons(QWidget *cell);
     // The lines of logs.txt that name the answer to the question as not kept.
     static QStringList notKeptLines(int queId, const QString &answer);
     static NoteDialog *typeNote(QuestionCellForm &cell, const QString &text);
@@ -165,6 +168,23 @@ QString TestSaveFailures::saveState(QWidget *cell)
 {
     auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
     return line && line->isVisible() ? line->text() : QString();
+}
+
+QString TestSaveFailures::lineOffTheButtons(QWidget *cell)
+{
+    auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
+    const QRect shown = line->geometry();
+    const int wordsEnd = shown.left() + line->contentsRect().right();
+    // The row right below the line.
+    int buttonsEnd = -1;
+    for (auto *button : line->parentWidget()->findChildren<QPushButton *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const int below = button->geometry().top() - shown.bottom();
+        if (button->isVisible() && below > 0 && below < 40)
+            buttonsEnd = qMax(buttonsEnd, button->geometry().right());
+    }
+    if (qAbs(wordsEnd - buttonsEnd) <= 1)
+        return QString();
+    return QStringLiteral("the line's words end at %1, its buttons at %2").arg(wordsEnd).arg(buttonsEnd);
 }
 
 QStringList TestSaveFailures::notKeptLines(int queId, const QString &answer)
@@ -436,6 +456,8 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     for (const QString &answer : qAsConst(given))
         give(cell.get(), answer);
     QCOMPARE(saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    const QString misfit = lineOffTheButtons(cell.get());
+    QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
     QCOMPARE(shown(cell.get()), typed ? given.last() : stores.last());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 

@@ -1,17 +1,19 @@
 // Opens the backup dialog on the subject in the given program folder and uses it as a
 // learner would: a question answered through the bank, a backup, another answer, a
-// restore asked for and confirmed, then a backup that cannot be written. Buttons are
+// restore asked for and confirmed, then a backup that cannot be written, and restores of
+// backups that are not whole banks of the program (one without the program's tables, one
+// damaged in its middle), each refused with its cause. Buttons are
 // clicked with mouse events. The dialog is saved as a picture after each step, and on
 // a real X display the whole screen with the confirmation. The walk fails when the
-// status line or the bank does not show what the step must leave.
+// status line or the bank does not show what the step must leave, or the status line's
+// words do not fit it.
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
 
@@ -20,12 +22,25 @@
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "support/CraftedBank.h"
+#include "support/FileBytes.h"
+#include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
 
 namespace
 {
 // A question of the demo subject that the walk answers twice.
 const int kQuestion = 103;
+// Backups that a restore refuses, with how the status line's words begin.
+const struct
+{
+    CraftedBank::Kind kind;
+    const char *told;
+    const char *picture;
+} kRefusedBackups[] = {
+    {CraftedBank::WithoutTables, "还原失败:题库文件[BKMedicalDB.db]缺少数据表[tCate]、",
+     "06-refused-without-tables.png"},
+    {CraftedBank::DamagedMiddlePage, "还原失败:题库文件[BKMedicalDB.db]不完整或已损坏.", "07-refused-damaged.png"}};
 
 class Walk : private WalkLog
 {
@@ -52,6 +67,7 @@ private:
     bool backUp();
     bool restore();
     bool failedBackUp();
+    bool refusedRestores();
 
     QPointer<ConfigDialog> m_dialog;
 };
@@ -66,10 +82,7 @@ bool Walk::answer(const QString &text)
 
 bool Walk::expectAnswer(const QString &text)
 {
-    QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
-    const bool read =
-        query.exec(QStringLiteral("select userAnswer from tQue where queId = %1").arg(kQuestion)) && query.next();
-    const QString stored = read ? query.value(0).toString() : QStringLiteral("(unreadable)");
+    const QString stored = storedAnswer(kQuestion);
     if (stored == text)
         return true;
     return fail(QStringLiteral("question %1 holds %2 instead of %3").arg(kQuestion).arg(stored, text));
@@ -79,9 +92,14 @@ bool Walk::expectStatus(const QString &start, const QString &picture)
 {
     save(m_dialog, picture);
     say(QStringLiteral("status: %1").arg(status()));
-    if (status().startsWith(start))
-        return true;
-    return fail(QStringLiteral("the status line reads \"%1\", not \"%2...\"").arg(status(), start));
+    if (!status().startsWith(start))
+        return fail(QStringLiteral("the status line reads \"%1\", not \"%2...\"").arg(status(), start));
+    auto *line = m_dialog->findChild<QLabel *>(QStringLiteral("label_text"));
+    if (line->heightForWidth(line->width()) > line->height())
+        return fail(QStringLiteral("the status line's words need %1 pixels of its %2")
+                        .arg(line->heightForWidth(line->width()))
+                        .arg(line->height()));
+    return true;
 }
 
 ChoiceDialog *Walk::confirmation()
@@ -128,6 +146,39 @@ bool Walk::failedBackUp()
     return shown;
 }
 
+// Each refused backup put where the backup lies and restored: the status line says why, and
+// the bank is left as it was. The walk's own backup is put back afterwards.
+bool Walk::refusedRestores()
+{
+    const QString bank = QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
+    const QString backup = ConfigDialog::backupPath();
+    const QByteArray ownBackup = fileBytes(backup);
+    bool refused = true;
+    for (const auto &crafted : kRefusedBackups) {
+        say(QStringLiteral("restore %1").arg(QLatin1String(crafted.picture)));
+        if (!CraftedBank::write(crafted.kind, bank, backup)) {
+            refused = fail(QStringLiteral("cannot make the backup %1").arg(QLatin1String(crafted.picture)));
+            break;
+        }
+        const QByteArray before = fileBytes(bank);
+        click(m_dialog, "pushButton_Reduction");
+        ChoiceDialog *confirm = confirmation();
+        if (!confirm) {
+            refused = fail(QStringLiteral("no confirmation before the restore"));
+            break;
+        }
+        click(confirm, "pushButton_save");
+        refused = expectStatus(QString::fromUtf8(crafted.told), QLatin1String(crafted.picture)) &&
+                  expectAnswer(QStringLiteral("A")) &&
+                  (fileBytes(bank) == before || fail(QStringLiteral("the refused restore changed the bank")));
+        if (!refused)
+            break;
+    }
+    QFile::remove(backup);
+    QFile restored(backup);
+    return refused && restored.open(QIODevice::WriteOnly) && restored.write(ownBackup) == ownBackup.size();
+}
+
 int Walk::run()
 {
     SqliteClass *sqlite = SqliteClass::instance();
@@ -145,7 +196,7 @@ int Walk::run()
     const bool walked = expectStatus(QStringLiteral("您还未备份数据库"), QStringLiteral("01-opened.png")) &&
                         answer(QStringLiteral("A")) && backUp() && answer(QStringLiteral("B")) &&
                         expectAnswer(QStringLiteral("B")) && restore() && expectAnswer(QStringLiteral("A")) &&
-                        failedBackUp();
+                        failedBackUp() && refusedRestores();
     if (walked && m_dialog) {
         say(QStringLiteral("close"));
         click(m_dialog, "pushButton");

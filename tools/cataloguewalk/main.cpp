@@ -56,15 +56,6 @@ private:
     {
         return row->findChild<QPushButton *>(QLatin1String(name));
     }
-    template <typename Window> static Window *shown()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Window *>(widget);
-            if (window && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
     // Presses the row's main button and waits for the subject it names to be chosen.
     bool choose(const QString &name, const QString &picture);
 

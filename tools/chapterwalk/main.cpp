@@ -6,14 +6,21 @@
 // back to the list, the section's records cleared, and the question-list
 // dialog opened on that section and on one with a free-text question. Then the
 // keyboard alone: Tab into the section list of another sub-chapter, Enter on the
-// row it marks, Tab to the essay (论述) box, an answer typed, and Tab on.
+// row it marks, Tab to the essay (论述) box, an answer typed, and Tab on. Last, another
+// program holds the bank (a second connection of this process takes its lock): an answer
+// ticked meanwhile says that it waits, and, the lock held past the time an answer waits,
+// that it was not saved, with the answer the bank holds shown again; then, the lock held
+// anew, an answer ticked and the window closed by × and 确定, the end shows its waiting
+// dialog over the window until the lock goes, closes it by itself and the answer is in
+// the bank.
 // Mouse steps are mouse events on the widgets themselves, the settings menu
 // with the X server's own pointer, keys the X server's keyboard (xdotool); each
 // step's window is saved as a picture in the output folder, and on a real X
 // display the whole screen is saved as well where a pop-up or a second window
 // belongs to the step. The walk fails when a step does not show what it must:
 // the tabs' selection, the gear's picture, the hint, the section row's figures,
-// the row the keyboard marks, where Tab leaves the keyboard and the essay's text.
+// the row the keyboard marks, where Tab leaves the keyboard and the essay's text, the
+// answer's save line, the waiting dialog and what the bank holds.
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,11 +41,16 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "core/QuestionRecords.h"
+#include "db/SqliteClass.h"
+#include "dialogs/AnswersWaitingDialog.h"
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
 #include "home/NavigationForm.h"
 #include "home/QuestionsMainUI.h"
 #include "practice/ClearQuestionsRecord.h"
@@ -50,6 +62,8 @@
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
+#include "support/BankLockHolder.h"
+#include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
 #include "widgets/DelegateCellModel.h"
@@ -68,6 +82,11 @@ const QString kFreeTextSection = QStringLiteral("211");
 // question.
 const QString kKeyboardSubChapter = QStringLiteral("牙髓病和根尖周病");
 const QString kEssayAnswer = QStringLiteral("caries");
+// What a choice cell's line above its buttons says of its answer.
+const QString kWaitingLine = QStringLiteral("答案等待保存:题库正被其他程序占用");
+const QString kNotKeptLine = QStringLiteral("答案没有保存");
+// Longer than the walk: the lock goes when the walk lets go of it.
+const unsigned long kLockHeldUntilLetGoMs = 600000;
 // The navigation tabs left to right, with the id each one asks for.
 const struct
 {
@@ -117,10 +136,36 @@ private:
     bool openQuestionList(const QString &sectionId, const QString &picture);
     bool tabIntoSections();
     bool essayByKeys();
+    bool practiseSectionAgain();
+    bool answerGivenUp();
+    bool endWithAnswerWaiting();
+    bool whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLockHolder> &lock);
 
     int sectionRow() const;
     QString figures() const;
     void clickSectionButton(int button);
+    bool clickSubChapter(const QString &name);
+    bool startSection(const QString &picture);
+    bool tickOption(QuestionCellForm *cell, int row);
+    // The first question of the page shown, a choice question in section kSection.
+    QuestionCellForm *choiceCell() const { return practiceForm()->findChild<QuestionCellForm *>(); }
+    // What the line above the cell's buttons says; empty while it is hidden.
+    static QString saveLine(QuestionCellForm *cell)
+    {
+        auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
+        return line && line->isVisible() ? line->text() : QString();
+    }
+    // The page scrolled to the line above the cell's buttons, which lies below the options.
+    void scrollToSaveLine(QuestionCellForm *cell) const
+    {
+        practiceForm()
+            ->findChild<QScrollArea *>(QStringLiteral("scrollArea"))
+            ->ensureWidgetVisible(cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel")));
+    }
+    static QString bankFile()
+    {
+        return QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
+    }
 
     // The practice form the chapter list opened last; null when none is shown.
     SingleQuestionModelFrom *practiceForm() const;
@@ -172,10 +217,24 @@ void Walk::clickSectionButton(int button)
     QTest::mouseClick(m_sections->viewport(), Qt::LeftButton, Qt::NoModifier, point);
 }
 
+// Option `row` (0 for A) of a choice question, clicked on its text.
+bool Walk::tickOption(QuestionCellForm *cell, int row)
+{
+    auto *options = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
+    auto *option = options ? qobject_cast<QuestionAnswerCellForm *>(options->cellWidget(row, 0)) : nullptr;
+    auto *text = option ? option->findChild<AnswerCell_QLabel *>() : nullptr;
+    if (!text)
+        return fail(QStringLiteral("question %1 has no option %2 to choose").arg(cell->getQueId()).arg(row + 1));
+    QTest::mouseClick(text, Qt::LeftButton);
+    return true;
+}
+
 bool Walk::openChapterList()
 {
     if (!waitFor([&] { return m_window.isVisible(); }))
         return fail(QStringLiteral("the main window did not come up"));
+    if (!sizeAsWalked(&m_window))
+        return false;
     QTest::qWait(1500);
     save(&m_window, QStringLiteral("01-start.png"));
     m_window.receiveButtonSlot(MainWidget::QuestionsPage);
@@ -280,27 +339,34 @@ bool Walk::openAndLeaveSettingsMenu()
     return true;
 }
 
-bool Walk::pickSubChapter()
+bool Walk::clickSubChapter(const QString &name)
 {
     for (int row = 0; row < m_tree->model()->rowCount(); ++row) {
         const QModelIndex index = m_tree->model()->index(row, 0);
-        if (index.data().toString() != kSubChapter)
-            continue;
-        QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, m_tree->visualRect(index).center());
-        if (sectionRow() < 0)
-            return fail(QStringLiteral("section %1 is not listed under %2").arg(kSection, kSubChapter));
-        m_before = figures();
-        say(QStringLiteral("before practice: ") + m_before);
-        // The pointer over the start button highlights it.
-        const QRect rowRect = m_sections->visualRect(m_sectionModel->index(sectionRow(), 0));
-        QTest::mouseMove(m_sections->viewport(), QPoint(rowRect.right() - 218, rowRect.y() + 46));
-        save(&m_window, QStringLiteral("05-sub-chapter.png"));
-        return true;
+        if (index.data().toString() == name) {
+            QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, m_tree->visualRect(index).center());
+            return true;
+        }
     }
-    return fail(QStringLiteral("no sub-chapter %1 in the tree").arg(kSubChapter));
+    return fail(QStringLiteral("no sub-chapter %1 in the tree").arg(name));
 }
 
-bool Walk::startSection()
+bool Walk::pickSubChapter()
+{
+    if (!clickSubChapter(kSubChapter))
+        return false;
+    if (sectionRow() < 0)
+        return fail(QStringLiteral("section %1 is not listed under %2").arg(kSection, kSubChapter));
+    m_before = figures();
+    say(QStringLiteral("before practice: ") + m_before);
+    // The pointer over the start button highlights it.
+    const QRect rowRect = m_sections->visualRect(m_sectionModel->index(sectionRow(), 0));
+    QTest::mouseMove(m_sections->viewport(), QPoint(rowRect.right() - 218, rowRect.y() + 46));
+    save(&m_window, QStringLiteral("05-sub-chapter.png"));
+    return true;
+}
+
+bool Walk::startSection(const QString &picture)
 {
     clickSectionButton(0);
     SingleQuestionModelFrom *form = practiceForm();
@@ -309,7 +375,7 @@ bool Walk::startSection()
     if (!waitFor([&] { return !form->findChildren<QuestionCellForm *>().isEmpty(); }))
         return fail(QStringLiteral("the practice form showed no question"));
     QTest::qWait(300);
-    save(&m_window, QStringLiteral("06-practice.png"));
+    save(&m_window, picture);
     return true;
 }
 
@@ -317,14 +383,7 @@ bool Walk::startSection()
 bool Walk::hoverTypeHint()
 {
     auto *label = practiceForm()->findChild<QLabel *>(QStringLiteral("label_typetext"));
-    const auto shownHint = [] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *hint = qobject_cast<InterpretationForm *>(widget);
-            if (hint && hint->isVisible())
-                return hint;
-        }
-        return static_cast<InterpretationForm *>(nullptr);
-    };
+    const auto shownHint = [] { return shown<InterpretationForm>(); };
     QTest::mouseMove(label);
     if (!waitFor([&] { return shownHint() != nullptr; }))
         return fail(QStringLiteral("no hint appeared over the practice form"));
@@ -351,12 +410,9 @@ bool Walk::hoverTypeHint()
 bool Walk::answerQuestions()
 {
     SingleQuestionModelFrom *form = practiceForm();
-    auto *cell = form->findChild<QuestionCellForm *>();
-    auto *option = cell->findChild<QuestionAnswerCellForm *>();
-    auto *text = option ? option->findChild<AnswerCell_QLabel *>() : nullptr;
-    if (!text)
-        return fail(QStringLiteral("the first question has no option to choose"));
-    QTest::mouseClick(text, Qt::LeftButton);
+    QuestionCellForm *cell = choiceCell();
+    if (!tickOption(cell, 0))
+        return false;
     if (!waitFor([&] { return cell->getAnswerState() != 0; }))
         return fail(QStringLiteral("choosing an option did not answer the question"));
     say(QStringLiteral("answered question %1 with %2 (state %3)")
@@ -404,11 +460,7 @@ bool Walk::returnToList()
 bool Walk::clearSection()
 {
     clickSectionButton(1);
-    ClearQuestionsRecord *dialog = nullptr;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *found = qobject_cast<ClearQuestionsRecord *>(widget))
-            dialog = found->isVisible() ? found : dialog;
-    }
+    ClearQuestionsRecord *dialog = shown<ClearQuestionsRecord>();
     if (!dialog)
         return fail(QStringLiteral("the clear button opened no dialog"));
     QTest::qWait(300);
@@ -457,14 +509,8 @@ bool Walk::openQuestionList(const QString &sectionId, const QString &picture)
 // chosen sub-chapter marks its first row, which Enter starts.
 bool Walk::tabIntoSections()
 {
-    QModelIndex subChapter;
-    for (int row = 0; row < m_tree->model()->rowCount() && !subChapter.isValid(); ++row) {
-        if (m_tree->model()->index(row, 0).data().toString() == kKeyboardSubChapter)
-            subChapter = m_tree->model()->index(row, 0);
-    }
-    if (!subChapter.isValid())
-        return fail(QStringLiteral("no sub-chapter %1 in the tree").arg(kKeyboardSubChapter));
-    QTest::mouseClick(m_tree->viewport(), Qt::LeftButton, Qt::NoModifier, m_tree->visualRect(subChapter).center());
+    if (!clickSubChapter(kKeyboardSubChapter))
+        return false;
     if (!waitFor([this] { return m_sectionModel->count() > 0; }))
         return fail(QStringLiteral("%1 listed no section").arg(kKeyboardSubChapter));
     if (!pointerTo(m_window.mapToGlobal(QPoint(m_window.width() / 2, m_window.height() - 10))))
@@ -539,17 +585,151 @@ bool Walk::essayByKeys()
     return true;
 }
 
+// Back to the chapter list and section kSection started again, its choice question first.
+bool Walk::practiseSectionAgain()
+{
+    QTest::mouseClick(practiceForm()->findChild<QPushButton *>(QStringLiteral("pushButton_return")), Qt::LeftButton);
+    if (!waitFor([&] { return m_chapters->isVisible(); }))
+        return fail(QStringLiteral("the return button did not bring the chapter list back"));
+    return clickSubChapter(kSubChapter) && startSection(QStringLiteral("17-practice-again.png"));
+}
+
+// A learner's answer A goes into the bank; then another program holds the bank past the time
+// an answer waits. B ticked meanwhile says that it waits, then that it was not saved: the
+// cell shows A again, and a notice tells why. The bank still holds A once the lock goes.
+bool Walk::answerGivenUp()
+{
+    QuestionCellForm *cell = choiceCell();
+    const int queId = cell->getQueId();
+    if (!tickOption(cell, 0) || !waitFor([queId] { return storedAnswer(queId) == QLatin1String("A"); }))
+        return fail(QStringLiteral("question %1 holds \"%2\" after A was ticked").arg(queId).arg(storedAnswer(queId)));
+    {
+        BankLockHolder lock(bankFile(), kLockHeldUntilLetGoMs);
+        if (!lock.held())
+            return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
+        say(QStringLiteral("another program holds the bank"));
+        if (!tickOption(cell, 1) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
+            return fail(QStringLiteral("the cell says \"%1\" while B waits for the lock").arg(saveLine(cell)));
+        save(&m_window, QStringLiteral("18-answer-waiting.png"));
+        scrollToSaveLine(cell);
+        save(&m_window, QStringLiteral("18-answer-waiting-line.png"));
+        say(QStringLiteral("question %1: %2").arg(queId).arg(saveLine(cell)));
+        if (!waitFor([cell] { return saveLine(cell) == kNotKeptLine && shown<MyMessageBox>(); }))
+            return fail(QStringLiteral("the cell says \"%1\" once B was given up").arg(saveLine(cell)));
+        MyMessageBox *notice = shown<MyMessageBox>();
+        QTest::qWait(300);
+        saveScreen(QStringLiteral("19-answer-not-kept-screen.png"));
+        say(QStringLiteral("question %1: %2, showing %3; the notice says \"%4\"")
+                .arg(queId)
+                .arg(saveLine(cell), cell->getUserAnswer(),
+                     notice->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
+        QTest::mouseClick(notice->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
+        if (!waitFor([] { return shown<MyMessageBox>() == nullptr; }))
+            return fail(QStringLiteral("the notice did not close"));
+        save(&m_window, QStringLiteral("19-answer-not-kept.png"));
+        if (cell->getUserAnswer() != QLatin1String("A"))
+            return fail(
+                QStringLiteral("the cell shows \"%1\", not the answer A the bank holds").arg(cell->getUserAnswer()));
+    }
+    if (storedAnswer(queId) != QLatin1String("A"))
+        return fail(QStringLiteral("question %1 holds \"%2\", not A, after B was given up")
+                        .arg(queId)
+                        .arg(storedAnswer(queId)));
+    return true;
+}
+
+// The program's end while an answer waits for another program's lock: C ticked under the
+// lock, × and the exit question's 确定 bring the waiting dialog over the window. It comes
+// last: once the window has closed the program has ended, and no event loop runs again.
+bool Walk::endWithAnswerWaiting()
+{
+    QuestionCellForm *cell = choiceCell();
+    const int queId = cell->getQueId();
+    auto lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldUntilLetGoMs);
+    if (!lock->held())
+        return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
+    if (!tickOption(cell, 2) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
+        return fail(QStringLiteral("the cell says \"%1\" while C waits for the lock").arg(saveLine(cell)));
+    // Quickly on: an answer that waits longer than the program allows is given up before the end.
+    scrollToSaveLine(cell);
+    save(&m_window, QStringLiteral("20-answer-waiting-at-the-end.png"));
+    // The end waits inside the dialog's own event loop: what it shows is looked at from there.
+    bool dialogSeen = false;
+    bool closedByItself = false;
+    QTimer look;
+    look.setInterval(50);
+    QObject::connect(&look, &QTimer::timeout, [&] {
+        if (AnswersWaitingDialog *dialog = shown<AnswersWaitingDialog>()) {
+            look.stop();
+            dialogSeen = true;
+            closedByItself = whileTheEndWaits(dialog, lock);
+        } else if (MyMessageBox *notice = shown<MyMessageBox>()) {
+            // C was given up before the end: the end waits for its notice to be read.
+            look.stop();
+            fail(QStringLiteral("the answer was given up before the end: \"%1\"")
+                     .arg(notice->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
+            notice->close();
+        }
+    });
+    look.start();
+    say(QStringLiteral("close the window: × and 确定"));
+    QTest::mouseClick(m_window.findChild<QPushButton *>(QStringLiteral("pushButton_exit")), Qt::LeftButton);
+    ChoiceDialog *question = shown<ChoiceDialog>();
+    if (!question)
+        return fail(QStringLiteral("× asked nothing"));
+    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
+    if (!waitFor([this] { return !m_window.isVisible(); }))
+        return fail(QStringLiteral("the window did not close"));
+    if (!dialogSeen)
+        return fail(QStringLiteral("the end showed no waiting dialog"));
+    if (!closedByItself)
+        return false;
+    say(QStringLiteral("the window closed; question %1 holds \"%2\"").arg(queId).arg(storedAnswer(queId)));
+    return storedAnswer(queId) == QLatin1String("C") ||
+           fail(QStringLiteral("question %1 holds \"%2\", not the answer C given before the end")
+                    .arg(queId)
+                    .arg(storedAnswer(queId)));
+}
+
+// The waiting dialog over the window: 继续等待 keeps it, and once the lock goes it closes by
+// itself. Whatever the dialog shows, the lock goes, and a dialog that stays is left by
+// 不保存,退出, so that a failed walk still ends.
+bool Walk::whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLockHolder> &lock)
+{
+    const QPointer<AnswersWaitingDialog> shown(dialog);
+    bool right =
+        QTest::qWaitForWindowExposed(dialog, kWaitLimitMs) || fail(QStringLiteral("the waiting dialog was not shown"));
+    QTest::qWait(300);
+    save(dialog, QStringLiteral("21-answers-waiting.png"));
+    saveScreen(QStringLiteral("21-answers-waiting-screen.png"));
+    const QString message = dialog->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    say(QStringLiteral("the end waits: \"%1\"").arg(message));
+    if (!message.contains(QStringLiteral("还有1个答案")))
+        right = fail(QStringLiteral("the waiting dialog does not count one answer: \"%1\"").arg(message));
+    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_wait")), Qt::LeftButton);
+    if (!shown || !shown->isVisible())
+        return fail(QStringLiteral("继续等待 ended the wait"));
+    say(QStringLiteral("the other program lets go of the bank"));
+    lock.reset();
+    if (!waitFor([&shown] { return !shown || !shown->isVisible(); })) {
+        QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("pushButton_quit")), Qt::LeftButton);
+        return fail(QStringLiteral("the waiting dialog stayed after the lock went"));
+    }
+    return right;
+}
+
 int Walk::run()
 {
     if (m_window.start() == -1) {
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = openChapterList() && clickEveryTab() && openAndLeaveSettingsMenu() && pickSubChapter() &&
-                        startSection() && hoverTypeHint() && answerQuestions() && returnToList() && clearSection() &&
-                        openQuestionList(kSection, QStringLiteral("12-question-list-mixed")) &&
-                        openQuestionList(kFreeTextSection, QStringLiteral("13-question-list-free-text")) &&
-                        tabIntoSections() && essayByKeys();
+    const bool walked =
+        openChapterList() && clickEveryTab() && openAndLeaveSettingsMenu() && pickSubChapter() &&
+        startSection(QStringLiteral("06-practice.png")) && hoverTypeHint() && answerQuestions() && returnToList() &&
+        clearSection() && openQuestionList(kSection, QStringLiteral("12-question-list-mixed")) &&
+        openQuestionList(kFreeTextSection, QStringLiteral("13-question-list-free-text")) && tabIntoSections() &&
+        essayByKeys() && practiseSectionAgain() && answerGivenUp() && endWithAnswerWaiting();
     return walked ? 0 : 1;
 }
 } // namespace

@@ -6,7 +6,8 @@
 // - simulated: two chapters ticked, 2 questions of the first type asked for, the
 //   others 0, "开始考试"; the "模拟考场" window's first question answered, handed in
 //   with key 4 and closed;
-// - reports: "模拟考场" lists that hand-in first, with the score's counts;
+// - reports: "模拟考场" lists that hand-in first, with the score's counts; "人机对话" then
+//   leaves the view without its heading and counts;
 // - talk, edition "H": welcome, a candidate number typed, 登录, 开始考试, the title
 //   chooser's first title, the dialogue exam's descriptions read and the window closed;
 // - talk, edition "M": the red hint, then welcome → log-in → straight into the exam.
@@ -38,6 +39,8 @@
 #include <QTextStream>
 #include <QTreeWidget>
 #include <QtTest>
+
+#include <algorithm>
 
 #include "app/MainWidget.h"
 #include "core/ProgramModule.h"
@@ -371,6 +374,19 @@ bool Walk::simulatedReport()
         return fail(QStringLiteral("the newest 模拟考场 report shows \"%1\"").arg(counts->text()));
     QTest::qWait(300);
     save(&m_main, QStringLiteral("07-simulated-report.png"));
+    // The other list leaves no report of this one heading the view, once the emptied view is out.
+    auto *title = page->findChild<QLabel *>(QStringLiteral("label_title"));
+    const auto veiled = [page] {
+        const auto veils = page->findChildren<WaitingForm *>();
+        return std::any_of(veils.begin(), veils.end(), [](WaitingForm *veil) { return veil->isVisible(); });
+    };
+    QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("pushButton_talk")), Qt::LeftButton);
+    if (!waitFor([&] {
+            return title->text().contains(QStringLiteral("记录内容")) && counts->text().isEmpty() && !veiled();
+        }))
+        return fail(
+            QStringLiteral("人机对话 leaves the view headed \"%1\" with \"%2\"").arg(title->text(), counts->text()));
+    save(&m_main, QStringLiteral("07-other-list.png"));
     return true;
 }
 

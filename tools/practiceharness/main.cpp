@@ -34,6 +34,7 @@
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
 #include "tools/demobank/DemoBankGenerator.h"
+#include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
 #include "widgets/CRoundProcessBar.h"
 
@@ -61,15 +62,6 @@ private:
     }
     void say(const QString &text) { QTextStream(stdout) << text << "\n" << Qt::flush; }
     static bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, 10000); }
-    template <typename Window> static Window *shown()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Window *>(widget);
-            if (window && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
     QStringList numbers() const;
     QString ring() const { return m_form->findChild<CRoundProcessBar *>()->getValueText(); }
     void save(const QString &name);
@@ -195,27 +187,28 @@ bool Harness::pageOn()
 bool Harness::endOfSection()
 {
     QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("pushButton_down")), Qt::LeftButton);
-    auto *dialog = shown<ReturnQuestionsDialog>();
+    auto *dialog = WalkLog::shown<ReturnQuestionsDialog>();
     if (!dialog)
         return fail(QStringLiteral("no end-of-section report after the last page"));
     say(QStringLiteral("end of section: ") +
         dialog->findChild<QLabel *>(QStringLiteral("label_text"))->text().replace('\n', ' '));
     save(QStringLiteral("05-end-of-section.png"));
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_next")), Qt::LeftButton);
-    return waitFor([] { return !shown<ReturnQuestionsDialog>(); }) || fail(QStringLiteral("the report stayed open"));
+    return waitFor([] { return !WalkLog::shown<ReturnQuestionsDialog>(); }) ||
+           fail(QStringLiteral("the report stayed open"));
 }
 
 bool Harness::settings()
 {
     QTest::mouseClick(m_form->findChild<QPushButton *>(QStringLiteral("pushButton_config")), Qt::LeftButton);
-    auto *dialog = shown<QuestionConfig>();
+    auto *dialog = WalkLog::shown<QuestionConfig>();
     if (!dialog)
         return fail(QStringLiteral("the settings button opened no dialog"));
     dialog->move(m_form->geometry().center() - dialog->rect().center());
     save(QStringLiteral("06-settings.png"));
 
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_bk")), Qt::LeftButton);
-    auto *swatches = shown<CellBk>();
+    auto *swatches = WalkLog::shown<CellBk>();
     if (!swatches)
         return fail(QStringLiteral("the background button opened no picker"));
     save(QStringLiteral("07-background-picker.png"));

@@ -36,15 +36,6 @@ protected:
         QString score;
     };
 
-    template <typename Window> static Window *shown()
-    {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *window = qobject_cast<Window *>(widget);
-            if (window && window->isVisible())
-                return window;
-        }
-        return nullptr;
-    }
     static QString textOf(QWidget *dialog, const char *label)
     {
         return dialog->findChild<QLabel *>(QLatin1String(label))->text();

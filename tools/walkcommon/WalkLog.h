@@ -74,6 +74,16 @@ public:
         }
         return QApplication::focusWidget() == target;
     }
+    // The first shown top-level window of that class; null when none is shown.
+    template <typename Window> static Window *shown()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *window = qobject_cast<Window *>(widget);
+            if (window && window->isVisible())
+                return window;
+        }
+        return nullptr;
+    }
     // The subject folder the program opens in the current program folder: Config.ini's
     // Data/DBPath, or "./data" without one.
     static QString subjectFolder()
