@@ -180,7 +180,7 @@ void TestInstallStats::misbehavingServiceChangesNothing_data()
 void TestInstallStats::misbehavingServiceChangesNothing()
 {
     QFETCH(LoopbackHttpServer::Route, route);
-    useShortRequestTimeLimit();
+    useRequestTimeLimitFor(route);
     m_server->setRoute("/client/clientInstallStats.php", route);
     LogCapture log;
     sendFromOpenBank();

@@ -460,11 +460,13 @@ void TestKeyboardInMainWindow::essayBoxLetsTabGo()
     for (int next = 0; next < 10 && !essayBox(); ++next) {
         const QList<QWidget *> before = shownQuestions();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Right);
+        // The turn has begun once other questions show, and is over once the window rests.
         QVERIFY(QTest::qWaitFor([&] { return shownQuestions() != before; }));
+        QVERIFY(settled());
     }
     QTextEdit *box = essayBox();
     QVERIFY2(box, "no free-text question on the section's pages");
-    QVERIFY(tabTo(box));
+    QVERIFY2(tabTo(box), qPrintable(QStringLiteral("the keyboard stays on %1").arg(described(QApplication::focusWidget()))));
     QTest::keyClicks(box, QStringLiteral("caries"));
 
     QTest::keyClick(box, Qt::Key(key), Qt::KeyboardModifiers(modifiers));

@@ -269,7 +269,7 @@ void TestFeedbackDialog::misbehavingServiceKeepsTheReport_data()
 void TestFeedbackDialog::misbehavingServiceKeepsTheReport()
 {
     QFETCH(LoopbackHttpServer::Route, route);
-    useShortRequestTimeLimit();
+    useRequestTimeLimitFor(route);
     m_server->setRoute("/other/feedback.php", route);
     QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::Feedback);
     Driver::write(dialog, "网络不好时写的", kTel);

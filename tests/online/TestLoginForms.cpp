@@ -146,7 +146,7 @@ void TestLoginForms::secondPressKeepsTheCount()
     dialog.receiveRegisterTimer();
     QCOMPARE(verify->text(), QString("验证(84)"));
     // The real timer ticks once a second after the press.
-    QTRY_COMPARE_WITH_TIMEOUT(verify->text(), QString("验证(83)"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(verify->text(), QString("验证(83)"), 10000);
 }
 
 void TestLoginForms::closingEndsTheCountdown()

@@ -609,8 +609,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     cut.file = m_package;
     cut.sendOnly = 1000;
     m_server->setRoute("/p/installnew_cut.zip", cut);
-    // The connection stays open without another byte: the time limit ends the download.
-    useShortRequestTimeLimit();
+    // The connection stays open without another byte: only the time limit ends the download.
     LoopbackHttpServer::Route silent;
     silent.file = m_package;
     silent.sendOnly = 0;
@@ -622,6 +621,8 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     LoopbackHttpServer::Route good;
     good.file = m_package;
     m_server->setRoute("/p/installnew_good.zip", good);
+    const QMap<QString, LoopbackHttpServer::Route> routes = {
+        {"不存在", notFound()}, {"中断", cut}, {"无声", silent}, {"停顿", stalled}, {"好的", good}};
 
     // Each failure is told by its cause.
     const QMap<QString, QString> causes = {{"不存在", "服务器上没有这个文件"},
@@ -634,6 +635,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     const QString last = pressed.takeLast();
     for (const QString &name : qAsConst(pressed)) {
         SelectSubjectCell *row = rowNamed(dialog, name);
+        useRequestTimeLimitFor(routes.value(name));
         QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
         QCOMPARE(buttonText(row), QString("正在下载"));
         QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:%1.").arg(causes.value(name)), 20000);
@@ -645,6 +647,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
         QCOMPARE(notice(), QString());
     }
     SelectSubjectCell *row = rowNamed(dialog, last);
+    useRequestTimeLimitFor(routes.value(last));
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(row), QString("正在下载"));
     QVERIFY(switched.wait(20000));
@@ -1050,7 +1053,7 @@ void TestSubjectCatalogue::networkErrorDisablesSearch()
     QFETCH(bool, unreachable);
     QFETCH(LoopbackHttpServer::Route, route);
     QFETCH(QString, told);
-    useShortRequestTimeLimit();
+    useRequestTimeLimitFor(route);
     m_server->setRoute("/mobi/verData.php", route);
     if (unreachable) {
         const QString address = m_server->baseUrl();

@@ -325,7 +325,7 @@ void TestWebServiceClient::misbehavingServiceEndsTheRequest()
 {
     QFETCH(LoopbackHttpServer::Route, route);
     // The outbox run: the reports are kept and the run is over, free for a later one.
-    useShortRequestTimeLimit();
+    useRequestTimeLimitFor(route);
     m_server->setRoute("/other/feedback.php", route);
     SqliteClass *database = SqliteClass::instance();
     QCOMPARE(database->insertFeedbackLog("离线反馈", "002", "2026-12-01 09:30:00"), 0);

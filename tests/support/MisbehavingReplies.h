@@ -28,6 +28,17 @@ inline void useShortRequestTimeLimit()
                             QString::number(kShortRequestTimeLimitMs));
 }
 
+// The short time limit for a reply that stalls, which only the limit can end; any other
+// reply keeps the default limit, so that a pause of a busy machine never ends it before
+// its own fault (a hang-up, a reply too large) is seen.
+inline void useRequestTimeLimitFor(const LoopbackHttpServer::Route &route)
+{
+    if (route.holdOpen)
+        useShortRequestTimeLimit();
+    else
+        PublicData::writeConfig(PublicIniData::instance()->webServiceRequestTimeoutMs, QString());
+}
+
 // A service answer of `status` whose message fills the reply up to kOversizedReplyBytes.
 inline QByteArray oversizedAnswer(int status)
 {

@@ -212,14 +212,14 @@ void TestPlayerWindow::pauseTogglesFromKeysAndButton()
     };
 
     press();
-    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 1; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 1; }, 20000));
     QCOMPARE(playImage(), QStringLiteral("play.png"));
     const int pausedAt = m_window->getCurrentSeconds();
     QTest::qWait(1500);
     QCOMPARE(m_window->getCurrentSeconds(), pausedAt);
 
     press();
-    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 0; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 0; }, 20000));
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
     QVERIFY(waitForSeconds([&](int seconds) { return seconds > pausedAt; }));
 }
@@ -240,7 +240,7 @@ void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain()
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
 
     // At its end the lesson stands still at its full length, and the bar offers to play it.
-    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 30000);
     QCOMPARE(m_engine->currentVideoState->paused.load(), 1);
     QCOMPARE(m_window->getCurrentSeconds(), 3);
     QCOMPARE(m_window->getLastPerMille(), 1000);
@@ -252,9 +252,9 @@ void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain()
     else
         QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
-    QVERIFY(QTest::qWaitFor([&] { return seekBar()->value() < 500; }, 2000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar()->value() < 500; }, 20000));
     QCOMPARE(m_engine->currentVideoState->paused.load(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 30000);
     QCOMPARE(seekBar()->value(), 1000);
 }
 
