@@ -10,6 +10,8 @@
 #include "dialogs/WindowPlacement.h"
 
 #include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
 
 AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     : QDialog(parent)
@@ -53,8 +55,9 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
     if (answersWait) {
         queue->waitWithoutLimit(true);
         AnswersWaitingDialog dialog;
-        WindowPlacement::centreOn(&dialog, window);
+        // The message decides the dialog's width, which the placement needs.
         dialog.showWaiting();
+        WindowPlacement::centreOn(&dialog, window);
         // The last answer may have gone in since; then its report reached the dialog already.
         if (queue->waitingCount() > 0)
             dialog.exec();
@@ -85,4 +88,22 @@ void AnswersWaitingDialog::showWaiting()
     ui->label_message->setText(QStringLiteral("题库正被其他程序占用,还有%1个答案等它放开后存入,存好后程序就会退出.\n"
                                               "现在退出的话,这%1个答案不会保存.")
                                    .arg(count));
+    widenForEachLine();
+}
+
+void AnswersWaitingDialog::widenForEachLine()
+{
+    QLabel *message = ui->label_message;
+    // Unwrapped, the label asks for the width of its widest line as it would lay it out.
+    message->setWordWrap(false);
+    const int widest = message->sizeHint().width();
+    message->setWordWrap(true);
+    const int missing = widest - message->width();
+    if (missing <= 0)
+        return;
+    // The form places its parts by hand: the message grows, the buttons keep to the middle.
+    resize(width() + missing, height());
+    message->resize(widest, message->height());
+    for (QPushButton *button : {ui->pushButton_wait, ui->pushButton_quit})
+        button->move(button->x() + missing / 2, button->y());
 }

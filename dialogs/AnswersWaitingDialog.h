@@ -38,6 +38,9 @@ private slots:
 private:
     // The count in the message, or the end of the wait once nothing waits.
     void showWaiting();
+    // A line of the message that the dialog's width would break mid-phrase widens the
+    // dialog instead; it never narrows again while the count falls.
+    void widenForEachLine();
 
     const QScopedPointer<Ui::AnswersWaitingDialog> ui;
 };

@@ -65,6 +65,7 @@ public:
 
     QStringList waitingTexts;
     QStringList noticesRead;
+    QStringList linesBroken;
     bool windowWent = false;
 
 protected:
@@ -83,9 +84,17 @@ private:
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *waiting = qobject_cast<QDialog *>(widget);
             if (waiting && waiting->isVisible() && waiting->objectName() == QLatin1String("AnswersWaitingDialog")) {
-                const QString text = waiting->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+                const auto *message = waiting->findChild<QLabel *>(QStringLiteral("label_message"));
+                const QString text = message->text();
                 if (!waitingTexts.contains(text))
                     waitingTexts << text;
+                // Each line of the message shows whole, not broken mid-phrase: the label's
+                // wrapping needs no line more than the text has.
+                const int lines = text.count(QLatin1Char('\n')) + 1;
+                const bool broken =
+                    message->heightForWidth(message->width()) >= (lines + 1) * message->fontMetrics().lineSpacing();
+                if (broken && !linesBroken.contains(text))
+                    linesBroken << text;
                 if (m_quitWithout)
                     QTest::mouseClick(waiting->findChild<QPushButton *>(QStringLiteral("pushButton_quit")),
                                       Qt::LeftButton);
@@ -206,6 +215,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
 
     QCOMPARE(watcher.windowWent, end != LoopEnded);
     QCOMPARE(watcher.waitingTexts, waitingTexts);
+    QCOMPARE(watcher.linesBroken, QStringList());
     QCOMPARE(watcher.noticesRead, noticesRead);
     lock.reset();
     QCOMPARE(storedAnswer(queId), stored ? QStringLiteral("B") : QString());
