@@ -12,6 +12,7 @@
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "practice/NoteDialog.h"
+#include "widgets/IntoSight.h"
 
 namespace
 {
@@ -223,13 +224,15 @@ void QuestionCellActions::takeOutcome(int queId, quint64 order, bool stored, con
 
 void QuestionCellActions::showSaveState()
 {
-    if (answerSaves()->isWaiting(questionId)) {
-        saveStateLabel->setText(QStringLiteral("答案等待保存:题库正被其他程序占用"));
-        saveStateLabel->show();
+    const bool waiting = answerSaves()->isWaiting(questionId);
+    const bool shownBefore = saveStateLabel->isVisibleTo(saveStateLabel->parentWidget());
+    saveStateLabel->setText(waiting ? QStringLiteral("答案等待保存:题库正被其他程序占用") : QStringLiteral("答案没有保存"));
+    saveStateLabel->setVisible(waiting || answerNotKept);
+    // The learner has just answered: the line that tells what became of it shows in the page.
+    if (!shownBefore && saveStateLabel->isVisibleTo(saveStateLabel->parentWidget()))
+        IntoSight::bringWhenPlaced(saveStateLabel);
+    if (waiting)
         return;
-    }
-    saveStateLabel->setText(QStringLiteral("答案没有保存"));
-    saveStateLabel->setVisible(answerNotKept);
     if (shownAnswer != keptAnswer) {
         shownAnswer = keptAnswer;
         emit storedAnswerToShow(keptAnswer);

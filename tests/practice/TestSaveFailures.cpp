@@ -1,6 +1,7 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QtTest>
@@ -359,13 +360,24 @@ void TestSaveFailures::answerOnABusyBank()
     const QStringList before = learnerRows();
     BankLockHolder lock(bankFile(), heldMs, heldByThisProgram);
     QVERIFY(lock.held());
-    std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
-    auto *cell = static_cast<QuestionCellForm *>(widget.get());
-    cell->show();
+    // The cell in a page too low for it, whose fold lies above the cell's buttons.
+    QScrollArea page;
+    page.setWidgetResizable(true);
+    page.setWidget(CellTestBank::makeCell(group).release());
+    auto *cell = static_cast<QuestionCellForm *>(page.widget());
+    page.resize(800, 200);
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    const auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
+    const auto lineInSight = [&page, line] {
+        return page.viewport()->rect().contains(QRect(line->mapTo(page.viewport(), QPoint()), line->size()));
+    };
 
     clickOption(*cell, 3);
-    // An answer that waits says so on the cell.
+    // An answer that waits says so on the cell, in the page's sight.
     QCOMPARE(saveState(cell), heldByThisProgram ? QString() : QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    if (!heldByThisProgram)
+        QTRY_VERIFY(lineInSight());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
     // Given up, it is logged there and then, before the window's thread hears of it.
     QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
@@ -377,6 +389,8 @@ void TestSaveFailures::answerOnABusyBank()
     QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
     QTRY_COMPARE(saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"));
     QCOMPARE(shown(cell), stored ? QStringLiteral("D") : QString());
+    if (!stored)
+        QVERIFY(lineInSight());
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()

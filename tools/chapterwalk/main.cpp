@@ -155,12 +155,13 @@ private:
         auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
         return line && line->isVisible() ? line->text() : QString();
     }
-    // The page scrolled to the line above the cell's buttons, which lies below the options.
-    void scrollToSaveLine(QuestionCellForm *cell) const
+    // Whether the line above the cell's buttons lies whole in the page's sight, where the
+    // page brings it when it appears below the options.
+    bool saveLineInSight(QuestionCellForm *cell) const
     {
-        practiceForm()
-            ->findChild<QScrollArea *>(QStringLiteral("scrollArea"))
-            ->ensureWidgetVisible(cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel")));
+        const QWidget *view = practiceForm()->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
+        const auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
+        return view->rect().contains(QRect(line->mapTo(view, QPoint()), line->size()));
     }
     static QString bankFile()
     {
@@ -610,9 +611,9 @@ bool Walk::answerGivenUp()
         say(QStringLiteral("another program holds the bank"));
         if (!tickOption(cell, 1) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
             return fail(QStringLiteral("the cell says \"%1\" while B waits for the lock").arg(saveLine(cell)));
+        if (!waitFor([this, cell] { return saveLineInSight(cell); }))
+            return fail(QStringLiteral("the line that B waits lies out of the page's sight"));
         save(&m_window, QStringLiteral("18-answer-waiting.png"));
-        scrollToSaveLine(cell);
-        save(&m_window, QStringLiteral("18-answer-waiting-line.png"));
         say(QStringLiteral("question %1: %2").arg(queId).arg(saveLine(cell)));
         if (!waitFor([cell] { return saveLine(cell) == kNotKeptLine && shown<MyMessageBox>(); }))
             return fail(QStringLiteral("the cell says \"%1\" once B was given up").arg(saveLine(cell)));
@@ -651,7 +652,8 @@ bool Walk::endWithAnswerWaiting()
     if (!tickOption(cell, 2) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
         return fail(QStringLiteral("the cell says \"%1\" while C waits for the lock").arg(saveLine(cell)));
     // Quickly on: an answer that waits longer than the program allows is given up before the end.
-    scrollToSaveLine(cell);
+    if (!saveLineInSight(cell))
+        return fail(QStringLiteral("the line that C waits lies out of the page's sight"));
     save(&m_window, QStringLiteral("20-answer-waiting-at-the-end.png"));
     // The end waits inside the dialog's own event loop: what it shows is looked at from there.
     bool dialogSeen = false;
