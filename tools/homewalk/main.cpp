@@ -186,7 +186,7 @@ bool Walk::linkThatCannotOpen()
     clickLink(QStringLiteral("考试大纲"));
     MyMessageBox *notice = nullptr;
     // The opener's answer comes once it has ended.
-    QTest::qWaitFor([&notice] {
+    const bool noticeShown = QTest::qWaitFor([&notice] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (widget->isVisible() && widget->objectName() == QStringLiteral("linkFailureMessageBox"))
                 notice = qobject_cast<MyMessageBox *>(widget);
@@ -194,7 +194,7 @@ bool Walk::linkThatCannotOpen()
         return notice != nullptr;
     });
     qputenv("PATH", path);
-    if (!notice)
+    if (!noticeShown)
         return fail(QStringLiteral("a link the system could not open was not told"));
     QTest::qWait(200);
     save(notice, QStringLiteral("02b-link-not-opened.png"));
