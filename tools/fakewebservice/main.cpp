@@ -5,7 +5,7 @@
 // a walk sees both answers); with --repair-link the data repair's package link at
 // "mobi/verDb.php" ({"downlink":"<address>p/<link name>"}); with --site every file below
 // that folder at its path in it, as the maker's web pages; two links for the home view's
-// lower panel at "client/indexUrl.php". With --log every request is appended to that file
+// lower panel at "client/indexUrl.php"; any other path answers 404. With --log every request is appended to that file
 // as one line: its path, whether its key is the one the program signs it with, and its query
 // decoded, so that a walk can check what the program sent. Prints its address, then
 // serves until it is ended.
@@ -50,6 +50,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     LoopbackHttpServer server;
+    // What it does not serve is missing, as on a real server: a catalogue row whose package is
+    // not in the folder is told as a file the server does not have.
+    server.setReply(404, "<html>404 Not Found</html>");
     if (!server.listen()) {
         std::fprintf(stderr, "fakewebservice: cannot listen\n");
         return 1;
