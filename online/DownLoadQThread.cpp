@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "db/SaveFailureCause.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageUnpacker.h"
 
 #include <QDebug>
@@ -445,6 +446,8 @@ int DownLoadQThread::removeDirInBackground(const QString &dirPath)
     const QFileInfo folder(dirPath);
     if (!folder.exists() && !folder.isSymLink())
         return 0;
+    // Held until the hidden folder is gone: the start of another copy leaves it alone meanwhile.
+    std::shared_ptr<Platform::FolderLock> hold = LeftoverCleanup::holdProgramFolder();
     // A hidden folder of its own holds the tree while it goes, so its name is free again at once.
     QTemporaryDir removing(folder.absolutePath() + QStringLiteral("/.%1.removing-XXXXXX").arg(folder.fileName()));
     if (!removing.isValid())
@@ -455,9 +458,10 @@ int DownLoadQThread::removeDirInBackground(const QString &dirPath)
         return -1;
     }
     const QString path = removing.path();
-    QThreadPool::globalInstance()->start([path] {
+    QThreadPool::globalInstance()->start([path, hold]() mutable {
         if (removeDirWithContent(path) != 0)
             qDebug().noquote() << QStringLiteral("删除[%1]未完成").arg(path);
+        hold.reset();
     });
     return 0;
 }

@@ -84,7 +84,9 @@ public:
     // Takes the folder (or a link in its place) out of its place at once, under a hidden name
     // beside it, and removes that on a worker thread, so that a large tree does not hold up the
     // window; the program waits for it before it ends, and a failure there is logged. 0 when
-    // the folder is gone from its place or was not there; -1 when it could not be moved.
+    // the folder is gone from its place or was not there; -1 when it could not be moved. It
+    // holds the program folder (LeftoverCleanup::holdProgramFolder) until the hidden folder is
+    // gone, and may wait for another copy's start to end its clean-up.
     static int removeDirInBackground(const QString &dirPath);
     // True for the name of the hidden folder removeDirInBackground moves a folder into; one
     // that is left over was left by a program that ended before the removal did.

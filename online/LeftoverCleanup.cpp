@@ -63,11 +63,23 @@ QStringList LeftoverCleanup::find(const QString &programFolder, const QString &o
 void LeftoverCleanup::startRemoving(const QString &programFolder, const QString &openSubjectFolder)
 {
     QThreadPool::globalInstance()->start([programFolder, openSubjectFolder] {
-        const QStringList leftovers = find(programFolder, openSubjectFolder);
-        for (const QString &leftover : leftovers)
-            logRemoval(leftover, DownLoadQThread::removeDirWithContent(leftover) == 0);
+        removeUnusedFolders(programFolder, openSubjectFolder);
         removeUnusedDownloads(QDir(programFolder).filePath(QString::fromLatin1(kDownloadFolder)));
     });
+}
+
+void LeftoverCleanup::removeUnusedFolders(const QString &programFolder, const QString &openSubjectFolder)
+{
+    // Held while the folders are found and removed: no install, removal or repair starts meanwhile.
+    const Platform::FolderLock hold(programFolder, Platform::FolderLock::Exclusive);
+    if (!hold.isHeld()) {
+        qDebug().noquote()
+            << QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(logText(programFolder));
+        return;
+    }
+    const QStringList leftovers = find(programFolder, openSubjectFolder);
+    for (const QString &leftover : leftovers)
+        logRemoval(leftover, DownLoadQThread::removeDirWithContent(leftover) == 0);
 }
 
 void LeftoverCleanup::removeUnusedDownloads(const QString &downloadFolder)
@@ -86,4 +98,9 @@ void LeftoverCleanup::removeUnusedDownloads(const QString &downloadFolder)
         if (!entry.isSymLink() && entry.isFile() && isDownloadName(entry.fileName()))
             logRemoval(entry.filePath(), QFile::remove(entry.filePath()));
     }
+}
+
+std::unique_ptr<Platform::FolderLock> LeftoverCleanup::holdProgramFolder()
+{
+    return std::make_unique<Platform::FolderLock>(QDir::currentPath(), Platform::FolderLock::Shared);
 }

@@ -4,6 +4,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+namespace Platform
+{
+class FolderLock;
+}
+
 // What installs, removals, repairs and downloads that were cut short leave behind, and only
 // the program makes: staging folders of an install (PackageUnpacker::isLeftoverName), folders
 // on their way out (DownLoadQThread::isRemovalLeftoverName), both in the program folder and in
@@ -11,7 +18,9 @@
 // and partial downloads of the catalogue's download folder "IniFilePath". Nothing ever reads
 // them again, and unremoved they would fill the disk a kill at a time. A subject folder is
 // never one of them: its name comes from PackageUnpacker::packageStem, which never starts
-// with ".".
+// with ".". Whoever makes one of these folders holds the program folder (holdProgramFolder)
+// until it is gone or in place, so that the start of another copy, which runs beside this
+// one at a restart, never removes what a running install, removal or repair works in.
 class LeftoverCleanup
 {
 public:
@@ -20,7 +29,8 @@ public:
     // Finds and removes them and the downloads left in "IniFilePath" on a worker thread of the
     // global pool, logging each one, so that the start never waits for them; the program waits
     // for the removal before it ends. To be called at the start, before any install, removal
-    // or repair of this run begins.
+    // or repair of this run begins. While any running copy of the program holds the program
+    // folder, the folders are left as they are, and only the downloads are looked at.
     static void startRemoving(const QString &programFolder, const QString &openSubjectFolder);
     // Removes the packages (".zip") and partial downloads (".part") in the download folder,
     // logging each one, unless a download or an install of any running copy of the program
@@ -28,6 +38,13 @@ public:
     // Only plain files directly in the folder go, never a link, a sub-folder or another file,
     // and nothing when the folder itself is a link.
     static void removeUnusedDownloads(const QString &downloadFolder);
+    // A shared hold on the program folder, the current folder, which holds "data",
+    // "DataRecovery" and "IniFilePath". It waits while a start's clean-up removes leftovers.
+    static std::unique_ptr<Platform::FolderLock> holdProgramFolder();
+
+private:
+    // Removes what find() finds, logging each one, unless a running copy holds the program folder.
+    static void removeUnusedFolders(const QString &programFolder, const QString &openSubjectFolder);
 };
 
 #endif // LEFTOVERCLEANUP_H

@@ -1,6 +1,7 @@
 #include "PackageInstallTask.h"
 
 #include "core/Platform.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageUnpacker.h"
 
 #include <QFile>
@@ -33,6 +34,9 @@ PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const 
     // Nothing but the worker's last message deletes the task, so it outlives every call the
     // worker posts to it.
     QThreadPool::globalInstance()->start([task, packagePath, targetFolder, hold]() mutable {
+        // Taken here, not on the window's thread, which then never waits for another copy's
+        // clean-up; held until the staging folder is in place or gone.
+        std::unique_ptr<Platform::FolderLock> programHold = LeftoverCleanup::holdProgramFolder();
         PackageUnpacker unpacker;
         unpacker.setStopFlag(&task->m_stop);
         unpacker.setProgressReport([task, hook = progressHook()](int permille) {
@@ -47,6 +51,7 @@ PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const 
                 Qt::QueuedConnection);
         });
         const bool installed = unpacker.install(packagePath, targetFolder);
+        programHold.reset();
         QFile::remove(packagePath);
         hold.reset();
         const QString errorText = unpacker.errorText();

@@ -3,6 +3,7 @@
 
 #include "core/FailureLog.h"
 #include "core/NetworkLimits.h"
+#include "core/Platform.h"
 #include "core/PublicData.h"
 #include "db/BankUpgrade.h"
 #include "db/DataToUiThreadClass.h"
@@ -11,6 +12,7 @@
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/TranslucentLook.h"
 #include "online/DownLoadQThread.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 
@@ -209,6 +211,9 @@ void DataRecoveryWidget::receiveGetJsonFinish(QByteArray json)
 
 bool DataRecoveryWidget::prepareWorkingFolder()
 {
+    // The working folder is the repair's from now until it is handed to its removal.
+    if (!m_programHold)
+        m_programHold = LeftoverCleanup::holdProgramFolder();
     const QFileInfo folder(m_workFolder);
     if (folder.exists() || folder.isSymLink()) {
         setStatus(QStringLiteral("正在删除旧的db数据包."));
@@ -346,6 +351,7 @@ void DataRecoveryWidget::finish(const QString &status)
     setStatus(status);
     if (DownLoadQThread::removeDirInBackground(m_workFolder) != 0)
         qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
+    m_programHold.reset();
     emit sendDataRecovery();
 }
 

@@ -7,9 +7,15 @@
 #include <QScopedPointer>
 #include <QString>
 
+#include <memory>
+
 class DataToUiThreadClass;
 class DownLoadQThread;
 class PackageInstallTask;
+namespace Platform
+{
+class FolderLock;
+}
 
 namespace Ui
 {
@@ -99,6 +105,9 @@ private:
     int m_versionBeforeMerge = -1;
     // From the merge's word that it replaces the bank until its end arrives.
     bool m_replacing = false;
+    // The program folder, held from the first making of the working folder until the repair
+    // hands that to its removal or the dialog goes: another copy's start then leaves it alone.
+    std::unique_ptr<Platform::FolderLock> m_programHold;
 };
 
 #endif // DATARECOVERYWIDGET_H

@@ -1,15 +1,24 @@
 #include "core/Platform.h"
+#include "online/LeftoverCleanup.h"
+#include "online/PackageInstallTask.h"
 #include "support/DemoBankFixture.h"
+#include "support/InstallGate.h"
 #include "support/ProgramFolder.h"
+#include "support/SubjectPackage.h"
 
 #include <QDir>
 #include <QDirIterator>
+#include <QPointer>
+#include <QScopeGuard>
+#include <QSignalSpy>
 #include <QtTest>
+
+#include <memory>
 
 // What installs, removals, repairs and downloads that were killed left behind goes at the
 // next start, off the window's thread; the open subject, every installed subject, whatever
-// else stands in the folders, and the downloads another running copy of the program is
-// making stay.
+// else stands in the folders stay; so do the downloads another running copy of the program is
+// making, and every leftover folder while another copy installs, removes or repairs.
 class TestLeftoversAtStart : public QObject
 {
     Q_OBJECT
@@ -23,6 +32,7 @@ namespace
 const char kMainWindowUp[] = "主窗口已启动";
 const char kRemoved[] = "已删除中断的操作留下的[";
 const char kDownloadsInUse[] = "正在使用中,其中的下载留待下次删除";
+const char kFoldersInUse[] = "正在使用中,中断的操作留下的文件夹留待下次删除";
 
 QStringList filesBelow(const QString &folder)
 {
@@ -37,20 +47,29 @@ QStringList filesBelow(const QString &folder)
 
 void TestLeftoversAtStart::leftoversGoAndSubjectsStay_data()
 {
-    QTest::addColumn<bool>("withBank");    // false: a start without a bank, which opens the catalogue
-    QTest::addColumn<bool>("downloading"); // another copy of the program downloads into "IniFilePath"
-    QTest::newRow("a start on the open subject") << true << false;
-    QTest::newRow("a start without a bank") << false << false;
-    QTest::newRow("a start on the open subject while another copy downloads") << true << true;
-    QTest::newRow("a start without a bank while another copy downloads") << false << true;
+    QTest::addColumn<bool>("withBank"); // false: a start without a bank, which opens the catalogue
+    // What another running copy of the program (this test) does meanwhile: "download" into
+    // "IniFilePath", "install" a subject (held midway), "repair" (hold the program folder as
+    // the repair does from the making of "DataRecovery" on).
+    QTest::addColumn<QString>("otherCopy");
+    QTest::newRow("a start on the open subject") << true << "";
+    QTest::newRow("a start without a bank") << false << "";
+    QTest::newRow("a start on the open subject while another copy downloads") << true << "download";
+    QTest::newRow("a start without a bank while another copy downloads") << false << "download";
+    QTest::newRow("a start on the open subject while another copy installs") << true << "install";
+    QTest::newRow("a start without a bank while another copy installs") << false << "install";
+    QTest::newRow("a start on the open subject while another copy repairs") << true << "repair";
 }
 
 void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
 {
     QFETCH(bool, withBank);
-    QFETCH(bool, downloading);
+    QFETCH(QString, otherCopy);
     ProgramFolder program;
     QVERIFY(program.isValid());
+    // The other copy works in the program folder, as the program does.
+    const auto back = qScopeGuard([previous = QDir::currentPath()] { QDir::setCurrent(previous); });
+    QVERIFY(QDir::setCurrent(program.path()));
     program.setIni("AppModel/model", "1");
     program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
     if (withBank) {
@@ -75,32 +94,62 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
     QVERIFY(QFile::link(program.filePath("elsewhere/installnew_N14_w.zip"), program.filePath("IniFilePath/link.zip")));
     const QStringList subject = filesBelow(program.filePath("data/sub"));
     // What a download of another running copy holds while it writes its part.
-    QScopedPointer<Platform::FolderLock> otherCopy;
-    if (downloading) {
-        otherCopy.reset(new Platform::FolderLock(program.filePath("IniFilePath"), Platform::FolderLock::Shared));
-        QVERIFY(otherCopy->isHeld());
+    std::unique_ptr<Platform::FolderLock> hold;
+    if (otherCopy == "download")
+        hold = std::make_unique<Platform::FolderLock>(program.filePath("IniFilePath"), Platform::FolderLock::Shared);
+    else if (otherCopy == "repair")
+        hold = LeftoverCleanup::holdProgramFolder();
+    QVERIFY(otherCopy.isEmpty() || otherCopy == "install" || hold->isHeld());
+    // An install is held at its first step, with its staging folder made, until the test lets it go.
+    InstallGate gate;
+    QPointer<PackageInstallTask> install;
+    if (otherCopy == "install") {
+        QVERIFY(SubjectPackage::write(program.filePath("IniFilePath/installnew_N13_new.zip")));
+        install = PackageInstallTask::start("IniFilePath/installnew_N13_new.zip", "data/installnew_N13_new");
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
     }
+    const QStringList staging =
+        QDir(program.filePath("data")).entryList({".installnew_N13_new.staging-*"}, QDir::Dirs | QDir::Hidden);
+    QCOMPARE(staging.size(), otherCopy == "install" ? 1 : 0);
 
     QVERIFY(program.start());
     QVERIFY2(program.waitForLog(withBank ? kMainWindowUp : "没有可用的题库,打开选择科目窗口"),
              qPrintable(program.log()));
     const QStringList goneFolders{"data/.x.staging-AbC123", "data/.y.removing-Zz9999", ".data.staging-q1W2e3",
                                   "DataRecovery"};
-    const int removed = goneFolders.size() + (downloading ? 0 : downloads.size());
+    const bool foldersInUse = otherCopy == "install" || otherCopy == "repair";
+    const bool downloadsInUse = otherCopy == "download" || otherCopy == "install";
+    const int removed = (foldersInUse ? 0 : goneFolders.size()) + (downloadsInUse ? 0 : downloads.size());
     QTRY_COMPARE_WITH_TIMEOUT(program.log().count(QString::fromUtf8(kRemoved)), removed, 20000);
-    if (downloading)
+    if (foldersInUse)
+        QVERIFY2(program.waitForLog(QStringLiteral("[%1]%2").arg(QFileInfo(program.path()).canonicalFilePath(),
+                                                                 QString::fromUtf8(kFoldersInUse))),
+                 qPrintable(program.log()));
+    if (downloadsInUse)
         QVERIFY2(program.waitForLog(QString::fromUtf8(kDownloadsInUse)), qPrintable(program.log()));
     program.stop();
 
     for (const QString &folder : goneFolders)
-        QVERIFY2(!QFileInfo::exists(program.filePath(folder)), qPrintable(folder));
+        QVERIFY2(QFileInfo::exists(program.filePath(folder)) == foldersInUse, qPrintable(folder));
+    for (const QString &file : leftovers)
+        QCOMPARE(QFileInfo::exists(program.filePath(file)), foldersInUse);
+    for (const QString &name : staging)
+        QVERIFY(QFileInfo(program.filePath("data/" + name)).isDir());
     for (const QString &file : downloads)
-        QCOMPARE(QFileInfo::exists(program.filePath(file)), downloading);
+        QCOMPARE(QFileInfo::exists(program.filePath(file)), downloadsInUse);
     for (const QString &file : kept)
         QCOMPARE(program.readFile(file), file.toUtf8());
     QVERIFY(QFileInfo(program.filePath("IniFilePath/link.zip")).isSymLink());
     // The open subject keeps every file (its bank gains indexes at the start).
     QCOMPARE(filesBelow(program.filePath("data/sub")), subject);
+    if (install) {
+        // The install the start left alone ends well.
+        QSignalSpy finished(install.data(), &PackageInstallTask::finished);
+        gate.release();
+        QVERIFY(finished.wait(20000));
+        QCOMPARE(finished.first().first().toBool(), true);
+        QVERIFY(QFileInfo(program.filePath("data/installnew_N13_new/MedicalDB.db")).isFile());
+    }
 }
 
 QTEST_GUILESS_MAIN(TestLeftoversAtStart)

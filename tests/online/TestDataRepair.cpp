@@ -4,12 +4,14 @@
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
 #include "online/DownLoadQThread.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SmallBankCopy.h"
 #include "support/SubjectPackage.h"
@@ -102,6 +104,7 @@ private slots:
     void abandonWhileTheBankIsReplaced();
     void downloadShowsItsShareAndStopsOnClose_data();
     void downloadShowsItsShareAndStopsOnClose();
+    void anotherStartLeavesTheRunningRepairAlone();
     void downloadLinks_data();
     void downloadLinks();
 
@@ -584,6 +587,39 @@ void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
     QCOMPARE(QDir("DataRecovery").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QVERIFY(fileBytes(bank()) == m_bankBytes);
     QCOMPARE(fileBytes(backup()), kBackupBytes);
+}
+
+// The start of another copy of the program, whose clean-up runs here (the system tells two
+// holds of one process apart as it tells two processes), leaves the working folder of a
+// repair that downloads into it; once the repair is abandoned, the next start removes it.
+void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
+{
+    LoopbackHttpServer::Route route;
+    route.file = package("v2");
+    route.sendOnly = fileBytes(package("v2")).size() / 2;
+    route.holdOpen = true;
+    m_server->setRoute(kPackagePath, route);
+    openDialog();
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo("DataRecovery/installnew_N11_x.zip.part").size() > 0, kRepairMs);
+    const QString program = QDir::currentPath();
+    {
+        LogCapture log;
+        LeftoverCleanup::startRemoving(program, subject());
+        QThreadPool::globalInstance()->waitForDone();
+        QCOMPARE(log.count(QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(program)), 1);
+    }
+    QVERIFY(QFileInfo("DataRecovery/installnew_N11_x.zip.part").isFile());
+    QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_dialog.isNull());
+    LogCapture log;
+    LeftoverCleanup::startRemoving(program, subject());
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(log.count(QStringLiteral("已删除中断的操作留下的[%1/DataRecovery]").arg(program)), 1);
+    QVERIFY(!QFileInfo::exists("DataRecovery"));
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
 }
 
 void TestDataRepair::downloadLinks_data()
