@@ -22,21 +22,13 @@ const int kShortRequestTimeLimitMs = 1000;
 // Bytes of the oversized replies: beyond the default limit of a reply read into memory.
 const int kOversizedReplyBytes = 10 * 1000 * 1000;
 
-inline void useShortRequestTimeLimit()
-{
-    PublicData::writeConfig(PublicIniData::instance()->webServiceRequestTimeoutMs,
-                            QString::number(kShortRequestTimeLimitMs));
-}
-
 // The short time limit for a reply that stalls, which only the limit can end; any other
 // reply keeps the default limit, so that a pause of a busy machine never ends it before
 // its own fault (a hang-up, a reply too large) is seen.
 inline void useRequestTimeLimitFor(const LoopbackHttpServer::Route &route)
 {
-    if (route.holdOpen)
-        useShortRequestTimeLimit();
-    else
-        PublicData::writeConfig(PublicIniData::instance()->webServiceRequestTimeoutMs, QString());
+    PublicData::writeConfig(PublicIniData::instance()->webServiceRequestTimeoutMs,
+                            route.holdOpen ? QString::number(kShortRequestTimeLimitMs) : QString());
 }
 
 // A service answer of `status` whose message fills the reply up to kOversizedReplyBytes.
