@@ -66,6 +66,7 @@ public:
     QStringList waitingTexts;
     QStringList noticesRead;
     QStringList linesBroken;
+    QStringList keysOnTheDialog;
     bool windowWent = false;
 
 protected:
@@ -95,6 +96,8 @@ private:
                     message->heightForWidth(message->width()) >= (lines + 1) * message->fontMetrics().lineSpacing();
                 if (broken && !linesBroken.contains(text))
                     linesBroken << text;
+                if (m_quitWithout && keysOnTheDialog.isEmpty())
+                    tryTheKeys(waiting);
                 if (m_quitWithout)
                     QTest::mouseClick(waiting->findChild<QPushButton *>(QStringLiteral("pushButton_quit")),
                                       Qt::LeftButton);
@@ -104,6 +107,20 @@ private:
                 noticesRead << notice->findChild<QLabel *>(QStringLiteral("label_message"))->text();
                 notice->close();
             }
+        }
+    }
+
+    // With the lock held to the end: Esc and Enter keep the dialog waiting, and Tab walks its
+    // two buttons round, starting on 继续等待. What holds the keyboard after each key.
+    void tryTheKeys(QDialog *waiting)
+    {
+        const auto onNow = [waiting] {
+            return waiting->focusWidget() ? waiting->focusWidget()->objectName() : QStringLiteral("nothing");
+        };
+        keysOnTheDialog << onNow();
+        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab}) {
+            QTest::keyClick(waiting->focusWidget() ? waiting->focusWidget() : waiting, key);
+            keysOnTheDialog << (waiting->isVisible() ? onNow() : QStringLiteral("closed"));
         }
     }
 
@@ -216,6 +233,11 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     QCOMPARE(watcher.windowWent, end != LoopEnded);
     QCOMPARE(watcher.waitingTexts, waitingTexts);
     QCOMPARE(watcher.linesBroken, QStringList());
+    if (quitWithout) {
+        const QStringList keys{"pushButton_wait", "pushButton_wait", "pushButton_wait", "pushButton_quit",
+                               "pushButton_wait"};
+        QCOMPARE(watcher.keysOnTheDialog, keys);
+    }
     QCOMPARE(watcher.noticesRead, noticesRead);
     lock.reset();
     QCOMPARE(storedAnswer(queId), stored ? QStringLiteral("B") : QString());
