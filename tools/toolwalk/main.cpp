@@ -11,7 +11,9 @@
 // Then the player window opens on the first output with its playlist panel,
 // the panel (in the pink skin) gets the folder of outputs (panel.png), the player is stopped and
 // the first file row double-clicked, and once it shows pictures the screen is
-// saved as panel-play.png. The last line says what played.
+// saved as panel-play.png. Then the lesson is paused and the panel slid out: the band
+// it uncovered must show the paused picture again (panel-out.png). The last line says
+// what played.
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +30,8 @@
 #include "tests/support/TestMedia.h"
 #include "tools/lessontool/FrameDigest.h"
 #include "tools/walkcommon/WalkLog.h"
+#include "video/PlaybackEngine.h"
+#include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
 #include "video/ui/FFmpegWidget.h"
 #include "video/ui/TreeCell.h"
@@ -57,8 +61,9 @@ private:
     bool checkOutputs();
     bool copyFolders();
     bool playFromPanel();
-    // Whether SDL shows anything but black in the player's picture area.
-    bool showsPictures() const;
+    bool pausedPictureAfterThePanel();
+    // Whether SDL shows anything but black in the player's picture area, or in `columns` of it.
+    bool showsPictures(int firstColumn = 0, int lastColumn = -1) const;
     QTableWidget *table() const { return m_tool->findChild<QTableWidget *>(QStringLiteral("tableWidget")); }
     QString status() const { return m_tool->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
@@ -154,12 +159,13 @@ bool Walk::copyFolders()
     return true;
 }
 
-bool Walk::showsPictures() const
+bool Walk::showsPictures(int firstColumn, int lastColumn) const
 {
     auto *picture = m_player->findChild<QWidget *>(QStringLiteral("widget_draw"));
     const QImage shown = m_player->screen()->grabWindow(picture->winId()).toImage();
+    const int last = lastColumn < 0 ? shown.width() - 1 : qMin(lastColumn, shown.width() - 1);
     for (int y = 0; y < shown.height(); y += 8) {
-        for (int x = 0; x < shown.width(); x += 8) {
+        for (int x = firstColumn; x <= last; x += 8) {
             if (qGray(shown.pixel(x, y)) > 40)
                 return true;
         }
@@ -229,9 +235,40 @@ bool Walk::playFromPanel()
     return true;
 }
 
+bool Walk::pausedPictureAfterThePanel()
+{
+    say(QStringLiteral("pause the lesson, slide the playlist panel out"));
+    auto *panel = m_player->findChild<VideoFilesNavigationForm *>(QStringLiteral("playlistPanel"));
+    m_player->showPlaylistPanel();
+    if (!waitFor([panel] { return panel->x() == panel->expandedX(); }))
+        return fail(QStringLiteral("the playlist panel did not slide in again"));
+    QTest::mouseClick(m_player->controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause")),
+                      Qt::LeftButton);
+    const auto paused = [] {
+        const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+        return state != nullptr && state->paused.load() != 0;
+    };
+    if (!waitFor(paused))
+        return fail(QStringLiteral("the lesson did not pause"));
+    const int covered = panel->x();
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
+    if (!waitFor([panel] { return panel->x() == panel->collapsedX(); }))
+        return fail(QStringLiteral("the playlist panel did not slide out"));
+    // Paused, the player draws the picture again only where the panel uncovered it.
+    const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+    const int pictureEnd = state->lastDisplayX + state->lastDisplayWidth - 1;
+    if (covered < pictureEnd && !waitFor([&] { return showsPictures(covered, pictureEnd); }))
+        return fail(
+            QStringLiteral("the band the panel uncovered stays black (columns %1 to %2)").arg(covered).arg(pictureEnd));
+    saveScreen(QStringLiteral("panel-out.png"));
+    say(QStringLiteral("the paused picture shows again in columns %1 to %2").arg(covered).arg(pictureEnd));
+    return true;
+}
+
 int Walk::run()
 {
-    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders() && playFromPanel();
+    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders() && playFromPanel() &&
+                        pausedPictureAfterThePanel();
     if (m_player != nullptr)
         m_player->close();
     if (m_tool != nullptr)
