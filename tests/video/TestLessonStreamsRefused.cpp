@@ -1,5 +1,5 @@
+#include "LessonCopyChecks.h"
 #include "LessonToolRun.h"
-#include "PlainLessonCopy.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 
