@@ -10,12 +10,16 @@
 
 namespace
 {
-// The first byte and the full length of a Content-Range value ("bytes 500-899/900",
+// The first and last byte and the full length of a Content-Range value ("bytes 500-899/900",
 // "bytes */900"); -1 for a part that is missing or "*".
 struct ContentRange
 {
     qint64 first = -1;
+    qint64 last = -1;
     qint64 length = -1;
+
+    // The answer holds the whole file, only labelled as a part of it.
+    bool wholeFile() const { return first == 0 && length > 0 && last == length - 1; }
 };
 
 ContentRange parseContentRange(const QByteArray &value)
@@ -38,6 +42,9 @@ ContentRange parseContentRange(const QByteArray &value)
         const qint64 first = span.left(dash).toLongLong(&ok);
         if (ok && first >= 0)
             range.first = first;
+        const qint64 last = span.mid(dash + 1).toLongLong(&ok);
+        if (ok && last >= range.first)
+            range.last = last;
     }
     return range;
 }
@@ -304,7 +311,9 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
                            (opening == BodyOpening::Undecided && reply->bytesAvailable() > 0))) {
         answer = Answer::Page;
     } else if (!ranged) {
-        answer = answerStatus == 200 ? Answer::Append : Answer::Refused;
+        // A part that is the whole file is the file.
+        const bool whole = answerStatus == 200 || (answerStatus == 206 && range.wholeFile());
+        answer = whole ? Answer::Append : answerStatus == 206 ? Answer::OtherRange : Answer::Refused;
         if (answer == Answer::Append && known)
             fullLength = bodyLength;
         if (answer == Answer::Append) {
@@ -312,23 +321,33 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
             validator = validatorOf(reply);
             LessonPartVersion::storeFor(filePath, validator);
         }
-    } else if (restarting || answerStatus == 200) {
+    } else if (restarting || answerStatus == 200 || (answerStatus == 206 && range.wholeFile())) {
         // The whole file, asked for or sent in answer to If-Range because the server's file is not
-        // the part's: it takes the part's place once it is all there, whatever its length. The
-        // part stays until then, of no known version, also after a restart.
+        // the part's, or labelled as a part of itself: it takes the part's place once it is all
+        // there, whatever its length. The part stays until then, of no known version, also after
+        // a restart.
         LessonPartVersion::removeFor(filePath);
-        if (answerStatus != 200)
-            answer = Answer::Refused;
+        const bool whole = answerStatus == 200 || (answerStatus == 206 && range.wholeFile());
+        if (!whole)
+            answer = answerStatus == 206 ? Answer::OtherRange : Answer::Refused;
         else
             answer = sideFile.open(QIODevice::WriteOnly | QIODevice::Truncate) ? Answer::Rewrite : Answer::Unwritable;
         fileSize = 0;
-        fullLength = known ? bodyLength : -1;
+        fullLength = answerStatus == 206 ? range.length : known ? bodyLength : -1;
     } else if ((answerStatus == 206 || answerStatus == 416) && !carriesValidator(reply, validator)) {
         // Only an answer that names the part's version continues the part: a server that ignores
         // If-Range, or sends no validator with a range, may be sending another file's bytes.
         answer = Answer::OtherVersion;
     } else if (answerStatus == 206) {
-        answer = range.first == fileSize ? Answer::Append : Answer::Refused;
+        // The length the server gave before (HEAD), or the one stored from the answer that began
+        // the part: a rest of a file of another length would be spliced onto a part of the old one.
+        const qint64 lengthBefore = fullLength >= 0 ? fullLength : storedLength;
+        if (range.first != fileSize)
+            answer = Answer::OtherRange;
+        else if (range.length >= 0 && lengthBefore > 0 && range.length != lengthBefore)
+            answer = Answer::Changed;
+        else
+            answer = Answer::Append;
         if (range.length >= 0)
             fullLength = range.length;
     } else if (answerStatus == 416) {
@@ -355,6 +374,8 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::Page:
     case Answer::Empty:
     case Answer::OtherVersion:
+    case Answer::OtherRange:
+    case Answer::Changed:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
         QTimer::singleShot(0, this, [this, judged = reply] {
@@ -405,8 +426,17 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
-    if (judged == Answer::OtherVersion) {
+    // Another version, another length or another part than the one asked for: only the whole
+    // file is sure to be this lesson, asked for once from byte 0.
+    const bool askedForPart = ranged && !restarting;
+    if (judged == Answer::OtherVersion || judged == Answer::Changed || (judged == Answer::OtherRange && askedForPart)) {
         fetchWhole();
+        return;
+    }
+    if (judged == Answer::OtherRange) {
+        errorText = QStringLiteral("[Error]range:[%1] the server sent another part than asked for.").arg(filePath);
+        end(false);
+        emit sendOtherPartSent();
         return;
     }
     if (judged == Answer::Page || judged == Answer::Empty) {

@@ -31,7 +31,10 @@ class QNetworkRequest;
 // validator (the server gave only a weak ETag or none, or what lies beside the part is missing,
 // not a small regular file, or unreadable), a full length other than the one the caller stored,
 // or a side file a killed program left, means the same: the file is fetched again from byte 0
-// into the side file, at every start until a whole file has replaced the part.
+// into the side file, at every start until a whole file has replaced the part. So does a 206
+// that starts elsewhere than asked, or whose full length is not the one HEAD (or the caller)
+// gave before: the server's file changed. A 206 that holds the whole file is the file; one that
+// holds another part in answer to a request for all of it is told as such (sendOtherPartSent).
 //
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
 // text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
@@ -81,13 +84,30 @@ signals:
     // The answer was not the lesson: a page (loginPage, as a network that wants a log-in sends) or
     // an empty answer. The local bytes are kept; a file this start made is removed.
     void sendNotTheLesson(bool loginPage);
+    // The server sent another part of the file than the one asked for, also when then asked for
+    // all of it. The local bytes are kept; a file this start made is removed.
+    void sendOtherPartSent();
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
     // Rewrite: a whole answer to a ranged request, written to the side file. Unwritable: the side
     // file could not be made. Page and Empty: answers that are not the lesson. OtherVersion: a
-    // partial answer that does not name the part's version.
-    enum class Answer { Pending, Append, Rewrite, AlreadyComplete, Refused, Unwritable, Page, Empty, OtherVersion };
+    // partial answer that does not name the part's version. OtherRange: a partial answer that
+    // starts elsewhere than asked and is not the whole file. Changed: the rest of a file whose
+    // full length is not the one known before it.
+    enum class Answer {
+        Pending,
+        Append,
+        Rewrite,
+        AlreadyComplete,
+        Refused,
+        Unwritable,
+        Page,
+        Empty,
+        OtherVersion,
+        OtherRange,
+        Changed
+    };
 
     void headFinished();
     void sendGet();

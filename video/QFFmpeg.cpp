@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdio>
@@ -24,6 +25,29 @@ namespace
 {
 // What a maker whose file was refused can do: these streams in this container always make a lesson.
 const QString kWhatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
+// The way out for H.264 pictures and AAC sound that only their container keeps from a lesson.
+const QString kRepackage = QStringLiteral(",请将其转封装为MP4(画面和声音无需重新编码)后再加密");
+
+// The container as a maker knows it, from the name FFmpeg gives the format it read or writes
+// ("mov,mp4,m4a,3gp,3g2,mj2", "mpegts", "mpeg").
+QString containerName(const char *formatName)
+{
+    const QString name = QString::fromLatin1(formatName).section(QLatin1Char(','), 0, 0);
+    static const QHash<QString, QString> known = {
+        {QStringLiteral("mov"), QStringLiteral("MP4")},        {QStringLiteral("mp4"), QStringLiteral("MP4")},
+        {QStringLiteral("mpegts"), QStringLiteral("MPEG-TS")}, {QStringLiteral("mpeg"), QStringLiteral("MPEG-PS")},
+        {QStringLiteral("vob"), QStringLiteral("MPEG-PS")},    {QStringLiteral("matroska"), QStringLiteral("MKV")},
+        {QStringLiteral("webm"), QStringLiteral("WebM")}};
+    return known.value(name, name.toUpper());
+}
+
+// Containers that give H.264 and AAC in their own framing (start codes, ADTS headers) or cut
+// and join packets anew when read, with pictures whose time only some packets carry: their
+// packets do not come back from the player as they were scrambled.
+bool packagingKeepsNoLesson(const QString &container)
+{
+    return container == QLatin1String("MPEG-TS") || container == QLatin1String("MPEG-PS");
+}
 
 // Sound whose every packet the player is sure to get back, and that no writer reads into: AAC raw
 // data blocks (an element goes in front where their first bytes have no stored form) and ALAC,
@@ -167,15 +191,21 @@ void QFFmpeg::run()
     m_runFailed = false;
     m_refusal.clear();
     // Only sound the player is sure to get back is worth a lesson: nothing is written for the rest.
+    // AAC that a container frames its own way is kept from a lesson by that container, not by itself.
     if (m_opened && m_scramble && m_audioStreamIndex >= 0 &&
-        !soundKeptWhole(m_input->streams[m_audioStreamIndex]->codecpar, m_soundTakesDataElement))
-        refuse(streamDescription(m_audioStreamIndex) + QStringLiteral("无法加密后还原"));
+        !soundKeptWhole(m_input->streams[m_audioStreamIndex]->codecpar, m_soundTakesDataElement)) {
+        if (m_input->streams[m_audioStreamIndex]->codecpar->codec_id == AV_CODEC_ID_AAC &&
+            packagingKeepsNoLesson(containerName(m_input->iformat->name)))
+            refuseContainer();
+        else
+            refuse(streamDescription(m_audioStreamIndex) + QStringLiteral("无法加密后还原"), kWhatToChange);
+    }
     emit sendOver(m_opened && m_refusal.isEmpty() ? copyPackets() : -1);
 }
 
-void QFFmpeg::refuse(const QString &what)
+void QFFmpeg::refuse(const QString &what, const QString &wayOut)
 {
-    m_refusal = what + kWhatToChange;
+    m_refusal = what + wayOut;
     qWarning().noquote() << QStringLiteral("[Error]scramble:[%1] %2").arg(m_inputPath, m_refusal);
 }
 
@@ -253,7 +283,34 @@ void QFFmpeg::finishOutput()
 
 void QFFmpeg::refuseContainer()
 {
-    refuse(QStringLiteral("%1格式加密后无法还原").arg(QFileInfo(m_outputPath).suffix().toUpper()));
+    const QString found = containerName(m_input->iformat->name);
+    if (packagingKeepsNoLesson(found)) {
+        refuse(inputContainer() + QStringLiteral("加密后无法还原"), wayOutOfInputContainer());
+        return;
+    }
+    // The packets as read are fit for a lesson; the container named for the output is not.
+    const AVOutputFormat *output = av_guess_format(nullptr, m_outputPath.toUtf8().constData(), nullptr);
+    const QString written = output != nullptr ? containerName(output->name) : QFileInfo(m_outputPath).suffix();
+    refuse(QStringLiteral("写成%1格式加密后无法还原").arg(written), QStringLiteral(",请输出为MP4文件(.mp4)"));
+}
+
+QString QFFmpeg::inputContainer() const
+{
+    const QString found = containerName(m_input->iformat->name);
+    const QString suffix = QFileInfo(m_inputPath).suffix();
+    const AVOutputFormat *named = av_guess_format(nullptr, m_inputPath.toUtf8().constData(), nullptr);
+    // A file named for another container than it holds: renaming it made no other file.
+    if (named != nullptr && containerName(named->name) != found)
+        return QStringLiteral("名为.%1、实为%2格式的文件").arg(suffix, found);
+    return QStringLiteral("%1格式").arg(found);
+}
+
+QString QFFmpeg::wayOutOfInputContainer() const
+{
+    const bool pictureFits = m_input->streams[m_videoStreamIndex]->codecpar->codec_id == AV_CODEC_ID_H264;
+    const bool soundFits =
+        m_audioStreamIndex < 0 || m_input->streams[m_audioStreamIndex]->codecpar->codec_id == AV_CODEC_ID_AAC;
+    return pictureFits && soundFits ? kRepackage : kWhatToChange;
 }
 
 bool QFFmpeg::outputReadsBackAsWritten() const
@@ -416,11 +473,18 @@ int QFFmpeg::writePacket(AVPacket *packet)
     packet->stream_index = output;
     if (m_scramble && !scramblePacket(packet, inputStream))
         return -1;
+    // A picture without a time of its own: its container times only some of them (an MPEG
+    // program stream's H.264), and no writer takes it.
+    const bool timeless = packet->pts == AV_NOPTS_VALUE && packet->dts == AV_NOPTS_VALUE;
     const int written = av_interleaved_write_frame(m_output, packet);
     if (written < 0) {
         printf("Error muxing packet\n");
+        if (timeless)
+            refuse(inputContainer() +
+                       QStringLiteral("中的%1没有各自的时间,无法复制").arg(streamDescription(inputStream)),
+                   wayOutOfInputContainer());
         // Some writers check what a packet starts with (MPEG-TS wants H.264 start codes there).
-        if (m_scramble && written == AVERROR_INVALIDDATA)
+        else if (m_scramble && written == AVERROR_INVALIDDATA)
             refuseContainer();
         return -1;
     }
@@ -438,7 +502,7 @@ bool QFFmpeg::scramblePacket(AVPacket *packet, int inputStream)
         (inputStream == m_audioStreamIndex && m_soundTakesDataElement && prependEmptyAacDataElement(packet) == 0 &&
          lessonPayloadRestores(packet->data, packet->size, m_scrambleAmount));
     if (!restores) {
-        refuse(streamDescription(inputStream) + QStringLiteral("无法加密后还原"));
+        refuse(streamDescription(inputStream) + QStringLiteral("无法加密后还原"), kWhatToChange);
         return false;
     }
     m_writtenDigests.add(packet->stream_index, packet->data, packet->size);

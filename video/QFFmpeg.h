@@ -49,8 +49,12 @@ public:
     // change: sound the player is not sure to get back whole (anything but AAC and ALAC, refused
     // before a packet is read: "声音(单声道MP3)无法加密后还原,请转为…", "声音(双声道AC3)…"), a
     // packet whose first bytes the player could not restore once scrambled ("画面(…)无法加密后还原,…"),
-    // or a container that does not take the scrambled packets or give the player back the packets
-    // written ("MPG格式加密后无法还原,请转为…"); "" otherwise.
+    // an input container whose packets do not come back as written, named as found, also when
+    // the file's name says another ("MPEG-PS格式加密后无法还原,请转为…", "名为.mp4、实为MPEG-TS格式的
+    // 文件加密后无法还原,请将其转封装为MP4(…)…": H.264 and AAC need only another container), one
+    // whose pictures come without times of their own ("MPEG-PS格式中的画面(H264)没有各自的时间,无法
+    // 复制,…"), or an output container that does not take the scrambled packets ("写成MPEG-TS格式加密
+    // 后无法还原,请输出为MP4文件(.mp4)"); "" otherwise.
     QString refusal() const;
     // The run writes the trailer of its output; close() gives its result (0, or -1 when it could
     // not be written), removes an output the run failed, and releases the input.
@@ -98,9 +102,15 @@ private:
     // there is none.
     bool scramblePacket(AVPacket *packet, int inputStream);
     // The refusal: what cannot be kept, and what to change.
-    void refuse(const QString &what);
-    // The output's container, named by its extension, cannot hold the scrambled packets.
+    void refuse(const QString &what, const QString &wayOut);
+    // The scrambled packets do not come back from the input's container as they were read (an
+    // MPEG stream), or the output's, named by its extension, cannot hold them.
     void refuseContainer();
+    // The container found in the input, and the name it has when that names another:
+    // "MPEG-TS格式", "名为.mp4、实为MPEG-TS格式的文件".
+    QString inputContainer() const;
+    // Repackaging alone for H.264 pictures and AAC sound (or none), converting for the rest.
+    QString wayOutOfInputContainer() const;
     // Writes the trailer of the output in progress; the result goes to close().
     void finishOutput();
     // Whether the player, reading the finished output and restoring its packets, gets the

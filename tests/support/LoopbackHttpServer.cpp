@@ -108,7 +108,8 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
         headers << qMakePair(QByteArray("Accept-Ranges"), QByteArray("bytes"));
         const int dash = range.indexOf('-');
         bool numbered = false;
-        const qint64 first = range.startsWith("bytes=") && dash > 6 ? range.mid(6, dash - 6).toLongLong(&numbered) : -1;
+        const qint64 asked = range.startsWith("bytes=") && dash > 6 ? range.mid(6, dash - 6).toLongLong(&numbered) : -1;
+        const qint64 first = numbered && route.rangeStartsAt >= 0 ? route.rangeStartsAt : asked;
         if (numbered && first >= 0 && request.method != "HEAD" && sameVersion) {
             const qint64 length = body.size();
             bool ended = false;
@@ -121,9 +122,10 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
                 body.clear();
             } else if (last >= first) {
                 status = 206;
+                const qint64 told = route.rangeLengthTold >= 0 ? route.rangeLengthTold : length;
                 headers << qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-' +
                                                                       QByteArray::number(last) + '/' +
-                                                                      QByteArray::number(length));
+                                                                      QByteArray::number(told));
                 body = body.mid(int(first), int(last - first + 1));
             }
         }

@@ -57,6 +57,12 @@ public:
         // If-Range is not looked at: a Range is honoured whatever version it names, as a server
         // that does not know the header.
         bool ignoresIfRange = false;
+        // A Range that is honoured is answered from this byte on, whatever byte it asked for (-1:
+        // the one asked for), as a server that gets ranges wrong.
+        qint64 rangeStartsAt = -1;
+        // The full length a 206 names in its Content-Range instead of the body's (-1: the body's),
+        // as a server whose file changed after the length was told.
+        qint64 rangeLengthTold = -1;
         // No Content-Type header at all (otherwise text/plain when `headers` has none).
         bool untyped = false;
         // The HEAD answer leaves out Content-Length, as a server that does not know it.

@@ -114,6 +114,13 @@ QStringList recipeArguments(TestMedia::Recipe recipe)
     case TestMedia::AlacSound:
         return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() +
                QStringList{QStringLiteral("-c:a"), QStringLiteral("alac")};
+    case TestMedia::TransportStream:
+        return lavfi(kTestSource.arg(threeSeconds)) + lavfi(kSine.arg(threeSeconds)) + videoCodec() + audioCodec(2);
+    case TestMedia::TransportStreamNamedMp4:
+        return recipeArguments(TestMedia::TransportStream) +
+               QStringList{QStringLiteral("-f"), QStringLiteral("mpegts")};
+    case TestMedia::H264ProgramStream:
+        return lavfi(kTestSource.arg(threeSeconds)) + videoCodec();
     case TestMedia::AudioFirst:
         return lavfi(kSine.arg(threeSeconds)) + lavfi(kTestSource.arg(threeSeconds)) +
                QStringList{QStringLiteral("-map"), QStringLiteral("0:a"), QStringLiteral("-map"),
@@ -144,12 +151,13 @@ QString TestMedia::clip(Recipe recipe)
     if (m_made.contains(recipe))
         return m_made.value(recipe);
     const bool matroska = recipe == Matroska || recipe == TruncatedMatroska;
-    const bool programStream =
-        recipe == ProgramStream || recipe == TruncatedProgramStream || recipe == ProgramStreamVideoOnly;
+    const bool programStream = recipe == ProgramStream || recipe == TruncatedProgramStream ||
+                               recipe == ProgramStreamVideoOnly || recipe == H264ProgramStream;
     const bool transportStream = recipe == Ac3TransportStream || recipe == TransportStreamVideoOnly;
     const QString extension = matroska                    ? QStringLiteral("mkv")
                               : programStream             ? QStringLiteral("mpg")
                               : transportStream           ? QStringLiteral("mts")
+                              : recipe == TransportStream ? QStringLiteral("ts")
                               : recipe == WebM            ? QStringLiteral("webm")
                               : recipe == AviSkippedFrame ? QStringLiteral("avi")
                                                           : QStringLiteral("mp4");

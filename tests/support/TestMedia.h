@@ -71,7 +71,13 @@ public:
         TransportStreamVideoOnly,
         // The standard pictures with the sine as E-AC-3, and as ALAC.
         Eac3Sound,
-        AlacSound
+        AlacSound,
+        // The standard clip's streams, H.264 and AAC, in an MPEG transport stream (.ts), and the same
+        // file as it is named when an MP4 was wanted (.mp4).
+        TransportStream,
+        TransportStreamNamedMp4,
+        // The standard pictures alone as H.264 in an MPEG program stream, which times only some of them.
+        H264ProgramStream
     };
 
     TestMedia() = default;

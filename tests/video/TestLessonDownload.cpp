@@ -50,7 +50,8 @@ private slots:
 private:
     // "METHOD path [range]" per request, in order.
     QStringList requestLines() const;
-    // Waits until the downloader reports an end; its name: "completed", "failed:<reason>" or "not writable".
+    // Waits until the downloader reports an end; its name: "completed", "failed:<reason>", "not writable",
+    // "other part" or "not the lesson:<page or short>".
     static QString outcome(DownLoadVideoFilesQThread &downloader);
     static QByteArray readFile(const QString &path);
     static void writeFile(const QString &path, const QByteArray &bytes);
@@ -203,6 +204,8 @@ QString TestLessonDownload::outcome(DownLoadVideoFilesQThread &downloader)
             [&ends](const QString &reason) { ends << QStringLiteral("failed:") + reason; });
     connect(&downloader, &DownLoadVideoFilesQThread::sendFileNotWritable, &context,
             [&ends] { ends << QStringLiteral("not writable"); });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendOtherPartSent, &context,
+            [&ends] { ends << QStringLiteral("other part"); });
     connect(&downloader, &DownLoadVideoFilesQThread::sendNotTheLesson, &context, [&ends](bool loginPage) {
         ends << (loginPage ? QStringLiteral("not the lesson:page") : QStringLiteral("not the lesson:short"));
     });
@@ -330,8 +333,14 @@ void TestLessonDownload::transfers_data()
     noHeadLength.headWithoutLength = true;
     LoopbackHttpServer::Route ignoresRanges;
     ignoresRanges.body = whole;
-    LoopbackHttpServer::Route wrongStart = withStatus(206, whole);
-    wrongStart.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    LoopbackHttpServer::Route wholeAsPart = withStatus(206, whole);
+    wholeAsPart.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    LoopbackHttpServer::Route otherStart = servedBlob();
+    otherStart.rangeStartsAt = 300;
+    LoopbackHttpServer::Route onlyAPart = withStatus(206, whole.mid(300));
+    onlyAPart.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 300-899/900"));
+    LoopbackHttpServer::Route grown = servedBlob();
+    grown.rangeLengthTold = 1000;
     LoopbackHttpServer::Route dropped = servedBlob();
     dropped.sendOnly = 300;
 
@@ -366,11 +375,26 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("longer than the server's")
         << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-")} << "failed:HTTP 416"
         << whole + "tail" << qint64(-1) << qint64(-1);
-    QTest::newRow("partial answer at the wrong byte")
-        << true << whole.left(500) << wrongStart << QStringList{head, ranged("bytes=500-")} << "failed:HTTP 206"
+    // A partial answer that holds the whole file is the file.
+    QTest::newRow("whole file as a part, to a resume")
+        << true << whole.left(500) << wholeAsPart << QStringList{head, ranged("bytes=500-")} << "completed" << whole
+        << qint64(0) << qint64(900);
+    QTest::newRow("whole file as a part, to a plain request")
+        << false << QByteArray() << wholeAsPart << QStringList{plain} << "completed" << whole << qint64(0)
+        << qint64(900);
+    // The rest that starts elsewhere than asked, or belongs to a file of another length than HEAD
+    // told, is let go: the whole file comes, once.
+    QTest::newRow("rest from another byte")
+        << true << whole.left(500) << otherStart << QStringList{head, ranged("bytes=500-900"), plain} << "completed"
+        << whole << qint64(0) << qint64(900);
+    QTest::newRow("rest of a file whose length changed")
+        << true << whole.left(500) << grown << QStringList{head, ranged("bytes=500-900"), plain} << "completed" << whole
+        << qint64(0) << qint64(900);
+    QTest::newRow("another part, also for the whole file")
+        << true << whole.left(500) << onlyAPart << QStringList{head, ranged("bytes=500-"), plain} << "other part"
         << whole.left(500) << qint64(-1) << qint64(-1);
-    QTest::newRow("partial answer to a plain request") << false << QByteArray() << wrongStart << QStringList{plain}
-                                                       << "failed:HTTP 206" << QByteArray() << qint64(-1) << qint64(-1);
+    QTest::newRow("a part to a plain request") << false << QByteArray() << onlyAPart << QStringList{plain}
+                                               << "other part" << QByteArray() << qint64(-1) << qint64(-1);
     QTest::newRow("not found") << false << QByteArray() << withStatus(404, "no such lesson") << QStringList{plain}
                                << "failed:HTTP 404" << QByteArray() << qint64(-1) << qint64(-1);
     QTest::newRow("server error on resume")

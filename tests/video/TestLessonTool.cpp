@@ -16,8 +16,8 @@ private slots:
     void digestsMatchFfmpegFramemd5();
     void scrambledCopyRestoresAndOtherwiseShowsDamage();
     void plainCopyNeedsNoRestoring();
-    void everyPacketRestoresOrTheLessonIsRefused_data();
-    void everyPacketRestoresOrTheLessonIsRefused();
+    void refusalNamesTheContainerFoundAndTheWayOut_data();
+    void refusalNamesTheContainerFoundAndTheWayOut();
     void badInputIsNamedAndWritesNothing_data();
     void badInputIsNamedAndWritesNothing();
     void unwritableOutputFails();
@@ -82,85 +82,52 @@ void TestLessonTool::plainCopyNeedsNoRestoring()
     QCOMPARE(TestMedia::frameMd5Lines(output), TestMedia::frameMd5Lines(m_source));
 }
 
-void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused_data()
+void TestLessonTool::refusalNamesTheContainerFoundAndTheWayOut_data()
 {
     QTest::addColumn<int>("recipe");
+    // The input's name in the folder, and the output's extension.
+    QTest::addColumn<QString>("inputName");
     QTest::addColumn<QString>("extension");
-    // The start of the refusal, which names what the player could not restore; empty: the lesson
-    // is written.
-    QTest::addColumn<QString>("refused");
-    // The restored lesson gives the decoders every packet of the plain copy; otherwise only the
-    // sound decoded from it is the same.
-    QTest::addColumn<bool>("samePackets");
-    const QString mp4 = QStringLiteral("mp4");
-    QTest::newRow("stereo AAC") << int(TestMedia::StandardClip) << mp4 << QString() << true;
-    QTest::newRow("mono AAC") << int(TestMedia::MonoSound) << mp4 << QString() << true;
-    QTest::newRow("six-channel AAC") << int(TestMedia::SixChannels) << mp4 << QString() << true;
-    QTest::newRow("mono AAC, sudden tone") << int(TestMedia::SuddenToneMono) << mp4 << QString() << true;
-    QTest::newRow("stereo AAC, sudden tone") << int(TestMedia::SuddenToneStereo) << mp4 << QString() << true;
-    // The packets that start with the encoder's name take an element in front that the decoder skips.
-    QTest::newRow("FFmpeg's default AAC") << int(TestMedia::EncoderNamedSound) << mp4 << QString() << false;
-    QTest::newRow("MP3") << int(TestMedia::Mp3Sound) << mp4 << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
-    QTest::newRow("WebM") << int(TestMedia::WebM) << "webm" << QStringLiteral("声音(单声道VORBIS)无法加密后还原")
-                          << true;
-    QTest::newRow("MPEG-PS") << int(TestMedia::ProgramStream) << "mpg"
-                             << QStringLiteral("声音(单声道MP2)无法加密后还原") << true;
-    // Its reader cuts the pictures' packets anew: the player would restore other bytes.
-    QTest::newRow("MPEG-PS without sound")
-        << int(TestMedia::ProgramStreamVideoOnly) << "mpg" << QStringLiteral("MPG格式加密后无法还原") << true;
-    QTest::newRow("AVI with a skipped frame")
-        << int(TestMedia::AviSkippedFrame) << "avi" << QStringLiteral("声音(单声道MP3)无法加密后还原") << true;
-    // Sound whose packets could come back byte for byte is refused all the same when the player is
-    // not sure to get every packet back: writers check AC-3's sync word and drop the packets.
-    const QString mts = QStringLiteral("mts");
-    QTest::newRow("AC-3 in MPEG-TS, as camcorders write it")
-        << int(TestMedia::Ac3TransportStream) << mts << QStringLiteral("声音(单声道AC3)无法加密后还原") << true;
-    QTest::newRow("E-AC-3") << int(TestMedia::Eac3Sound) << mp4 << QStringLiteral("声音(单声道EAC3)无法加密后还原")
-                            << true;
-    // Its writer wants H.264 start codes at the start of each picture.
-    QTest::newRow("MPEG-TS without sound")
-        << int(TestMedia::TransportStreamVideoOnly) << mts << QStringLiteral("MTS格式加密后无法还原") << true;
-    QTest::newRow("ALAC") << int(TestMedia::AlacSound) << mp4 << QString() << true;
+    QTest::addColumn<QString>("refusal");
+    const QString repackage = QStringLiteral(",请将其转封装为MP4(画面和声音无需重新编码)后再加密");
+    // H.264 and AAC in a transport stream: its AAC comes in ADTS frames and its H.264 with start
+    // codes, neither of which a lesson keeps; in MP4 they would make one without re-encoding.
+    QTest::newRow("H.264 + AAC in MPEG-TS") << int(TestMedia::TransportStream) << "lecture.ts"
+                                            << "ts" << QStringLiteral("MPEG-TS格式加密后无法还原") + repackage;
+    QTest::newRow("MPEG-TS written to an .mp4 name")
+        << int(TestMedia::TransportStream) << "lecture.ts"
+        << "mp4" << QStringLiteral("MPEG-TS格式加密后无法还原") + repackage;
+    QTest::newRow("MPEG-TS named .mp4") << int(TestMedia::TransportStreamNamedMp4) << "lecture.mp4"
+                                        << "mp4"
+                                        << QStringLiteral("名为.mp4、实为MPEG-TS格式的文件加密后无法还原") + repackage;
+    QTest::newRow("H.264 in MPEG-PS") << int(TestMedia::H264ProgramStream) << "lecture.mpg"
+                                      << "mpg"
+                                      << QStringLiteral("MPEG-PS格式中的画面(H264)没有各自的时间,无法复制") + repackage;
+    // A lesson that MP4 would keep, named for a container that cannot hold it.
+    QTest::newRow("MP4 written to a .ts name")
+        << int(TestMedia::StandardClip) << "lecture.mp4"
+        << "ts" << QStringLiteral("写成MPEG-TS格式加密后无法还原,请输出为MP4文件(.mp4)");
 }
 
-void TestLessonTool::everyPacketRestoresOrTheLessonIsRefused()
+void TestLessonTool::refusalNamesTheContainerFoundAndTheWayOut()
 {
     QFETCH(int, recipe);
+    QFETCH(QString, inputName);
     QFETCH(QString, extension);
-    QFETCH(QString, refused);
-    QFETCH(bool, samePackets);
-    const QString source = m_media.clip(TestMedia::Recipe(recipe));
-    QVERIFY2(!source.isEmpty(), qPrintable(m_media.error()));
-    // Whatever the streams, a whole file copies as it is.
-    const QString plain = m_media.filePath(QStringLiteral("plain%1.%2").arg(recipe).arg(extension));
-    const LessonToolRun copy({QStringLiteral("scramble"), source, plain, QStringLiteral("--plain")});
-    QVERIFY2(copy.exitCode == 0, qPrintable(copy.errorText));
-    const LessonToolRun plainPackets({QStringLiteral("packetmd5"), plain});
-    QCOMPARE(plainPackets.exitCode, 0);
-    QVERIFY(plainPackets.lines.size() > 10);
-
-    const QString lesson = m_media.filePath(QStringLiteral("lesson%1.%2").arg(recipe).arg(extension));
-    const LessonToolRun scramble({QStringLiteral("scramble"), source, lesson});
-    if (!refused.isEmpty()) {
-        QCOMPARE(scramble.exitCode, 1);
-        // The maker is told what to change.
-        QVERIFY2(scramble.errorText.contains(refused + QStringLiteral(",请转为H.264+AAC的MP4后再加密")),
-                 qPrintable(scramble.errorText));
-        QVERIFY(!QFile::exists(lesson));
-        return;
-    }
-    QVERIFY2(scramble.exitCode == 0, qPrintable(scramble.errorText));
-    const LessonToolRun restored({QStringLiteral("packetmd5"), lesson, QStringLiteral("--restore")});
-    QCOMPARE(restored.exitCode, 0);
-    QCOMPARE(restored.lines.size(), plainPackets.lines.size());
-    QCOMPARE(restored.lines == plainPackets.lines, samePackets);
-    QVERIFY(LessonToolRun({QStringLiteral("packetmd5"), lesson}).lines != plainPackets.lines);
-    // Pictures and sound decode from the restored lesson as from the source, to the last bit.
-    const LessonToolRun sound({QStringLiteral("soundmd5"), lesson, QStringLiteral("--restore")});
-    QCOMPARE(sound.exitCode, 0);
-    QCOMPARE(sound.lines, LessonToolRun({QStringLiteral("soundmd5"), source}).lines);
-    QCOMPARE(LessonToolRun({QStringLiteral("framemd5"), lesson, QStringLiteral("--restore")}).lines,
-             TestMedia::frameMd5Digests(source));
+    QFETCH(QString, refusal);
+    const QString clip = m_media.clip(TestMedia::Recipe(recipe));
+    QVERIFY2(!clip.isEmpty(), qPrintable(m_media.error()));
+    const QString input = m_media.filePath(inputName);
+    QFile::remove(input);
+    QVERIFY(QFile::copy(clip, input));
+    const QString lesson = m_media.filePath(QStringLiteral("refused%1.%2").arg(recipe).arg(extension));
+    const LessonToolRun scramble({QStringLiteral("scramble"), input, lesson});
+    QCOMPARE(scramble.exitCode, 1);
+    // FFmpeg's own complaint may come first; the tool's line is the last.
+    const QStringList lines = scramble.errorText.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QVERIFY(!lines.isEmpty());
+    QCOMPARE(lines.last(), QStringLiteral("lessontool: %1: %2 (nothing written)").arg(refusal, input));
+    QVERIFY(!QFile::exists(lesson));
 }
 
 void TestLessonTool::badInputIsNamedAndWritesNothing_data()

@@ -1,17 +1,21 @@
-// Puts four generated clips into the program folder's "需要加密的视频文件" (one in
-// a sub-folder, one with its sound in a single channel, one with MP3 sound), stores
+// Puts five generated clips into the program folder's "需要加密的视频文件" (one in
+// a sub-folder, one with its sound in a single channel, one with MP3 sound, one an
+// MPEG transport stream named .mp4), stores
 // that folder as EncryVideoDir, opens the scrambling tool as the playlist panel does
 // and presses "批量加密" with a mouse click. When the batch has ended the window is
 // saved as tool.png (and the screen as tool-screen.png). The walk fails when the
-// batch line does not count three lessons made and one not, an AAC row does not end
-// "加密完成", the MP3 row does not say what to change (and leave no output), or an
+// batch line does not count three lessons made and two not, an AAC row does not end
+// "加密完成", the MP3 and the transport stream rows do not say what to change (and
+// leave no output), or an
 // output does not restore to its source's pictures and sound. The input and output
 // folders are copied into the output folder.
 //
 // Then the player window opens on the first output with its playlist panel,
 // the panel (in the pink skin) gets the folder of outputs (panel.png), the player is stopped and
 // the first file row double-clicked, and once it shows pictures the screen is
-// saved as panel-play.png. The last line says what played.
+// saved as panel-play.png. Then the lesson is paused and the panel slid out: the band
+// it uncovered must show the paused picture again (panel-out.png). The last line says
+// what played.
 
 #include <QApplication>
 #include <QDir>
@@ -28,6 +32,8 @@
 #include "tests/support/TestMedia.h"
 #include "tools/lessontool/FrameDigest.h"
 #include "tools/walkcommon/WalkLog.h"
+#include "video/PlaybackEngine.h"
+#include "video/VideoState.h"
 #include "video/ui/ConfigVideo.h"
 #include "video/ui/FFmpegWidget.h"
 #include "video/ui/TreeCell.h"
@@ -38,6 +44,7 @@ namespace
 {
 const QString kInput = QStringLiteral("需要加密的视频文件");
 const QString kMp3Name = QStringLiteral("第四讲(MP3声音).mp4");
+const QString kTransportStreamName = QStringLiteral("第五讲(录屏).mp4");
 const QString kOutput = QStringLiteral("加密后的视频文件");
 
 class Walk : private WalkLog
@@ -57,8 +64,9 @@ private:
     bool checkOutputs();
     bool copyFolders();
     bool playFromPanel();
-    // Whether SDL shows anything but black in the player's picture area.
-    bool showsPictures() const;
+    bool pausedPictureAfterThePanel();
+    // Whether SDL shows anything but black in the player's picture area, or in `columns` of it.
+    bool showsPictures(int firstColumn = 0, int lastColumn = -1) const;
     QTableWidget *table() const { return m_tool->findChild<QTableWidget *>(QStringLiteral("tableWidget")); }
     QString status() const { return m_tool->findChild<QLabel *>(QStringLiteral("label"))->text(); }
 
@@ -76,14 +84,16 @@ bool Walk::makeClips()
     const QString second = m_media.clip(TestMedia::SolidRed);
     const QString mono = m_media.clip(TestMedia::MonoSound);
     const QString mp3 = m_media.clip(TestMedia::Mp3Sound);
-    if (first.isEmpty() || second.isEmpty() || mono.isEmpty() || mp3.isEmpty())
+    const QString transportStream = m_media.clip(TestMedia::TransportStreamNamedMp4);
+    if (first.isEmpty() || second.isEmpty() || mono.isEmpty() || mp3.isEmpty() || transportStream.isEmpty())
         return fail(QStringLiteral("ffmpeg could not make the clips: %1").arg(m_media.error()));
     QDir().mkpath(kInput + QStringLiteral("/第二章"));
     const QString firstCopy = kInput + QStringLiteral("/第一讲.mp4");
     const QString secondCopy = kInput + QStringLiteral("/第二章/第二讲.mp4");
     const QString monoCopy = kInput + QStringLiteral("/第三讲(单声道录音).mp4");
     if (!QFile::copy(first, firstCopy) || !QFile::copy(second, secondCopy) || !QFile::copy(mono, monoCopy) ||
-        !QFile::copy(mp3, kInput + QLatin1Char('/') + kMp3Name))
+        !QFile::copy(mp3, kInput + QLatin1Char('/') + kMp3Name) ||
+        !QFile::copy(transportStream, kInput + QLatin1Char('/') + kTransportStreamName))
         return fail(QStringLiteral("the clips could not be copied into %1").arg(kInput));
     m_sources = {{QStringLiteral("第一讲.mp4"), firstCopy},
                  {QStringLiteral("第二讲.mp4"), secondCopy},
@@ -98,21 +108,24 @@ bool Walk::scrambleBatch()
     m_tool = new FFmpegWidget;
     m_tool->show();
     m_tool->initData();
-    if (!waitFor([this] { return table()->rowCount() == 4; }))
-        return fail(QStringLiteral("the tool lists %1 rows instead of 4").arg(table()->rowCount()));
+    if (!waitFor([this] { return table()->rowCount() == 5; }))
+        return fail(QStringLiteral("the tool lists %1 rows instead of 5").arg(table()->rowCount()));
     say(QStringLiteral("press 批量加密"));
     QTest::mouseClick(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_allencry")), Qt::LeftButton);
-    const QString batchLine = QStringLiteral("批量加密结束:3个加密完成,1个未能加密.");
+    const QString batchLine = QStringLiteral("批量加密结束:3个加密完成,2个未能加密.");
     if (!QTest::qWaitFor([&] { return status() == batchLine; }, 60000))
         return fail(QStringLiteral("the batch did not end as %1; the status line shows %2").arg(batchLine, status()));
     save(m_tool, QStringLiteral("tool.png"));
     saveScreen(QStringLiteral("tool-screen.png"));
+    const QMap<QString, QString> refusals = {
+        {kMp3Name, QStringLiteral("声音(单声道MP3)无法加密后还原,请转为H.264+AAC的MP4后再加密")},
+        {kTransportStreamName, QStringLiteral("名为.mp4、实为MPEG-TS格式的文件加密后无法还原,"
+                                              "请将其转封装为MP4(画面和声音无需重新编码)后再加密")}};
     for (int row = 0; row < table()->rowCount(); ++row) {
-        const bool mp3 = table()->item(row, 0)->text() == kMp3Name;
-        if (mp3 && QFile::exists(kOutput + QLatin1Char('/') + kMp3Name))
-            return fail(QStringLiteral("the refused %1 was written").arg(kMp3Name));
-        const QString expected = mp3 ? QStringLiteral("声音(单声道MP3)无法加密后还原,请转为H.264+AAC的MP4后再加密")
-                                     : QStringLiteral("加密完成");
+        const QString name = table()->item(row, 0)->text();
+        if (refusals.contains(name) && QFile::exists(kOutput + QLatin1Char('/') + name))
+            return fail(QStringLiteral("the refused %1 was written").arg(name));
+        const QString expected = refusals.value(name, QStringLiteral("加密完成"));
         if (table()->item(row, 1)->text() != expected)
             return fail(QStringLiteral("row %1 (%2) ends %3")
                             .arg(row)
@@ -154,12 +167,13 @@ bool Walk::copyFolders()
     return true;
 }
 
-bool Walk::showsPictures() const
+bool Walk::showsPictures(int firstColumn, int lastColumn) const
 {
     auto *picture = m_player->findChild<QWidget *>(QStringLiteral("widget_draw"));
     const QImage shown = m_player->screen()->grabWindow(picture->winId()).toImage();
+    const int last = lastColumn < 0 ? shown.width() - 1 : qMin(lastColumn, shown.width() - 1);
     for (int y = 0; y < shown.height(); y += 8) {
-        for (int x = 0; x < shown.width(); x += 8) {
+        for (int x = firstColumn; x <= last; x += 8) {
             if (qGray(shown.pixel(x, y)) > 40)
                 return true;
         }
@@ -229,9 +243,40 @@ bool Walk::playFromPanel()
     return true;
 }
 
+bool Walk::pausedPictureAfterThePanel()
+{
+    say(QStringLiteral("pause the lesson, slide the playlist panel out"));
+    auto *panel = m_player->findChild<VideoFilesNavigationForm *>(QStringLiteral("playlistPanel"));
+    m_player->showPlaylistPanel();
+    if (!waitFor([panel] { return panel->x() == panel->expandedX(); }))
+        return fail(QStringLiteral("the playlist panel did not slide in again"));
+    QTest::mouseClick(m_player->controlBar()->findChild<QPushButton *>(QStringLiteral("pushButton_palyorpause")),
+                      Qt::LeftButton);
+    const auto paused = [] {
+        const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+        return state != nullptr && state->paused.load() != 0;
+    };
+    if (!waitFor(paused))
+        return fail(QStringLiteral("the lesson did not pause"));
+    const int covered = panel->x();
+    QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
+    if (!waitFor([panel] { return panel->x() == panel->collapsedX(); }))
+        return fail(QStringLiteral("the playlist panel did not slide out"));
+    // Paused, the player draws the picture again only where the panel uncovered it.
+    const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+    const int pictureEnd = state->lastDisplayX + state->lastDisplayWidth - 1;
+    if (covered < pictureEnd && !waitFor([&] { return showsPictures(covered, pictureEnd); }))
+        return fail(
+            QStringLiteral("the band the panel uncovered stays black (columns %1 to %2)").arg(covered).arg(pictureEnd));
+    saveScreen(QStringLiteral("panel-out.png"));
+    say(QStringLiteral("the paused picture shows again in columns %1 to %2").arg(covered).arg(pictureEnd));
+    return true;
+}
+
 int Walk::run()
 {
-    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders() && playFromPanel();
+    const bool walked = makeClips() && scrambleBatch() && checkOutputs() && copyFolders() && playFromPanel() &&
+                        pausedPictureAfterThePanel();
     if (m_player != nullptr)
         m_player->close();
     if (m_tool != nullptr)

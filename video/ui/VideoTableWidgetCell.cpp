@@ -357,6 +357,12 @@ void VideoTableWidgetCell::startDownload()
                 &VideoTableWidgetCell::receiveDownloadFailed);
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendFileNotWritable, this,
                 [this] { failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间.")); });
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendOtherPartSent, this, [this] {
+            // Asked again for the whole file, the server still sent only a part: nothing of it was kept.
+            const bool partKept = QFileInfo(m_downloader->localFilePath()).size() > 0;
+            failDownload(partKept ? QStringLiteral("服务器发来的不是所请求的那部分视频,已下载的部分已保留,请稍后再试.")
+                                  : QStringLiteral("服务器只发来了视频的一部分,请稍后再试."));
+        });
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendNotTheLesson, this, [this](bool loginPage) {
             // Nothing of the answer was kept: the row is as it was before this start.
             restoreRow(m_beforeDownload);

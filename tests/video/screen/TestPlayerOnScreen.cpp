@@ -148,14 +148,28 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
         };
         const QRect band(825 - 15 - 234, picture->y(), 234, picture->height());
         const QPoint inPicture(40, band.height() / 2);
+        // The picture as drawn for this size: until the engine has laid it out anew, the X window
+        // still shows the picture of the wider size, which reaches across the whole band. Drawn
+        // anew, it ends inside the band, with the black border beside it.
+        const auto laidOut = [&] {
+            const VideoState *state = PlaybackEngine::instance()->currentVideoState;
+            return state != nullptr && state->width == picture->width() && state->height == picture->height() &&
+                   state->lastDisplayWidth > 0 && state->lastDisplayHeight == picture->height();
+        };
+        QVERIFY(QTest::qWaitFor(laidOut, kBusyMachineMs));
+        const VideoState *shownState = PlaybackEngine::instance()->currentVideoState;
+        const QPoint besidePicture(shownState->lastDisplayX + shownState->lastDisplayWidth + 4 - band.x(),
+                                   band.height() / 2);
+        QVERIFY(besidePicture.x() > inPicture.x() && besidePicture.x() < band.width());
         QImage before;
         QVERIFY2(QTest::qWaitFor(
                      [&] {
                          before = screenRect(band);
-                         return isRed(before.pixel(inPicture));
+                         return isRed(before.pixel(inPicture)) && isBlack(before.pixel(besidePicture));
                      },
                      kBusyMachineMs),
-                 qPrintable(describe(before.pixel(inPicture))));
+                 qPrintable(describe(before.pixel(inPicture)) + QStringLiteral(" in the picture, ") +
+                            describe(before.pixel(besidePicture)) + QStringLiteral(" beside it")));
 
         window.showPlaylistPanel();
         auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));

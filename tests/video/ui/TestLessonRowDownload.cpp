@@ -354,6 +354,8 @@ void TestLessonRowDownload::failures_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("not found") << 404 << false << "网络连接错误(";
     QTest::newRow("server error") << 500 << false << "网络连接错误(";
+    // A part of the file, not labelled as the whole of it, in answer to a request for all of it.
+    QTest::newRow("a part for the whole file") << 206 << false << "服务器只发来了视频的一部分,请稍后再试.";
     QTest::newRow("file cannot be written") << 200 << true << "无法保存视频文件,请检查磁盘空间.";
 }
 

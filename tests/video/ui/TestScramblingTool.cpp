@@ -200,7 +200,7 @@ void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
         states.insert(column(0).at(row), column(1).at(row));
     QCOMPARE(states.value(QStringLiteral("lecture.mp4")), refusal);
     QCOMPARE(states.value(QStringLiteral("music.mp4")), QStringLiteral("加密完成"));
-    QCOMPARE(states.value(QStringLiteral("slides.mpg")), QStringLiteral("MPG格式加密后无法还原") + whatToChange);
+    QCOMPARE(states.value(QStringLiteral("slides.mpg")), QStringLiteral("MPEG-PS格式加密后无法还原") + whatToChange);
     QCOMPARE(states.value(QStringLiteral("ward-round.mts")),
              QStringLiteral("声音(单声道AC3)无法加密后还原") + whatToChange);
     const int lectureRow = column(0).indexOf(QStringLiteral("lecture.mp4"));
