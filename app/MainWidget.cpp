@@ -9,6 +9,7 @@
 #include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
+#include "dialogs/BankBusyDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
@@ -349,13 +350,14 @@ int MainWidget::start()
     if (PublicData::readConfig(keys->appModelModel).toInt() != 1 && startUpdater())
         return EndAtOnce;
 
-    if (!m_swapTimer) {
-        m_swapTimer = new QTimer(this);
-        connect(m_swapTimer, &QTimer::timeout, this, &MainWidget::receiveStaredOK);
-        m_swapTimer->start(kUpdaterSwapDelayMs);
-    }
     PublicData::writeConfig(keys->appModelModel, QStringLiteral("0"));
-    if (initUi() != 0) {
+    const int ready = initUi();
+    if (ready == kQuitWhileBankHeld)
+        return EndAtOnce;
+    // Only now: the swap's install report reads the open bank and ends the hidden start-up
+    // window, which a wait for a held bank still uses.
+    startUpdaterSwapTimer();
+    if (ready != 0) {
         openSubjectSelection();
         return Started;
     }
@@ -377,6 +379,15 @@ bool MainWidget::findQuestionBank()
         return false;
     PublicData::writeConfig(PublicIniData::instance()->dataDBPath, m_dataFolder);
     return true;
+}
+
+void MainWidget::startUpdaterSwapTimer()
+{
+    if (m_swapTimer)
+        return;
+    m_swapTimer = new QTimer(this);
+    connect(m_swapTimer, &QTimer::timeout, this, &MainWidget::receiveStaredOK);
+    m_swapTimer->start(kUpdaterSwapDelayMs);
 }
 
 bool MainWidget::startUpdater()
@@ -425,7 +436,10 @@ int MainWidget::initUi()
         m_welcome = new WelcomeWidget;
         connect(m_welcome, &WelcomeWidget::sendDeleteWelcomeWidget, this, &MainWidget::receiveDeleteWelcomeWidget);
     }
-    if (m_welcome->openQuestionBank(m_dataFolder) != WelcomeWidget::kBankOpened) {
+    int opened = m_welcome->openQuestionBank(m_dataFolder);
+    if (opened == WelcomeWidget::kBankBusy && !waitForHeldBank(opened))
+        return kQuitWhileBankHeld;
+    if (opened != WelcomeWidget::kBankOpened) {
         reportStartFailure(m_welcome->failureMessage());
         return -2;
     }
@@ -437,6 +451,19 @@ int MainWidget::initUi()
     SqliteClass::instance()->rebuildRightStatus();
     reportUnwritableBank();
     return 0;
+}
+
+bool MainWidget::waitForHeldBank(int &opened)
+{
+    // Never a wrong key nor a broken file: the bank is whole, and opens as it is once the
+    // other program lets go of it.
+    qDebug().noquote() << QStringLiteral("%1等待其他程序放开题库.").arg(SqliteClass::instance()->lastError());
+    const bool waited = BankBusyDialog::waitWhileHeld(nullptr, [this, &opened] {
+        opened = m_welcome->openHeldBankAgain(m_dataFolder);
+        return opened == WelcomeWidget::kBankBusy;
+    });
+    qDebug() << (waited ? "其他程序已放开题库" : "题库仍被其他程序占用,学员退出了程序");
+    return waited;
 }
 
 void MainWidget::reportStartFailure(const QString &message)

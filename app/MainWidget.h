@@ -67,13 +67,15 @@ public:
 
     // Results of start().
     enum StartResult {
-        EndAtOnce = -1, // the updater took over
+        EndAtOnce = -1, // the updater took over, or the learner quit before the window came
         Started = 0,    // the event loop must run
     };
     int start();
     // 0 when the question bank is open and the window prepared, -2 when opening failed
-    // (the learner was told why).
+    // (the learner was told why), kQuitWhileBankHeld when the learner quit while another
+    // program held the bank.
     int initUi();
+    static const int kQuitWhileBankHeld = -3;
     // Logs the reason a start failed and shows it to the learner, modal.
     void reportStartFailure(const QString &message);
     // Starts a new instance with the same arguments and ends this one.
@@ -178,6 +180,10 @@ private:
     void readDiscEdition();
     void setDataFolder(const QString &folder);
     bool findQuestionBank();
+    // After kBankBusy: waits, with the learner told, until the bank opens or the learner quits
+    // (false); `opened` is the last open's result.
+    bool waitForHeldBank(int &opened);
+    void startUpdaterSwapTimer();
     bool startUpdater();
     // The subject catalogue as the only window of a start without a usable bank, kept as
     // m_dialogs[SubjectDialog] like the one of id 9 so that receiveCurrentDBPath closes it.

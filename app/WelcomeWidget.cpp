@@ -93,19 +93,27 @@ int WelcomeWidget::openQuestionBank(const QString &dataDir)
     if (shared->skinColor.isEmpty())
         shared->skinColor = shared->skinFor(QString())->mainColor;
 
-    const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFile);
-    setFileNormal(bankPath);
+    setFileNormal(dataDir + '/' + QString::fromLatin1(kBankFile));
     setFileNormal(QStringLiteral("Config.ini"));
+    return openHeldBankAgain(dataDir);
+}
 
+int WelcomeWidget::openHeldBankAgain(const QString &dataDir)
+{
+    const QString bankPath = dataDir + '/' + QString::fromLatin1(kBankFile);
     const bool bankHasContent = QFileInfo(bankPath).size() > 0;
     SqliteClass *database = SqliteClass::instance();
-    if (database->openDatabase(dataDir, SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
+    const int code = database->openDatabase(dataDir, SecretSettings::databasePassphrase(), 0);
+    if (code == SqliteClass::Busy)
+        return kBankBusy;
+    if (code != SqliteClass::Opened) {
         if (bankHasContent)
             m_setAsidePath = setAsideUnopenedBank(bankPath);
         return -1;
     }
     database->loadQuestionTypes();
 
+    PublicData *shared = PublicData::getPublicData();
     QString goodsMemo;
     database->getSysConfig(QStringLiteral("sysTypeISN"), shared->subjectCode, shared->subjectName);
     database->getSysConfig(QStringLiteral("sysTypeGoods"), shared->goodsType, goodsMemo);

@@ -22,16 +22,20 @@ class WelcomeWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // Result of openQuestionBank when the bank is open.
+    // Results of openQuestionBank: the bank is open, or another program holds it.
     static const int kBankOpened = 2;
+    static const int kBankBusy = -2;
 
     explicit WelcomeWidget(QWidget *parent = nullptr);
     ~WelcomeWidget() override;
 
-    // Opens dataDir/MedicalDB.db: kBankOpened, or -1 with the reason in SqliteClass::lastError().
-    // A bank file with content that does not open is copied aside (once per content),
-    // so that no later installation into the same folder can destroy the learner's records.
+    // Opens dataDir/MedicalDB.db: kBankOpened, kBankBusy, or -1 with the reason in
+    // SqliteClass::lastError(). A bank file with content that does not open is copied aside
+    // (once per content), so that no later installation into the same folder can destroy the
+    // learner's records; a bank that another program holds is whole and stays as it is.
     int openQuestionBank(const QString &dataDir);
+    // After kBankBusy: the open alone again, the installation texts being read already.
+    int openHeldBankAgain(const QString &dataDir);
     // After a failed openQuestionBank: the reason, and where the copy of the file was kept.
     QString failureMessage() const;
     // Sends the report once the bank is open; without an open bank there is nothing

@@ -33,7 +33,8 @@ public:
     // Why the last open failed.
     QString errorText() const { return m_errorText; }
     // The engine's primary result code when the last open failed at reading the schema
-    // (SQLITE_CORRUPT: the key fits but the file is damaged; SQLITE_NOTADB: another key);
+    // (SQLITE_CORRUPT: the key fits but the file is damaged; SQLITE_NOTADB: another key;
+    // SQLITE_BUSY or SQLITE_LOCKED: another connection holds it, whatever the key);
     // 0 when it did not fail there.
     int schemaErrorCode() const { return m_schemaErrorCode; }
 

@@ -34,6 +34,8 @@ QString BankFileCheck::problemOf(BankConnection &connection, const QString &path
         qDebug().noquote() << connection.errorText();
         if (connection.schemaErrorCode() == SQLITE_CORRUPT)
             return SqliteClass::damagedBankText(shownName);
+        if (SqliteClass::isLockCode(connection.schemaErrorCode()))
+            return SqliteClass::busyBankText(shownName);
         return QStringLiteral("题库文件[%1]不能用本程序的密码打开,不是本程序的题库文件.").arg(shownName);
     }
     QString problem = missingSchemaOf(connection, shownName);

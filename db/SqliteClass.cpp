@@ -105,6 +105,7 @@ int SqliteClass::openDatabase(const QString &path, const QString &password, int 
     case NotABankFile:
     case PlainDatabase:
     case Damaged:
+    case Busy:
         setLastErrorText(bankFileText(code, bankFile));
         break;
     default:
@@ -135,8 +136,14 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         code = CreatedEmpty;
     } else if (const int schemaCode = readSchemaCode(); schemaCode != SQLITE_OK) {
         // The first page decrypted into a valid header but the rest does not hold
-        // together: the key is right, the file is cut short or broken.
-        code = schemaCode == SQLITE_CORRUPT ? Damaged : WrongKey;
+        // together: the key is right, the file is cut short or broken. A lock says
+        // nothing of the key: the schema was never read.
+        if (schemaCode == SQLITE_CORRUPT)
+            code = Damaged;
+        else if (isLockCode(schemaCode))
+            code = Busy;
+        else
+            code = WrongKey;
         db.close();
     } else {
         dropTriggersAndViews();
@@ -158,6 +165,17 @@ QString SqliteClass::damagedBankText(const QString &bankFile)
     return QStringLiteral("题库文件[%1]不完整或已损坏.").arg(bankFile);
 }
 
+QString SqliteClass::busyBankText(const QString &bankFile)
+{
+    return QStringLiteral("题库文件[%1]正被其他程序占用,等它放开后才能打开.").arg(bankFile);
+}
+
+bool SqliteClass::isLockCode(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 QString SqliteClass::bankFileText(int fileCode, const QString &bankFile)
 {
     switch (fileCode) {
@@ -167,6 +185,8 @@ QString SqliteClass::bankFileText(int fileCode, const QString &bankFile)
         return QStringLiteral("[%1]是未加密的普通SQLite数据库,不是本程序的题库文件.").arg(bankFile);
     case Damaged:
         return damagedBankText(bankFile);
+    case Busy:
+        return busyBankText(bankFile);
     default:
         return QString();
     }

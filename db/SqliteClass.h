@@ -35,6 +35,7 @@ class SqliteClass : public QObject
 public:
     // Results of openDatabase and openDatabaseFile.
     enum OpenCode {
+        Busy = -6,                  // another program holds a lock on the bank: the same open works once it goes
         Damaged = -5,               // a file with the bank's key whose pages are cut short or broken
         PlainDatabase = -4,         // an ordinary, unencrypted SQLite file: no question bank
         NotABankFile = -3,          // a folder or an unreadable file stands where the bank should be
@@ -61,7 +62,11 @@ public:
     static int classifyBankFile(const QString &path, qint64 size);
     // The learner's words for a bank file that is cut short or broken.
     static QString damagedBankText(const QString &bankFile);
-    // The learner's words for what classifyBankFile found; empty for Opened.
+    // The learner's words for a bank file that another program holds.
+    static QString busyBankText(const QString &bankFile);
+    // The engine's result code (primary or extended) is another connection's lock.
+    static bool isLockCode(int code);
+    // The learner's words for what classifyBankFile found, or for Busy; empty for Opened.
     static QString bankFileText(int fileCode, const QString &bankFile);
     // True when the schema can be read: a wrong password shows only here.
     bool checkKey();

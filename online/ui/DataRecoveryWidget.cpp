@@ -120,8 +120,12 @@ void DataRecoveryWidget::on_pushButton_startdatarecovery_clicked()
     if (m_network && m_network->isRunning())
         return;
     if (requestPackageLink() != 0) {
-        qDebug().noquote() << SqliteClass::instance()->lastError();
-        fail(QStringLiteral("读取题库设置失败."));
+        const QString error = SqliteClass::instance()->lastError();
+        qDebug().noquote() << error;
+        // Another program's lock is no fault of the settings: the same start works once it goes.
+        fail(SaveFailureCause::isInUse(error)
+                 ? QStringLiteral("数据修复失败:%1.").arg(SaveFailureCause::ofEngineText(error))
+                 : QStringLiteral("读取题库设置失败."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
+#include "support/BankLockHolder.h"
 #include "support/DemoBankFixture.h"
 #include "support/ProgramFolder.h"
 #include "support/SmallBankCopy.h"
@@ -9,9 +10,12 @@
 #include <QDir>
 #include <QtTest>
 
+#include <memory>
+
 // The program's start-up, each scenario in its own installation and process:
 // where it finds the bank, the hand-over to the updater, and what the learner
-// is told when there is no bank or it does not open, and the answers a killed run left waiting.
+// is told when there is no bank, when it does not open and when another program holds it, and
+// the answers a killed run left waiting.
 class TestStartupScenarios : public QObject
 {
     Q_OBJECT
@@ -21,6 +25,8 @@ private slots:
     void scenarios();
     void failedStarts_data();
     void failedStarts();
+    void heldBankIsWaitedFor_data();
+    void heldBankIsWaitedFor();
     void withoutBankTheCatalogueOpens();
     void answersLeftWaitingGoInAtTheStart();
 
@@ -35,6 +41,8 @@ const char kUpdaterStub[] = "#!/bin/sh\n"
                             "echo \"$@\" > \"$(dirname \"$0\")/updater-run.txt\"\n"
                             "pwd >> \"$(dirname \"$0\")/updater-run.txt\"\n";
 const char kMainWindowUp[] = "主窗口已启动,题库目录[%1]";
+const char kWaitingForHeldBank[] = "[Error:]题库文件[./data/MedicalDB.db]正被其他程序占用,等它放开后才能打开."
+                                   "等待其他程序放开题库.";
 } // namespace
 
 void TestStartupScenarios::initTestCase()
@@ -200,6 +208,58 @@ void TestStartupScenarios::failedStarts()
         QVERIFY2(program.log().contains(QStringLiteral("无法打开的题库已有副本")), qPrintable(program.log()));
         QVERIFY2(program.log().contains(copies.first() + "]."), "the notice names the copy");
     }
+}
+
+void TestStartupScenarios::heldBankIsWaitedFor_data()
+{
+    QTest::addColumn<int>("heldMs");
+    QTest::addColumn<bool>("opens"); // while the program runs; else it is ended as it waits
+
+    QTest::newRow("held for 0.3 s") << 300 << true;
+    QTest::newRow("held for 2 s") << 2000 << true;
+    QTest::newRow("held past the wait, then the program ends") << 60000 << false;
+}
+
+void TestStartupScenarios::heldBankIsWaitedFor()
+{
+    QFETCH(int, heldMs);
+    QFETCH(bool, opens);
+
+    ProgramFolder program;
+    QVERIFY(program.isValid());
+    program.setIni("AppModel/model", "1");
+    program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
+    QVERIFY(DemoBankFixture::copySmallBankTo(program.filePath("data")));
+    const QByteArray before = program.readFile("data/MedicalDB.db");
+
+    // This test's process is the other program: the lock is on the file, which the program
+    // opens from its own process.
+    auto other = std::make_unique<BankLockHolder>(program.filePath("data/MedicalDB.db"), heldMs);
+    QVERIFY(other->held());
+    QVERIFY(program.start());
+    if (opens) {
+        QVERIFY2(program.waitForLog(QString::fromUtf8(kMainWindowUp).arg("./data")), qPrintable(program.log()));
+        // The program may come to the bank after a short lock has gone already.
+        if (program.log().contains(QString::fromUtf8(kWaitingForHeldBank)))
+            QVERIFY2(program.log().contains("其他程序已放开题库"), qPrintable(program.log()));
+        else
+            QVERIFY2(heldMs < 1000, qPrintable(program.log()));
+    } else {
+        QVERIFY2(program.waitForLog(QString::fromUtf8(kWaitingForHeldBank)), qPrintable(program.log()));
+        // Waiting, not ended: the learner decides.
+        QVERIFY(program.processId() != 0);
+        QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));
+    }
+    program.stop();
+    other.reset();
+
+    const QString log = program.log();
+    QVERIFY2(!log.contains("错误的数据库密码"), qPrintable(log));
+    QVERIFY2(!log.contains("Critical:"), "nothing of it is a failure");
+    QVERIFY2(!log.contains("没有可用的题库"), "the subject catalogue never comes");
+    QCOMPARE(QDir(program.filePath("data")).entryList({"MedicalDB.unopened-*"}), QStringList());
+    if (!opens)
+        QCOMPARE(program.readFile("data/MedicalDB.db"), before);
 }
 
 void TestStartupScenarios::withoutBankTheCatalogueOpens()

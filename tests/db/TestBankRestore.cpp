@@ -1,6 +1,8 @@
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
+#include "support/BankLockHolder.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
@@ -86,6 +88,8 @@ private slots:
     void refusedBackupChangesNothing();
     void craftedBackups_data();
     void craftedBackups();
+    void heldFileIsToldAsBusy_data();
+    void heldFileIsToldAsBusy();
     void restoreWaitsForARecordClearing();
     void restoreWaitsForRowsBeingRead();
     void killedRestoreLeavesTheBankAsItWas();
@@ -208,6 +212,42 @@ void TestBankRestore::refusedBackupChangesNothing()
     QVERIFY(records().contains(QStringLiteral("104=B")));
     QCOMPARE(sqlite->setUserFav(104, 1), 0);
     QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+void TestBankRestore::heldFileIsToldAsBusy_data()
+{
+    QTest::addColumn<bool>("backupHeld"); // else the learner's bank is held
+
+    QTest::newRow("the backup held by another program") << true;
+    QTest::newRow("the bank held by another program") << false;
+}
+
+void TestBankRestore::heldFileIsToldAsBusy()
+{
+    QFETCH(bool, backupHeld);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    const QByteArray bank = fileBytes(bankPath());
+    const QByteArray backup = fileBytes(backupPath());
+
+    {
+        const BankLockHolder other(backupHeld ? backupPath() : bankPath(), 60000);
+        QVERIFY(other.held());
+        QString refusal;
+        QCOMPARE(sqlite->restoreDatabase(backupPath(), &refusal), -1);
+        // What the backup dialog shows: the refusal, else the cause the failure names.
+        const QString told = refusal.isEmpty() ? SaveFailureCause::namedIn(sqlite->lastError()) : refusal;
+        QVERIFY2(told.contains(QStringLiteral("正被其他程序占用")), qPrintable(told));
+        QVERIFY2(!told.contains(QStringLiteral("密码")), qPrintable(told));
+    }
+    QCOMPARE(fileBytes(bankPath()), bank);
+    QCOMPARE(fileBytes(backupPath()), backup);
+    // Once the lock has gone the same restore goes through.
+    QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
+    QVERIFY(records().contains(QStringLiteral("103=A")));
+    QVERIFY(!records().contains(QStringLiteral("104=B")));
 }
 
 void TestBankRestore::craftedBackups_data()

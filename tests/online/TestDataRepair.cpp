@@ -7,6 +7,7 @@
 #include "online/LeftoverCleanup.h"
 #include "online/PackageUnpacker.h"
 #include "online/ui/DataRecoveryWidget.h"
+#include "support/BankLockHolder.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
@@ -99,6 +100,7 @@ private slots:
     void craftedReferences();
     void retryAfterAFailureRepairs();
     void mergeOnAFullDiskSaysWhy();
+    void heldBankIsToldAsBusy();
     void abandonDuringTheMergeChangesNothing();
     void abandonWhileTheBankIsReplaced_data();
     void abandonWhileTheBankIsReplaced();
@@ -438,6 +440,25 @@ void TestDataRepair::mergeOnAFullDiskSaysWhy()
     QCOMPARE(repaired.count(), 0);
     QVERIFY(fileBytes(bank()) == m_bankBytes);
     QCOMPARE(fileBytes(backup()), kBackupBytes);
+}
+
+void TestDataRepair::heldBankIsToldAsBusy()
+{
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    {
+        const BankLockHolder other(bank(), 600000);
+        QVERIFY(other.held());
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+        QCOMPARE(status(), QStringLiteral("数据修复失败:题库正被其他程序占用."));
+        QCOMPARE(repaired.count(), 0);
+    }
+    QVERIFY(fileBytes(bank()) == m_bankBytes);
+    QCOMPARE(fileBytes(backup()), kBackupBytes);
+    // Once the lock has gone the same repair goes through.
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
 }
 
 void TestDataRepair::abandonDuringTheMergeChangesNothing()
