@@ -82,9 +82,12 @@ AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAns
         return Waiting;
     case Taken:
         return Stored;
-    default:
-        return Failed;
+    case Refused:
+    case Overtaken:
+    case NoQuestion:
+        break;
     }
+    return Failed;
 }
 
 AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFile::Answer &given, bool left)
