@@ -182,6 +182,9 @@ QByteArray childOutputUpTo(QProcess &child, QByteArray &output, const char *line
 // What can stand where the waiting answers are kept, written by someone else or damaged.
 enum Unusable { Bytes, Folder, Fifo, LinkToAnswers, LinkToDevice };
 
+// What becomes of an answer whose file cannot follow it.
+enum Ending { GivenUpAtTheEnd, LaterAnswerStored, KilledWithALaterAnswerWaiting };
+
 // The answers in the one file beside the bank, as a running copy keeps them.
 WaitingAnswersFile::ReadResult readTheOneFile(const QString &bankFolder, QList<WaitingAnswersFile::Answer> *answers)
 {
@@ -523,26 +526,32 @@ void TestAnswersAtProcessEnd::fileThatCannotBeWritten()
 void TestAnswersAtProcessEnd::staleFileNeverGivenAgain_data()
 {
     QTest::addColumn<int>("fault");
-    QTest::addColumn<bool>("toldNotSaved");
-    QTest::newRow("read-only folder, the answer given up at the end")
-        << int(WaitingAnswersFile::FolderReadOnly) << true;
-    QTest::newRow("read-only folder, a later answer in the bank") << int(WaitingAnswersFile::FolderReadOnly) << false;
-    QTest::newRow("unchangeable file, the answer given up at the end")
-        << int(WaitingAnswersFile::FileUnchangeable) << true;
-    QTest::newRow("unchangeable file, a later answer in the bank")
-        << int(WaitingAnswersFile::FileUnchangeable) << false;
-    QTest::newRow("full disk, the answer given up at the end") << int(WaitingAnswersFile::DiskFull) << true;
-    QTest::newRow("full disk, a later answer in the bank") << int(WaitingAnswersFile::DiskFull) << false;
-    QTest::newRow("killed before the file changed, a later answer in the bank")
-        << int(WaitingAnswersFile::NoFault) << false;
+    QTest::addColumn<int>("ending");
+    const int givenUp = int(GivenUpAtTheEnd);
+    const int later = int(LaterAnswerStored);
+    const int killed = int(KilledWithALaterAnswerWaiting);
+    QTest::newRow("read-only folder, given up at the end") << int(WaitingAnswersFile::FolderReadOnly) << givenUp;
+    QTest::newRow("read-only folder, a later answer stored") << int(WaitingAnswersFile::FolderReadOnly) << later;
+    QTest::newRow("read-only folder, killed with a later answer waiting")
+        << int(WaitingAnswersFile::FolderReadOnly) << killed;
+    QTest::newRow("unchangeable file, given up at the end") << int(WaitingAnswersFile::FileUnchangeable) << givenUp;
+    QTest::newRow("unchangeable file, a later answer stored") << int(WaitingAnswersFile::FileUnchangeable) << later;
+    QTest::newRow("unchangeable file, killed with a later answer waiting")
+        << int(WaitingAnswersFile::FileUnchangeable) << killed;
+    QTest::newRow("full disk, given up at the end") << int(WaitingAnswersFile::DiskFull) << givenUp;
+    QTest::newRow("full disk, a later answer stored") << int(WaitingAnswersFile::DiskFull) << later;
+    QTest::newRow("full disk, killed with a later answer waiting") << int(WaitingAnswersFile::DiskFull) << killed;
+    QTest::newRow("killed before the file changed, a later answer stored") << int(WaitingAnswersFile::NoFault) << later;
 }
 
-// The file could not follow what became of its answer: the next start neither stores an answer
-// the learner was told was not saved nor puts an older answer over the bank's later one.
+// The file could not follow what became of its answers: the next start neither stores an answer
+// the learner was told was not saved nor puts an older answer over a later one. `B` waits; then,
+// with the fault, it is given up at the end, or stored and followed by `BD` stored at once, or
+// followed by `BD` waiting too until a kill.
 void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
 {
     QFETCH(int, fault);
-    QFETCH(bool, toldNotSaved);
+    QFETCH(int, ending);
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     const QString before = storedAnswer(kEndChildQuestion);
@@ -555,30 +564,59 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
              AnswerSaveQueue::Waiting);
     const QStringList runs = WaitingAnswersFile::runsIn(bank.folder());
     QCOMPARE(runs.size(), 1);
-    const QByteArray asItWaited = fileBytes(WaitingAnswersFile(bank.folder(), runs.first()).path());
-    QVERIFY(!asItWaited.isEmpty());
+    const WaitingAnswersFile ownFile(bank.folder(), runs.first());
+    QByteArray asKilled = fileBytes(ownFile.path());
+    QVERIFY(!asKilled.isEmpty());
     WaitingAnswersFile::setFaultForTests(WaitingAnswersFile::Fault(fault));
-    if (toldNotSaved) {
+    QString expected = before;
+    QString expectedLog = logBefore;
+    bool markedAsKilled = false;
+    switch (ending) {
+    case GivenUpAtTheEnd:
         queue->waitWithoutLimit(true);
         QCOMPARE(queue->giveUpAll(), 1);
         queue->waitWithoutLimit(false);
-        other.reset();
-    } else {
+        break;
+    case LaterAnswerStored:
         other.reset();
         QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
         QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("B"));
         QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType),
                  AnswerSaveQueue::Stored);
+        expected = QStringLiteral("BD");
+        expectedLog += QStringLiteral(";104=B;104=BD");
+        break;
+    case KilledWithALaterAnswerWaiting: {
+        QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType),
+                 AnswerSaveQueue::Waiting);
+        // What the kill leaves: the file and its mark as they stand now.
+        asKilled = fileBytes(ownFile.path());
+        const QString mark = QDir(bank.folder()).filePath(QStringLiteral("WaitingAnswers-%1.stale").arg(runs.first()));
+        markedAsKilled = QFileInfo::exists(mark);
+        queue->giveUpAll();
+        // A file that could not be brought up to date is not read; one that was gives both.
+        if (!markedAsKilled) {
+            expected = QStringLiteral("BD");
+            expectedLog += QStringLiteral(";104=B;104=BD");
+        }
+        break;
+    }
     }
     WaitingAnswersFile::setFaultForTests(WaitingAnswersFile::NoFault);
-    if (fault == WaitingAnswersFile::NoFault)
-        QVERIFY(writeAnswersFile(WaitingAnswersFile(bank.folder(), kOverRun).path(), asItWaited));
+    if (fault == WaitingAnswersFile::NoFault || ending == KilledWithALaterAnswerWaiting) {
+        const WaitingAnswersFile killedRun(bank.folder(), kOverRun);
+        QVERIFY(writeAnswersFile(killedRun.path(), asKilled));
+        if (markedAsKilled)
+            QVERIFY(writeAnswersFile(
+                QDir(bank.folder()).filePath(QStringLiteral("WaitingAnswers-%1.stale").arg(kOverRun)), QByteArray()));
+    }
+    other.reset();
 
     // The next start.
     queue->takeBackLeftAnswers();
     QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
-    QCOMPARE(storedAnswer(kEndChildQuestion), toldNotSaved ? before : QStringLiteral("BD"));
-    QCOMPARE(SmallBankCopy::answerLog(), toldNotSaved ? logBefore : logBefore + QStringLiteral(";104=B;104=BD"));
+    QCOMPARE(storedAnswer(kEndChildQuestion), expected);
+    QCOMPARE(SmallBankCopy::answerLog(), expectedLog);
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()), QStringList());
 }
 
