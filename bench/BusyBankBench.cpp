@@ -1,18 +1,18 @@
 // Times a click on an answer while another program holds the bank locked: the click
-// must come back at once with the notice, not after the engine's waits. The lock is
-// held through a second connection of this process, as another program holds it;
-// each round clicks a fresh cell, so each click tries a save.
+// must come back after one wait of the window's thread for the lock (100 ms), its answer
+// then waiting in the queue of answers, not after several waits. The lock is held through
+// a second connection of this process, as another program holds it; each round clicks a
+// fresh cell with nothing waiting before it, so each click meets the lock itself.
 //
 //     busybankbench [--rounds N]
 //
-// Prints the median and the slowest click, and whether the notice showed each time.
+// Prints the median and the slowest click, and whether the answer waited each time.
 
 #include "bench/Median.h"
 #include "core/SecretSettings.h"
+#include "db/AnswerSaveQueue.h"
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
-#include "dialogs/MyMessageBox.h"
-#include "dialogs/SaveFailureNotice.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "tools/demobank/DemoBankGenerator.h"
@@ -32,7 +32,6 @@ namespace
 {
 // The single-choice group of the small demo bank.
 const int kChoiceGroup = 4;
-const char kBusyNotice[] = "答案没有保存:题库正被其他程序占用.";
 
 MainQuestion *choiceGroup(QList<MainQuestion *> &loaded)
 {
@@ -48,20 +47,6 @@ MainQuestion *choiceGroup(QList<MainQuestion *> &loaded)
             return group;
     }
     return nullptr;
-}
-
-bool busyNoticeShown()
-{
-    bool shown = false;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<MyMessageBox *>(widget);
-        if (box && box->isVisible() &&
-            box->findChild<QLabel *>(QStringLiteral("label_message"))->text() == QString::fromUtf8(kBusyNotice))
-            shown = true;
-        if (box)
-            box->close();
-    }
-    return shown;
 }
 
 // Milliseconds from pressing the first option of a new cell to the click's return.
@@ -114,11 +99,13 @@ int main(int argc, char *argv[])
         return 1;
     }
     QList<qint64> times;
-    int told = 0;
+    int waited = 0;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     for (int round = 0; round < rounds; ++round) {
-        SaveFailureNotice::forgetTold();
         times << timeOneClick(group);
-        told += busyNoticeShown() ? 1 : 0;
+        waited += queue->waitingCount() == 1 ? 1 : 0;
+        // The next click meets the lock itself, not the queue.
+        queue->giveUpAll();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK"));
@@ -126,7 +113,7 @@ int main(int argc, char *argv[])
     db->closeDatabase();
 
     std::printf("click on an answer while another connection holds the bank locked, %d rounds\n", rounds);
-    std::printf("  median %lld ms, slowest %lld ms, notice shown %d of %d\n", static_cast<long long>(median(times)),
-                static_cast<long long>(*std::max_element(times.cbegin(), times.cend())), told, rounds);
+    std::printf("  median %lld ms, slowest %lld ms, answer waiting %d of %d\n", static_cast<long long>(median(times)),
+                static_cast<long long>(*std::max_element(times.cbegin(), times.cend())), waited, rounds);
     return 0;
 }

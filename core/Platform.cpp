@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -203,6 +204,48 @@ bool Platform::replaceFile(const QString &from, const QString &to)
                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
 #else
     return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+#endif
+}
+
+Platform::OwnOpen Platform::openWithoutFollowing(const QString &path, QIODevice::OpenMode mode, QFile &file)
+{
+#ifdef Q_OS_WIN
+    const QFileInfo standing(path);
+    if (standing.isSymLink())
+        return OwnOpen::Link;
+    if (!standing.exists())
+        return OwnOpen::Missing;
+    file.setFileName(path);
+    return file.open(mode) ? OwnOpen::Opened : OwnOpen::Failed;
+#else
+    const bool writing = mode & QIODevice::WriteOnly;
+    const int access = writing ? ((mode & QIODevice::ReadOnly) ? O_RDWR : O_WRONLY) : O_RDONLY;
+    int handle;
+    do {
+        handle = ::open(QFile::encodeName(path).constData(), access | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    } while (handle < 0 && errno == EINTR);
+    if (handle < 0)
+        return errno == ENOENT ? OwnOpen::Missing : errno == ELOOP ? OwnOpen::Link : OwnOpen::Failed;
+    // Reads and writes of a regular file wait as ever; only the open was kept from waiting.
+    const int flags = ::fcntl(handle, F_GETFL);
+    if (flags == -1 || ::fcntl(handle, F_SETFL, flags & ~O_NONBLOCK) == -1 ||
+        !file.open(handle, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(handle);
+        return OwnOpen::Failed;
+    }
+    return OwnOpen::Opened;
+#endif
+}
+
+qint64 Platform::regularFileSize(QFile &file)
+{
+#ifdef Q_OS_WIN
+    return QFileInfo(file.fileName()).isFile() ? file.size() : -1;
+#else
+    struct stat status;
+    if (::fstat(file.handle(), &status) != 0 || !S_ISREG(status.st_mode))
+        return -1;
+    return qint64(status.st_size);
 #endif
 }
 

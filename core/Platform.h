@@ -1,6 +1,7 @@
 #ifndef PLATFORM_H
 #define PLATFORM_H
 
+#include <QIODevice>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -30,6 +31,13 @@ bool syncToDisk(QFile &file);
 // Renames `from` to `to` in one step, replacing a file `to`: a reader of `to` finds the
 // old file or the new one, never neither or a part. False when `to` is a folder.
 bool replaceFile(const QString &from, const QString &to);
+// Opens what stands at `path` itself: a symbolic link there is not followed, and a FIFO or a
+// device is opened without waiting for anyone. `file` then holds what was opened, to be judged
+// by regularFileSize(). Nothing is created or emptied.
+enum class OwnOpen { Opened, Missing, Link, Failed };
+OwnOpen openWithoutFollowing(const QString &path, QIODevice::OpenMode mode, QFile &file);
+// The size of the open file when it is a regular file, else -1.
+qint64 regularFileSize(QFile &file);
 
 // A hold on a folder that every process sees, this one's other holds included: any number of
 // shared holds at once, or one exclusive hold alone. Those who work with the folder's files

@@ -1,21 +1,44 @@
 #include "SmallRegularFile.h"
 
+#include "core/Platform.h"
+
 #include <QFile>
-#include <QFileInfo>
+
+namespace
+{
+SmallRegularFile::BeforeOpen &beforeOpen()
+{
+    static SmallRegularFile::BeforeOpen hook;
+    return hook;
+}
+} // namespace
 
 SmallRegularFile::Result SmallRegularFile::read(const QString &path, qint64 maxBytes, QByteArray *contents)
 {
-    const QFileInfo kept(path);
-    if (!kept.exists() && !kept.isSymLink())
+    if (beforeOpen())
+        beforeOpen()(path);
+    QFile file;
+    switch (Platform::openWithoutFollowing(path, QIODevice::ReadOnly, file)) {
+    case Platform::OwnOpen::Missing:
         return Missing;
-    if (kept.isSymLink() || !kept.isFile() || kept.size() > maxBytes)
+    case Platform::OwnOpen::Link:
         return NotSmallRegular;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    case Platform::OwnOpen::Failed:
         return Unreadable;
+    case Platform::OwnOpen::Opened:
+        break;
+    }
+    const qint64 size = Platform::regularFileSize(file);
+    if (size < 0 || size > maxBytes)
+        return NotSmallRegular;
     const QByteArray bytes = file.read(maxBytes + 1);
     if (bytes.size() > maxBytes)
         return NotSmallRegular;
     *contents = bytes;
     return Read;
+}
+
+void SmallRegularFile::setBeforeOpen(BeforeOpen hook)
+{
+    beforeOpen() = std::move(hook);
 }

@@ -1,22 +1,27 @@
 #include "WholeFileWriter.h"
 
-#include <QSaveFile>
+#include "core/Platform.h"
+
+#include <QFileInfo>
+#include <QTemporaryFile>
 
 WholeFileWriter::Result WholeFileWriter::write(const QString &fileName, const QByteArray &contents, QString *reason)
 {
-    QSaveFile file(fileName);
-    const auto failed = [&file, reason](Result result) {
+    const QFileInfo target(fileName);
+    // Made anew under a name of its own (never an existing file, nor through a link).
+    QTemporaryFile file(target.absoluteDir().filePath(QStringLiteral(".%1.XXXXXX").arg(target.fileName())));
+    const auto failed = [&file, reason](Result result, const QString &why) {
         if (reason)
-            *reason = file.errorString();
-        file.cancelWriting();
+            *reason = why;
         return result;
     };
-    if (!file.open(QIODevice::WriteOnly))
-        return failed(OpenFailed);
-    // Flushed here, where a failure can still be told: the temporary file is then discarded.
-    if (file.write(contents) != contents.size() || !file.flush())
-        return failed(WriteFailed);
-    if (!file.commit())
-        return failed(WriteFailed);
+    if (!file.open())
+        return failed(OpenFailed, file.errorString());
+    if (file.write(contents) != contents.size() || !Platform::syncToDisk(file))
+        return failed(WriteFailed, file.errorString());
+    file.close();
+    if (!Platform::replaceFile(file.fileName(), target.absoluteFilePath()))
+        return failed(WriteFailed, qt_error_string());
+    file.setAutoRemove(false);
     return Written;
 }

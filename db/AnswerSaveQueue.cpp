@@ -7,11 +7,14 @@
 #include "db/WaitingAnswersFile.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDebug>
+#include <QDir>
 #include <QMutexLocker>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
 
 namespace
@@ -59,7 +62,7 @@ AnswerSaveQueue::AnswerSaveQueue(QObject *parent)
 AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAnswer, const QString &userStatus,
                                                const QString &type, quint64 *order)
 {
-    const PendingAnswer answer = newAnswer({queId, userAnswer, userStatus, type});
+    const PendingAnswer answer = newAnswer({queId, userAnswer, userStatus, type, QDateTime::currentDateTime()}, false);
     if (order)
         *order = answer.order;
     {
@@ -73,26 +76,65 @@ AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAns
         }
     }
     QString failure;
-    const Outcome outcome = storeNow(answer, &failure);
-    if (outcome == Waiting)
+    switch (storeNow(answer, &failure)) {
+    case Locked:
         enqueue({answer}, failure);
-    return outcome;
+        return Waiting;
+    case Taken:
+        return Stored;
+    case Refused:
+    case Overtaken:
+    case NoQuestion:
+        break;
+    }
+    return Failed;
 }
 
-AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFile::Answer &given)
+AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFile::Answer &given, bool left)
 {
-    PendingAnswer answer{given.queId, given.userAnswer, given.userStatus, given.type, ++givenCount, QElapsedTimer()};
+    PendingAnswer answer{given, left, ++givenCount, QElapsedTimer()};
     answer.waited.start();
     return answer;
 }
 
-AnswerSaveQueue::Outcome AnswerSaveQueue::storeNow(const PendingAnswer &answer, QString *failure)
+AnswerSaveQueue::Attempt AnswerSaveQueue::storeNow(const PendingAnswer &answer, QString *failure)
 {
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->saveAnswer(answer.queId, answer.userAnswer, answer.userStatus, answer.type) == 0)
-        return Stored;
+    const WaitingAnswersFile::Answer &given = answer.given;
+    if (!answer.left) {
+        if (sqlite->saveAnswer(given.queId, given.userAnswer, given.userStatus, given.type) == 0)
+            return Taken;
+    } else {
+        SqliteClass::AnswerMark mark;
+        {
+            QMutexLocker locker(&mutex);
+            mark = leftAnswerMarks.value(given.queId);
+        }
+        switch (
+            sqlite->saveKeptAnswer(given.queId, given.userAnswer, given.userStatus, given.type, given.givenAt, &mark)) {
+        case SqliteClass::KeptAnswerStored: {
+            QMutexLocker locker(&mutex);
+            leftAnswerMarks.insert(given.queId, mark);
+            return Taken;
+        }
+        case SqliteClass::KeptAnswerOvertaken:
+            return Overtaken;
+        case SqliteClass::KeptAnswerNoQuestion:
+            return NoQuestion;
+        case SqliteClass::KeptAnswerFailed:
+            break;
+        }
+    }
     *failure = sqlite->lastError();
-    return SaveFailureCause::isInUse(*failure) ? Waiting : Failed;
+    return SaveFailureCause::isInUse(*failure) ? Locked : Refused;
+}
+
+void AnswerSaveQueue::logLeftOut(const PendingAnswer &answer, Attempt attempt)
+{
+    const QString why =
+        attempt == NoQuestion ? QStringLiteral("题库里没有这道题") : QStringLiteral("题库里已有它之后的答案");
+    FailureLog::write(QStringLiteral("上次运行等待保存的题目%1的答案\"%2\"没有存入:%3.")
+                          .arg(QString::number(answer.given.queId), answer.given.userAnswer, why));
 }
 
 void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString &failure)
@@ -122,16 +164,24 @@ void AnswerSaveQueue::keepOnDisk()
     {
         QMutexLocker locker(&mutex);
         for (const PendingAnswer &answer : qAsConst(waiting))
-            answers.append({answer.queId, answer.userAnswer, answer.userStatus, answer.type});
+            answers.append(answer.given);
         bankFolder = keptIn;
     }
     if (bankFolder.isEmpty())
         return;
-    const WaitingAnswersFile file(bankFolder);
+    if (answers.isEmpty()) {
+        if (keptFile && !keptFile->discard())
+            FailureLog::write(QStringLiteral("等待保存的答案文件[%1]删不掉,下次启动不再读取它").arg(keptFile->path()));
+        keptFile.reset();
+        return;
+    }
     QString reason;
-    if (!file.keep(answers, &reason)) {
+    if (!keptFile)
+        keptFile = WaitingAnswersFile::claim(bankFolder, &reason);
+    if (!keptFile || !keptFile->keep(answers, &reason)) {
         FailureLog::write(QStringLiteral("等待保存的%1个答案没有写入[%2]:%3")
-                              .arg(QString::number(answers.size()), file.path(), reason));
+                              .arg(QString::number(answers.size()),
+                                   keptFile ? keptFile->path() : QDir::toNativeSeparators(bankFolder), reason));
     }
 }
 
@@ -145,51 +195,70 @@ void AnswerSaveQueue::takeBackLeftAnswers()
         if (!waiting.isEmpty() || storing)
             return;
         keptIn = bankFolder;
+        leftAnswerMarks.clear();
     }
-    const WaitingAnswersFile file(bankFolder);
+    std::vector<std::unique_ptr<WaitingAnswersFile>> files = WaitingAnswersFile::leftIn(bankFolder);
     QList<WaitingAnswersFile::Answer> left;
-    QString fault;
-    switch (file.read(&left, &fault)) {
-    case WaitingAnswersFile::Nothing:
-        return;
-    case WaitingAnswersFile::Refused:
-        FailureLog::write(
-            QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:%2,%3")
-                .arg(file.path(), fault, file.discard() ? QStringLiteral("已删除") : QStringLiteral("它留在原处")));
-        return;
-    case WaitingAnswersFile::Found:
-        break;
+    for (const std::unique_ptr<WaitingAnswersFile> &file : files) {
+        QList<WaitingAnswersFile::Answer> found;
+        QString fault;
+        switch (file->read(&found, &fault)) {
+        case WaitingAnswersFile::Nothing:
+            file->discard();
+            break;
+        case WaitingAnswersFile::Refused:
+            FailureLog::write(QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:%2,%3")
+                                  .arg(file->path(), fault,
+                                       file->discard() ? QStringLiteral("已删除") : QStringLiteral("它留在原处")));
+            break;
+        case WaitingAnswersFile::Found:
+            left.append(found);
+            break;
+        }
     }
+    if (left.isEmpty())
+        return;
+    // Two runs' answers to one question go in the order they were given.
+    std::stable_sort(left.begin(), left.end(),
+                     [](const WaitingAnswersFile::Answer &one, const WaitingAnswersFile::Answer &other) {
+                         return one.givenAt < other.givenAt;
+                     });
     int stored = 0;
     int notStored = 0;
     QList<PendingAnswer> locked;
     QString failure;
     for (const WaitingAnswersFile::Answer &given : qAsConst(left)) {
-        const PendingAnswer answer = newAnswer(given);
-        // Once one meets the lock the rest wait behind it, all handed over at once: the file
-        // then holds every one of them still.
+        const PendingAnswer answer = newAnswer(given, true);
+        // Once one meets the lock the rest wait behind it, all handed over at once: this run's
+        // file then holds every one of them still.
         if (!locked.isEmpty()) {
             locked.append(answer);
             continue;
         }
-        switch (storeNow(answer, &failure)) {
-        case Stored:
+        const Attempt attempt = storeNow(answer, &failure);
+        switch (attempt) {
+        case Taken:
             ++stored;
             break;
-        case Waiting:
+        case Locked:
             locked.append(answer);
             break;
-        case Failed:
+        case Refused:
             logGivenUp(answer, failure, false);
+            ++notStored;
+            break;
+        case Overtaken:
+        case NoQuestion:
+            logLeftOut(answer, attempt);
             ++notStored;
             break;
         }
     }
-    // The answers stored now leave the file; those waiting again stay in it.
-    if (locked.isEmpty())
-        keepOnDisk();
-    else
+    // Those waiting again are in this run's file before the files they came from go.
+    if (!locked.isEmpty())
         enqueue(locked, failure);
+    for (const std::unique_ptr<WaitingAnswersFile> &file : files)
+        file->discard();
     qDebug().noquote() << QStringLiteral("上次运行留下%1个等待保存的答案:%2个已存入题库,%3个等待题库放开,%4个没有保存.")
                               .arg(QString::number(left.size()), QString::number(stored),
                                    QString::number(locked.size()), QString::number(notStored));
@@ -217,7 +286,7 @@ bool AnswerSaveQueue::isWaiting(int queId)
 {
     QMutexLocker locker(&mutex);
     for (const PendingAnswer &answer : qAsConst(waiting)) {
-        if (answer.queId == queId)
+        if (answer.given.queId == queId)
             return true;
     }
     return false;
@@ -269,12 +338,12 @@ void AnswerSaveQueue::storeWaiting()
             limited = !withoutLimit;
         }
         QString failure;
-        Outcome outcome = Stored;
+        Attempt attempt = Taken;
         {
             const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
-            outcome = storeNow(next, &failure);
+            attempt = storeNow(next, &failure);
         }
-        if (outcome == Waiting && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
+        if (attempt == Locked && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
             {
                 QMutexLocker locker(&mutex);
                 lastFailure = failure;
@@ -282,17 +351,19 @@ void AnswerSaveQueue::storeWaiting()
             QThread::msleep(kRetryPauseMs);
             continue;
         }
-        if (!failure.isEmpty())
+        if (attempt == Locked || attempt == Refused)
             logGivenUp(next, failure, false);
+        else if (attempt != Taken)
+            logLeftOut(next, attempt);
         {
             QMutexLocker locker(&mutex);
             waiting.dequeue();
         }
         keepOnDisk();
-        if (failure.isEmpty())
-            emit queuedSaveStored(next.queId, next.order, next.userAnswer);
-        else
-            emit queuedSaveFailed(next.queId, next.order, failure);
+        if (attempt == Taken)
+            emit queuedSaveStored(next.given.queId, next.order, next.given.userAnswer);
+        else if (attempt == Locked || attempt == Refused)
+            emit queuedSaveFailed(next.given.queId, next.order, failure);
     }
 }
 
@@ -300,7 +371,7 @@ void AnswerSaveQueue::logGivenUp(const PendingAnswer &answer, const QString &fai
 {
     const QString notKept =
         QStringLiteral("题目%1的答案\"%2\"没有保存:%3")
-            .arg(QString::number(answer.queId), answer.userAnswer, SaveFailureCause::ofEngineText(failure));
+            .arg(QString::number(answer.given.queId), answer.given.userAnswer, SaveFailureCause::ofEngineText(failure));
     FailureLog::write(QStringLiteral("%1 (%2%3.)")
                           .arg(failure, notKept, atTheEnd ? QStringLiteral(",程序结束时它仍在等待") : QString()));
 }

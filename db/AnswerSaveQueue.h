@@ -1,15 +1,19 @@
 #ifndef ANSWERSAVEQUEUE_H
 #define ANSWERSAVEQUEUE_H
 
+#include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QQueue>
 #include <QString>
 #include <QWaitCondition>
+
+#include <memory>
 
 class QThread;
 
@@ -23,10 +27,11 @@ class QThread;
 // without that limit (waitWithoutLimit) until the learner quits without them (giveUpAll).
 // The queue's thread is over before the application object goes, whatever still waits then
 // being given up and logged, so it never outlives what it uses.
-// While answers wait they are also on disk beside the bank (WaitingAnswersFile), rewritten at
-// every change, so that a kill of the program does not lose them: the next start hands them
-// back (takeBackLeftAnswers). An answer stored or given up leaves the file. A file that cannot
-// be written is logged, and the answers wait in memory all the same.
+// While answers wait they are also on disk beside the bank in a file of this run
+// (WaitingAnswersFile), rewritten at every change, so that a kill of the program does not lose
+// them: the next start hands them back (takeBackLeftAnswers), each only while the bank holds
+// nothing later for its question. An answer stored or given up leaves the file. A file that
+// cannot be written is logged, and the answers wait in memory all the same.
 // save() on the GUI thread only; the signals come from the queue's thread; the rest [any thread].
 class AnswerSaveQueue : public QObject
 {
@@ -43,10 +48,12 @@ public:
     // order of all answers given, which the signals report again.
     Outcome save(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                  quint64 *order = nullptr);
-    // The answers that a run killed while they waited left beside the open bank, given again
-    // in their order: each stored now or waiting again. One line of logs.txt tells how many;
-    // a file the queue did not write is logged and removed (a folder is left). At the start,
-    // once the bank is open; nothing is read while answers of this run wait.
+    // The answers that runs killed while they waited left beside the open bank, given again
+    // in the order they were given: each stored now, waiting again, or left out when the bank
+    // has since taken a later answer to its question (or this one) or has no such question.
+    // The files of copies of the program that still run are left to them. One line of logs.txt
+    // tells how many; a file the queue did not write is logged and removed (a folder is left).
+    // At the start, once the bank is open; nothing is read while answers of this run wait.
     void takeBackLeftAnswers();
     // Blocks until no answer waits, at most `timeoutMs`; true when none waits (and the file
     // beside the bank says so).
@@ -72,18 +79,21 @@ private:
 
     struct PendingAnswer
     {
-        int queId = 0;
-        QString userAnswer;
-        QString userStatus;
-        QString type;
+        WaitingAnswersFile::Answer given;
+        // Left by a run that is over: stored only while the bank holds nothing later for it.
+        bool left = false;
         quint64 order = 0;
         QElapsedTimer waited;
     };
+    // What one attempt to store an answer came to.
+    enum Attempt { Taken, Locked, Refused, Overtaken, NoQuestion };
     // The answer with its place in the order of all answers given.
-    PendingAnswer newAnswer(const WaitingAnswersFile::Answer &given);
-    // SqliteClass::saveAnswer now: Waiting when another program's lock kept it out, with the
-    // engine's text in `failure` also after Failed.
-    static Outcome storeNow(const PendingAnswer &answer, QString *failure);
+    PendingAnswer newAnswer(const WaitingAnswersFile::Answer &given, bool left);
+    // SqliteClass::saveAnswer now (saveKeptAnswer for an answer left by a run that is over),
+    // with the engine's text in `failure` after Locked and Refused.
+    Attempt storeNow(const PendingAnswer &answer, QString *failure);
+    // One line of logs.txt naming an answer left by a run that is over and why it stays out.
+    static void logLeftOut(const PendingAnswer &answer, Attempt attempt);
     // Behind whatever waits, in their order; the queue's thread is started when it is not running.
     void enqueue(const QList<PendingAnswer> &answers, const QString &failure);
     // What waits now, written beside the bank, or the file removed when nothing waits. Called
@@ -104,6 +114,10 @@ private:
     QQueue<PendingAnswer> waiting;
     // The folder of the bank the waiting answers are for, where their file is kept.
     QString keptIn;
+    // This run's file while answers wait; only with `keeping` held.
+    std::unique_ptr<WaitingAnswersFile> keptFile;
+    // What the answers left by runs that are over last left on each question, in this bank.
+    QHash<int, SqliteClass::AnswerMark> leftAnswerMarks;
     // The engine's report of the last attempt that failed.
     QString lastFailure;
     quint64 givenCount = 0;

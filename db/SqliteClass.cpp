@@ -387,9 +387,12 @@ bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)
 {
     // Inside the transaction: from the read of the version on, no other connection can commit.
     return runTransaction([&] {
+        // The first read meets another program's lock: it is not met again by the second.
         const int now = countOf(QStringLiteral("PRAGMA schema_version"));
+        if (now < 0)
+            return false;
         const int data = countOf(QStringLiteral("PRAGMA data_version"));
-        if (now < 0 || data < 0)
+        if (data < 0)
             return false;
         const int shown = shownSchemaVersion.exchange(now);
         // Only another connection's commit moves the data version: a schema this connection

@@ -181,6 +181,20 @@ public:
     // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
     // transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
+    // What a save left on a question: its time text and the answer.
+    struct AnswerMark
+    {
+        QString time;
+        QString answer;
+    };
+    enum KeptAnswerResult { KeptAnswerStored, KeptAnswerOvertaken, KeptAnswerNoQuestion, KeptAnswerFailed };
+    // As saveAnswer, for an answer that a run over now kept while it waited (db/WaitingAnswersFile):
+    // stored only when the bank has the question and holds for it nothing from the second it was
+    // given on, `ownMark` aside (the last answer stored so for the question, which is older: those
+    // go in the order given); `ownMark` then receives what this save left. KeptAnswerOvertaken
+    // when the bank holds a later answer, or this one itself.
+    KeptAnswerResult saveKeptAnswer(int queId, const QString &userAnswer, const QString &userStatus,
+                                    const QString &type, const QDateTime &givenAt, AnswerMark *ownMark);
     int setUserNote(int queId, const QString &note);
     // The note, empty for NULL; unchanged when the question has no row.
     int getUserNote(int queId, QString &note);
@@ -392,6 +406,9 @@ private:
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
+    // The log row and the question's answer of saveAnswer, with the time text `now`.
+    bool writeAnswerRows(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
+                         const QString &now);
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure
     // (SQLITE_NOTADB for a wrong key, SQLITE_CORRUPT for a bank cut short).
     int readSchemaCode();

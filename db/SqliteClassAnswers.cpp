@@ -25,24 +25,68 @@ QString clearAssignments(const QString &flags)
         assignments << QStringLiteral("userNote =NULL");
     return assignments.join(QStringLiteral(" , "));
 }
+
+QString answerTimeText(const QDateTime &time)
+{
+    return time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
 } // namespace
+
+bool SqliteClass::writeAnswerRows(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
+                                  const QString &now)
+{
+    QSqlQuery query(db);
+    return runStatement(query,
+                        QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
+                                       "values(?, ?, ?, ?, ?)"),
+                        {queId, type, userStatus, userAnswer, now}) &&
+           runStatement(query,
+                        QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
+                        {userStatus, userAnswer, now, queId});
+}
 
 int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type)
 {
     // The log row and the question carry the identical time text.
-    const QString now = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString now = answerTimeText(QDateTime::currentDateTime());
     // Both rows or neither: the log must never count an answer that the question does not hold.
+    const bool ok = runLearnerWrite([&] { return writeAnswerRows(queId, userAnswer, userStatus, type, now); });
+    return ok ? 0 : -1;
+}
+
+SqliteClass::KeptAnswerResult SqliteClass::saveKeptAnswer(int queId, const QString &userAnswer,
+                                                          const QString &userStatus, const QString &type,
+                                                          const QDateTime &givenAt, AnswerMark *ownMark)
+{
+    const QString now = answerTimeText(QDateTime::currentDateTime());
+    KeptAnswerResult result = KeptAnswerFailed;
+    // The bank's answer is judged in the transaction that writes: no other connection commits between.
     const bool ok = runLearnerWrite([&] {
         QSqlQuery query(db);
-        return runStatement(query,
-                            QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
-                                           "values(?, ?, ?, ?, ?)"),
-                            {queId, type, userStatus, userAnswer, now}) &&
-               runStatement(
-                   query, QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
-                   {userStatus, userAnswer, now, queId});
+        if (!runStatement(query, QStringLiteral("select userTime, userAnswer from tQue where queId=?"), {queId}))
+            return false;
+        if (!query.next()) {
+            result = KeptAnswerNoQuestion;
+            return true;
+        }
+        const AnswerMark held{query.value(0).toString(), query.value(1).toString()};
+        query.finish();
+        // Times to the second: one stored in the second it was given may be itself or a later one.
+        const bool ownOlder = !ownMark->time.isEmpty() && held.time == ownMark->time && held.answer == ownMark->answer;
+        if (!held.time.isEmpty() && held.time >= answerTimeText(givenAt) && !ownOlder) {
+            result = KeptAnswerOvertaken;
+            return true;
+        }
+        if (!writeAnswerRows(queId, userAnswer, userStatus, type, now))
+            return false;
+        result = KeptAnswerStored;
+        return true;
     });
-    return ok ? 0 : -1;
+    if (!ok)
+        return KeptAnswerFailed;
+    if (result == KeptAnswerStored)
+        *ownMark = {now, userAnswer};
+    return result;
 }
 
 int SqliteClass::setUserNote(int queId, const QString &note)

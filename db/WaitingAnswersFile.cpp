@@ -1,8 +1,11 @@
 #include "WaitingAnswersFile.h"
 
+#include "core/Platform.h"
 #include "core/SmallRegularFile.h"
 #include "core/WholeFileWriter.h"
 
+#include <QAtomicInt>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,66 +19,202 @@
 
 namespace
 {
-const char kFileName[] = "WaitingAnswers.json";
 const char kAnswersKey[] = "waitingAnswers";
 const char kQueIdKey[] = "queId";
 const char kUserAnswerKey[] = "userAnswer";
 const char kUserStatusKey[] = "userStatus";
 const char kTypeKey[] = "type";
+const char kGivenAtKey[] = "givenAt";
+// The only answers the queue keeps: those of the question cells.
+const char kAnswerType[] = "001";
 // The answers of a few seconds wait at a time; a file near this was not written by the queue.
 constexpr qint64 kLargestFile = 1024 * 1024;
+// No answer was given before this program was written, nor long after it runs.
+constexpr double kEarliestMoment = 1.0e12;
+constexpr double kLatestMoment = 1.0e14;
+
+QAtomicInt injectedFault{WaitingAnswersFile::NoFault};
+QAtomicInt runsClaimed{0};
+
+bool faulty(WaitingAnswersFile::Fault fault)
+{
+    return injectedFault.loadAcquire() == fault;
+}
 
 QString key(const char *name)
 {
     return QString::fromLatin1(name);
 }
 
-// The answer as the program gives it: a question id, a status and a log type in digits.
+QString runFileName(const QString &run, const char *suffix)
+{
+    return QStringLiteral("WaitingAnswers-%1.%2").arg(run, QLatin1String(suffix));
+}
+
+// The answer as the program gives it: a question id, a status of the cells, the cells' log type
+// and the moment in milliseconds.
 bool readAnswer(const QJsonValue &value, WaitingAnswersFile::Answer *answer)
 {
-    static const QRegularExpression status(QStringLiteral("^-?[0-9]{1,9}$"));
-    static const QRegularExpression type(QStringLiteral("^[0-9]{1,9}$"));
+    static const QStringList statuses{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     const QJsonObject object = value.toObject();
     const QJsonValue queId = object.value(key(kQueIdKey));
+    const QJsonValue givenAt = object.value(key(kGivenAtKey));
     const double id = queId.toDouble();
-    if (object.size() != 4 || !queId.isDouble() || id < 1 || id > std::numeric_limits<int>::max() ||
-        id != double(int(id)) || !object.value(key(kUserAnswerKey)).isString())
+    const double moment = givenAt.toDouble();
+    if (object.size() != 5 || !queId.isDouble() || id < 1 || id > std::numeric_limits<int>::max() ||
+        id != double(int(id)) || !object.value(key(kUserAnswerKey)).isString() || !givenAt.isDouble() ||
+        moment < kEarliestMoment || moment > kLatestMoment || moment != double(qint64(moment)))
         return false;
     answer->queId = int(id);
     answer->userAnswer = object.value(key(kUserAnswerKey)).toString();
     answer->userStatus = object.value(key(kUserStatusKey)).toString();
     answer->type = object.value(key(kTypeKey)).toString();
-    return status.match(answer->userStatus).hasMatch() && type.match(answer->type).hasMatch();
+    answer->givenAt = QDateTime::fromMSecsSinceEpoch(qint64(moment));
+    return statuses.contains(answer->userStatus) && answer->type == QLatin1String(kAnswerType);
+}
+
+// Replaces what a regular file at `path` holds, in place; never through a link, nor into anything
+// but a regular file.
+bool rewriteInPlace(const QString &path, const QByteArray &bytes)
+{
+    if (faulty(WaitingAnswersFile::FileUnchangeable))
+        return false;
+    QFile file;
+    return Platform::openWithoutFollowing(path, QIODevice::WriteOnly, file) == Platform::OwnOpen::Opened &&
+           Platform::regularFileSize(file) >= 0 && file.resize(0) && file.write(bytes) == bytes.size() &&
+           Platform::syncToDisk(file);
 }
 } // namespace
 
-WaitingAnswersFile::WaitingAnswersFile(const QString &bankFolder)
-    : m_path(QDir(bankFolder).filePath(key(kFileName)))
+WaitingAnswersFile::WaitingAnswersFile(const QString &bankFolder, const QString &run)
+    : m_path(QDir(bankFolder).filePath(runFileName(run, "json")))
+    , m_holdPath(QDir(bankFolder).filePath(runFileName(run, "hold")))
+    , m_stalePath(QDir(bankFolder).filePath(runFileName(run, "stale")))
 {
 }
 
-bool WaitingAnswersFile::keep(const QList<Answer> &answers, QString *reason) const
+WaitingAnswersFile::~WaitingAnswersFile() = default;
+
+std::unique_ptr<WaitingAnswersFile> WaitingAnswersFile::claim(const QString &bankFolder, QString *reason)
 {
-    if (answers.isEmpty()) {
-        QFile file(m_path);
-        if (!QFileInfo::exists(m_path) || file.remove())
-            return true;
-        *reason = file.errorString();
-        return false;
+    // A name no other run uses now: a hold folder of a run that is over may bear this process's id.
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString run = QStringLiteral("%1-%2").arg(QCoreApplication::applicationPid()).arg(runsClaimed++);
+        std::unique_ptr<WaitingAnswersFile> file(new WaitingAnswersFile(bankFolder, run));
+        if (QFileInfo(file->m_holdPath).exists() || QFileInfo(file->m_holdPath).isSymLink() ||
+            QFileInfo(file->m_path).isSymLink() || QFileInfo(file->m_path).exists())
+            continue;
+        if (QDir().mkdir(file->m_holdPath) && file->hold())
+            return file;
+        *reason = QStringLiteral("不能建立文件夹[%1]").arg(file->m_holdPath);
+        return nullptr;
     }
+    *reason = QStringLiteral("文件夹[%1]里没有可用的文件名").arg(bankFolder);
+    return nullptr;
+}
+
+QStringList WaitingAnswersFile::runsIn(const QString &bankFolder)
+{
+    static const QRegularExpression ownName(
+        QStringLiteral("^WaitingAnswers-([0-9]{1,10}-[0-9]{1,10})\\.(json|hold|stale)$"));
+    QStringList runs;
+    const QStringList names = QDir(bankFolder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System, QDir::Name);
+    for (const QString &name : names) {
+        const QRegularExpressionMatch match = ownName.match(name);
+        if (match.hasMatch() && !runs.contains(match.captured(1)))
+            runs << match.captured(1);
+    }
+    return runs;
+}
+
+std::vector<std::unique_ptr<WaitingAnswersFile>> WaitingAnswersFile::leftIn(const QString &bankFolder)
+{
+    std::vector<std::unique_ptr<WaitingAnswersFile>> left;
+    for (const QString &run : runsIn(bankFolder)) {
+        std::unique_ptr<WaitingAnswersFile> file(new WaitingAnswersFile(bankFolder, run));
+        if (file->hold())
+            left.push_back(std::move(file));
+    }
+    return left;
+}
+
+bool WaitingAnswersFile::hold()
+{
+    // Made when missing, so that two starts never take one file both.
+    const QFileInfo standing(m_holdPath);
+    if (!standing.exists() && !standing.isSymLink())
+        QDir().mkdir(m_holdPath);
+    if (!QFileInfo(m_holdPath).isDir() || QFileInfo(m_holdPath).isSymLink())
+        return false;
+    m_hold = std::make_unique<Platform::FolderLock>(m_holdPath, Platform::FolderLock::Exclusive);
+    if (m_hold->isHeld())
+        return true;
+    m_hold.reset();
+    return false;
+}
+
+bool WaitingAnswersFile::keep(const QList<Answer> &answers, QString *reason)
+{
     QJsonArray list;
     for (const Answer &answer : answers) {
         list.append(QJsonObject{{key(kQueIdKey), answer.queId},
                                 {key(kUserAnswerKey), answer.userAnswer},
                                 {key(kUserStatusKey), answer.userStatus},
-                                {key(kTypeKey), answer.type}});
+                                {key(kTypeKey), answer.type},
+                                {key(kGivenAtKey), double(answer.givenAt.toMSecsSinceEpoch())}});
     }
     const QByteArray bytes = QJsonDocument(QJsonObject{{key(kAnswersKey), list}}).toJson(QJsonDocument::Compact);
-    return WholeFileWriter::write(m_path, bytes, reason) == WholeFileWriter::Written;
+    bool written = false;
+    if (faulty(NoFault))
+        written = WholeFileWriter::write(m_path, bytes, reason) == WholeFileWriter::Written;
+    else
+        *reason = QStringLiteral("文件写不进去");
+    // In place when the folder takes no new name or the disk no new file: the file then holds
+    // what waits now, and nothing else.
+    if (!written && !rewriteInPlace(m_path, bytes)) {
+        distrust();
+        return false;
+    }
+    if (unmark())
+        return true;
+    *reason = QStringLiteral("标记[%1]删不掉").arg(m_stalePath);
+    return false;
+}
+
+void WaitingAnswersFile::distrust()
+{
+    if (faulty(FolderReadOnly))
+        return;
+    QFile mark(m_stalePath);
+    // Made new, never through a link; one that stands already says the same.
+    if (!mark.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return;
+    Platform::syncToDisk(mark);
+}
+
+bool WaitingAnswersFile::removeFile()
+{
+    const QFileInfo standing(m_path);
+    if (!standing.exists() && !standing.isSymLink())
+        return true;
+    if (faulty(FolderReadOnly) || faulty(FileUnchangeable) || (standing.isDir() && !standing.isSymLink()))
+        return false;
+    return QFile::remove(m_path);
+}
+
+bool WaitingAnswersFile::unmark()
+{
+    const QFileInfo mark(m_stalePath);
+    return (!mark.exists() && !mark.isSymLink()) || (!faulty(FolderReadOnly) && QFile::remove(m_stalePath));
 }
 
 WaitingAnswersFile::ReadResult WaitingAnswersFile::read(QList<Answer> *answers, QString *fault) const
 {
+    const QFileInfo mark(m_stalePath);
+    if (mark.exists() || mark.isSymLink()) {
+        *fault = QStringLiteral("它没能随答案的保存更新");
+        return Refused;
+    }
     QByteArray bytes;
     switch (SmallRegularFile::read(m_path, kLargestFile, &bytes)) {
     case SmallRegularFile::Missing:
@@ -89,6 +228,9 @@ WaitingAnswersFile::ReadResult WaitingAnswersFile::read(QList<Answer> *answers, 
     case SmallRegularFile::Read:
         break;
     }
+    // Emptied in place once none waited.
+    if (bytes.isEmpty())
+        return Nothing;
     QJsonParseError parsed;
     const QJsonDocument document = QJsonDocument::fromJson(bytes, &parsed);
     const QJsonObject top = document.object();
@@ -110,10 +252,25 @@ WaitingAnswersFile::ReadResult WaitingAnswersFile::read(QList<Answer> *answers, 
     return Found;
 }
 
-bool WaitingAnswersFile::discard() const
+bool WaitingAnswersFile::discard()
 {
     const QFileInfo standing(m_path);
-    if (standing.isDir() && !standing.isSymLink())
-        return false;
-    return QFile::remove(m_path) || (!standing.exists() && !standing.isSymLink());
+    const bool folder = standing.isDir() && !standing.isSymLink();
+    // Emptied in place, it is read as nothing.
+    const bool gone = removeFile() || (!folder && rewriteInPlace(m_path, QByteArray()));
+    if (gone)
+        unmark();
+    else if (!folder)
+        distrust();
+    if (m_hold) {
+        // Removed while held, so that no other start takes it meanwhile.
+        QDir().rmdir(m_holdPath);
+        m_hold.reset();
+    }
+    return gone;
+}
+
+void WaitingAnswersFile::setFaultForTests(Fault fault)
+{
+    injectedFault.storeRelease(fault);
 }

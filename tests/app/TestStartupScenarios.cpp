@@ -284,9 +284,13 @@ void TestStartupScenarios::answersLeftWaitingGoInAtTheStart()
     program.setIni("WebService/ApiHost", "http://127.0.0.1:9/");
     QVERIFY(DemoBankFixture::copySmallBankTo(program.filePath("data")));
     // As a run killed while another program held the bank left them.
-    const WaitingAnswersFile left(program.filePath("data"));
+    WaitingAnswersFile left(program.filePath("data"), "1-0");
+    const QDateTime given = QDateTime::currentDateTime();
     QString reason;
-    QVERIFY2(left.keep({{104, "C", "2", "001"}, {105, "A", "1", "001"}, {104, "D", "2", "001"}}, &reason),
+    QVERIFY2(left.keep({{104, "C", "2", "001", given},
+                        {105, "A", "1", "001", given.addMSecs(1)},
+                        {104, "D", "2", "001", given.addMSecs(2)}},
+                       &reason),
              qPrintable(reason));
 
     QVERIFY(program.start());

@@ -8,6 +8,8 @@
 
 #include <memory>
 
+#include <sqlite3.h>
+
 #include "CellTestBank.h"
 #include "db/AnswerSaveQueue.h"
 #include "db/BankConnection.h"
@@ -41,6 +43,7 @@ private slots:
     void answerOnABusyBank_data();
     void answerOnABusyBank();
     void answersDuringAShortLockAreStored();
+    void clickOnALockedBankMeetsTheLockOnce();
     void givenUpAnswerShowsWhatTheBankHolds_data();
     void givenUpAnswerShowsWhatTheBankHolds();
     void answerIntoAReplacedBankIsRefused_data();
@@ -391,6 +394,44 @@ void TestSaveFailures::answerOnABusyBank()
     QCOMPARE(shown(cell), stored ? QStringLiteral("D") : QString());
     if (!stored)
         QVERIFY(lineInSight());
+}
+
+// The window waits for another program's lock once per click, not once per read of the write's
+// checks: the reads of the bank the window's thread starts for the click are counted, each of
+// which waits for the lock.
+void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
+{
+    MainQuestion *group = m_bank->group(kGroup);
+    QVERIFY(group);
+    auto cell = CellTestBank::makeCell(group);
+    cell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+    BankLockHolder lock(bankFile(), kLockHeldMs);
+    QVERIFY(lock.held());
+    auto *handle = qvariant_cast<sqlite3 *>(QSqlDatabase::database().driver()->handle());
+    QVERIFY(handle);
+    struct Reads
+    {
+        QThread *window;
+        QStringList statements;
+    } reads{QThread::currentThread(), {}};
+    sqlite3_trace_v2(
+        handle, SQLITE_TRACE_STMT,
+        [](unsigned, void *context, void *statement, void *) {
+            auto *seen = static_cast<Reads *>(context);
+            const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
+            if (QThread::currentThread() == seen->window && !sql.startsWith(QLatin1String("BEGIN")) &&
+                !sql.startsWith(QLatin1String("ROLLBACK")))
+                seen->statements << sql;
+            return 0;
+        },
+        &reads);
+    clickOption(*static_cast<QuestionCellForm *>(cell.get()), 3);
+    sqlite3_trace_v2(handle, 0, nullptr, nullptr);
+
+    QCOMPARE(saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    QVERIFY2(reads.statements.size() == 1, qPrintable(reads.statements.join(QLatin1String(" | "))));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()
