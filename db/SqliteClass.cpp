@@ -138,8 +138,11 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         // together: the key is right, the file is cut short or broken.
         code = schemaCode == SQLITE_CORRUPT ? Damaged : WrongKey;
         db.close();
+    } else if (const QString foreignCode = removeForeignCode(); !foreignCode.isEmpty()) {
+        setLastErrorText(foreignCode);
+        code = ForeignCode;
+        db.close();
     } else {
-        dropTriggersAndViews();
         createMissingIndexes();
         rememberShownBank();
     }

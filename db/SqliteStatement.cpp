@@ -65,6 +65,11 @@ QByteArray SqliteStatement::text(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
 bool SqliteStatement::bind(int parameter, const sqlite3_value *value)
 {
     const int result = sqlite3_bind_value(m_statement, parameter, value);
@@ -75,5 +80,11 @@ bool SqliteStatement::bind(int parameter, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     const int result = sqlite3_bind_text(m_statement, parameter, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return result == SQLITE_OK || fail(result);
+}
+
+bool SqliteStatement::bind(int parameter, qint64 number)
+{
+    const int result = sqlite3_bind_int64(m_statement, parameter, number);
     return result == SQLITE_OK || fail(result);
 }

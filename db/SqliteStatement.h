@@ -30,9 +30,11 @@ public:
     // Valid until the next step; only for binding into another statement.
     sqlite3_value *value(int column) const;
     QByteArray text(int column) const;
+    qint64 integer(int column) const;
     // 1-based like the engine's parameters; the value is copied with its storage class.
     bool bind(int parameter, const sqlite3_value *value);
     bool bind(int parameter, const QString &text);
+    bool bind(int parameter, qint64 number);
 
     // "statement:engine message" of the last failure.
     QString errorText() const { return m_errorText; }
