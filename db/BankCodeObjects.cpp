@@ -132,8 +132,7 @@ bool isLiteralDefault(const QByteArray &text)
         QRegularExpression::CaseInsensitiveOption);
     const QString spelled = QString::fromUtf8(text);
     // Bytes that are no text are no literal the program writes.
-    return spelled.toUtf8() == text && spelled.count(QLatin1Char('(')) == spelled.count(QLatin1Char(')')) &&
-           literal.match(spelled).hasMatch();
+    return spelled.toUtf8() == text && literal.match(spelled).hasMatch();
 }
 
 bool readSchemaRows(sqlite3 *bank, QList<BankCodeObjects::Object> *objects, QString *error)
@@ -197,9 +196,11 @@ bool readEngineDescriptions(sqlite3 *bank, QList<BankCodeObjects::Object> *objec
     }
     while (columns.next()) {
         const bool generated = columns.integer(2) != 0;
-        if (generated || !isLiteralDefault(columns.text(3)))
-            objects->append(
-                {generated ? Kind::GeneratedColumn : Kind::ComputedDefault, columns.text(1), columns.integer(0), true});
+        const BankCodeObjects::Object table{generated ? Kind::GeneratedColumn : Kind::ComputedDefault, columns.text(1),
+                                            columns.integer(0), true};
+        // A table is told once for each kind, however many of its columns have it.
+        if ((generated || !isLiteralDefault(columns.text(3))) && !objects->contains(table))
+            objects->append(table);
     }
     if (columns.failed()) {
         *error = columns.errorText();
