@@ -20,8 +20,8 @@ Q_DECLARE_METATYPE(sqlite3 *)
 // connect options QSQLITE_BUSY_TIMEOUT=, QSQLITE_OPEN_READONLY and
 // QSQLITE_ENABLE_SHARED_CACHE, messages, features and type mapping) and, when
 // the password is not empty, keys the connection right after opening it. Every connection
-// distrusts the schema of its file (PRAGMA trusted_schema off) and bounds the values its
-// statements make (MaxValueBytes).
+// distrusts the schema of its file (PRAGMA trusted_schema off), reads no view of it
+// (SQLITE_DBCONFIG_ENABLE_VIEW off) and bounds the values its statements make (MaxValueBytes).
 //
 // The driver is not a plug-in and is registered under no driver name
 // (QSqlDatabase::driverName() is empty). A connection is made from an instance:

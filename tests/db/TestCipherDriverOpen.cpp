@@ -391,9 +391,9 @@ void TestCipherDriverOpen::pageCacheSetting()
     }
 }
 
-// Every connection distrusts what its file's schema names and bounds the values its statements
-// make, so that a default or a generated column a file brings cannot write a huge value at
-// each row: such a statement fails instead, and the file keeps its size.
+// Every connection distrusts what its file's schema names, reads no view of it, and bounds the
+// values its statements make, so that a default or a generated column a file brings cannot
+// write a huge value at each row: such a statement fails instead, and the file keeps its size.
 void TestCipherDriverOpen::schemaDistrustedAndValuesBounded()
 {
     CipherTestDatabase bank(path("bank.db"), QStringLiteral("right horse battery"));
@@ -404,6 +404,9 @@ void TestCipherDriverOpen::schemaDistrustedAndValuesBounded()
     QVERIFY(query.exec(QStringLiteral("select length(zeroblob(%1))").arg(VSQLiteCipherDriver::MaxValueBytes)) &&
             query.next());
     QCOMPARE(query.value(0).toInt(), VSQLiteCipherDriver::MaxValueBytes);
+
+    QVERIFY(bank.run({QStringLiteral("CREATE VIEW answered AS SELECT 1")}));
+    QVERIFY(!query.exec(QStringLiteral("SELECT * FROM answered")));
 
     const int overLimit = VSQLiteCipherDriver::MaxValueBytes + 1;
     QVERIFY(
