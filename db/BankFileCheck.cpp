@@ -50,11 +50,12 @@ QString BankFileCheck::problemOf(BankConnection &connection, const QString &path
 
 QString BankFileCheck::missingSchemaOf(BankConnection &connection, const QString &shownName)
 {
-    // Names compare as the engine compares them: without regard to case.
+    // Names compare as the engine compares them: without regard to case. The tables are the
+    // engine's own list, whatever the labels of the schema rows say.
     QSqlQuery query(connection.database());
     query.setForwardOnly(true);
     QSet<QString> tables;
-    if (query.exec(QStringLiteral("select name from sqlite_master where type = 'table'"))) {
+    if (query.exec(QStringLiteral("select name from pragma_table_list where schema = 'main' and type = 'table'"))) {
         while (query.next())
             tables.insert(query.value(0).toString().toLower());
     }
@@ -88,25 +89,20 @@ QString BankFileCheck::missingSchemaOf(BankConnection &connection, const QString
 QString BankFileCheck::foreignCodeOf(BankConnection &connection, const QString &shownName)
 {
     QList<BankCodeObjects::Object> objects;
-    QString error;
-    if (!BankCodeObjects::list(connection.database(), &objects, &error)) {
-        qDebug().noquote() << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), error);
-        return SqliteClass::damagedBankText(shownName);
+    BankCodeObjects::Failure error;
+    if (!BankCodeObjects::list(connection.handle(), &objects, &error)) {
+        qDebug().noquote() << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), error.text);
+        return SqliteClass::isLockCode(error.engineCode) ? SqliteClass::busyBankText(shownName)
+                                                         : SqliteClass::damagedBankText(shownName);
     }
     if (objects.isEmpty())
         return QString();
     QStringList found;
-    QStringList shownKinds;
-    for (const BankCodeObjects::Object &object : qAsConst(objects)) {
+    for (const BankCodeObjects::Object &object : qAsConst(objects))
         found << BankCodeObjects::logged(object);
-        const QString kind = BankCodeObjects::kindWords(object);
-        if (!shownKinds.contains(kind))
-            shownKinds << kind;
-    }
     // The names come from the file: the log has them, made harmless; the learner reads only what kinds they are.
     qDebug().noquote() << QStringLiteral("题库文件[%1]带有%2").arg(connection.path(), found.join(QStringLiteral("、")));
-    return QStringLiteral("题库文件[%1]带有本程序的题库没有的%2,不能使用.")
-        .arg(shownName, shownKinds.join(QStringLiteral("、")));
+    return BankCodeObjects::refusalText(shownName, objects);
 }
 
 QString BankFileCheck::pageProblemOf(BankConnection &connection, Pages pages)

@@ -29,9 +29,10 @@ public:
 private:
     static QString missingSchemaOf(BankConnection &connection, const QString &shownName);
     // Triggers run on the learner's own writes, views on reads, a virtual table's module on
-    // both: the program's banks hold none, so a bank that brings any is refused rather than
-    // let them into the learner's. Tables with their columns and constraints, and indexes, stay
-    // data the program's own statements read and write.
+    // both, and an expression in a table or an index on each row written (BankCodeObjects):
+    // the program's banks hold none, so a bank that brings any is refused rather than let
+    // them into the learner's. Tables with plain columns, literal defaults and plain indexes
+    // stay data the program's own statements read and write.
     static QString foreignCodeOf(BankConnection &connection, const QString &shownName);
     static QString pageProblemOf(BankConnection &connection, Pages pages);
 };

@@ -145,8 +145,10 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         else
             code = WrongKey;
         db.close();
+    } else if (const int codeCheck = removeForeignCode(); codeCheck != Opened) {
+        code = codeCheck;
+        db.close();
     } else {
-        dropTriggersAndViews();
         createMissingIndexes();
         rememberShownBank();
     }

@@ -1,15 +1,19 @@
 // What opening a bank changes in its schema: the indexes the queries rely on, added to a bank
-// that was shipped without them, and the index of the learner's lists; triggers and views,
-// which no bank of the program holds, dropped.
+// that was shipped without them, and the index of the learner's lists; triggers, views and
+// virtual tables, which no bank of the program holds, removed.
 #include "db/SqliteClass.h"
 
 #include "db/BankCodeObjects.h"
 #include "db/BankSchema.h"
-#include "db/TableCopier.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include <QDebug>
+#include <QFileInfo>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 void SqliteClass::createMissingIndexes()
 {
@@ -51,26 +55,45 @@ void SqliteClass::createMissingIndexes()
     }
 }
 
-void SqliteClass::dropTriggersAndViews()
+int SqliteClass::removeForeignCode()
 {
-    QList<BankCodeObjects::Object> objects;
-    QString error;
-    if (!BankCodeObjects::list(db, &objects, &error)) {
-        qDebug() << "trigger check:" << error;
-        return;
+    auto *bank = qvariant_cast<sqlite3 *>(db.driver()->handle());
+    const QString shownName = QFileInfo(db.databaseName()).fileName();
+    // A lock another program holds says nothing of the bank: the open is tried again once it goes.
+    const auto unreadable = [this, &shownName](const BankCodeObjects::Failure &error) {
+        qDebug().noquote() << QStringLiteral("题库[%1]的结构读不出:%2").arg(db.databaseName(), error.text);
+        if (isLockCode(error.engineCode))
+            return int(Busy);
+        setLastErrorText(damagedBankText(shownName));
+        return int(ForeignCode);
+    };
+    QList<BankCodeObjects::Object> found;
+    BankCodeObjects::Failure error;
+    if (!BankCodeObjects::list(bank, &found, &error))
+        return unreadable(error);
+    if (found.isEmpty())
+        return Opened;
+    // Code in tables and indexes goes only with a rebuild of them: the bank is refused as it stands.
+    const bool onlyRows = std::none_of(found.cbegin(), found.cend(),
+                                       [](const BankCodeObjects::Object &object) { return object.ownsPages; });
+    if (onlyRows && !BankCodeObjects::removeRowsWithoutPages(bank, found, &error)) {
+        qDebug().noquote() << QStringLiteral("删除题库中的触发器、视图和虚拟表失败:%1").arg(error.text);
+        if (isLockCode(error.engineCode))
+            return Busy;
     }
-    for (const BankCodeObjects::Object &object : qAsConst(objects)) {
-        // A virtual table goes only with its module, which the program does not have.
-        const bool trigger = object.type == QLatin1String("trigger");
-        if (!trigger && object.type != QLatin1String("view"))
-            continue;
-        QSqlQuery drop(db);
-        if (drop.exec(QStringLiteral("DROP %1 IF EXISTS %2")
-                          .arg(trigger ? QStringLiteral("TRIGGER") : QStringLiteral("VIEW"),
-                               TableCopier::quoteIdentifier(object.name))))
-            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(BankCodeObjects::logged(object));
+    // Told as removed only what the engine no longer finds.
+    QList<BankCodeObjects::Object> left;
+    if (!BankCodeObjects::list(bank, &left, &error))
+        return unreadable(error);
+    for (const BankCodeObjects::Object &object : qAsConst(found)) {
+        if (left.contains(object))
+            qDebug().noquote()
+                << QStringLiteral("题库中的%1没有删除,题库不能使用").arg(BankCodeObjects::logged(object));
         else
-            qDebug().noquote() << QStringLiteral("删除题库中的%1失败:%2")
-                                      .arg(BankCodeObjects::logged(object), drop.lastError().text());
+            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(BankCodeObjects::logged(object));
     }
+    if (left.isEmpty())
+        return Opened;
+    setLastErrorText(BankCodeObjects::refusalText(shownName, left));
+    return ForeignCode;
 }

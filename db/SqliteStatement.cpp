@@ -16,6 +16,7 @@ bool SqliteStatement::fail(int result)
 {
     const char *message = m_connection ? sqlite3_errmsg(m_connection) : sqlite3_errstr(result);
     m_errorText = QStringLiteral("%1:%2").arg(m_sql, QString::fromUtf8(message));
+    m_errorCode = result;
     return false;
 }
 
@@ -25,6 +26,7 @@ bool SqliteStatement::prepare(const QString &sql)
     m_statement = nullptr;
     m_sql = sql;
     m_errorText.clear();
+    m_errorCode = SQLITE_OK;
     const QByteArray text = sql.toUtf8();
     const int result = sqlite3_prepare_v2(m_connection, text.constData(), text.size(), &m_statement, nullptr);
     return result == SQLITE_OK || fail(result);
@@ -65,6 +67,11 @@ QByteArray SqliteStatement::text(int column) const
     return QByteArray(data, sqlite3_column_bytes(m_statement, column));
 }
 
+qint64 SqliteStatement::integer(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
+
 bool SqliteStatement::bind(int parameter, const sqlite3_value *value)
 {
     const int result = sqlite3_bind_value(m_statement, parameter, value);
@@ -75,5 +82,11 @@ bool SqliteStatement::bind(int parameter, const QString &text)
 {
     const QByteArray utf8 = text.toUtf8();
     const int result = sqlite3_bind_text(m_statement, parameter, utf8.constData(), utf8.size(), SQLITE_TRANSIENT);
+    return result == SQLITE_OK || fail(result);
+}
+
+bool SqliteStatement::bind(int parameter, qint64 number)
+{
+    const int result = sqlite3_bind_int64(m_statement, parameter, number);
     return result == SQLITE_OK || fail(result);
 }

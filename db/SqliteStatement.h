@@ -30,12 +30,16 @@ public:
     // Valid until the next step; only for binding into another statement.
     sqlite3_value *value(int column) const;
     QByteArray text(int column) const;
+    qint64 integer(int column) const;
     // 1-based like the engine's parameters; the value is copied with its storage class.
     bool bind(int parameter, const sqlite3_value *value);
     bool bind(int parameter, const QString &text);
+    bool bind(int parameter, qint64 number);
 
     // "statement:engine message" of the last failure.
     QString errorText() const { return m_errorText; }
+    // The engine's result code of the last failure, SQLITE_OK when none.
+    int errorCode() const { return m_errorCode; }
 
 private:
     bool fail(int result);
@@ -44,6 +48,7 @@ private:
     sqlite3_stmt *m_statement = nullptr;
     QString m_sql;
     QString m_errorText;
+    int m_errorCode = 0;
 };
 
 #endif // SQLITESTATEMENT_H

@@ -252,6 +252,13 @@ bool VSQLiteCipherDriver::open(const QString &databaseName, const QString &, con
     }
     m_busyTimeoutMs = busyTimeout;
     sqlite3_busy_handler(connection, &VSQLiteCipherDriver::waitForLock, this);
+    // A bank may come from outside: what its schema names runs only as far as the engine deems
+    // harmless, a view in it is never read (the program has none), and no value a statement
+    // makes grows past what a bank of the program holds. Triggers stay on: the opening removes
+    // those a bank holds, and the tests make writes fail through triggers of their own.
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+    sqlite3_db_config(connection, SQLITE_DBCONFIG_ENABLE_VIEW, 0, nullptr);
+    sqlite3_limit(connection, SQLITE_LIMIT_LENGTH, MaxValueBytes);
 
     if (!password.isEmpty()) {
         QByteArray key = password.toUtf8();

@@ -19,7 +19,9 @@ Q_DECLARE_METATYPE(sqlite3 *)
 // encrypted by the cipher VFS. It behaves like Qt's own SQLite driver (same
 // connect options QSQLITE_BUSY_TIMEOUT=, QSQLITE_OPEN_READONLY and
 // QSQLITE_ENABLE_SHARED_CACHE, messages, features and type mapping) and, when
-// the password is not empty, keys the connection right after opening it.
+// the password is not empty, keys the connection right after opening it. Every connection
+// distrusts the schema of its file (PRAGMA trusted_schema off), reads no view of it
+// (SQLITE_DBCONFIG_ENABLE_VIEW off) and bounds the values its statements make (MaxValueBytes).
 //
 // The driver is not a plug-in and is registered under no driver name
 // (QSqlDatabase::driverName() is empty). A connection is made from an instance:
@@ -66,6 +68,9 @@ public:
     // so that the pass streams the file rather than holding it in memory.
     static void streamPageCache(sqlite3 *connection);
     static const int DefaultPageCacheMiB = 128;
+    // The longest text, blob or row a statement may read or make: far above any question, note
+    // or report, far below what would fill the disk or the memory at each answer.
+    static const int MaxValueBytes = 64 * 1024 * 1024;
     // How long a statement waits for another connection's lock before it fails as busy.
     static const int DefaultBusyTimeoutMs = 5000;
     // The wait on the window's thread: a lock another program holds may last for ever, and

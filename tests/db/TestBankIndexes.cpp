@@ -1,14 +1,17 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "support/CraftedBank.h"
 #include "support/DemoBankFixture.h"
+#include "support/FileBytes.h"
+#include "support/LogCapture.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
 #include <QtTest>
 
 // Opening a bank adds the indexes the chapter lists and question reads need when the
-// bank was shipped without them, and only those it lacks; it drops the triggers and views
-// that no bank of the program holds.
+// bank was shipped without them, and only those it lacks; it removes the triggers, views and
+// virtual tables that no bank of the program holds, and refuses a bank with other code.
 class TestBankIndexes : public QObject
 {
     Q_OBJECT
@@ -19,12 +22,17 @@ private slots:
     void missingIndexesAreAdded();
     void learnerStateIndexesOutliveUpgradeAndRestore_data();
     void learnerStateIndexesOutliveUpgradeAndRestore();
-    void triggersAndViewsGoAtTheOpening();
+    void codeOfAnInstalledBankAtTheOpening_data();
+    void codeOfAnInstalledBankAtTheOpening();
+    void codeThatCannotGoRefusesTheBank();
 
 private:
     static QStringList indexes();
     // Closes the singleton's connection and opens the copy again, as the next start would.
     bool reopen() const;
+    // Closes the singleton's connection and puts in the copy's place the bank of that kind made
+    // from it; the path of the bank.
+    QString installCrafted(CraftedBank::Kind kind);
 
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
@@ -147,24 +155,75 @@ void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
     QCOMPARE(learnerIndexes(), learnerState);
 }
 
-// A bank that came with triggers before such banks were refused: from the next start on, the
-// learner's answers keep the log.
-void TestBankIndexes::triggersAndViewsGoAtTheOpening()
+void TestBankIndexes::codeOfAnInstalledBankAtTheOpening_data()
 {
+    CraftedBank::addCodeRows();
+}
+
+// A bank that came with code of its own before such banks were refused: from the next start on,
+// the learner's answers keep the log and the file its size, or the bank is refused in words.
+// The log tells as removed only what is gone.
+void TestBankIndexes::codeOfAnInstalledBankAtTheOpening()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, refusal);
+    QFETCH(bool, removedAtOpening);
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
-    QVERIFY(
-        SmallBankCopy::exec({"create trigger wipeLog after update on tQue begin delete from tQueLog; end",
-                             "create trigger \"odd \"\"name\" after insert on tQueLog begin delete from tQueLog; end",
-                             "create view answered as select queId from tQue where userStatus <> 0"}));
-    const QStringList before = indexes();
     const QString log = SmallBankCopy::answerLog();
-    QVERIFY(reopen());
+    const QString bank = installCrafted(CraftedBank::Kind(kind));
+    QVERIFY(!bank.isEmpty());
+    const QByteArray crafted = fileBytes(bank);
 
-    QCOMPARE(SmallBankCopy::scalar("select count(*) from sqlite_master where type in ('trigger', 'view')").toInt(), 0);
-    QCOMPARE(indexes(), before);
+    LogCapture capture;
+    const int opened = sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0);
+    if (!removedAtOpening) {
+        QCOMPARE(opened, int(SqliteClass::ForeignCode));
+        QVERIFY2(sqlite->lastError().contains(QStringLiteral("题库文件[MedicalDB.db]") + refusal),
+                 qPrintable(sqlite->lastError()));
+        QCOMPARE(capture.count(QStringLiteral("已删除")), 0);
+        QCOMPARE(fileBytes(bank), crafted);
+        return;
+    }
+    QVERIFY2(opened == SqliteClass::Opened, qPrintable(sqlite->lastError()));
+    QVERIFY(capture.count(QStringLiteral("已删除题库中的")) > 0);
+    QCOMPARE(capture.count(QStringLiteral("没有删除")), 0);
+    // Only tables and indexes are left, each with its pages; the program's own indexes stay.
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from sqlite_master where coalesce(rootpage, 0) = 0").toInt(), 0);
+    QCOMPARE(SmallBankCopy::scalar("PRAGMA integrity_check").toString(), QStringLiteral("ok"));
+    const qint64 size = QFileInfo(bank).size();
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";104=B"));
+    QVERIFY(QFileInfo(bank).size() < size + CraftedBank::kRandomblobBytes / 4);
+    // The next opening finds nothing more to remove.
+    capture.messages.clear();
+    QVERIFY(reopen());
+    QCOMPARE(capture.count(QStringLiteral("删除")), 0);
+}
+
+// A removal that fails, here because the file may only be read, leaves the bank's code where it
+// was: the bank is refused in words, and the log never tells the code as removed.
+void TestBankIndexes::codeThatCannotGoRefusesTheBank()
+{
+    const QString bank = installCrafted(CraftedBank::WithTriggerNamedInBytesThatAreNoText);
+    QVERIFY(!bank.isEmpty());
+    const QByteArray crafted = fileBytes(bank);
+    LogCapture capture;
+    QVERIFY(!m_bank->reopenReadOnly());
+    QVERIFY2(SqliteClass::instance()->lastError().contains(QStringLiteral("带有本程序的题库没有的触发器,不能使用.")),
+             qPrintable(SqliteClass::instance()->lastError()));
+    QCOMPARE(capture.count(QStringLiteral("已删除")), 0);
+    QCOMPARE(capture.count(QStringLiteral("没有删除")), 1);
+    QCOMPARE(fileBytes(bank), crafted);
+}
+
+QString TestBankIndexes::installCrafted(CraftedBank::Kind kind)
+{
+    const QString bank = m_bank->folder() + QStringLiteral("/MedicalDB.db");
+    const QString installed = m_workDir.path() + QStringLiteral("/installed.db");
+    SqliteClass::instance()->closeDatabase();
+    QFile::remove(installed);
+    return QFile::copy(bank, installed) && CraftedBank::write(kind, installed, bank) ? bank : QString();
 }
 
 QTEST_GUILESS_MAIN(TestBankIndexes)

@@ -279,10 +279,13 @@ void TestBankRestore::craftedBackups()
         QVERIFY(records().contains(QStringLiteral("104=B")));
         QCOMPARE(integrity(), QStringLiteral("ok"));
     }
-    // Whatever the bank holds now, the learner's next answer adds to the log and takes nothing from it.
+    // Whatever the bank holds now, the learner's next answer adds to the log and takes nothing
+    // from it, and adds no more to the file than the answer itself.
     const QString log = SmallBankCopy::answerLog();
+    const qint64 size = QFileInfo(bankPath()).size();
     QCOMPARE(sqlite->saveAnswer(102, QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("001")), 0);
     QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";102=C"));
+    QVERIFY(QFileInfo(bankPath()).size() < size + CraftedBank::kRandomblobBytes / 4);
 }
 
 void TestBankRestore::restoreWaitsForARecordClearing()

@@ -40,6 +40,7 @@ private slots:
     void closeWithForeignStatement();
     void pageCacheSetting_data();
     void pageCacheSetting();
+    void schemaDistrustedAndValuesBounded();
 
 private:
     static QString cacheSize(const QSqlDatabase &db);
@@ -388,6 +389,33 @@ void TestCipherDriverOpen::pageCacheSetting()
         QVERIFY2(upgrade.open(path("copy.db"), false, true), qPrintable(upgrade.errorText()));
         QCOMPARE(cacheSize(upgrade.database()), kib);
     }
+}
+
+// Every connection distrusts what its file's schema names, reads no view of it, and bounds the
+// values its statements make, so that a default or a generated column a file brings cannot
+// write a huge value at each row: such a statement fails instead, and the file keeps its size.
+void TestCipherDriverOpen::schemaDistrustedAndValuesBounded()
+{
+    CipherTestDatabase bank(path("bank.db"), QStringLiteral("right horse battery"));
+    QVERIFY(bank.db().open());
+    QSqlQuery query(bank.db());
+    QVERIFY(query.exec(QStringLiteral("PRAGMA trusted_schema")) && query.next());
+    QCOMPARE(query.value(0).toInt(), 0);
+    QVERIFY(query.exec(QStringLiteral("select length(zeroblob(%1))").arg(VSQLiteCipherDriver::MaxValueBytes)) &&
+            query.next());
+    QCOMPARE(query.value(0).toInt(), VSQLiteCipherDriver::MaxValueBytes);
+
+    QVERIFY(bank.run({QStringLiteral("CREATE VIEW answered AS SELECT 1")}));
+    QVERIFY(!query.exec(QStringLiteral("SELECT * FROM answered")));
+
+    const int overLimit = VSQLiteCipherDriver::MaxValueBytes + 1;
+    QVERIFY(
+        bank.run({QStringLiteral("CREATE TABLE t (n INTEGER, filler BLOB DEFAULT (zeroblob(%1)))").arg(overLimit)}));
+    const qint64 size = QFileInfo(path("bank.db")).size();
+    QVERIFY(!query.exec(QStringLiteral("INSERT INTO t (n) VALUES (1)")));
+    QVERIFY2(query.lastError().databaseText().contains(QStringLiteral("too big")),
+             qPrintable(query.lastError().text()));
+    QCOMPARE(QFileInfo(path("bank.db")).size(), size);
 }
 
 QTEST_GUILESS_MAIN(TestCipherDriverOpen)
