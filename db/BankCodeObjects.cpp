@@ -182,8 +182,7 @@ bool readSchemaRows(sqlite3 *bank, QList<BankCodeObjects::Object> *objects, Bank
 
 // The columns and indexes as the engine describes them: its parse of every table, however the
 // table's row is labelled.
-bool readEngineDescriptions(sqlite3 *bank, QList<BankCodeObjects::Object> *objects,
-                            BankCodeObjects::Failure *error)
+bool readEngineDescriptions(sqlite3 *bank, QList<BankCodeObjects::Object> *objects, BankCodeObjects::Failure *error)
 {
     using BankCodeObjects::Kind;
     SqliteStatement columns(bank);

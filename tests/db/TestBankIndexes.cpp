@@ -1,5 +1,6 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "support/BankLockHolder.h"
 #include "support/CraftedBank.h"
 #include "support/DemoBankFixture.h"
 #include "support/FileBytes.h"
@@ -25,6 +26,7 @@ private slots:
     void codeOfAnInstalledBankAtTheOpening_data();
     void codeOfAnInstalledBankAtTheOpening();
     void codeThatCannotGoRefusesTheBank();
+    void codeMeetingALockWaitsForIt();
 
 private:
     static QStringList indexes();
@@ -215,6 +217,30 @@ void TestBankIndexes::codeThatCannotGoRefusesTheBank()
     QCOMPARE(capture.count(QStringLiteral("已删除")), 0);
     QCOMPARE(capture.count(QStringLiteral("没有删除")), 1);
     QCOMPARE(fileBytes(bank), crafted);
+}
+
+// Another program writing while the opening would remove the bank's code: the bank is busy,
+// neither refused nor told as changed, and the next opening once the lock went removes the code.
+void TestBankIndexes::codeMeetingALockWaitsForIt()
+{
+    const QString bank = installCrafted(CraftedBank::WithTriggerNamedInBytesThatAreNoText);
+    QVERIFY(!bank.isEmpty());
+    const QByteArray crafted = fileBytes(bank);
+    SqliteClass *sqlite = SqliteClass::instance();
+    {
+        LogCapture capture;
+        const BankLockHolder other(bank, 600000, false, BankLockHolder::WritesOnly);
+        QVERIFY(other.held());
+        const int opened = sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0);
+        QVERIFY2(opened == SqliteClass::Busy, qPrintable(sqlite->lastError()));
+        QVERIFY2(sqlite->lastError().contains(QStringLiteral("正被其他程序占用")), qPrintable(sqlite->lastError()));
+        QCOMPARE(capture.count(QStringLiteral("已删除")), 0);
+        QCOMPARE(fileBytes(bank), crafted);
+    }
+    LogCapture capture;
+    QVERIFY2(reopen(), qPrintable(sqlite->lastError()));
+    QCOMPARE(capture.count(QStringLiteral("已删除题库中的")), 1);
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from sqlite_master where coalesce(rootpage, 0) = 0").toInt(), 0);
 }
 
 QString TestBankIndexes::installCrafted(CraftedBank::Kind kind)

@@ -14,16 +14,20 @@
 #include <sqlite3.h>
 
 // Another program holding a bank: a connection of its own takes the bank's exclusive lock
-// now and lets it go after `heldMs` on a thread of its own, or at once when the object goes.
+// (or, with WritesOnly, the write lock that still lets others read) now and lets it go after
+// `heldMs` on a thread of its own, or at once when the object goes.
 // Held as this program's own background work (an upgrade, a query thread), the window's
 // saves wait for it as for such work (VSQLiteCipherDriver::OwnLockHolder). Header only: just
 // the tests that link the database library use it.
 class BankLockHolder
 {
 public:
-    BankLockHolder(const QString &bankFile, unsigned long heldMs, bool heldByThisProgram = false)
+    enum Hold { WholeBank, WritesOnly };
+
+    BankLockHolder(const QString &bankFile, unsigned long heldMs, bool heldByThisProgram = false, Hold hold = WholeBank)
     {
-        if (!m_other.open(bankFile, false) || !QSqlQuery(m_other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        const QString begin = hold == WholeBank ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE");
+        if (!m_other.open(bankFile, false) || !QSqlQuery(m_other.database()).exec(begin))
             return;
         sqlite3 *handle = m_other.handle();
         const std::shared_ptr<QSemaphore> letGo = m_letGo;
