@@ -93,6 +93,10 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 572);
     ui->treeWidget->setHeaderHidden(true);
+    // Every line as tall as a row (buildTree): the tree then finds a line by its position rather
+    // than by adding up the heights of the lines above it, so a paint or a look-up costs the same
+    // however many areas are open.
+    ui->treeWidget->setUniformRowHeights(true);
     // Enter or Space opens and closes a group as a click does; Tab goes on to the rows' buttons.
     ItemViewKeys::attach(ui->treeWidget);
     // The search table only frames its rows, whose buttons Tab reaches: it neither takes the
@@ -264,6 +268,10 @@ bool SelectSubjectsDialog::makeNextTreeRow()
         m_rows[cellid] = row;
         m_treeRowCells.insert(cellid);
         ui->treeWidget->setItemWidget(item, 0, row);
+        // setItemWidget asks the tree to lay out every open line again, though a row changes no
+        // line's height: the base layout places the row widgets and the bars alone. No other
+        // layout is due now, as the look-up above has just run any that was.
+        ui->treeWidget->QAbstractItemView::doItemsLayout();
         return true;
     }
     releaseTreeRowsBesides(near);
@@ -366,11 +374,13 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
     for (const QJsonValue &groupValue : groups) {
         const QJsonObject group = groupValue.toObject();
         auto *groupItem = new QTreeWidgetItem({text(group, "name")});
+        groupItem->setSizeHint(0, QSize(0, rowHeight));
         groupItems << groupItem;
         const QJsonArray areas = group.value(QLatin1String("address")).toArray();
         for (const QJsonValue &areaValue : areas) {
             const QJsonObject area = areaValue.toObject();
             auto *areaItem = new QTreeWidgetItem(groupItem, {text(area, "DQname")});
+            areaItem->setSizeHint(0, QSize(0, rowHeight));
             const QJsonArray subjects = area.value(QLatin1String("subject")).toArray();
             for (const QJsonValue &subjectValue : subjects) {
                 const QJsonObject subject = subjectValue.toObject();

@@ -48,8 +48,9 @@ class SelectSubjectsDialog;
 // widgets stays that of a few pages, however many areas are open or subjects match; closing
 // and scrolling stay quick. They are made in slices of the event loop (SlicedBuilder), so
 // that a catalogue of thousands of subjects never stalls the window. Until its widget is
-// made a row is an empty line of a row's height. The search reads the catalogue, not the
-// rows made.
+// made a row is an empty line of a row's height; group and area lines are as tall, so that
+// opening an area costs in proportion to its rows, however many are open. The search reads
+// the catalogue, not the rows made.
 //
 // From the keyboard: Esc closes an open word list, else the dialog as × does; Tab passes the
 // tabs, the tree (Enter or Space opens a group), the search box and button, the rows' buttons
