@@ -611,6 +611,8 @@ void SelectSubjectsDialog::on_pushButton_exit_clicked()
         m_exitDialog = new ChoiceDialog;
         m_exitDialog->setObjectName(QStringLiteral("exitConfirmation"));
         connect(m_exitDialog, &ChoiceDialog::sendOk, this, &SelectSubjectsDialog::receiveChoiceDialogExitOk);
+        // Its 确定 gives the download up: Esc and then a stray Enter must leave it running.
+        m_exitDialog->setCancelAsDefault();
     }
     m_exitDialog->setMessage(QStringLiteral("正在下载科目...您确定退出吗？"));
     m_exitDialog->setSkinColor(m_skinColor);

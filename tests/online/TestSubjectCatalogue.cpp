@@ -1189,6 +1189,16 @@ void TestSubjectCatalogue::escClosesTheInnermost()
         QVERIFY(question);
         QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
         QVERIFY(dialog && dialog->isVisible());
+        // The question gives the download up: it starts on 取消, so Esc and then Enter keep it.
+        const QString misfit = CancelFirstKeys::misfit(question, QStringLiteral("pushButton_save_2"));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+        CancelFirstKeys::pressEnter(question);
+        QVERIFY(!question->isVisible());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(buttonText(rowNamed(dialog, "口腔执业医师")), QString("正在下载"));
+        // Still downloading: closing asks again.
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+        QVERIFY(shownConfirmation());
         return;
     }
     pressEscape();
