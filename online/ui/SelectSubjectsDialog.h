@@ -18,6 +18,7 @@ class ChoiceDialog;
 class DownLoadQThread;
 class MyMessageBox;
 class PackageInstallTask;
+class QAbstractItemView;
 class QTreeWidgetItem;
 class SelectSubjectCell;
 class SlicedBuilder;
@@ -55,7 +56,8 @@ class SelectSubjectsDialog;
 // From the keyboard: Esc closes an open word list, else the dialog as × does; Tab passes the
 // tabs, the tree (Enter or Space opens a group), the search box and button, the rows' buttons
 // and ×, each marked while it holds the keyboard, and a row's button that takes it comes into
-// view.
+// view. A list's rows are walked in the order it shows them, from its first row to its last,
+// whatever rows the scrolls before had made.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -84,6 +86,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private slots:
     void downloadFile(QString urlpath);
@@ -118,6 +121,10 @@ private:
     // The state a new row of the subject shows: its tree row's, once that is made.
     int stateOf(int cellid);
     SelectSubjectCell *makeRow(int cellid);
+    // Put into its line of the tree or of the search table. A tree row is made only while no
+    // layout of the tree is due: right after a look-up of the tree, which runs any that is.
+    SelectSubjectCell *makeTreeRow(QTreeWidgetItem *item);
+    SelectSubjectCell *makeSearchRow(int hit);
     // Makes the rows that came into view and releases those far from it.
     void followTheView();
     void followTheSearchView();
@@ -142,6 +149,22 @@ private:
     // A row's button that takes the keyboard, by Tab as the list goes on, comes into view with
     // its mark; the rows after it are then made.
     void showRowWithKeyboard(QWidget *focus);
+    // Where Tab (next) or Shift+Tab takes the keyboard; null where Qt's own order holds. The
+    // rows of a list come right after the list, in the order it shows them, whichever of them
+    // are made and whenever they were: the keyboard reaching a row not made makes it.
+    QWidget *tabTarget(bool next);
+    // The list (tree or search table) that holds `row` now; null for a row it has let go.
+    QAbstractItemView *listOf(SelectSubjectCell *row) const;
+    // The row before or after `row` in its list, in view; null at the list's end.
+    SelectSubjectCell *rowBeside(SelectSubjectCell *row, bool next);
+    // The first or the last row of a shown list, in view; null when it shows none.
+    SelectSubjectCell *endRow(QAbstractItemView *list, bool first);
+    // The row of a subject line or of a search table row, brought into view and made if need be.
+    SelectSubjectCell *treeRowOf(QTreeWidgetItem *item);
+    SelectSubjectCell *searchRowOf(int hit);
+    // Whether the keyboard is on `row`: such a row is kept when the view moves away from it, so
+    // that Tab goes on from where it is.
+    bool holdsKeyboard(const SelectSubjectCell *row) const;
     void setRowButtonText(int cellid, const QString &text);
     void showNotice(const QString &message);
 

@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -76,6 +77,10 @@ private slots:
     void escClosesTheInnermost();
     void tabShowsEachRowOfALongList_data();
     void tabShowsEachRowOfALongList();
+    void tabWalksALongListToItsEnd_data();
+    void tabWalksALongListToItsEnd();
+    void tabWalksTwoAreasTopToBottom_data();
+    void tabWalksTwoAreasTopToBottom();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -86,9 +91,14 @@ private:
     static bool rowsMade(SelectSubjectsDialog *dialog);
     // Opens every group and area as the learner's clicks would.
     static void expandEverything(QTreeWidget *tree);
-    // Opens the catalogue of `subjects` generated subjects ("科目0" …) and returns once the tree
-    // shows its groups, while its rows may still be in the making.
-    SelectSubjectsDialog *openLargeCatalogue(int subjects);
+    // Opens the catalogue of `subjects` generated subjects ("科目0" …), `perArea` to an area ("区0" …)
+    // and ten areas to a group ("组0" …), and returns once the tree shows its groups, while its
+    // rows may still be in the making.
+    SelectSubjectsDialog *openLargeCatalogue(int subjects, int perArea = 50);
+    // The names of what Tab (next) or Shift+Tab reach in `presses` presses, without a turn of the
+    // event loop between them: a row's main button by its subject's name, its delete button by
+    // the name and "/删除", anything else by its object name. A row's button must be in view.
+    static QStringList tabWalk(SelectSubjectsDialog *dialog, bool next, int presses);
     static QStringList searchLabels(SelectSubjectsDialog *dialog);
     // The row widgets the search table holds now.
     static int searchRowWidgets(SelectSubjectsDialog *dialog);
@@ -706,18 +716,21 @@ void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
 }
 
-SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)
+SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects, int perArea)
 {
+    const int perGroup = 10 * perArea;
     QByteArray json = "[";
     for (int i = 0; i < subjects; ++i) {
-        // Fifty subjects to an area, ten areas to a group.
-        if (i % 500 == 0)
-            json += QStringLiteral("%1{\"name\":\"组%2\",\"address\":[").arg(i ? "]}]}," : "").arg(i / 500).toUtf8();
-        if (i % 50 == 0)
+        if (i % perGroup == 0)
             json +=
-                QStringLiteral("%1{\"DQname\":\"区%2\",\"subject\":[").arg(i % 500 ? "]}," : "").arg(i / 50).toUtf8();
+                QStringLiteral("%1{\"name\":\"组%2\",\"address\":[").arg(i ? "]}]}," : "").arg(i / perGroup).toUtf8();
+        if (i % perArea == 0)
+            json += QStringLiteral("%1{\"DQname\":\"区%2\",\"subject\":[")
+                        .arg(i % perGroup ? "]}," : "")
+                        .arg(i / perArea)
+                        .toUtf8();
         json += QStringLiteral("%1{\"Subname\":\"科目%2\",\"downlink\":\"%3p/installnew_%2.zip\"}")
-                    .arg(i % 50 ? "," : "")
+                    .arg(i % perArea ? "," : "")
                     .arg(i)
                     .arg(m_server->baseUrl())
                     .toUtf8();
@@ -884,6 +897,8 @@ void TestSubjectCatalogue::rowsFollowTheView()
     SelectSubjectCell *first = rowNamed(dialog, "科目0");
     QTest::mouseClick(first->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(first), QString("正在下载"));
+    // The keyboard leaves the row, which the click gave it: a row that holds it stays made.
+    tree->setFocus();
     tree->scrollToBottom();
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
     QVERIFY(rowNamed(dialog, "科目0") == nullptr);
@@ -1251,6 +1266,151 @@ void TestSubjectCatalogue::tabShowsEachRowOfALongList()
     for (int subject = 0; subject < rows; ++subject)
         expected << QStringLiteral("科目%1").arg(subject);
     QCOMPARE(reached, expected);
+}
+
+QStringList TestSubjectCatalogue::tabWalk(SelectSubjectsDialog *dialog, bool next, int presses)
+{
+    QStringList reached;
+    for (int press = 0; press < presses; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), next ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != dialog) {
+            reached << QStringLiteral("(outside the catalogue)");
+            break;
+        }
+        auto *row = qobject_cast<SelectSubjectCell *>(focus->parentWidget());
+        if (!row) {
+            reached << focus->objectName();
+            continue;
+        }
+        reached << row->subjectName() + (focus->objectName() == "pushButton_deletesubject" ? "/删除" : "");
+        auto *viewport = row->parentWidget();
+        const QRect view(viewport->mapToGlobal(QPoint()), viewport->size());
+        if (!view.contains(QRect(focus->mapToGlobal(QPoint()), focus->size()))) {
+            reached << QStringLiteral("(out of view)");
+            break;
+        }
+    }
+    return reached;
+}
+
+void TestSubjectCatalogue::tabWalksALongListToItsEnd_data()
+{
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("an area of the tree, at the smallest size") << false << true;
+    QTest::newRow("an area of the tree, at the default size") << false << false;
+    QTest::newRow("the search table, at the smallest size") << true << true;
+    QTest::newRow("the search table, at the default size") << true << false;
+}
+
+// A list of 200 rows, walked at the other size, scrolled to its end and back, and resized:
+// Tab walks its rows in the order the screen shows them, from the first to the last, and then
+// leaves for ×; Shift+Tab walks back. However small the catalogue, a row says whose it is.
+void TestSubjectCatalogue::tabWalksALongListToItsEnd()
+{
+    QFETCH(bool, searched);
+    QFETCH(bool, smallest);
+    const int rows = 200;
+    // An installed subject: its row has a delete button too.
+    putBank("data/installnew_5");
+    SelectSubjectsDialog *dialog = openLargeCatalogue(rows, rows);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QAbstractItemView *list = tree;
+    QWidget *before = tree;
+    if (searched) {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+        list = dialog->findChild<QTableWidget *>("tableWidget");
+        before = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    } else {
+        tree->topLevelItem(0)->setExpanded(true);
+        tree->topLevelItem(0)->child(0)->setExpanded(true);
+    }
+    QTRY_VERIFY(rowsMade(dialog));
+    dialog->layout()->activate();
+    const QSize defaultSize = dialog->size();
+    const QSize smallestSize = dialog->minimumSize();
+    QVERIFY(smallestSize.width() < defaultSize.width() && smallestSize.height() < defaultSize.height());
+
+    QStringList forth;
+    for (int subject = 0; subject < rows; ++subject) {
+        forth << QStringLiteral("科目%1").arg(subject);
+        if (subject == 5)
+            forth << QStringLiteral("科目5/删除");
+    }
+    forth << "pushButton_exit";
+    QStringList back = forth.mid(0, forth.size() - 1);
+    std::reverse(back.begin(), back.end());
+    back << before->objectName();
+
+    // A walk at the other size, then the list scrolled to its end and back.
+    dialog->resize(smallest ? defaultSize : smallestSize);
+    QTRY_VERIFY(rowsMade(dialog));
+    before->setFocus(Qt::TabFocusReason);
+    tabWalk(dialog, true, forth.size());
+    list->scrollToBottom();
+    QTRY_VERIFY(rowsMade(dialog));
+    list->scrollToTop();
+    QTRY_VERIFY(rowsMade(dialog));
+    dialog->resize(smallest ? smallestSize : defaultSize);
+    QTRY_VERIFY(rowsMade(dialog));
+
+    before->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
+    QCOMPARE(tabWalk(dialog, false, back.size()), back);
+
+    // Each row in view shows its whole name, or the name cut short and whole in its tooltip.
+    QTRY_VERIFY(rowsMade(dialog));
+    const QList<SelectSubjectCell *> shown =
+        list->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!shown.isEmpty());
+    for (const SelectSubjectCell *row : shown) {
+        const auto *label = row->findChild<QLabel *>("label_text");
+        const QString name = row->subjectName();
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(name) ||
+                     (label->toolTip() == label->text() && label->text().endsWith(name)),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(label->contentsRect().width())));
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("科目199")),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(label->contentsRect().width())));
+    }
+}
+
+void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom_data()
+{
+    QTest::addColumn<bool>("upperFirst");
+    QTest::newRow("the upper area opened first") << true;
+    QTest::newRow("the lower area opened first") << false;
+}
+
+// Two areas opened one after the other, in either order: Tab from the tree walks the upper
+// area's rows, then the lower's, then leaves for ×; Shift+Tab walks back to the tree.
+void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom()
+{
+    QFETCH(bool, upperFirst);
+    SelectSubjectsDialog *dialog = openLargeCatalogue(10, 5);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QTreeWidgetItem *group = tree->topLevelItem(0);
+    group->setExpanded(true);
+    for (int area : upperFirst ? QList<int>{0, 1} : QList<int>{1, 0}) {
+        group->child(area)->setExpanded(true);
+        QTRY_VERIFY(rowsMade(dialog));
+    }
+    QStringList forth;
+    for (int subject = 0; subject < 10; ++subject)
+        forth << QStringLiteral("科目%1").arg(subject);
+    QStringList back = forth;
+    std::reverse(back.begin(), back.end());
+    forth << "pushButton_exit";
+    back << "treeWidget";
+
+    tree->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
+    QCOMPARE(tabWalk(dialog, false, back.size()), back);
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
