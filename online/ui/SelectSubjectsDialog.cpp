@@ -58,6 +58,8 @@ const char kDownloading[] = "正在下载";
 // The tab that holds the keyboard is underlined, beside the skin's frame of the chosen tab.
 const char kTabFocusMark[] = "QTabBar::tab:focus{text-decoration:underline;}";
 const int kProgressSteps = 1000;
+// The least height of a line of the tree and of the search table, as their item style says.
+const int kLineMinHeight = 30;
 // The cellid of a subject's tree item.
 const int kCellRole = Qt::UserRole;
 
@@ -122,6 +124,10 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
             &SelectSubjectsDialog::followTheSearchView);
     connect(ui->tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &SelectSubjectsDialog::followTheSearchView);
+    // A list first laid out when its tab is shown, or made larger, may show more rows without
+    // a scroll.
+    ui->treeWidget->viewport()->installEventFilter(this);
+    ui->tableWidget->viewport()->installEventFilter(this);
 }
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
@@ -385,7 +391,8 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
     probe.setSkinColor(m_skinColor);
     // The widest row: an installed subject's, with both buttons.
     probe.setCellData(0, QString(), QString(), QString(), SelectSubjectCell::Installed);
-    const int rowHeight = probe.sizeHint().height();
+    // One height for every line: a row's, and no less than the form's item style asks of a line.
+    const int rowHeight = qMax(probe.sizeHint().height(), kLineMinHeight);
     // However small the catalogue is made, a subject's row keeps the room it asks for: a subject
     // line is indented by its group's, its area's and the branch marks' steps.
     QTreeWidget *tree = ui->treeWidget;
@@ -801,6 +808,17 @@ void SelectSubjectsDialog::keyPressEvent(QKeyEvent *event)
     ui->lineEdit_subject->handleKeyPress(event);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ui->lineEdit_subject->isCompleted())
         on_pushButton_searchsubject_clicked();
+}
+
+bool SelectSubjectsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui->treeWidget->viewport())
+            followTheView();
+        else if (watched == ui->tableWidget->viewport())
+            followTheSearchView();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SelectSubjectsDialog::mousePressEvent(QMouseEvent *event)

@@ -373,10 +373,7 @@ void TestSubjectCatalogue::search()
     edit->setText(term);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
     QTRY_VERIFY(rowsMade(dialog));
-    QStringList seen;
-    for (int row = 0; row < table->rowCount(); ++row)
-        seen << table->cellWidget(row, 0)->findChild<QLabel *>("label_text")->text();
-    QCOMPARE(seen, labels);
+    QCOMPARE(searchLabels(dialog), labels);
     // A second search replaces the rows of the first.
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
     QCOMPARE(table->rowCount(), labels.size());
@@ -769,8 +766,8 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
     for (int row = 0; row < table->rowCount(); ++row) {
         if (!table->cellWidget(row, 0)) {
             table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
-            // A row never made reads as no label.
-            if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+            // A row never made reads as no label. The tab just shown lays out its table first.
+            if (!QTest::qWaitFor([dialog, table, row] { return rowsMade(dialog) && table->cellWidget(row, 0); }, 20000))
                 qWarning("the search rows from %d on were not made", row);
         }
         QWidget *cell = table->cellWidget(row, 0);
