@@ -81,6 +81,8 @@ private slots:
     void tabWalksALongListToItsEnd();
     void tabWalksTwoAreasTopToBottom_data();
     void tabWalksTwoAreasTopToBottom();
+    void keyboardStaysWhereTheRowWent_data();
+    void keyboardStaysWhereTheRowWent();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -1408,6 +1410,46 @@ void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom()
     tree->setFocus(Qt::TabFocusReason);
     QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
     QCOMPARE(tabWalk(dialog, false, back.size()), back);
+}
+
+void TestSubjectCatalogue::keyboardStaysWhereTheRowWent_data()
+{
+    QTest::addColumn<bool>("collapsed");
+    QTest::newRow("the view scrolled far from the row") << false;
+    QTest::newRow("the row's area closed") << true;
+}
+
+// The row whose button holds the keyboard leaves the view: scrolled away, the row stays made
+// and Tab goes on to the next row; its area closed, the keyboard goes to the tree.
+void TestSubjectCatalogue::keyboardStaysWhereTheRowWent()
+{
+    QFETCH(bool, collapsed);
+    SelectSubjectsDialog *dialog = openLargeCatalogue(200, 100);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QTreeWidgetItem *area = tree->topLevelItem(0)->child(0);
+    tree->topLevelItem(0)->setExpanded(true);
+    area->setExpanded(true);
+    tree->topLevelItem(0)->child(1)->setExpanded(true);
+    QTRY_VERIFY(rowsMade(dialog));
+    tree->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, 3), (QStringList{"科目0", "科目1", "科目2"}));
+
+    if (collapsed) {
+        area->setExpanded(false);
+        QTRY_VERIFY(rowsMade(dialog));
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(tabWalk(dialog, true, 1), QStringList{"科目100"});
+    } else {
+        tree->scrollToBottom();
+        QTRY_VERIFY(rowsMade(dialog));
+        QWidget *focus = QApplication::focusWidget();
+        auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+        QVERIFY2(row, focus ? qPrintable(focus->objectName()) : "the keyboard is nowhere");
+        QCOMPARE(row->subjectName(), QString("科目2"));
+        QCOMPARE(tabWalk(dialog, true, 1), QStringList{"科目3"});
+    }
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
