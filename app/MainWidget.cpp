@@ -32,6 +32,7 @@
 #include "video/ui/VideoMainUi.h"
 #include "widgets/EditionLogo.h"
 #include "widgets/Inherit_QLabel.h"
+#include "widgets/TabStop.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -1016,9 +1017,7 @@ bool MainWidget::focusNextPrevChild(bool next)
     QWidget *candidate = start;
     do {
         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain();
-        const bool takesTab = (candidate->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && candidate->isEnabled() &&
-                              candidate->isVisibleTo(this) && !candidate->focusProxy() && candidate->window() == this;
-        if (takesTab && isInHomeView(candidate) == homeShowing) {
+        if (TabStop::takes(candidate, this) && isInHomeView(candidate) == homeShowing) {
             candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
             return true;
         }

@@ -16,13 +16,20 @@
 // longest stall meanwhile, the time the window is blocked by a scroll to the end of the
 // table and by closing the dialog, and the peak memory of the process so far.
 //
+// Then every area opened one by one, each with its rows made before the next, at 2,000 and
+// at 20,000 subjects: the whole time, the longest stall meanwhile, and
+//
+//     ratio 20000 / 2000 subjects, areas opened one by one: N   (about 10 when an area costs
+//                                                                in proportion to its rows)
+//
 // Then a catalogue of 20,000 subjects with every area opened at once: the time until the
 // dialog has made the rows it makes for that, the time the window is blocked by a scroll
 // to the end and by closing the dialog (from close() until it is gone), and the peak
 // memory of the process.
 //
-//     cataloguebench [--rounds N] [--every-area-only]
-//         the median of N rounds (default 3); --every-area-only runs the 20,000 subjects alone
+//     cataloguebench [--rounds N] [--every-area-only | --areas-one-by-one-only]
+//         the median of N rounds (default 3); --every-area-only runs the 20,000 subjects with
+//         every area open alone, --areas-one-by-one-only the areas opened one by one alone
 
 #include "bench/Median.h"
 #include "bench/PeakMemory.h"
@@ -133,12 +140,12 @@ private:
     qint64 m_longest = 0;
 };
 
-// Runs the event loop until done() holds, looking every 5 ms; false after limitMs.
-bool runUntil(const std::function<bool()> &done, int limitMs = 60000)
+// Runs the event loop until done() holds, looking every lookMs; false after limitMs.
+bool runUntil(const std::function<bool()> &done, int limitMs = 60000, int lookMs = 5)
 {
     QEventLoop loop;
     QTimer look;
-    look.setInterval(5);
+    look.setInterval(lookMs);
     QObject::connect(&look, &QTimer::timeout, [&] {
         if (done())
             loop.quit();
@@ -171,13 +178,13 @@ bool rowsMade(const SelectSubjectsDialog *dialog)
 }
 
 // Opens the area (and its group) as the learner's click does, with the area in view, and
-// waits for the rows that come with it.
-bool openArea(SelectSubjectsDialog *dialog, QTreeWidget *tree, QTreeWidgetItem *area)
+// waits for the rows that come with it, looking every lookMs.
+bool openArea(SelectSubjectsDialog *dialog, QTreeWidget *tree, QTreeWidgetItem *area, int lookMs = 5)
 {
     area->parent()->setExpanded(true);
     area->setExpanded(true);
     tree->scrollToItem(area, QAbstractItemView::PositionAtTop);
-    return runUntil([&] { return rowsMade(dialog) && tree->itemWidget(area->child(0), 0); });
+    return runUntil([&] { return rowsMade(dialog) && tree->itemWidget(area->child(0), 0); }, 60000, lookMs);
 }
 
 bool measure(int subjects, Figures *figures)
@@ -329,6 +336,39 @@ bool measureEveryAreaOpen(int subjects, EveryAreaFigures *figures)
     return ok;
 }
 
+struct AreasFigures
+{
+    qint64 openMs = 0;
+    qint64 stallMs = 0;
+};
+
+// The catalogue shown, then every area opened one after the other, each with its rows made
+// before the next: the whole time and the longest stall meanwhile.
+bool measureAreasOneByOne(int subjects, AreasFigures *figures)
+{
+    CatalogueService service(subjects);
+    if (!service.isReady())
+        return false;
+
+    QPointer<SelectSubjectsDialog> dialog = new SelectSubjectsDialog;
+    auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
+    bool ok = showCatalogue(dialog);
+    QApplication::processEvents();
+
+    StallMeter stall;
+    QElapsedTimer clock;
+    stall.start();
+    clock.start();
+    for (int g = 0; ok && g < tree->topLevelItemCount(); ++g) {
+        for (int a = 0; ok && a < tree->topLevelItem(g)->childCount(); ++a)
+            ok = openArea(dialog, tree, tree->topLevelItem(g)->child(a), 0);
+    }
+    figures->openMs = clock.elapsed();
+    figures->stallMs = stall.stop();
+    delete dialog;
+    return ok;
+}
+
 void dropMessages(QtMsgType, const QMessageLogContext &, const QString &)
 {
 }
@@ -400,6 +440,35 @@ bool runSearchAll(int rounds)
     return true;
 }
 
+// The areas opened one by one at 2,000 and 20,000 subjects; false when they did not open.
+bool runAreasOneByOne(int rounds)
+{
+    const int sizes[2] = {2000, 20000};
+    qint64 openMs[2] = {0, 0};
+    printf("subjects  every area opened one by one ms  longest stall ms\n");
+    // A first run, not counted, loads the fonts and styles that every later run finds ready.
+    AreasFigures warmUp;
+    measureAreasOneByOne(200, &warmUp);
+    for (int i = 0; i < 2; ++i) {
+        QList<qint64> open, stall;
+        for (int round = 0; round < rounds; ++round) {
+            AreasFigures figures;
+            if (!measureAreasOneByOne(sizes[i], &figures)) {
+                fprintf(stderr, "cataloguebench: the areas of %d subjects were not opened one by one\n", sizes[i]);
+                return false;
+            }
+            open << figures.openMs;
+            stall << figures.stallMs;
+        }
+        openMs[i] = median(open);
+        printf("%8d  %31lld  %16lld\n", sizes[i], static_cast<long long>(openMs[i]),
+               static_cast<long long>(median(stall)));
+    }
+    printf("ratio 20000 / 2000 subjects, areas opened one by one: %.1f\n",
+           double(openMs[1]) / double(std::max<qint64>(1, openMs[0])));
+    return true;
+}
+
 // The 20,000 subject run with every area open; false when it did not complete.
 bool runEveryArea(int rounds)
 {
@@ -433,17 +502,20 @@ int main(int argc, char *argv[])
     int rounds = 3;
     QStringList arguments = app.arguments().mid(1);
     const bool everyAreaOnly = arguments.removeAll(QStringLiteral("--every-area-only")) > 0;
+    const bool areasOnly = arguments.removeAll(QStringLiteral("--areas-one-by-one-only")) > 0;
     if (arguments.size() == 2 && arguments.first() == QLatin1String("--rounds")) {
         rounds = arguments.at(1).toInt();
     } else if (!arguments.isEmpty()) {
-        fprintf(stderr, "usage: cataloguebench [--rounds N] [--every-area-only]\n");
+        fprintf(stderr, "usage: cataloguebench [--rounds N] [--every-area-only | --areas-one-by-one-only]\n");
         return 2;
     }
     if (rounds < 1) {
         fprintf(stderr, "cataloguebench: --rounds takes a whole number of at least 1\n");
         return 2;
     }
-    if (!everyAreaOnly && (!runSizes(rounds) || !runSearchAll(rounds)))
+    if (areasOnly)
+        return runAreasOneByOne(rounds) ? 0 : 1;
+    if (!everyAreaOnly && (!runSizes(rounds) || !runSearchAll(rounds) || !runAreasOneByOne(rounds)))
         return 1;
     return runEveryArea(rounds) ? 0 : 1;
 }

@@ -4,9 +4,12 @@
 #include "core/PublicData.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/WindowPlacement.h"
+#include "widgets/TabStop.h"
 
 namespace
 {
+// The room the name asks for: enough characters to tell one subject from another.
+const int kNameRoomCharacters = 8;
 const char kRowButtonStyle[] = "QPushButton{min-height:20px;max-width:60px;border-radius:5px;"
                                "background-color: rgb(%1);color: rgb(255, 255, 255);font: 75 10pt \"微软雅黑\";}"
                                "QPushButton:hover{ background-color: rgb(%2);color: rgb(255, 255, 255);}";
@@ -18,6 +21,10 @@ SelectSubjectCell::SelectSubjectCell(QWidget *parent)
 {
     ui->setupUi(this);
     ui->pushButton_deletesubject->setToolTip(QStringLiteral("删除科目"));
+    // The form's style sheet gives the name its font.
+    ui->label_text->ensurePolished();
+    ui->label_text->setMinimumWidth(
+        ui->label_text->fontMetrics().horizontalAdvance(QString(kNameRoomCharacters, QChar(0x79D1))));
     // The form shows both buttons; a new row shows state 0 like every row it may become.
     resetToDownload();
 }
@@ -81,6 +88,17 @@ void SelectSubjectCell::resetToDownload()
     LocalStatus = NotInstalled;
     ui->pushButton_save->setToolTip(QStringLiteral("下载科目"));
     ui->pushButton_save->setText(QStringLiteral("下载"));
+}
+
+QList<QWidget *> SelectSubjectCell::tabStops() const
+{
+    QList<QWidget *> stops;
+    for (QWidget *button :
+         {static_cast<QWidget *>(ui->pushButton_save), static_cast<QWidget *>(ui->pushButton_deletesubject)}) {
+        if (TabStop::takes(button, window()))
+            stops << button;
+    }
+    return stops;
 }
 
 void SelectSubjectCell::on_pushButton_save_clicked()

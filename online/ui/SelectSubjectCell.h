@@ -1,6 +1,7 @@
 #ifndef SELECTSUBJECTCELL_H
 #define SELECTSUBJECTCELL_H
 
+#include <QList>
 #include <QString>
 #include <QWidget>
 
@@ -15,6 +16,8 @@ class SelectSubjectCell;
 // subject's local state (download it, study it, or show that it is the current one)
 // and a delete button for an installed subject. It reports the learner's choice to the
 // catalogue by signal and asks for the delete confirmation itself; it owns that dialog.
+// A name too long for the row is cut with "…" and shown whole as its tooltip; the row asks
+// for room for a few characters of it, so that a narrow catalogue still says whose it is.
 class SelectSubjectCell : public QWidget
 {
     Q_OBJECT
@@ -32,6 +35,8 @@ public:
     void setButtonText(const QString &text);
     // Shows the row as not installed.
     void resetToDownload();
+    // The buttons shown that Tab reaches, in the order it does.
+    QList<QWidget *> tabStops() const;
 
     int cellId() const { return cellid; }
     int localStatus() const { return LocalStatus; }

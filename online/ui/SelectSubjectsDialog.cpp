@@ -16,6 +16,7 @@
 #include "online/ui/SelectSubjectCell.h"
 #include "widgets/ItemViewKeys.h"
 #include "widgets/SlicedBuilder.h"
+#include "widgets/TabStop.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -30,6 +31,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QSet>
+#include <QStyle>
 #include <QTreeWidgetItem>
 #include <QUrl>
 
@@ -56,6 +58,8 @@ const char kDownloading[] = "正在下载";
 // The tab that holds the keyboard is underlined, beside the skin's frame of the chosen tab.
 const char kTabFocusMark[] = "QTabBar::tab:focus{text-decoration:underline;}";
 const int kProgressSteps = 1000;
+// The least height of a line of the tree and of the search table, as their item style says.
+const int kLineMinHeight = 30;
 // The cellid of a subject's tree item.
 const int kCellRole = Qt::UserRole;
 
@@ -93,6 +97,10 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     resize(820, 572);
     ui->treeWidget->setHeaderHidden(true);
+    // Every line as tall as a row (buildTree): the tree then finds a line by its position rather
+    // than by adding up the heights of the lines above it, so a paint or a look-up costs the same
+    // however many areas are open.
+    ui->treeWidget->setUniformRowHeights(true);
     // Enter or Space opens and closes a group as a click does; Tab goes on to the rows' buttons.
     ItemViewKeys::attach(ui->treeWidget);
     // The search table only frames its rows, whose buttons Tab reaches: it neither takes the
@@ -116,6 +124,10 @@ SelectSubjectsDialog::SelectSubjectsDialog(QWidget *parent)
             &SelectSubjectsDialog::followTheSearchView);
     connect(ui->tableWidget->verticalScrollBar(), &QScrollBar::rangeChanged, this,
             &SelectSubjectsDialog::followTheSearchView);
+    // A list first laid out when its tab is shown, or made larger, may show more rows without
+    // a scroll.
+    ui->treeWidget->viewport()->installEventFilter(this);
+    ui->tableWidget->viewport()->installEventFilter(this);
 }
 
 SelectSubjectsDialog::~SelectSubjectsDialog()
@@ -257,17 +269,31 @@ bool SelectSubjectsDialog::makeNextTreeRow()
 {
     const QList<QTreeWidgetItem *> near = subjectItemsNearView();
     for (QTreeWidgetItem *item : near) {
-        const int cellid = item->data(0, kCellRole).toInt();
-        if (m_rows.at(cellid))
-            continue;
-        SelectSubjectCell *row = makeRow(cellid);
-        m_rows[cellid] = row;
-        m_treeRowCells.insert(cellid);
-        ui->treeWidget->setItemWidget(item, 0, row);
-        return true;
+        if (!m_rows.at(item->data(0, kCellRole).toInt())) {
+            makeTreeRow(item);
+            return true;
+        }
     }
     releaseTreeRowsBesides(near);
     return false;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::makeTreeRow(QTreeWidgetItem *item)
+{
+    const int cellid = item->data(0, kCellRole).toInt();
+    SelectSubjectCell *row = makeRow(cellid);
+    m_rows[cellid] = row;
+    m_treeRowCells.insert(cellid);
+    ui->treeWidget->setItemWidget(item, 0, row);
+    // setItemWidget asks the tree to lay out every open line again, though a row changes no
+    // line's height: the base layout places the row widgets and the bars alone.
+    ui->treeWidget->QAbstractItemView::doItemsLayout();
+    return row;
+}
+
+bool SelectSubjectsDialog::holdsKeyboard(const SelectSubjectCell *row) const
+{
+    return row->isAncestorOf(focusWidget());
 }
 
 void SelectSubjectsDialog::releaseTreeRowsBesides(const QList<QTreeWidgetItem *> &near)
@@ -277,7 +303,7 @@ void SelectSubjectsDialog::releaseTreeRowsBesides(const QList<QTreeWidgetItem *>
         kept.insert(item->data(0, kCellRole).toInt());
     for (auto cell = m_treeRowCells.begin(); cell != m_treeRowCells.end();) {
         const int cellid = *cell;
-        if (kept.contains(cellid)) {
+        if (kept.contains(cellid) || holdsKeyboard(m_rows.at(cellid))) {
             ++cell;
             continue;
         }
@@ -308,18 +334,13 @@ bool SelectSubjectsDialog::makeNextSearchRow()
 {
     const QPair<int, int> near = searchRowsNearView();
     for (int hit = near.first; hit <= near.second; ++hit) {
-        if (m_searchRows.contains(hit))
-            continue;
-        const int cellid = m_searchHits.at(hit);
-        const Subject &subject = m_subjects.at(cellid);
-        SelectSubjectCell *row = makeRow(cellid);
-        row->setSubjectText(subject.group + "->" + subject.area + "->" + subject.name);
-        ui->tableWidget->setCellWidget(hit, 0, row);
-        m_searchRows.insert(hit, row);
-        return true;
+        if (!m_searchRows.contains(hit)) {
+            makeSearchRow(hit);
+            return true;
+        }
     }
     for (auto row = m_searchRows.begin(); row != m_searchRows.end();) {
-        if (row.key() >= near.first && row.key() <= near.second) {
+        if ((row.key() >= near.first && row.key() <= near.second) || holdsKeyboard(row.value())) {
             ++row;
             continue;
         }
@@ -331,6 +352,17 @@ bool SelectSubjectsDialog::makeNextSearchRow()
         row = m_searchRows.erase(row);
     }
     return false;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::makeSearchRow(int hit)
+{
+    const int cellid = m_searchHits.at(hit);
+    const Subject &subject = m_subjects.at(cellid);
+    SelectSubjectCell *row = makeRow(cellid);
+    row->setSubjectText(subject.group + "->" + subject.area + "->" + subject.name);
+    ui->tableWidget->setCellWidget(hit, 0, row);
+    m_searchRows.insert(hit, row);
+    return row;
 }
 
 void SelectSubjectsDialog::httpJsonFinished(QByteArray body)
@@ -357,7 +389,15 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
     m_currentFolder = PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath);
     SelectSubjectCell probe;
     probe.setSkinColor(m_skinColor);
-    const int rowHeight = probe.sizeHint().height();
+    // The widest row: an installed subject's, with both buttons.
+    probe.setCellData(0, QString(), QString(), QString(), SelectSubjectCell::Installed);
+    // One height for every line: a row's, and no less than the form's item style asks of a line.
+    const int rowHeight = qMax(probe.sizeHint().height(), kLineMinHeight);
+    // However small the catalogue is made, a subject's row keeps the room it asks for: a subject
+    // line is indented by its group's, its area's and the branch marks' steps.
+    QTreeWidget *tree = ui->treeWidget;
+    tree->setMinimumWidth(3 * tree->indentation() + probe.minimumSizeHint().width() + 2 * tree->frameWidth() +
+                          tree->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, tree->verticalScrollBar()));
     QStringList words;
     // The items are made outside the tree and go in together: every item added to a tree that
     // holds row widgets would make the model look through all of them.
@@ -366,11 +406,13 @@ void SelectSubjectsDialog::buildTree(const QByteArray &body)
     for (const QJsonValue &groupValue : groups) {
         const QJsonObject group = groupValue.toObject();
         auto *groupItem = new QTreeWidgetItem({text(group, "name")});
+        groupItem->setSizeHint(0, QSize(0, rowHeight));
         groupItems << groupItem;
         const QJsonArray areas = group.value(QLatin1String("address")).toArray();
         for (const QJsonValue &areaValue : areas) {
             const QJsonObject area = areaValue.toObject();
             auto *areaItem = new QTreeWidgetItem(groupItem, {text(area, "DQname")});
+            areaItem->setSizeHint(0, QSize(0, rowHeight));
             const QJsonArray subjects = area.value(QLatin1String("subject")).toArray();
             for (const QJsonValue &subjectValue : subjects) {
                 const QJsonObject subject = subjectValue.toObject();
@@ -426,6 +468,119 @@ void SelectSubjectsDialog::showRowWithKeyboard(QWidget *focus)
     const int hit = m_searchRows.key(row, -1);
     if (hit >= 0)
         ui->tableWidget->scrollTo(ui->tableWidget->model()->index(hit, 0));
+}
+
+bool SelectSubjectsDialog::focusNextPrevChild(bool next)
+{
+    QWidget *target = tabTarget(next);
+    if (!target)
+        return QDialog::focusNextPrevChild(next);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
+}
+
+QWidget *SelectSubjectsDialog::tabTarget(bool next)
+{
+    QWidget *from = focusWidget() ? focusWidget() : this;
+    auto *row = qobject_cast<SelectSubjectCell *>(from->parentWidget());
+    QAbstractItemView *list = row ? listOf(row) : nullptr;
+    const auto edgeStop = [next](SelectSubjectCell *edge) -> QWidget * {
+        const QList<QWidget *> stops = edge->tabStops();
+        return stops.isEmpty() ? nullptr : next ? stops.first() : stops.last();
+    };
+    if (row && !from->isVisible()) {
+        // Qt asks when the row with the keyboard is hidden, its area closed: the keyboard stays
+        // in the tree.
+        return TabStop::takes(ui->treeWidget, this) && ui->treeWidget->isAncestorOf(row) ? ui->treeWidget : nullptr;
+    }
+    if (list) {
+        const QList<QWidget *> stops = row->tabStops();
+        const int step = stops.indexOf(from) + (next ? 1 : -1);
+        if (step >= 0 && step < stops.size())
+            return stops.at(step);
+        if (SelectSubjectCell *beside = rowBeside(row, next))
+            return edgeStop(beside);
+        // Past the list's last row the keyboard goes on from the list, past its first to it.
+        if (!next && TabStop::takes(list, this))
+            return list;
+        from = list;
+    } else if (next && from == ui->treeWidget) {
+        if (SelectSubjectCell *first = endRow(ui->treeWidget, true))
+            return edgeStop(first);
+    }
+    // Qt's order, with every list's rows right after the list wherever Qt keeps them.
+    for (QWidget *widget = from;;) {
+        widget = next ? widget->nextInFocusChain() : widget->previousInFocusChain();
+        if (widget == from)
+            return nullptr;
+        if (qobject_cast<SelectSubjectCell *>(widget->parentWidget()))
+            continue;
+        if (next && TabStop::takes(widget, this))
+            return widget;
+        if (widget == ui->treeWidget || widget == ui->tableWidget) {
+            if (SelectSubjectCell *edge = endRow(static_cast<QAbstractItemView *>(widget), next))
+                return edgeStop(edge);
+        }
+        if (!next && TabStop::takes(widget, this))
+            return widget;
+    }
+}
+
+QAbstractItemView *SelectSubjectsDialog::listOf(SelectSubjectCell *row) const
+{
+    if (m_rows.value(row->cellId()) == row)
+        return ui->treeWidget;
+    if (m_searchRows.key(row, -1) >= 0)
+        return ui->tableWidget;
+    return nullptr;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::rowBeside(SelectSubjectCell *row, bool next)
+{
+    if (m_rows.value(row->cellId()) == row) {
+        // The next subject line the tree shows, past the group and area lines between.
+        QTreeWidgetItem *item = m_subjects.at(row->cellId()).item;
+        do
+            item = next ? ui->treeWidget->itemBelow(item) : ui->treeWidget->itemAbove(item);
+        while (item && !item->data(0, kCellRole).isValid());
+        return item ? treeRowOf(item) : nullptr;
+    }
+    const int hit = m_searchRows.key(row, -1) + (next ? 1 : -1);
+    return hit >= 0 && hit < ui->tableWidget->rowCount() ? searchRowOf(hit) : nullptr;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::endRow(QAbstractItemView *list, bool first)
+{
+    if (!list->isVisibleTo(this))
+        return nullptr;
+    if (list == ui->tableWidget) {
+        const int rows = ui->tableWidget->rowCount();
+        return rows > 0 ? searchRowOf(first ? 0 : rows - 1) : nullptr;
+    }
+    QTreeWidget *tree = ui->treeWidget;
+    const int groups = tree->topLevelItemCount();
+    QTreeWidgetItem *item = groups > 0 ? tree->topLevelItem(first ? 0 : groups - 1) : nullptr;
+    // The last line shown: down the last child of every open line.
+    while (!first && item && item->isExpanded() && item->childCount() > 0)
+        item = item->child(item->childCount() - 1);
+    while (item && !item->data(0, kCellRole).isValid())
+        item = first ? tree->itemBelow(item) : tree->itemAbove(item);
+    return item ? treeRowOf(item) : nullptr;
+}
+
+SelectSubjectCell *SelectSubjectsDialog::treeRowOf(QTreeWidgetItem *item)
+{
+    // The scroll looks the line up first, as makeTreeRow needs.
+    ui->treeWidget->scrollToItem(item);
+    SelectSubjectCell *row = m_rows.at(item->data(0, kCellRole).toInt());
+    return row ? row : makeTreeRow(item);
+}
+
+SelectSubjectCell *SelectSubjectsDialog::searchRowOf(int hit)
+{
+    ui->tableWidget->scrollTo(ui->tableWidget->model()->index(hit, 0));
+    SelectSubjectCell *row = m_searchRows.value(hit);
+    return row ? row : makeSearchRow(hit);
 }
 
 void SelectSubjectsDialog::setRowButtonText(int cellid, const QString &buttonText)
@@ -601,6 +756,8 @@ void SelectSubjectsDialog::on_pushButton_exit_clicked()
         m_exitDialog = new ChoiceDialog;
         m_exitDialog->setObjectName(QStringLiteral("exitConfirmation"));
         connect(m_exitDialog, &ChoiceDialog::sendOk, this, &SelectSubjectsDialog::receiveChoiceDialogExitOk);
+        // Its 确定 gives the download up: Esc and then a stray Enter must leave it running.
+        m_exitDialog->setCancelAsDefault();
     }
     m_exitDialog->setMessage(QStringLiteral("正在下载科目...您确定退出吗？"));
     m_exitDialog->setSkinColor(m_skinColor);
@@ -651,6 +808,17 @@ void SelectSubjectsDialog::keyPressEvent(QKeyEvent *event)
     ui->lineEdit_subject->handleKeyPress(event);
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && ui->lineEdit_subject->isCompleted())
         on_pushButton_searchsubject_clicked();
+}
+
+bool SelectSubjectsDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize) {
+        if (watched == ui->treeWidget->viewport())
+            followTheView();
+        else if (watched == ui->tableWidget->viewport())
+            followTheSearchView();
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void SelectSubjectsDialog::mousePressEvent(QMouseEvent *event)

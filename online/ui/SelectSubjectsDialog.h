@@ -18,6 +18,7 @@ class ChoiceDialog;
 class DownLoadQThread;
 class MyMessageBox;
 class PackageInstallTask;
+class QAbstractItemView;
 class QTreeWidgetItem;
 class SelectSubjectCell;
 class SlicedBuilder;
@@ -48,13 +49,15 @@ class SelectSubjectsDialog;
 // widgets stays that of a few pages, however many areas are open or subjects match; closing
 // and scrolling stay quick. They are made in slices of the event loop (SlicedBuilder), so
 // that a catalogue of thousands of subjects never stalls the window. Until its widget is
-// made a row is an empty line of a row's height. The search reads the catalogue, not the
-// rows made.
+// made a row is an empty line of a row's height; group and area lines are as tall, so that
+// opening an area costs in proportion to its rows, however many are open. The search reads
+// the catalogue, not the rows made.
 //
 // From the keyboard: Esc closes an open word list, else the dialog as × does; Tab passes the
 // tabs, the tree (Enter or Space opens a group), the search box and button, the rows' buttons
 // and ×, each marked while it holds the keyboard, and a row's button that takes it comes into
-// view.
+// view. A list's rows are walked in the order it shows them, from its first row to its last,
+// whatever rows the scrolls before had made.
 //
 // Modal, frameless, deleted on close. Owns its network helper, the rows of both lists,
 // the exit confirmation and its notice box. GUI thread only.
@@ -83,6 +86,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private slots:
     void downloadFile(QString urlpath);
@@ -117,6 +122,10 @@ private:
     // The state a new row of the subject shows: its tree row's, once that is made.
     int stateOf(int cellid);
     SelectSubjectCell *makeRow(int cellid);
+    // Put into its line of the tree or of the search table. A tree row is made only while no
+    // layout of the tree is due: right after a look-up of the tree, which runs any that is.
+    SelectSubjectCell *makeTreeRow(QTreeWidgetItem *item);
+    SelectSubjectCell *makeSearchRow(int hit);
     // Makes the rows that came into view and releases those far from it.
     void followTheView();
     void followTheSearchView();
@@ -141,6 +150,22 @@ private:
     // A row's button that takes the keyboard, by Tab as the list goes on, comes into view with
     // its mark; the rows after it are then made.
     void showRowWithKeyboard(QWidget *focus);
+    // Where Tab (next) or Shift+Tab takes the keyboard; null where Qt's own order holds. The
+    // rows of a list come right after the list, in the order it shows them, whichever of them
+    // are made and whenever they were: the keyboard reaching a row not made makes it.
+    QWidget *tabTarget(bool next);
+    // The list (tree or search table) that holds `row` now; null for a row it has let go.
+    QAbstractItemView *listOf(SelectSubjectCell *row) const;
+    // The row before or after `row` in its list, in view; null at the list's end.
+    SelectSubjectCell *rowBeside(SelectSubjectCell *row, bool next);
+    // The first or the last row of a shown list, in view; null when it shows none.
+    SelectSubjectCell *endRow(QAbstractItemView *list, bool first);
+    // The row of a subject line or of a search table row, brought into view and made if need be.
+    SelectSubjectCell *treeRowOf(QTreeWidgetItem *item);
+    SelectSubjectCell *searchRowOf(int hit);
+    // Whether the keyboard is on `row`: such a row is kept when the view moves away from it, so
+    // that Tab goes on from where it is.
+    bool holdsKeyboard(const SelectSubjectCell *row) const;
     void setRowButtonText(int cellid, const QString &text);
     void showNotice(const QString &message);
 

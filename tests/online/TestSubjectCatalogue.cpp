@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListView>
 #include <QProgressBar>
@@ -76,6 +77,12 @@ private slots:
     void escClosesTheInnermost();
     void tabShowsEachRowOfALongList_data();
     void tabShowsEachRowOfALongList();
+    void tabWalksALongListToItsEnd_data();
+    void tabWalksALongListToItsEnd();
+    void tabWalksTwoAreasTopToBottom_data();
+    void tabWalksTwoAreasTopToBottom();
+    void keyboardStaysWhereTheRowWent_data();
+    void keyboardStaysWhereTheRowWent();
 
 private:
     SelectSubjectsDialog *openCatalogue();
@@ -86,9 +93,14 @@ private:
     static bool rowsMade(SelectSubjectsDialog *dialog);
     // Opens every group and area as the learner's clicks would.
     static void expandEverything(QTreeWidget *tree);
-    // Opens the catalogue of `subjects` generated subjects ("科目0" …) and returns once the tree
-    // shows its groups, while its rows may still be in the making.
-    SelectSubjectsDialog *openLargeCatalogue(int subjects);
+    // Opens the catalogue of `subjects` generated subjects ("科目0" …), `perArea` to an area ("区0" …)
+    // and ten areas to a group ("组0" …), and returns once the tree shows its groups, while its
+    // rows may still be in the making.
+    SelectSubjectsDialog *openLargeCatalogue(int subjects, int perArea = 50);
+    // The names of what Tab (next) or Shift+Tab reach in `presses` presses, without a turn of the
+    // event loop between them: a row's main button by its subject's name, its delete button by
+    // the name and "/删除", anything else by its object name. A row's button must be in view.
+    static QStringList tabWalk(SelectSubjectsDialog *dialog, bool next, int presses);
     static QStringList searchLabels(SelectSubjectsDialog *dialog);
     // The row widgets the search table holds now.
     static int searchRowWidgets(SelectSubjectsDialog *dialog);
@@ -363,10 +375,7 @@ void TestSubjectCatalogue::search()
     edit->setText(term);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
     QTRY_VERIFY(rowsMade(dialog));
-    QStringList seen;
-    for (int row = 0; row < table->rowCount(); ++row)
-        seen << table->cellWidget(row, 0)->findChild<QLabel *>("label_text")->text();
-    QCOMPARE(seen, labels);
+    QCOMPARE(searchLabels(dialog), labels);
     // A second search replaces the rows of the first.
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
     QCOMPARE(table->rowCount(), labels.size());
@@ -706,18 +715,21 @@ void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
 }
 
-SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects)
+SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects, int perArea)
 {
+    const int perGroup = 10 * perArea;
     QByteArray json = "[";
     for (int i = 0; i < subjects; ++i) {
-        // Fifty subjects to an area, ten areas to a group.
-        if (i % 500 == 0)
-            json += QStringLiteral("%1{\"name\":\"组%2\",\"address\":[").arg(i ? "]}]}," : "").arg(i / 500).toUtf8();
-        if (i % 50 == 0)
+        if (i % perGroup == 0)
             json +=
-                QStringLiteral("%1{\"DQname\":\"区%2\",\"subject\":[").arg(i % 500 ? "]}," : "").arg(i / 50).toUtf8();
+                QStringLiteral("%1{\"name\":\"组%2\",\"address\":[").arg(i ? "]}]}," : "").arg(i / perGroup).toUtf8();
+        if (i % perArea == 0)
+            json += QStringLiteral("%1{\"DQname\":\"区%2\",\"subject\":[")
+                        .arg(i % perGroup ? "]}," : "")
+                        .arg(i / perArea)
+                        .toUtf8();
         json += QStringLiteral("%1{\"Subname\":\"科目%2\",\"downlink\":\"%3p/installnew_%2.zip\"}")
-                    .arg(i % 50 ? "," : "")
+                    .arg(i % perArea ? "," : "")
                     .arg(i)
                     .arg(m_server->baseUrl())
                     .toUtf8();
@@ -756,8 +768,8 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
     for (int row = 0; row < table->rowCount(); ++row) {
         if (!table->cellWidget(row, 0)) {
             table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
-            // A row never made reads as no label.
-            if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+            // A row never made reads as no label. The tab just shown lays out its table first.
+            if (!QTest::qWaitFor([dialog, table, row] { return rowsMade(dialog) && table->cellWidget(row, 0); }, 20000))
                 qWarning("the search rows from %d on were not made", row);
         }
         QWidget *cell = table->cellWidget(row, 0);
@@ -884,6 +896,8 @@ void TestSubjectCatalogue::rowsFollowTheView()
     SelectSubjectCell *first = rowNamed(dialog, "科目0");
     QTest::mouseClick(first->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(first), QString("正在下载"));
+    // The keyboard leaves the row, which the click gave it: a row that holds it stays made.
+    tree->setFocus();
     tree->scrollToBottom();
     QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
     QVERIFY(rowNamed(dialog, "科目0") == nullptr);
@@ -1189,6 +1203,16 @@ void TestSubjectCatalogue::escClosesTheInnermost()
         QVERIFY(question);
         QCOMPARE(question->findChild<QLabel *>("label_message")->text(), QString("正在下载科目...您确定退出吗？"));
         QVERIFY(dialog && dialog->isVisible());
+        // The question gives the download up: it starts on 取消, so Esc and then Enter keep it.
+        const QString misfit = CancelFirstKeys::misfit(question, QStringLiteral("pushButton_save_2"));
+        QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
+        CancelFirstKeys::pressEnter(question);
+        QVERIFY(!question->isVisible());
+        QVERIFY(dialog && dialog->isVisible());
+        QCOMPARE(buttonText(rowNamed(dialog, "口腔执业医师")), QString("正在下载"));
+        // Still downloading: closing asks again.
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
+        QVERIFY(shownConfirmation());
         return;
     }
     pressEscape();
@@ -1241,6 +1265,191 @@ void TestSubjectCatalogue::tabShowsEachRowOfALongList()
     for (int subject = 0; subject < rows; ++subject)
         expected << QStringLiteral("科目%1").arg(subject);
     QCOMPARE(reached, expected);
+}
+
+QStringList TestSubjectCatalogue::tabWalk(SelectSubjectsDialog *dialog, bool next, int presses)
+{
+    QStringList reached;
+    for (int press = 0; press < presses; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), next ? Qt::Key_Tab : Qt::Key_Backtab);
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus->window() != dialog) {
+            reached << QStringLiteral("(outside the catalogue)");
+            break;
+        }
+        auto *row = qobject_cast<SelectSubjectCell *>(focus->parentWidget());
+        if (!row) {
+            reached << focus->objectName();
+            continue;
+        }
+        reached << row->subjectName() + (focus->objectName() == "pushButton_deletesubject" ? "/删除" : "");
+        auto *viewport = row->parentWidget();
+        const QRect view(viewport->mapToGlobal(QPoint()), viewport->size());
+        if (!view.contains(QRect(focus->mapToGlobal(QPoint()), focus->size()))) {
+            reached << QStringLiteral("(out of view)");
+            break;
+        }
+    }
+    return reached;
+}
+
+void TestSubjectCatalogue::tabWalksALongListToItsEnd_data()
+{
+    QTest::addColumn<bool>("searched");
+    QTest::addColumn<bool>("smallest");
+    QTest::newRow("an area of the tree, at the smallest size") << false << true;
+    QTest::newRow("an area of the tree, at the default size") << false << false;
+    QTest::newRow("the search table, at the smallest size") << true << true;
+    QTest::newRow("the search table, at the default size") << true << false;
+}
+
+// A list of 200 rows, walked at the other size, scrolled to its end and back, and resized:
+// Tab walks its rows in the order the screen shows them, from the first to the last, and then
+// leaves for ×; Shift+Tab walks back. However small the catalogue, a row says whose it is.
+void TestSubjectCatalogue::tabWalksALongListToItsEnd()
+{
+    QFETCH(bool, searched);
+    QFETCH(bool, smallest);
+    const int rows = 200;
+    // An installed subject: its row has a delete button too.
+    putBank("data/installnew_5");
+    SelectSubjectsDialog *dialog = openLargeCatalogue(rows, rows);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QAbstractItemView *list = tree;
+    QWidget *before = tree;
+    if (searched) {
+        dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
+        QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
+        list = dialog->findChild<QTableWidget *>("tableWidget");
+        before = dialog->findChild<QPushButton *>("pushButton_searchsubject");
+    } else {
+        tree->topLevelItem(0)->setExpanded(true);
+        tree->topLevelItem(0)->child(0)->setExpanded(true);
+    }
+    QTRY_VERIFY(rowsMade(dialog));
+    dialog->layout()->activate();
+    const QSize defaultSize = dialog->size();
+    const QSize smallestSize = dialog->minimumSize();
+    QVERIFY(smallestSize.width() < defaultSize.width() && smallestSize.height() < defaultSize.height());
+
+    QStringList forth;
+    for (int subject = 0; subject < rows; ++subject) {
+        forth << QStringLiteral("科目%1").arg(subject);
+        if (subject == 5)
+            forth << QStringLiteral("科目5/删除");
+    }
+    forth << "pushButton_exit";
+    QStringList back = forth.mid(0, forth.size() - 1);
+    std::reverse(back.begin(), back.end());
+    back << before->objectName();
+
+    // A walk at the other size, then the list scrolled to its end and back.
+    dialog->resize(smallest ? defaultSize : smallestSize);
+    QTRY_VERIFY(rowsMade(dialog));
+    before->setFocus(Qt::TabFocusReason);
+    tabWalk(dialog, true, forth.size());
+    list->scrollToBottom();
+    QTRY_VERIFY(rowsMade(dialog));
+    list->scrollToTop();
+    QTRY_VERIFY(rowsMade(dialog));
+    dialog->resize(smallest ? smallestSize : defaultSize);
+    QTRY_VERIFY(rowsMade(dialog));
+
+    before->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
+    QCOMPARE(tabWalk(dialog, false, back.size()), back);
+
+    // Each row in view shows its whole name, or the name cut short and whole in its tooltip.
+    QTRY_VERIFY(rowsMade(dialog));
+    const QList<SelectSubjectCell *> shown =
+        list->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly);
+    QVERIFY(!shown.isEmpty());
+    for (const SelectSubjectCell *row : shown) {
+        const auto *label = row->findChild<QLabel *>("label_text");
+        const QString name = row->subjectName();
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(name) ||
+                     (label->toolTip() == label->text() && label->text().endsWith(name)),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(label->contentsRect().width())));
+        QVERIFY2(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(QStringLiteral("科目199")),
+                 qPrintable(QStringLiteral("%1: %2 px").arg(name).arg(label->contentsRect().width())));
+    }
+}
+
+void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom_data()
+{
+    QTest::addColumn<bool>("upperFirst");
+    QTest::newRow("the upper area opened first") << true;
+    QTest::newRow("the lower area opened first") << false;
+}
+
+// Two areas opened one after the other, in either order: Tab from the tree walks the upper
+// area's rows, then the lower's, then leaves for ×; Shift+Tab walks back to the tree.
+void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom()
+{
+    QFETCH(bool, upperFirst);
+    SelectSubjectsDialog *dialog = openLargeCatalogue(10, 5);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QTreeWidgetItem *group = tree->topLevelItem(0);
+    group->setExpanded(true);
+    for (int area : upperFirst ? QList<int>{0, 1} : QList<int>{1, 0}) {
+        group->child(area)->setExpanded(true);
+        QTRY_VERIFY(rowsMade(dialog));
+    }
+    QStringList forth;
+    for (int subject = 0; subject < 10; ++subject)
+        forth << QStringLiteral("科目%1").arg(subject);
+    QStringList back = forth;
+    std::reverse(back.begin(), back.end());
+    forth << "pushButton_exit";
+    back << "treeWidget";
+
+    tree->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
+    QCOMPARE(tabWalk(dialog, false, back.size()), back);
+}
+
+void TestSubjectCatalogue::keyboardStaysWhereTheRowWent_data()
+{
+    QTest::addColumn<bool>("collapsed");
+    QTest::newRow("the view scrolled far from the row") << false;
+    QTest::newRow("the row's area closed") << true;
+}
+
+// The row whose button holds the keyboard leaves the view: scrolled away, the row stays made
+// and Tab goes on to the next row; its area closed, the keyboard goes to the tree.
+void TestSubjectCatalogue::keyboardStaysWhereTheRowWent()
+{
+    QFETCH(bool, collapsed);
+    SelectSubjectsDialog *dialog = openLargeCatalogue(200, 100);
+    dialog->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
+    QTreeWidgetItem *area = tree->topLevelItem(0)->child(0);
+    tree->topLevelItem(0)->setExpanded(true);
+    area->setExpanded(true);
+    tree->topLevelItem(0)->child(1)->setExpanded(true);
+    QTRY_VERIFY(rowsMade(dialog));
+    tree->setFocus(Qt::TabFocusReason);
+    QCOMPARE(tabWalk(dialog, true, 3), (QStringList{"科目0", "科目1", "科目2"}));
+
+    if (collapsed) {
+        area->setExpanded(false);
+        QTRY_VERIFY(rowsMade(dialog));
+        QCOMPARE(QApplication::focusWidget(), tree);
+        QCOMPARE(tabWalk(dialog, true, 1), QStringList{"科目100"});
+    } else {
+        tree->scrollToBottom();
+        QTRY_VERIFY(rowsMade(dialog));
+        QWidget *focus = QApplication::focusWidget();
+        auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
+        QVERIFY2(row, focus ? qPrintable(focus->objectName()) : "the keyboard is nowhere");
+        QCOMPARE(row->subjectName(), QString("科目2"));
+        QCOMPARE(tabWalk(dialog, true, 1), QStringList{"科目3"});
+    }
 }
 
 QTEST_MAIN(TestSubjectCatalogue)
