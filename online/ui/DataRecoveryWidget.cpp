@@ -211,9 +211,16 @@ void DataRecoveryWidget::receiveGetJsonFinish(QByteArray json)
 
 bool DataRecoveryWidget::prepareWorkingFolder()
 {
-    // The working folder is the repair's from now until it is handed to its removal.
-    if (!m_programHold)
-        m_programHold = LeftoverCleanup::holdProgramFolder();
+    // The working folder is the repair's from now until it is handed to its removal. The hold
+    // is tried once: the window never waits while another copy's start tidies the folder.
+    if (!m_programHold) {
+        m_programHold = LeftoverCleanup::holdProgramFolderIfFree();
+        if (!m_programHold->isHeld()) {
+            m_programHold.reset();
+            fail(QStringLiteral("另一个运行中的程序正在整理程序文件夹,请稍后重试."));
+            return false;
+        }
+    }
     const QFileInfo folder(m_workFolder);
     if (folder.exists() || folder.isSymLink()) {
         setStatus(QStringLiteral("正在删除旧的db数据包."));

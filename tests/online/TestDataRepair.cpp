@@ -9,10 +9,12 @@
 #include "online/ui/DataRecoveryWidget.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
+#include "support/DownloadFileNames.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OtherCopysFolderHold.h"
 #include "support/SmallBankCopy.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
@@ -105,6 +107,7 @@ private slots:
     void downloadShowsItsShareAndStopsOnClose_data();
     void downloadShowsItsShareAndStopsOnClose();
     void anotherStartLeavesTheRunningRepairAlone();
+    void repairBesideAnotherCopysCleanUp();
     void downloadLinks_data();
     void downloadLinks();
 
@@ -601,7 +604,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     m_server->setRoute(kPackagePath, route);
     openDialog();
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo("DataRecovery/installnew_N11_x.zip.part").size() > 0, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
     const QString program = QDir::currentPath();
     {
         LogCapture log;
@@ -609,7 +612,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(log.count(QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(program)), 1);
     }
-    QVERIFY(QFileInfo("DataRecovery/installnew_N11_x.zip.part").isFile());
+    QCOMPARE(DownloadFileNames::partsOf("DataRecovery", "installnew_N11_x.zip").size(), 1);
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
 
     QTest::mouseClick(startButton(), Qt::LeftButton);
@@ -620,6 +623,29 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     QCOMPARE(log.count(QStringLiteral("已删除中断的操作留下的[%1/DataRecovery]").arg(program)), 1);
     QVERIFY(!QFileInfo::exists("DataRecovery"));
     QVERIFY(fileBytes(bank()) == m_bankBytes);
+}
+
+// Another copy's start holds the program folder while it tidies it: the repair says so at
+// once instead of holding the window, changes nothing, and repairs when tried again.
+void TestDataRepair::repairBesideAnotherCopysCleanUp()
+{
+    QVERIFY(writeBytes("DataRecovery/stale/MedicalDB.db", "stale"));
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    {
+        OtherCopysFolderHold other(QDir::currentPath(), 20000);
+        QVERIFY(other.isHeld());
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("另一个运行中的程序正在整理程序文件夹,请稍后重试."),
+                                  kRepairMs);
+        QVERIFY2(other.isHeld(), "the window waited for the other copy");
+        QCOMPARE(startButton()->text(), QStringLiteral("重新尝试"));
+        QCOMPARE(fileBytes("DataRecovery/stale/MedicalDB.db"), QByteArray("stale"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
 }
 
 void TestDataRepair::downloadLinks_data()
