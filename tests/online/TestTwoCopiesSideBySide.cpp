@@ -5,7 +5,6 @@
 #include "online/LeftoverCleanup.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
-#include "support/DownloadFileNames.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherCopysFolderHold.h"
@@ -23,6 +22,7 @@
 #include <QTreeWidget>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 
 // Two copies of the program side by side in one program folder, each in a process of its own:
@@ -217,7 +217,7 @@ void TestTwoCopiesSideBySide::bothDownloadOneSubject()
     // Slow enough that the two downloads run side by side.
     LoopbackHttpServer::Route package;
     package.file = m_package;
-    package.trickleBytes = 8192;
+    package.trickleBytes = 4096;
     package.trickleMs = 20;
     m_server->setRoute("/p/installnew_N11_x.zip", package);
 
@@ -235,7 +235,15 @@ void TestTwoCopiesSideBySide::bothDownloadOneSubject()
     QVERIFY2(secondOutput.contains(kCopyReady), secondOutput.constData());
     first.write("go\n");
     second.write("go\n");
-    QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partsOf("IniFilePath", "installnew_N11_x.zip").size(), 2, 60000);
+    const auto packageRequests = [this] {
+        const QList<LoopbackHttpServer::Request> &requests = m_server->requests();
+        return std::count_if(requests.begin(), requests.end(), [](const LoopbackHttpServer::Request &request) {
+            return request.path == "/p/installnew_N11_x.zip";
+        });
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(int(packageRequests()), 2, 60000);
+    // Both were asked for before either copy came to its end: the downloads run side by side.
+    QVERIFY(!saidOrEnded(first, firstOutput, kCopyEnded) && !saidOrEnded(second, secondOutput, kCopyEnded));
     QTRY_VERIFY_WITH_TIMEOUT(
         saidOrEnded(first, firstOutput, kCopyEnded) && saidOrEnded(second, secondOutput, kCopyEnded), 120000);
 
