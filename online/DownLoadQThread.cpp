@@ -471,9 +471,11 @@ int DownLoadQThread::removeDirWithContent(const QString &dirPath)
 QString DownLoadQThread::moveAside(const QString &path)
 {
     const QFileInfo entry(path);
+    // One that is on its way out already gets a new token, not a longer name each time.
+    const QString name = entry.fileName();
+    const QString prefix = isRemovalLeftoverName(name) ? name.chopped(6) : QStringLiteral(".%1.removing-").arg(name);
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        const QString hidden =
-            entry.absolutePath() + QStringLiteral("/.%1.removing-%2").arg(entry.fileName(), freshNameToken());
+        const QString hidden = entry.absolutePath() + '/' + prefix + freshNameToken();
         // The rename never replaces what stands under the new name.
         if (QFile::rename(entry.absoluteFilePath(), hidden))
             return hidden;

@@ -93,7 +93,8 @@ public:
     // holds the program folder (LeftoverCleanup::holdProgramFolder) while the hidden folder goes.
     static int removeDirInBackground(const QString &dirPath);
     // Renames the entry in one step to ".<name>.removing-XXXXXX" beside it (isRemovalLeftoverName),
-    // a name nothing else has; the new path, or empty when it could not be moved. Any thread.
+    // a name nothing else has; one of such a name already gets new letters for the X. The new
+    // path, or empty when it could not be moved. Any thread.
     static QString moveAside(const QString &path);
     // True for the name moveAside gives; a folder of that name that is left over was left by a
     // program that ended before its removal did.

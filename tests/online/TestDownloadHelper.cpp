@@ -48,6 +48,8 @@ private slots:
     void removeWalksDeepTrees();
     void removeInBackground();
     void removeInBackgroundBesideAnotherCopysCleanUp();
+    void moveAsideNames_data();
+    void moveAsideNames();
 
 private:
     static QByteArray readFile(const QString &path);
@@ -625,6 +627,35 @@ void TestDownloadHelper::removeInBackgroundBesideAnotherCopysCleanUp()
     other.letGo();
     QThreadPool::globalInstance()->waitForDone();
     QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestDownloadHelper::moveAsideNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hidden"); // the new name up to its six letters and digits
+    QTest::newRow("a subject") << "installnew_N12_x"
+                               << ".installnew_N12_x.removing-";
+    QTest::newRow("a staging folder") << ".x.staging-AbC123"
+                                      << "..x.staging-AbC123.removing-";
+    // Moved again by each start that a kill cut short, its name stays as long as it was.
+    QTest::newRow("one on its way out") << ".y.removing-Zz9999"
+                                        << ".y.removing-";
+}
+
+void TestDownloadHelper::moveAsideNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hidden);
+    QVERIFY(writeFile("data/" + name + "/MedicalDB.db", "bank"));
+    const QString moved = DownLoadQThread::moveAside("data/" + name);
+    QCOMPARE(QFileInfo(moved).absolutePath(), QFileInfo("data").absoluteFilePath());
+    const QString movedName = QFileInfo(moved).fileName();
+    QVERIFY2(movedName.startsWith(hidden) && movedName.size() == hidden.size() + 6, qPrintable(movedName));
+    QVERIFY(DownLoadQThread::isRemovalLeftoverName(movedName));
+    QVERIFY(movedName != name);
+    QCOMPARE(readFile(moved + "/MedicalDB.db"), QByteArray("bank"));
+    QVERIFY(!QFileInfo::exists("data/" + name));
+    QCOMPARE(DownLoadQThread::moveAside("data/missing"), QString());
 }
 
 QTEST_MAIN(TestDownloadHelper)
