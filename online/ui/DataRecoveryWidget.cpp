@@ -222,6 +222,12 @@ bool DataRecoveryWidget::prepareWorkingFolder()
         }
     }
     const QFileInfo folder(m_workFolder);
+    // Another copy's repair holds its working folder while it works there: it is not taken away.
+    if (folder.isDir() && !folder.isSymLink() &&
+        !Platform::FolderLock(m_workFolder, Platform::FolderLock::Exclusive).isHeld()) {
+        fail(QStringLiteral("另一个运行中的程序正在修复数据,请稍后重试."));
+        return false;
+    }
     if (folder.exists() || folder.isSymLink()) {
         setStatus(QStringLiteral("正在删除旧的db数据包."));
         // Out of its place at once, removed off the window's thread: it may hold a large tree.
@@ -237,6 +243,8 @@ bool DataRecoveryWidget::prepareWorkingFolder()
         fail(QStringLiteral("[ERROR]:dir.mkdir(%1)").arg(m_workFolder));
         return false;
     }
+    // A folder just made: no one else holds it, and the hold is taken at once.
+    m_workHold = std::make_unique<Platform::FolderLock>(m_workFolder, Platform::FolderLock::SharedIfFree);
     return true;
 }
 
@@ -356,6 +364,7 @@ void DataRecoveryWidget::finish(const QString &status)
     m_ui->progressBar->setValue(kProgressSteps);
     setState(Finishing, QStringLiteral("关闭"));
     setStatus(status);
+    m_workHold.reset();
     if (DownLoadQThread::removeDirInBackground(m_workFolder) != 0)
         qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
     m_programHold.reset();
@@ -365,6 +374,8 @@ void DataRecoveryWidget::finish(const QString &status)
 void DataRecoveryWidget::fail(const QString &status)
 {
     m_versionBeforeMerge = -1;
+    // What is left there is no one's work now: another copy's repair may take its place.
+    m_workHold.reset();
     if (!status.isNull()) {
         FailureLog::write(status);
         setStatus(status);

@@ -108,6 +108,7 @@ private slots:
     void downloadShowsItsShareAndStopsOnClose();
     void anotherStartLeavesTheRunningRepairAlone();
     void repairBesideAnotherCopysCleanUp();
+    void secondRepairLeavesTheRunningOneAlone();
     void downloadLinks_data();
     void downloadLinks();
 
@@ -646,6 +647,41 @@ void TestDataRepair::repairBesideAnotherCopysCleanUp()
     QTest::mouseClick(startButton(), Qt::LeftButton);
     QVERIFY(repaired.wait(kRepairMs));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+}
+
+// Another copy's repair (a dialog of its own here: the system tells two holds of one process
+// apart as it tells two processes) does not take the working folder from under a running
+// repair; it says why, and repairs once the first has been given up.
+void TestDataRepair::secondRepairLeavesTheRunningOneAlone()
+{
+    LoopbackHttpServer::Route route;
+    route.file = package("v2");
+    route.sendOnly = fileBytes(package("v2")).size() / 2;
+    route.holdOpen = true;
+    m_server->setRoute(kPackagePath, route);
+    openDialog();
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
+
+    QPointer<DataRecoveryWidget> other = new DataRecoveryWidget;
+    other->show();
+    QSignalSpy repaired(other.data(), &DataRecoveryWidget::sendDataRecovery);
+    auto *otherStart = other->findChild<QPushButton *>(QStringLiteral("pushButton_startdatarecovery"));
+    auto *otherStatus = other->findChild<QLabel *>(QStringLiteral("label_text"));
+    QTest::mouseClick(otherStart, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(otherStatus->text(), QStringLiteral("另一个运行中的程序正在修复数据,请稍后重试."),
+                              kRepairMs);
+    QCOMPARE(otherStart->text(), QStringLiteral("重新尝试"));
+    QCOMPARE(DownloadFileNames::partsOf("DataRecovery", "installnew_N11_x.zip").size(), 1);
+    QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_dialog.isNull());
+    servePackage(package("v2"));
+    QTest::mouseClick(otherStart, Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+    delete other;
 }
 
 void TestDataRepair::downloadLinks_data()
