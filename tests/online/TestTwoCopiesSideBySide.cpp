@@ -1,7 +1,6 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "dialogs/MyMessageBox.h"
-#include "online/DownLoadQThread.h"
 #include "online/LeftoverCleanup.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
@@ -12,7 +11,6 @@
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
-#include <QDirIterator>
 #include <QLabel>
 #include <QPointer>
 #include <QProcess>
