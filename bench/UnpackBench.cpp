@@ -8,7 +8,8 @@
 // Last, installs packages of 49,000 pictures in folders four deep (196,000 folders), with the
 // large bank and without a bank, as the screens do (PackageInstallTask), removes the installed
 // one as the catalogue does, and prints the longest time the window's event loop went
-// without a turn in each (--stalls: only this part).
+// without a turn in each (--stalls: only this part); then removes a subject as large while
+// another copy's start removes a leftover as large, and prints the same.
 //
 //     unpackbench [--questions N] [--dir FOLDER] [--rounds N] [--removal chains:N|fan-out:N] [--stalls]
 
@@ -16,6 +17,7 @@
 #include "Median.h"
 #include "PeakMemory.h"
 #include "online/DownLoadQThread.h"
+#include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "online/PackageUnpacker.h"
 #include "tests/support/DeepFolderPackage.h"
@@ -27,6 +29,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QProcess>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
@@ -176,12 +179,15 @@ bool timeInstall(const QString &package, const QString &target, const char *what
     return installed == installs;
 }
 
-// Removes the folder as the catalogue deletes a subject; prints the stall and the time.
-void timeSubjectRemoval(const QString &folder)
+// Removes the folder as the catalogue deletes a subject, after `before` has begun its work;
+// prints the stall and the time.
+void timeSubjectRemoval(const QString &folder, const char *what, const std::function<void()> &before = {})
 {
     QElapsedTimer timer;
     timer.start();
     const double stall = longestStall([&](QEventLoop &loop) {
+        if (before)
+            before();
         DownLoadQThread::removeDirInBackground(folder);
         auto *poll = new QTimer(&loop);
         QObject::connect(poll, &QTimer::timeout, [&loop] {
@@ -190,8 +196,32 @@ void timeSubjectRemoval(const QString &folder)
         });
         poll->start(5);
     });
-    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms\n", "removing the installed subject",
-                timer.nsecsElapsed() / 1e6, stall, g_stallAt);
+    std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms\n", what, timer.nsecsElapsed() / 1e6,
+                stall, g_stallAt);
+}
+
+// A subject removed while another copy's start removes a leftover as large, in the one program
+// folder (the start runs here: the system tells two holds of one process apart as it tells two
+// processes). The window must not wait for the other copy's hold.
+bool timeRemovalBesideAnotherStart(const QString &work, int folders)
+{
+    const QString subject = work + QStringLiteral("/data/other");
+    const QString leftover = work + QStringLiteral("/data/.other.staging-bench1");
+    if (!makeStagingTree(subject, false, folders) || !makeStagingTree(leftover, false, folders))
+        return false;
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(work);
+    timeSubjectRemoval(subject, "removing beside another start", [&] {
+        LeftoverCleanup::startRemoving(work, QString());
+        // Until the start has taken the leftover from its place, which it does alone.
+        while (QFileInfo::exists(leftover))
+            QThread::yieldCurrentThread();
+    });
+    QDir::setCurrent(previous);
+    return !QFileInfo::exists(subject) &&
+           QDir(work + QStringLiteral("/data"))
+               .entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+               .isEmpty();
 }
 
 bool timeStalls(const QString &dir, const QString &bankFolder)
@@ -213,8 +243,8 @@ bool timeStalls(const QString &dir, const QString &bankFolder)
                      false) ||
         !timeInstall(withBank, work + QStringLiteral("/data/deep"), "installing the package with a bank", true))
         return false;
-    timeSubjectRemoval(work + QStringLiteral("/data/deep"));
-    return true;
+    timeSubjectRemoval(work + QStringLiteral("/data/deep"), "removing the installed subject");
+    return timeRemovalBesideAnotherStart(work, entries * DeepFolderPackage::kFoldersPerEntry);
 }
 } // namespace
 

@@ -144,7 +144,9 @@ Platform::FolderLock::FolderLock(const QString &folder, Kind kind)
     if (handle == INVALID_HANDLE_VALUE)
         return;
     OVERLAPPED start = {};
-    const DWORD flags = kind == Exclusive ? LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY : 0;
+    const DWORD flags = kind == Exclusive      ? LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY
+                        : kind == SharedIfFree ? LOCKFILE_FAIL_IMMEDIATELY
+                                               : 0;
     if (!LockFileEx(handle, flags, 0, 1, 0, &start)) {
         CloseHandle(handle);
         return;
@@ -166,7 +168,7 @@ Platform::FolderLock::FolderLock(const QString &folder, Kind kind)
     const int handle = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (handle < 0)
         return;
-    const int operation = kind == Exclusive ? LOCK_EX | LOCK_NB : LOCK_SH;
+    const int operation = kind == Exclusive ? LOCK_EX | LOCK_NB : kind == SharedIfFree ? LOCK_SH | LOCK_NB : LOCK_SH;
     int result;
     do {
         result = ::flock(handle, operation);

@@ -47,10 +47,12 @@ qint64 regularFileSize(QFile &file);
 class FolderLock
 {
 public:
-    enum Kind { Shared, Exclusive };
+    enum Kind { Shared, SharedIfFree, Exclusive };
 
-    // A shared hold waits for an exclusive one to end; an exclusive hold is tried once and is
-    // not taken while any other hold lasts. Nothing is held when the folder cannot be opened.
+    // A shared hold waits for an exclusive one to end, so it is never taken on the window's
+    // thread, which would wait for another copy of the program; there SharedIfFree is tried
+    // once and is not taken while an exclusive hold lasts. An exclusive hold is tried once and
+    // is not taken while any other hold lasts. Nothing is held when the folder cannot be opened.
     FolderLock(const QString &folder, Kind kind);
     ~FolderLock();
     FolderLock(const FolderLock &) = delete;

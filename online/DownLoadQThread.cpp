@@ -16,9 +16,9 @@
 #include <QFileInfo>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStorageInfo>
-#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QThreadPool>
 #include <QTimer>
@@ -40,11 +40,25 @@ bool isSuccessStatus(const QNetworkReply *reply)
     return status >= 200 && status < 300;
 }
 
-// Removes a file or a link in its place, never what a link leads to.
-bool removeEntry(const QString &path)
+// Tries for a free name made with a new token; so many tries before giving up.
+const int kNameAttempts = 16;
+
+// Six letters and digits drawn afresh for every call, as a temporary folder has in its name.
+QString freshNameToken()
 {
-    const QFileInfo entry(path);
-    return (!entry.exists() && !entry.isSymLink()) || QFile::remove(path);
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString token;
+    for (int i = 0; i < 6; ++i)
+        token += QLatin1Char(kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)]);
+    return token;
+}
+
+// The name with the token after its first part: the package stem, which names the subject's
+// folder, and the ending stay as they were.
+QString downloadNameWith(const QString &name, const QString &token)
+{
+    const int dot = name.indexOf('.');
+    return dot < 0 ? name + '.' + token : name.left(dot) + '.' + token + name.mid(dot);
 }
 
 // True when `path` is a plain file (no link) holding exactly what `source` holds.
@@ -163,14 +177,27 @@ int DownLoadQThread::downloadFile(const QString &address, const QString &folder)
         errorString = QStringLiteral("[Error]mkpath:[%1] fail.").arg(target);
         return -1;
     }
-    const QString path = target + '/' + name;
-    const QString partPath = path + QString::fromLatin1(kPartSuffix);
-    auto hold = std::make_unique<Platform::FolderLock>(target, Platform::FolderLock::Shared);
-    // A link left under the partial file's name is removed, so that nothing is written through it.
-    auto *output = new QFile(partPath, this);
-    if (!removeEntry(partPath) || !output->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
-        delete output;
-        errorString = QStringLiteral("[Error]open:[%1] fail.").arg(partPath);
+    // Tried once: the window's thread never waits while another copy's start empties the folder.
+    auto hold = std::make_unique<Platform::FolderLock>(target, Platform::FolderLock::SharedIfFree);
+    if (!hold->isHeld()) {
+        errorString = QStringLiteral("另一个运行中的程序正在清理下载文件夹,请稍后再试");
+        return -1;
+    }
+    // Each download writes and ends in names of its own, so that another copy of the program
+    // downloading the same package spoils neither. A new file is made, never one already there,
+    // so nothing is written through a link.
+    QString path;
+    QFile *output = nullptr;
+    for (int attempt = 0; attempt < kNameAttempts && !output; ++attempt) {
+        path = target + '/' + downloadNameWith(name, freshNameToken());
+        output = new QFile(path + QString::fromLatin1(kPartSuffix), this);
+        if (!output->open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered)) {
+            delete output;
+            output = nullptr;
+        }
+    }
+    if (!output) {
+        errorString = QStringLiteral("[Error]open:[%1] fail.").arg(path + QString::fromLatin1(kPartSuffix));
         return -1;
     }
     folderLock = std::move(hold);
@@ -277,7 +304,7 @@ void DownLoadQThread::httpFinished()
         else if (announced.isValid() && announced.toLongLong() != file->size())
             failDownload(QNetworkReply::RemoteHostClosedError,
                          QStringLiteral("[Error]下载不完整:%1/%2字节.").arg(file->size()).arg(announced.toLongLong()));
-        else if (!removeEntry(finalPath) || !file->rename(finalPath))
+        else if (!file->rename(finalPath))
             failDownload(kLocalFailure, QStringLiteral("[Error]rename:[%1] fail.").arg(finalPath));
     }
     const QNetworkReply::NetworkError error = firstError;
@@ -441,27 +468,38 @@ int DownLoadQThread::removeDirWithContent(const QString &dirPath)
     return 0;
 }
 
+QString DownLoadQThread::moveAside(const QString &path)
+{
+    const QFileInfo entry(path);
+    // One that is on its way out already gets a new token, not a longer name each time.
+    const QString name = entry.fileName();
+    const QString prefix = isRemovalLeftoverName(name) ? name.chopped(6) : QStringLiteral(".%1.removing-").arg(name);
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+        const QString hidden = entry.absolutePath() + '/' + prefix + freshNameToken();
+        // The rename never replaces what stands under the new name.
+        if (QFile::rename(entry.absoluteFilePath(), hidden))
+            return hidden;
+        if (!QFileInfo::exists(hidden) && !QFileInfo(hidden).isSymLink())
+            return QString();
+    }
+    return QString();
+}
+
 int DownLoadQThread::removeDirInBackground(const QString &dirPath)
 {
     const QFileInfo folder(dirPath);
     if (!folder.exists() && !folder.isSymLink())
         return 0;
-    // Held until the hidden folder is gone: the start of another copy leaves it alone meanwhile.
-    std::shared_ptr<Platform::FolderLock> hold = LeftoverCleanup::holdProgramFolder();
-    // A hidden folder of its own holds the tree while it goes, so its name is free again at once.
-    QTemporaryDir removing(folder.absolutePath() + QStringLiteral("/.%1.removing-XXXXXX").arg(folder.fileName()));
-    if (!removing.isValid())
+    // Out of its place in one step and without a hold, so the window's thread never waits for
+    // another copy: its start may take the hidden folder meanwhile and remove it itself.
+    const QString path = moveAside(folder.absoluteFilePath());
+    if (path.isEmpty())
         return -1;
-    removing.setAutoRemove(false);
-    if (!QDir().rename(folder.absoluteFilePath(), removing.filePath(folder.fileName()))) {
-        QDir().rmdir(removing.path());
-        return -1;
-    }
-    const QString path = removing.path();
-    QThreadPool::globalInstance()->start([path, hold]() mutable {
+    QThreadPool::globalInstance()->start([path] {
+        // Held while the hidden folder goes: the start of another copy leaves it alone meanwhile.
+        const std::unique_ptr<Platform::FolderLock> hold = LeftoverCleanup::holdProgramFolder();
         if (removeDirWithContent(path) != 0)
             qDebug().noquote() << QStringLiteral("删除[%1]未完成").arg(path);
-        hold.reset();
     });
     return 0;
 }

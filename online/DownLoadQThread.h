@@ -24,16 +24,19 @@ class QNetworkAccessManager;
 // that removeDirInBackground hands to a worker thread.
 //
 // A JSON or text request always ends in its finished signal: with the whole body, or,
-// when it failed, with an empty one followed by sendNetworkError. A download writes
-// "<name>.part", and only a complete 2xx body with every write done becomes "<name>"
-// and sendDownFileFinish; any failure removes the partial file and emits
-// sendNetworkError alone, once, with the first error. A request that goes
+// when it failed, with an empty one followed by sendNetworkError. A download writes a
+// partial file of its own, "<name>.part" with a fresh token of six letters and digits after
+// the name's first part ("a.zip" downloads as "a.Xy12Zq.zip.part"), so that two copies of
+// the program downloading one package never share a file. Only a complete 2xx body with
+// every write done becomes "<name>" with that token and sendDownFileFinish; any failure
+// removes the partial file and emits sendNetworkError alone, once, with the first error. A request that goes
 // NetworkLimits::transferTimeoutMs without a byte fails so, a JSON or text request that
 // takes NetworkLimits::requestDeadlineMs in all fails with QNetworkReply::TimeoutError, and
 // a JSON or text body beyond NetworkLimits::maxReplyBytes is refused. Only http and https addresses are
 // requested; links are never followed on disk. A download holds its folder (Platform::FolderLock,
 // shared) from before the partial file is made until its end has been signalled, so that the
-// start's clean-up of another run leaves its files alone.
+// start's clean-up of another run leaves its files alone; while another copy's start empties
+// the folder, the download does not start.
 class DownLoadQThread : public QObject
 {
     Q_OBJECT
@@ -50,7 +53,8 @@ public:
     int getJson(const QString &url);
     int submit(const QString &url);
     // As getJson; also -1 when the address names no usable file (empty, ".", "..", or holding
-    // "/", "\" or ":" once decoded) or the partial file cannot be created.
+    // "/", "\" or ":" once decoded), the partial file cannot be created, or another copy of the
+    // program empties the folder at this moment.
     int downloadFile(const QString &url, const QString &folder);
     QString getErrorString() const { return errorString; }
     bool isRunning() const { return reply != nullptr; }
@@ -82,20 +86,24 @@ public:
     // leads to. 0 also when the folder does not exist. Any thread.
     static int removeDirWithContent(const QString &dirPath);
     // Takes the folder (or a link in its place) out of its place at once, under a hidden name
-    // beside it, and removes that on a worker thread, so that a large tree does not hold up the
-    // window; the program waits for it before it ends, and a failure there is logged. 0 when
-    // the folder is gone from its place or was not there; -1 when it could not be moved. It
-    // holds the program folder (LeftoverCleanup::holdProgramFolder) until the hidden folder is
-    // gone, and may wait for another copy's start to end its clean-up.
+    // beside it (moveAside), and removes that on a worker thread, so that a large tree does not
+    // hold up the window; the program waits for it before it ends, and a failure there is
+    // logged. 0 when the folder is gone from its place or was not there; -1 when it could not
+    // be moved. The calling thread never waits for another copy of the program; the worker
+    // holds the program folder (LeftoverCleanup::holdProgramFolder) while the hidden folder goes.
     static int removeDirInBackground(const QString &dirPath);
-    // True for the name of the hidden folder removeDirInBackground moves a folder into; one
-    // that is left over was left by a program that ended before the removal did.
+    // Renames the entry in one step to ".<name>.removing-XXXXXX" beside it (isRemovalLeftoverName),
+    // a name nothing else has; one of such a name already gets new letters for the X. The new
+    // path, or empty when it could not be moved. Any thread.
+    static QString moveAside(const QString &path);
+    // True for the name moveAside gives; a folder of that name that is left over was left by a
+    // program that ended before its removal did.
     static bool isRemovalLeftoverName(const QString &folderName);
 
 signals:
     void sendUpdateDataProgress(qlonglong current, qlonglong total);
     void sendGetJsonFinish(QByteArray body);
-    // The path of the complete file: folder + "/" + its decoded name.
+    // The path of the complete file: folder + "/" + its decoded name with the download's token.
     void sendDownFileFinish(QString path);
     void sendNetworkError(QNetworkReply::NetworkError code);
     void sendSubmitFinish(QString text);

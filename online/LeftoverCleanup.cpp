@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QList>
+#include <QPair>
 #include <QThreadPool>
 
 namespace
@@ -70,16 +72,32 @@ void LeftoverCleanup::startRemoving(const QString &programFolder, const QString 
 
 void LeftoverCleanup::removeUnusedFolders(const QString &programFolder, const QString &openSubjectFolder)
 {
-    // Held while the folders are found and removed: no install, removal or repair starts meanwhile.
-    const Platform::FolderLock hold(programFolder, Platform::FolderLock::Exclusive);
-    if (!hold.isHeld()) {
-        qDebug().noquote()
-            << QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(logText(programFolder));
-        return;
+    // Each leftover with the hidden name it was moved aside to.
+    QList<QPair<QString, QString>> movedAside;
+    {
+        // Held only while the folders are found and moved aside, never while a large one goes:
+        // no install, removal or repair starts meanwhile, and none of another copy waits long.
+        const Platform::FolderLock hold(programFolder, Platform::FolderLock::Exclusive);
+        if (!hold.isHeld()) {
+            qDebug().noquote()
+                << QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(logText(programFolder));
+            return;
+        }
+        const QStringList leftovers = find(programFolder, openSubjectFolder);
+        for (const QString &leftover : leftovers) {
+            const QString hidden = DownLoadQThread::moveAside(leftover);
+            if (hidden.isEmpty())
+                logRemoval(leftover, false);
+            else
+                movedAside.append({leftover, hidden});
+        }
     }
-    const QStringList leftovers = find(programFolder, openSubjectFolder);
-    for (const QString &leftover : leftovers)
-        logRemoval(leftover, DownLoadQThread::removeDirWithContent(leftover) == 0);
+    if (movedAside.isEmpty())
+        return;
+    // Held while they go, as a removal holds it: another copy's start leaves them alone meanwhile.
+    const Platform::FolderLock hold(programFolder, Platform::FolderLock::Shared);
+    for (const auto &leftover : qAsConst(movedAside))
+        logRemoval(leftover.first, DownLoadQThread::removeDirWithContent(leftover.second) == 0);
 }
 
 void LeftoverCleanup::removeUnusedDownloads(const QString &downloadFolder)
@@ -103,4 +121,9 @@ void LeftoverCleanup::removeUnusedDownloads(const QString &downloadFolder)
 std::unique_ptr<Platform::FolderLock> LeftoverCleanup::holdProgramFolder()
 {
     return std::make_unique<Platform::FolderLock>(QDir::currentPath(), Platform::FolderLock::Shared);
+}
+
+std::unique_ptr<Platform::FolderLock> LeftoverCleanup::holdProgramFolderIfFree()
+{
+    return std::make_unique<Platform::FolderLock>(QDir::currentPath(), Platform::FolderLock::SharedIfFree);
 }

@@ -20,7 +20,9 @@ class FolderLock;
 // never one of them: its name comes from PackageUnpacker::packageStem, which never starts
 // with ".". Whoever makes one of these folders holds the program folder (holdProgramFolder)
 // until it is gone or in place, so that the start of another copy, which runs beside this
-// one at a restart, never removes what a running install, removal or repair works in.
+// one at a restart, never removes what a running install, removal or repair works in. The
+// start holds it alone only while it moves the leftovers aside, never while they go, so that
+// the other copy is kept waiting moments at most, and its window's thread never waits at all.
 class LeftoverCleanup
 {
 public:
@@ -39,11 +41,16 @@ public:
     // and nothing when the folder itself is a link.
     static void removeUnusedDownloads(const QString &downloadFolder);
     // A shared hold on the program folder, the current folder, which holds "data",
-    // "DataRecovery" and "IniFilePath". It waits while a start's clean-up removes leftovers.
+    // "DataRecovery" and "IniFilePath". It waits while a start's clean-up moves leftovers aside,
+    // so it is taken on worker threads only.
     static std::unique_ptr<Platform::FolderLock> holdProgramFolder();
+    // The same hold for the window's thread, tried once: not held while a start's clean-up
+    // moves leftovers aside.
+    static std::unique_ptr<Platform::FolderLock> holdProgramFolderIfFree();
 
 private:
-    // Removes what find() finds, logging each one, unless a running copy holds the program folder.
+    // Moves what find() finds aside and removes it, logging each one, unless a running copy
+    // holds the program folder.
     static void removeUnusedFolders(const QString &programFolder, const QString &openSubjectFolder);
 };
 

@@ -28,12 +28,14 @@ PackageInstallTask *PackageInstallTask::start(const QString &packagePath, const 
 {
     auto *task = new PackageInstallTask;
     // Held from now, before the download that brought the package lets go of its folder, until
-    // the package is gone.
-    auto hold =
-        std::make_shared<Platform::FolderLock>(QFileInfo(packagePath).absolutePath(), Platform::FolderLock::Shared);
+    // the package is gone. Tried once here, so the window's thread never waits for another copy.
+    const QString packageFolder = QFileInfo(packagePath).absolutePath();
+    auto hold = std::make_shared<Platform::FolderLock>(packageFolder, Platform::FolderLock::SharedIfFree);
     // Nothing but the worker's last message deletes the task, so it outlives every call the
     // worker posts to it.
-    QThreadPool::globalInstance()->start([task, packagePath, targetFolder, hold]() mutable {
+    QThreadPool::globalInstance()->start([task, packagePath, targetFolder, packageFolder, hold]() mutable {
+        if (!hold->isHeld())
+            hold = std::make_shared<Platform::FolderLock>(packageFolder, Platform::FolderLock::Shared);
         // Taken here, not on the window's thread, which then never waits for another copy's
         // clean-up; held until the staging folder is in place or gone.
         std::unique_ptr<Platform::FolderLock> programHold = LeftoverCleanup::holdProgramFolder();

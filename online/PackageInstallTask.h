@@ -11,9 +11,10 @@
 // that a package of many entries or folders never holds up the window: the screen shows the
 // progress and can still be closed. The package file is removed once the install has ended,
 // whatever its outcome; till then the task holds the package's folder (Platform::FolderLock,
-// shared), so that the start's clean-up of another run leaves the package alone, and on the
-// worker the program folder (LeftoverCleanup::holdProgramFolder) until its staging folder is
-// in place or gone.
+// shared; tried once on the calling thread, which never waits for another copy of the program,
+// else taken on the worker), so that the start's clean-up of another run leaves the package
+// alone, and on the worker the program folder (LeftoverCleanup::holdProgramFolder) until its
+// staging folder is in place or gone.
 //
 // Made and stopped on the GUI thread, where its signals arrive. It deletes itself once the
 // worker is done; a screen that goes away first stops it and forgets it. The worker then

@@ -215,10 +215,23 @@ void DataRecoveryWidget::receiveGetJsonFinish(QByteArray json)
 
 bool DataRecoveryWidget::prepareWorkingFolder()
 {
-    // The working folder is the repair's from now until it is handed to its removal.
-    if (!m_programHold)
-        m_programHold = LeftoverCleanup::holdProgramFolder();
+    // The working folder is the repair's from now until it is handed to its removal. The hold
+    // is tried once: the window never waits while another copy's start tidies the folder.
+    if (!m_programHold) {
+        m_programHold = LeftoverCleanup::holdProgramFolderIfFree();
+        if (!m_programHold->isHeld()) {
+            m_programHold.reset();
+            fail(QStringLiteral("另一个运行中的程序正在整理程序文件夹,请稍后重试."));
+            return false;
+        }
+    }
     const QFileInfo folder(m_workFolder);
+    // Another copy's repair holds its working folder while it works there: it is not taken away.
+    if (folder.isDir() && !folder.isSymLink() &&
+        !Platform::FolderLock(m_workFolder, Platform::FolderLock::Exclusive).isHeld()) {
+        fail(QStringLiteral("另一个运行中的程序正在修复数据,请稍后重试."));
+        return false;
+    }
     if (folder.exists() || folder.isSymLink()) {
         setStatus(QStringLiteral("正在删除旧的db数据包."));
         // Out of its place at once, removed off the window's thread: it may hold a large tree.
@@ -234,6 +247,8 @@ bool DataRecoveryWidget::prepareWorkingFolder()
         fail(QStringLiteral("[ERROR]:dir.mkdir(%1)").arg(m_workFolder));
         return false;
     }
+    // A folder just made: no one else holds it, and the hold is taken at once.
+    m_workHold = std::make_unique<Platform::FolderLock>(m_workFolder, Platform::FolderLock::SharedIfFree);
     return true;
 }
 
@@ -353,6 +368,7 @@ void DataRecoveryWidget::finish(const QString &status)
     m_ui->progressBar->setValue(kProgressSteps);
     setState(Finishing, QStringLiteral("关闭"));
     setStatus(status);
+    m_workHold.reset();
     if (DownLoadQThread::removeDirInBackground(m_workFolder) != 0)
         qDebug().noquote() << QStringLiteral("删除[%1]失败").arg(m_workFolder);
     m_programHold.reset();
@@ -362,6 +378,8 @@ void DataRecoveryWidget::finish(const QString &status)
 void DataRecoveryWidget::fail(const QString &status)
 {
     m_versionBeforeMerge = -1;
+    // What is left there is no one's work now: another copy's repair may take its place.
+    m_workHold.reset();
     if (!status.isNull()) {
         FailureLog::write(status);
         setStatus(status);

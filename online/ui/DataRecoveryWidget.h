@@ -108,6 +108,9 @@ private:
     // The program folder, held from the first making of the working folder until the repair
     // hands that to its removal or the dialog goes: another copy's start then leaves it alone.
     std::unique_ptr<Platform::FolderLock> m_programHold;
+    // The working folder, held shared from its making until the repair ends or fails, so that
+    // another copy's repair, which would start by removing it, leaves it alone.
+    std::unique_ptr<Platform::FolderLock> m_workHold;
 };
 
 #endif // DATARECOVERYWIDGET_H

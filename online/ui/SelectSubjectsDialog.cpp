@@ -665,6 +665,12 @@ void SelectSubjectsDialog::install(const QString &packagePath)
 
 void SelectSubjectsDialog::installEnded(const QString &folder, bool installed, const QString &errorText)
 {
+    // Another copy of the program that downloaded the same subject put it in place first: this
+    // install left it alone, and the learner has the subject all the same.
+    if (!installed && m_mode != PackageMode && localStateOf(folder, QString()) != SelectSubjectCell::NotInstalled) {
+        qDebug().noquote() << QStringLiteral("科目已由另一个运行中的程序安装到[%1]").arg(folder);
+        installed = true;
+    }
     if (!installed) {
         showNotice(QString::fromUtf8(kInstallFailed).arg(errorText));
         endDownload();

@@ -10,10 +10,12 @@
 #include "support/BankLockHolder.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
+#include "support/DownloadFileNames.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OtherCopysFolderHold.h"
 #include "support/SmallBankCopy.h"
 #include "support/SubjectPackage.h"
 #include "support/TempWorkDir.h"
@@ -107,6 +109,8 @@ private slots:
     void downloadShowsItsShareAndStopsOnClose_data();
     void downloadShowsItsShareAndStopsOnClose();
     void anotherStartLeavesTheRunningRepairAlone();
+    void repairBesideAnotherCopysCleanUp();
+    void secondRepairLeavesTheRunningOneAlone();
     void downloadLinks_data();
     void downloadLinks();
 
@@ -622,7 +626,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     m_server->setRoute(kPackagePath, route);
     openDialog();
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo("DataRecovery/installnew_N11_x.zip.part").size() > 0, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
     const QString program = QDir::currentPath();
     {
         LogCapture log;
@@ -630,7 +634,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
         QThreadPool::globalInstance()->waitForDone();
         QCOMPARE(log.count(QStringLiteral("[%1]正在使用中,中断的操作留下的文件夹留待下次删除").arg(program)), 1);
     }
-    QVERIFY(QFileInfo("DataRecovery/installnew_N11_x.zip.part").isFile());
+    QCOMPARE(DownloadFileNames::partsOf("DataRecovery", "installnew_N11_x.zip").size(), 1);
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
 
     QTest::mouseClick(startButton(), Qt::LeftButton);
@@ -641,6 +645,64 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     QCOMPARE(log.count(QStringLiteral("已删除中断的操作留下的[%1/DataRecovery]").arg(program)), 1);
     QVERIFY(!QFileInfo::exists("DataRecovery"));
     QVERIFY(fileBytes(bank()) == m_bankBytes);
+}
+
+// Another copy's start holds the program folder while it tidies it: the repair says so at
+// once instead of holding the window, changes nothing, and repairs when tried again.
+void TestDataRepair::repairBesideAnotherCopysCleanUp()
+{
+    QVERIFY(writeBytes("DataRecovery/stale/MedicalDB.db", "stale"));
+    openDialog();
+    QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
+    {
+        OtherCopysFolderHold other(QDir::currentPath(), 20000);
+        QVERIFY(other.isHeld());
+        QTest::mouseClick(startButton(), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("另一个运行中的程序正在整理程序文件夹,请稍后重试."),
+                                  kRepairMs);
+        QVERIFY2(other.isHeld(), "the window waited for the other copy");
+        QCOMPARE(startButton()->text(), QStringLiteral("重新尝试"));
+        QCOMPARE(fileBytes("DataRecovery/stale/MedicalDB.db"), QByteArray("stale"));
+        QCOMPARE(m_server->requests().size(), 1);
+    }
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+}
+
+// Another copy's repair (a dialog of its own here: the system tells two holds of one process
+// apart as it tells two processes) does not take the working folder from under a running
+// repair; it says why, and repairs once the first has been given up.
+void TestDataRepair::secondRepairLeavesTheRunningOneAlone()
+{
+    LoopbackHttpServer::Route route;
+    route.file = package("v2");
+    route.sendOnly = fileBytes(package("v2")).size() / 2;
+    route.holdOpen = true;
+    m_server->setRoute(kPackagePath, route);
+    openDialog();
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
+
+    QPointer<DataRecoveryWidget> other = new DataRecoveryWidget;
+    other->show();
+    QSignalSpy repaired(other.data(), &DataRecoveryWidget::sendDataRecovery);
+    auto *otherStart = other->findChild<QPushButton *>(QStringLiteral("pushButton_startdatarecovery"));
+    auto *otherStatus = other->findChild<QLabel *>(QStringLiteral("label_text"));
+    QTest::mouseClick(otherStart, Qt::LeftButton);
+    QTRY_COMPARE_WITH_TIMEOUT(otherStatus->text(), QStringLiteral("另一个运行中的程序正在修复数据,请稍后重试."),
+                              kRepairMs);
+    QCOMPARE(otherStart->text(), QStringLiteral("重新尝试"));
+    QCOMPARE(DownloadFileNames::partsOf("DataRecovery", "installnew_N11_x.zip").size(), 1);
+    QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
+
+    QTest::mouseClick(startButton(), Qt::LeftButton);
+    QTRY_VERIFY(m_dialog.isNull());
+    servePackage(package("v2"));
+    QTest::mouseClick(otherStart, Qt::LeftButton);
+    QVERIFY(repaired.wait(kRepairMs));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+    delete other;
 }
 
 void TestDataRepair::downloadLinks_data()

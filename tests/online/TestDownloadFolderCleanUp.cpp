@@ -1,6 +1,7 @@
 #include "online/DownLoadQThread.h"
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
+#include "support/DownloadFileNames.h"
 #include "support/InstallGate.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SubjectPackage.h"
@@ -94,7 +95,8 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
         m_server->setRoute("/installnew_N13_new.zip", held);
         download.reset(new DownLoadQThread);
         QCOMPARE(download->downloadFile(m_server->baseUrl() + "installnew_N13_new.zip", "IniFilePath"), 0);
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo("IniFilePath/installnew_N13_new.zip.part").size(), qint64(50000), 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partSize("IniFilePath", "installnew_N13_new.zip"), qint64(50000),
+                                  10000);
     } else if (underWay == "install") {
         QVERIFY(SubjectPackage::write(QFileInfo("IniFilePath/installnew_N13_new.zip").absoluteFilePath()));
         install = PackageInstallTask::start("IniFilePath/installnew_N13_new.zip", "data/installnew_N13_new");

@@ -2,8 +2,10 @@
 #include "core/PublicIniData.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
+#include "support/DownloadFileNames.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OtherCopysFolderHold.h"
 #include "support/TempWorkDir.h"
 
 #include <QSignalSpy>
@@ -25,6 +27,8 @@ private slots:
     void failedDownloadsLeaveNoFile_data();
     void failedDownloadsLeaveNoFile();
     void deletedWhileDownloading();
+    void twoDownloadsOfOnePackage();
+    void noStartWhileAnotherCopyEmptiesTheFolder();
     void refusedRequests_data();
     void refusedRequests();
     void secondRequestWhileOneRuns();
@@ -43,6 +47,9 @@ private slots:
     void removeWalksDeepTrees_data();
     void removeWalksDeepTrees();
     void removeInBackground();
+    void removeInBackgroundBesideAnotherCopysCleanUp();
+    void moveAsideNames_data();
+    void moveAsideNames();
 
 private:
     static QByteArray readFile(const QString &path);
@@ -102,9 +109,12 @@ void TestDownloadHelper::downloadIntoNewNestedFolder()
     QSignalSpy progress(&helper, &DownLoadQThread::sendUpdateDataProgress);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "p/installnew_a.zip", "one\\two/three"), 0);
     QVERIFY(done.wait(10000));
-    QCOMPARE(done.first().first().toString(), QString("one/two/three/installnew_a.zip"));
-    QCOMPARE(readFile("one/two/three/installnew_a.zip"), route.body);
-    QVERIFY(!QFileInfo::exists("one/two/three/installnew_a.zip.part"));
+    const QFileInfo path(done.first().first().toString());
+    QCOMPARE(path.path(), QString("one/two/three"));
+    QVERIFY2(DownloadFileNames::isDownloadOf(path.fileName(), "installnew_a.zip"), qPrintable(path.fileName()));
+    QCOMPARE(readFile(path.filePath()), route.body);
+    QCOMPARE(QDir("one/two/three").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{path.fileName()});
     QCOMPARE(failed.count(), 0);
     QVERIFY(!progress.isEmpty());
     QCOMPARE(progress.last().at(0).toLongLong(), qlonglong(route.body.size()));
@@ -120,8 +130,13 @@ void TestDownloadHelper::decodedChineseFileName()
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + QString::fromLatin1(encoded), "IniFilePath"), 0);
     QVERIFY(done.wait(10000));
-    QCOMPARE(done.first().first().toString(), QString("IniFilePath/installnew_N11_全国_口腔执业医师.zip"));
-    QCOMPARE(readFile("IniFilePath/installnew_N11_全国_口腔执业医师.zip"), QByteArray("zip"));
+    const QFileInfo path(done.first().first().toString());
+    QCOMPARE(path.path(), QString("IniFilePath"));
+    QVERIFY2(DownloadFileNames::isDownloadOf(path.fileName(), "installnew_N11_全国_口腔执业医师.zip"),
+             qPrintable(path.fileName()));
+    // The subject's folder is named as the package names it.
+    QCOMPARE(PackageUnpacker::packageStem(path.fileName()), QString("installnew_N11_全国_口腔执业医师"));
+    QCOMPARE(readFile(path.filePath()), QByteArray("zip"));
 }
 
 void TestDownloadHelper::chunkedBodyWithoutLength()
@@ -134,7 +149,7 @@ void TestDownloadHelper::chunkedBodyWithoutLength()
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "c.zip", "IniFilePath"), 0);
     QVERIFY(done.wait(10000));
-    QCOMPARE(readFile("IniFilePath/c.zip"), route.body);
+    QCOMPARE(readFile(done.first().first().toString()), route.body);
 }
 
 void TestDownloadHelper::failedDownloadsLeaveNoFile_data()
@@ -194,8 +209,9 @@ void TestDownloadHelper::failedDownloadsLeaveNoFile()
     QCOMPARE(failed.count(), 1);
     QVERIFY(failed.first().first().value<QNetworkReply::NetworkError>() != QNetworkReply::NoError);
     QCOMPARE(done.count(), 0);
-    QVERIFY(!QFileInfo::exists("IniFilePath/x.zip.part"));
-    // What stood there before is not replaced by a failed download.
+    // What stood there before is all there is: a failed download leaves nothing, and replaces nothing.
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+             QStringList{"x.zip"});
     QCOMPARE(readFile("IniFilePath/x.zip"), QByteArray("an older download"));
     QVERIFY(!helper.isRunning());
 }
@@ -211,11 +227,62 @@ void TestDownloadHelper::deletedWhileDownloading()
     QSignalSpy done(helper, &DownLoadQThread::sendDownFileFinish);
     QSignalSpy failed(helper, &DownLoadQThread::sendNetworkError);
     QCOMPARE(helper->downloadFile(m_server->baseUrl() + "held.zip", "IniFilePath"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo("IniFilePath/held.zip.part").size(), qint64(50000), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partSize("IniFilePath", "held.zip"), qint64(50000), 10000);
     delete helper;
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(done.count(), 0);
     QCOMPARE(failed.count(), 0);
+}
+
+// Two downloads of one package side by side, as two copies of the program make them: each
+// arrives whole in a file of its own.
+void TestDownloadHelper::twoDownloadsOfOnePackage()
+{
+    LoopbackHttpServer::Route slow;
+    slow.body = packageBytes();
+    slow.trickleBytes = 30000;
+    slow.trickleMs = 20;
+    m_server->setRoute("/installnew_a.zip", slow);
+    DownLoadQThread first;
+    DownLoadQThread second;
+    QSignalSpy firstDone(&first, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy secondDone(&second, &DownLoadQThread::sendDownFileFinish);
+    QSignalSpy firstFailed(&first, &DownLoadQThread::sendNetworkError);
+    QSignalSpy secondFailed(&second, &DownLoadQThread::sendNetworkError);
+    QCOMPARE(first.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
+    QCOMPARE(second.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
+    QCOMPARE(DownloadFileNames::partsOf("IniFilePath", "installnew_a.zip").size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isRunning() && !second.isRunning(), 20000);
+
+    QCOMPARE(firstFailed.count() + secondFailed.count(), 0);
+    QCOMPARE(firstDone.count(), 1);
+    QCOMPARE(secondDone.count(), 1);
+    const QString firstPath = firstDone.first().first().toString();
+    const QString secondPath = secondDone.first().first().toString();
+    QVERIFY(firstPath != secondPath);
+    QCOMPARE(readFile(firstPath), slow.body);
+    QCOMPARE(readFile(secondPath), slow.body);
+    QCOMPARE(DownloadFileNames::partsOf("IniFilePath", "installnew_a.zip"), QStringList());
+}
+
+// While another copy's start empties the download folder, a download does not start, at once
+// and with the reason; the window never waits for the other copy.
+void TestDownloadHelper::noStartWhileAnotherCopyEmptiesTheFolder()
+{
+    QVERIFY(QDir().mkpath("IniFilePath"));
+    m_server->setRoute("/installnew_a.zip", LoopbackHttpServer::Route());
+    OtherCopysFolderHold other(QFileInfo("IniFilePath").absoluteFilePath(), 10000);
+    QVERIFY(other.isHeld());
+    DownLoadQThread helper;
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), -1);
+    QVERIFY2(other.isHeld(), "the download waited for the other copy");
+    QCOMPARE(helper.getErrorString(), QStringLiteral("另一个运行中的程序正在清理下载文件夹,请稍后再试"));
+    QVERIFY(!helper.isRunning());
+    QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+    other.letGo();
+    QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
+    QCOMPARE(helper.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
+    QVERIFY(done.wait(10000));
 }
 
 void TestDownloadHelper::refusedRequests_data()
@@ -260,7 +327,7 @@ void TestDownloadHelper::secondRequestWhileOneRuns()
     QCOMPARE(helper.getJson(m_server->baseUrl() + "list.php"), -1);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "other.zip", "IniFilePath"), -1);
     QVERIFY(helper.isRunning());
-    QVERIFY(!QFileInfo::exists("IniFilePath/other.zip.part"));
+    QCOMPARE(DownloadFileNames::partsOf("IniFilePath", "other.zip"), QStringList());
 }
 
 void TestDownloadHelper::writeFailure()
@@ -322,7 +389,7 @@ void TestDownloadHelper::roomIsCheckedBeforeWriting()
 
     QCOMPARE(helper.failedOnDisk(), !downloaded);
     if (downloaded) {
-        QCOMPARE(readFile("IniFilePath/big.zip"), route.body);
+        QCOMPARE(readFile(done.first().first().toString()), route.body);
         return;
     }
     QCOMPARE(helper.failureWords(), QStringLiteral("磁盘空间不足"));
@@ -542,6 +609,53 @@ void TestDownloadHelper::removeInBackground()
              (QStringList{"keep", "subject"}));
     QCOMPARE(readFile("data/subject/MedicalDB.db"), QByteArray("new"));
     QCOMPARE(readFile("outside/secret.txt"), QByteArray("secret"));
+}
+
+// Another copy's start holds the program folder while it tidies it: the folder leaves its
+// place at once all the same, and goes once the other copy lets go.
+void TestDownloadHelper::removeInBackgroundBesideAnotherCopysCleanUp()
+{
+    QVERIFY(writeFile("data/subject/images/p.png", "png"));
+    OtherCopysFolderHold other(QDir::currentPath(), 10000);
+    QVERIFY(other.isHeld());
+    QCOMPARE(DownLoadQThread::removeDirInBackground("data/subject"), 0);
+    QVERIFY2(other.isHeld(), "the removal waited for the other copy");
+    QVERIFY(!QFileInfo::exists("data/subject"));
+    const QStringList hidden = QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QCOMPARE(hidden.size(), 1);
+    QVERIFY2(DownLoadQThread::isRemovalLeftoverName(hidden.first()), qPrintable(hidden.first()));
+    other.letGo();
+    QThreadPool::globalInstance()->waitForDone();
+    QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+}
+
+void TestDownloadHelper::moveAsideNames_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("hidden"); // the new name up to its six letters and digits
+    QTest::newRow("a subject") << "installnew_N12_x"
+                               << ".installnew_N12_x.removing-";
+    QTest::newRow("a staging folder") << ".x.staging-AbC123"
+                                      << "..x.staging-AbC123.removing-";
+    // Moved again by each start that a kill cut short, its name stays as long as it was.
+    QTest::newRow("one on its way out") << ".y.removing-Zz9999"
+                                        << ".y.removing-";
+}
+
+void TestDownloadHelper::moveAsideNames()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, hidden);
+    QVERIFY(writeFile("data/" + name + "/MedicalDB.db", "bank"));
+    const QString moved = DownLoadQThread::moveAside("data/" + name);
+    QCOMPARE(QFileInfo(moved).absolutePath(), QFileInfo("data").absoluteFilePath());
+    const QString movedName = QFileInfo(moved).fileName();
+    QVERIFY2(movedName.startsWith(hidden) && movedName.size() == hidden.size() + 6, qPrintable(movedName));
+    QVERIFY(DownLoadQThread::isRemovalLeftoverName(movedName));
+    QVERIFY(movedName != name);
+    QCOMPARE(readFile(moved + "/MedicalDB.db"), QByteArray("bank"));
+    QVERIFY(!QFileInfo::exists("data/" + name));
+    QCOMPARE(DownLoadQThread::moveAside("data/missing"), QString());
 }
 
 QTEST_MAIN(TestDownloadHelper)

@@ -574,8 +574,11 @@ void TestSubjectCatalogue::busyWhileDownloading()
 void TestSubjectCatalogue::unopenablePackageFileResetsTheRow()
 {
     SelectSubjectsDialog *dialog = openCatalogue();
-    // A folder stands where the partial download would go.
-    QVERIFY(QDir().mkpath(QStringLiteral("IniFilePath/%1.part").arg(QString::fromUtf8(kChineseName))));
+    // A file stands where the download's folder would go.
+    QVERIFY(QDir("IniFilePath").removeRecursively());
+    QFile standing("IniFilePath");
+    QVERIFY(standing.open(QIODevice::WriteOnly));
+    standing.close();
     SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QVERIFY2(notice().startsWith("科目安装失败:"), qPrintable(notice()));

@@ -7,10 +7,12 @@
 // that folder at its path in it, as the maker's web pages; two links for the home view's
 // lower panel at "client/indexUrl.php"; any other path answers 404. With --log every request is appended to that file
 // as one line: its path, whether its key is the one the program signs it with, and its query
-// decoded, so that a walk can check what the program sent. Prints its address, then
-// serves until it is ended.
+// decoded, so that a walk can check what the program sent. With --slow-packages the packages
+// go out in pieces of 4 KiB every 100 ms, so that two downloads of one run side by side.
+// Prints its address, then serves until it is ended.
 //
 //     fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]
+//                    [--slow-packages]
 
 #include "core/LoginBaseClass.h"
 #include "core/SecretSettings.h"
@@ -40,13 +42,16 @@ int main(int argc, char *argv[])
                                         QStringLiteral("folder"));
     const QCommandLineOption requestLog(QStringLiteral("log"), QStringLiteral("File the requests are appended to."),
                                         QStringLiteral("file"));
-    parser.addOptions({repairLink, siteFolder, requestLog});
+    const QCommandLineOption slowPackages(QStringLiteral("slow-packages"),
+                                          QStringLiteral("Packages go out in pieces of 4 KiB every 100 ms."));
+    parser.addOptions({repairLink, siteFolder, requestLog, slowPackages});
     parser.process(app);
     const QStringList arguments = parser.positionalArguments();
     if (arguments.size() != 2) {
         std::fprintf(
             stderr,
-            "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE]\n");
+            "usage: fakewebservice CATALOGUE.json PACKAGE-FOLDER [--repair-link NAME] [--site FOLDER] [--log FILE] "
+            "[--slow-packages]\n");
         return 2;
     }
     LoopbackHttpServer server;
@@ -83,6 +88,10 @@ int main(int argc, char *argv[])
         LoopbackHttpServer::Route package;
         package.headers = {{"Content-Type", "application/zip"}};
         package.file = packages.absoluteFilePath(name);
+        if (parser.isSet(slowPackages)) {
+            package.trickleBytes = 4096;
+            package.trickleMs = 100;
+        }
         server.setRoute("/p/" + QUrl::toPercentEncoding(name), package);
     }
     if (parser.isSet(repairLink)) {
