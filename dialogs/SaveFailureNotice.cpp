@@ -82,7 +82,8 @@ void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget
     if (namedAtStart().test(kind))
         return;
     OpenNotice &open = openNotices()[kind];
-    if (!open.box) {
+    // A notice closed a moment ago is gone for the learner, deleted or not.
+    if (!isShowing(kind)) {
         open = OpenNotice();
         open.box = PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
     }
@@ -114,7 +115,7 @@ void SaveFailureNotice::succeeded(Kind kind, int item)
 {
     namedAtStart().reset(kind);
     OpenNotice &open = openNotices()[kind];
-    if (item == NoItem || !open.box || !open.unsaved.remove(item))
+    if (item == NoItem || !isShowing(kind) || !open.unsaved.remove(item))
         return;
     if (open.unsaved.isEmpty() && !open.unnamed)
         open.box->close();
