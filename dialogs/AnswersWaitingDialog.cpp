@@ -9,9 +9,11 @@
 #include "dialogs/TranslucentLook.h"
 #include "dialogs/WindowPlacement.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QEventLoop>
 #include <QLabel>
 #include <QPushButton>
+#include <QTimer>
 
 AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     : QDialog(parent)
@@ -43,12 +45,15 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
     if (waitingNow)
         return;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
-    // What the queue's thread reported but the window has not taken yet: an answer given up
-    // a moment ago is told now.
-    QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
     const bool answersWait = queue->waitingCount() > 0;
-    if (!answersWait && !SaveFailureNotice::isShowing(SaveFailureNotice::Answer))
-        return;
+    if (!answersWait) {
+        // What the queue's thread reported but the window has not taken yet: an answer given
+        // up a moment ago is told now. While answers wait it is told once the dialog shows,
+        // over it.
+        QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
+        if (!SaveFailureNotice::isShowing(SaveFailureNotice::Answer))
+            return;
+    }
     waitingNow = true;
     if (window)
         window->setWindowOpacity(1.0);
@@ -60,7 +65,7 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
         WindowPlacement::centreOn(&dialog, window);
         // The last answer may have gone in since; then its report reached the dialog already.
         if (queue->waitingCount() > 0)
-            dialog.exec();
+            dialog.waitOnScreen();
         queue->waitWithoutLimit(false);
         QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
     }
@@ -70,6 +75,53 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
 
 void AnswersWaitingDialog::reject()
 {
+}
+
+void AnswersWaitingDialog::waitOnScreen()
+{
+    QEventLoop finishedLoop;
+    connect(this, &QDialog::finished, &finishedLoop, [this, &finishedLoop] {
+        m_waiting = false;
+        finishedLoop.quit();
+    });
+    m_waiting = true;
+    qApp->installEventFilter(this);
+    show();
+    finishedLoop.exec(QEventLoop::DialogExec);
+    qApp->removeEventFilter(this);
+    m_cameMeanwhile.clear();
+}
+
+bool AnswersWaitingDialog::eventFilter(QObject *watched, QEvent *event)
+{
+    const bool shown = event->type() == QEvent::Show;
+    if (!shown && event->type() != QEvent::Hide)
+        return QDialog::eventFilter(watched, event);
+    auto *window = qobject_cast<QWidget *>(watched);
+    // A window that asks holds the others until it is answered; menus and tips ask nothing.
+    if (!window || window == this || !window->isWindow() || window->windowModality() == Qt::NonModal)
+        return QDialog::eventFilter(watched, event);
+    if (shown) {
+        if (!m_cameMeanwhile.contains(window))
+            m_cameMeanwhile.append(window);
+        hide();
+    } else if (m_cameMeanwhile.contains(window)) {
+        // Looked at once the hide is over: the window is visible until then.
+        QTimer::singleShot(0, this, &AnswersWaitingDialog::comeBackWhenAlone);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void AnswersWaitingDialog::comeBackWhenAlone()
+{
+    m_cameMeanwhile.removeAll(nullptr);
+    for (const QPointer<QWidget> &window : qAsConst(m_cameMeanwhile)) {
+        if (window->isVisible())
+            return;
+    }
+    m_cameMeanwhile.clear();
+    if (m_waiting && !isVisible())
+        show();
 }
 
 void AnswersWaitingDialog::on_pushButton_quit_clicked()

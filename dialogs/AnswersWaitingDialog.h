@@ -2,6 +2,8 @@
 #define ANSWERSWAITINGDIALOG_H
 
 #include <QDialog>
+#include <QList>
+#include <QPointer>
 #include <QScopedPointer>
 
 namespace Ui
@@ -13,7 +15,10 @@ class AnswersWaitingDialog;
 // (AnswerSaveQueue): how many wait, and that the program ends once the bank has taken them,
 // which closes it by itself. 不保存,退出 ends the wait at once; the text says how many answers
 // that leaves unsaved. 继续等待, where Enter and the keyboard start, and Esc only keep waiting.
-// Frameless, modal, on top. GUI thread only.
+// Frameless, modal, on top of what was open when it came. A window that comes while it waits
+// (the exam clock's hand-in question, the notice of an answer given up) asks the learner
+// something newer: the dialog steps aside while such a window is open, so that it shows
+// alone and takes the keyboard, and comes back once they have all gone. GUI thread only.
 class AnswersWaitingDialog : public QDialog
 {
     Q_OBJECT
@@ -32,10 +37,18 @@ public:
     // Nothing but the bank taking the answers or 不保存,退出 ends the wait.
     void reject() override;
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private slots:
     void on_pushButton_quit_clicked();
 
 private:
+    // Shows the dialog, stepping aside for the windows that come meanwhile, until it has
+    // finished.
+    void waitOnScreen();
+    // Back on screen once no window that came while it waits is open.
+    void comeBackWhenAlone();
     // The count in the message, or the end of the wait once nothing waits.
     void showWaiting();
     // A line of the message that the dialog's width would break mid-phrase widens the
@@ -43,6 +56,9 @@ private:
     void widenForEachLine();
 
     const QScopedPointer<Ui::AnswersWaitingDialog> ui;
+    // The windows that came while the dialog waits, as long as they live.
+    QList<QPointer<QWidget>> m_cameMeanwhile;
+    bool m_waiting = false;
 };
 
 #endif // ANSWERSWAITINGDIALOG_H

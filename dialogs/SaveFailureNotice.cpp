@@ -7,6 +7,7 @@
 
 #include <QEventLoop>
 #include <QPointer>
+#include <QSet>
 
 #include <array>
 #include <bitset>
@@ -19,10 +20,19 @@ std::bitset<SaveFailureNotice::KindCount> &namedAtStart()
     return kinds;
 }
 
-// The notice of each kind while it is open.
-std::array<QPointer<MyMessageBox>, SaveFailureNotice::KindCount> &openNotices()
+// The notice of a kind while it is open, with what it tells of.
+struct OpenNotice
 {
-    static std::array<QPointer<MyMessageBox>, SaveFailureNotice::KindCount> notices;
+    QPointer<MyMessageBox> box;
+    // The items not kept and not saved since.
+    QSet<int> unsaved;
+    // A failure that named no item: the notice stays true.
+    bool unnamed = false;
+};
+
+std::array<OpenNotice, SaveFailureNotice::KindCount> &openNotices()
+{
+    static std::array<OpenNotice, SaveFailureNotice::KindCount> notices;
     return notices;
 }
 
@@ -60,24 +70,33 @@ QString SaveFailureNotice::message(Kind kind, const QString &engineText)
     return QStringLiteral("%1:%2.").arg(notKept(kind), SaveFailureCause::ofEngineText(engineText));
 }
 
-void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidget *opener)
+void SaveFailureNotice::failed(Kind kind, const QString &engineText, const QWidget *opener, int item)
 {
     // One line: the engine's own report, and what the learner is or was told of it.
     FailureLog::write(QStringLiteral("%1 (%2)").arg(engineText, message(kind, engineText)));
-    tell(kind, engineText, opener);
+    tell(kind, engineText, opener, item);
 }
 
-void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget *opener)
+void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget *opener, int item)
 {
-    if (namedAtStart().test(kind) || openNotices()[kind])
+    if (namedAtStart().test(kind))
         return;
-    openNotices()[kind] =
-        PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
+    OpenNotice &open = openNotices()[kind];
+    // A notice closed a moment ago is gone for the learner, deleted or not.
+    if (!isShowing(kind)) {
+        open = OpenNotice();
+        open.box = PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
+    }
+    // A failure while the notice is open: it says so already, and tells of this one too.
+    if (item == NoItem)
+        open.unnamed = true;
+    else
+        open.unsaved.insert(item);
 }
 
 bool SaveFailureNotice::isShowing(Kind kind)
 {
-    const MyMessageBox *notice = openNotices()[kind];
+    const MyMessageBox *notice = openNotices()[kind].box;
     return notice && notice->isVisible();
 }
 
@@ -85,16 +104,21 @@ void SaveFailureNotice::waitUntilRead(Kind kind)
 {
     if (!isShowing(kind))
         return;
-    MyMessageBox *notice = openNotices()[kind];
+    MyMessageBox *notice = openNotices()[kind].box;
     QEventLoop closed;
     QObject::connect(notice, &QDialog::finished, &closed, &QEventLoop::quit);
     QObject::connect(notice, &QObject::destroyed, &closed, &QEventLoop::quit);
     closed.exec();
 }
 
-void SaveFailureNotice::succeeded(Kind kind)
+void SaveFailureNotice::succeeded(Kind kind, int item)
 {
     namedAtStart().reset(kind);
+    OpenNotice &open = openNotices()[kind];
+    if (item == NoItem || !isShowing(kind) || !open.unsaved.remove(item))
+        return;
+    if (open.unsaved.isEmpty() && !open.unnamed)
+        open.box->close();
 }
 
 void SaveFailureNotice::toldAlready(std::initializer_list<Kind> kinds)

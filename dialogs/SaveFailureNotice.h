@@ -17,16 +17,23 @@ class SaveFailureNotice
 public:
     enum Kind { Answer, Note, Favourite, Clearing, Report, ExamSetting, ExamDate, LessonState, OutboxLine, KindCount };
 
+    // What a failure names when it names nothing that a later save could keep after all.
+    static const int NoItem = -1;
+
     // Logs the engine's text and, unless a notice of this kind is open or the kind was named
-    // at start, shows the notice (not waiting for it) over the window of `opener`.
-    static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr);
+    // at start, shows the notice (not waiting for it) over the window of `opener`. `item`
+    // names what was not kept, as an answer's question, when it is known.
+    static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
     // The same notice without the log line: for a failure logged where it was found.
-    static void tell(Kind kind, const QString &engineText, const QWidget *opener = nullptr);
+    static void tell(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
     static bool isShowing(Kind kind);
     // Returns once the learner has closed the notice of this kind that shows, if one does:
     // the program's end must not take it away unread.
     static void waitUntilRead(Kind kind);
-    static void succeeded(Kind kind);
+    // A save of the kind was made. Once each item that the open notice of the kind tells of
+    // has been saved since, the notice goes: nothing it says is true any more. A failure
+    // that named no item keeps it open.
+    static void succeeded(Kind kind, int item = NoItem);
     // The learner was told at start that saves of these kinds will not be kept: they are
     // not told again until a save of the kind succeeds; any other kind is still told.
     static void toldAlready(std::initializer_list<Kind> kinds);

@@ -12,7 +12,7 @@ namespace
 {
 QMargins frameOf(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = WindowPlacement::frameOnScreen(window);
     const QRect inner = window->geometry();
     return {inner.left() - frame.left(), inner.top() - frame.top(), frame.right() - inner.right(),
             frame.bottom() - inner.bottom()};
@@ -76,12 +76,13 @@ public:
         const bool placedOrExposed = event->type() == QEvent::Move || event->type() == QEvent::Expose;
         if (!placedOrExposed || !m_window->isVisible() || frameOf(m_window).isNull())
             return false;
-        const QPoint corner = frameCorner(m_window->frameGeometry().size(), m_around, m_area);
+        const QRect frame = WindowPlacement::frameOnScreen(m_window);
+        const QPoint corner = frameCorner(frame.size(), m_around, m_area);
         deleteLater();
         m_window->removeEventFilter(this);
         if (m_window->windowHandle())
             m_window->windowHandle()->removeEventFilter(this);
-        if (corner != m_window->frameGeometry().topLeft())
+        if (corner != frame.topLeft())
             m_window->move(corner);
         return false;
     }
@@ -102,7 +103,7 @@ void centreOn(QWidget *window, const QWidget *opener)
         openerWindow = nullptr;
     QScreen *screen = openerWindow ? openerWindow->screen() : QGuiApplication::primaryScreen();
     const QRect area = screen ? screen->availableGeometry() : QRect();
-    const QRect around = openerWindow ? openerWindow->frameGeometry() : area;
+    const QRect around = openerWindow ? WindowPlacement::frameOnScreen(openerWindow) : area;
     const QSize size = window->size();
     const QMargins frame = expectedFrame(window, openerWindow);
     const QPoint corner = frameCorner(size.grownBy(frame), around, area);
@@ -120,6 +121,12 @@ void centreOn(QWidget *window, const QWidget *opener)
     delete window->findChild<QObject *>(QString::fromLatin1(FrameFitter::kName), Qt::FindDirectChildrenOnly);
     if (!isFrameless(window) && frame.isNull())
         new FrameFitter(window, around, area);
+}
+
+QRect frameOnScreen(const QWidget *window)
+{
+    const QWindow *system = window->windowHandle();
+    return system ? window->geometry().marginsAdded(system->frameMargins()) : window->frameGeometry();
 }
 
 void bringToFront(QWidget *window)

@@ -1,6 +1,7 @@
 #ifndef WINDOWPLACEMENT_H
 #define WINDOWPLACEMENT_H
 
+class QRect;
 class QWidget;
 
 // Where the program puts a window or dialog it opens: on the middle of the window it is
@@ -17,6 +18,12 @@ namespace WindowPlacement
 // program's own. A frame the window manager has not told yet is measured once the
 // window shows, and the window then moves to where that frame fits.
 void centreOn(QWidget *window, const QWidget *opener);
+
+// The frame of the top-level `window` where the window manager has it now.
+// QWidget::frameGeometry() keeps the frame it read at the window's last move or resize: a
+// frame the window manager sets after that, around a window it leaves where it was, shows
+// there only once the window moves again.
+QRect frameOnScreen(const QWidget *window);
 
 // Brings a window the learner may have minimised or covered back before their eyes:
 // restored from the task bar, shown, raised and active.

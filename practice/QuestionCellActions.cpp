@@ -29,10 +29,11 @@ AnswerSaveQueue *answerSaves()
     static AnswerSaveQueue *const queue = [] {
         AnswerSaveQueue *saves = AnswerSaveQueue::instance();
         QObject::connect(saves, &AnswerSaveQueue::queuedSaveStored, saves,
-                         [] { SaveFailureNotice::succeeded(SaveFailureNotice::Answer); });
-        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves, [](int, quint64, const QString &failure) {
-            SaveFailureNotice::tell(SaveFailureNotice::Answer, failure);
-        });
+                         [](int queId) { SaveFailureNotice::succeeded(SaveFailureNotice::Answer, queId); });
+        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves,
+                         [](int queId, quint64, const QString &failure) {
+                             SaveFailureNotice::tell(SaveFailureNotice::Answer, failure, nullptr, queId);
+                         });
         return saves;
     }();
     return queue;
@@ -197,11 +198,12 @@ bool QuestionCellActions::storeAnswer(const QString &answer, int state)
     quint64 order = 0;
     switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType, &order)) {
     case AnswerSaveQueue::Failed:
-        SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton);
+        SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton,
+                                  questionId);
         takeOutcome(questionId, order, false, QString());
         return false;
     case AnswerSaveQueue::Stored:
-        SaveFailureNotice::succeeded(SaveFailureNotice::Answer);
+        SaveFailureNotice::succeeded(SaveFailureNotice::Answer, questionId);
         takeOutcome(questionId, order, true, answer);
         break;
     case AnswerSaveQueue::Waiting:
@@ -226,7 +228,8 @@ void QuestionCellActions::showSaveState()
 {
     const bool waiting = answerSaves()->isWaiting(questionId);
     const bool shownBefore = saveStateLabel->isVisibleTo(saveStateLabel->parentWidget());
-    saveStateLabel->setText(waiting ? QStringLiteral("答案等待保存:题库正被其他程序占用") : QStringLiteral("答案没有保存"));
+    saveStateLabel->setText(waiting ? QStringLiteral("答案等待保存:题库正被其他程序占用")
+                                    : QStringLiteral("答案没有保存"));
     saveStateLabel->setVisible(waiting || answerNotKept);
     // The learner has just answered: the line that tells what became of it shows in the page.
     if (!shownBefore && saveStateLabel->isVisibleTo(saveStateLabel->parentWidget()))

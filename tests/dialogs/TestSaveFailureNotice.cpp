@@ -16,6 +16,8 @@ private slots:
     void cleanup();
     void toldOnceAndLogged_data();
     void toldOnceAndLogged();
+    void goesOnceEachItemIsSaved_data();
+    void goesOnceEachItemIsSaved();
 };
 
 void TestSaveFailureNotice::init()
@@ -89,6 +91,41 @@ void TestSaveFailureNotice::toldOnceAndLogged()
     QCOMPARE(lines.size(), 2);
     for (const QString &line : lines)
         QVERIFY2(line.contains(notice), qPrintable(line));
+}
+
+void TestSaveFailureNotice::goesOnceEachItemIsSaved_data()
+{
+    QTest::addColumn<QString>("steps");
+    QTest::addColumn<bool>("stillShown");
+
+    // "f3" is a failure of item 3, "s3" a save of it, "f" and "s" name no item.
+    QTest::newRow("its item saved") << "f3 s3" << false;
+    QTest::newRow("another item saved") << "f3 s4" << true;
+    QTest::newRow("one of its two items saved") << "f3 f4 s3" << true;
+    QTest::newRow("both its items saved") << "f3 f4 s4 s3" << false;
+    QTest::newRow("a failure naming no item besides") << "f3 f s3" << true;
+    QTest::newRow("a save naming no item") << "f3 s" << true;
+    QTest::newRow("saved before it failed again") << "f3 s3 f3" << true;
+}
+
+// A notice of answers not kept goes by itself once each answer it tells of was stored after
+// all: nothing it says is true any more. One that tells of anything else stays to be read.
+void TestSaveFailureNotice::goesOnceEachItemIsSaved()
+{
+    QFETCH(QString, steps);
+    QFETCH(bool, stillShown);
+    TempWorkDir folder;
+    ProgramLog log;
+    const QString engineText = QStringLiteral("[Error:]update tQue set userAnswer=?:database is locked");
+    for (const QString &step : steps.split(QLatin1Char(' '))) {
+        const int item = step.size() > 1 ? step.mid(1).toInt() : SaveFailureNotice::NoItem;
+        if (step.startsWith(QLatin1Char('f')))
+            SaveFailureNotice::tell(SaveFailureNotice::Answer, engineText, nullptr, item);
+        else
+            SaveFailureNotice::succeeded(SaveFailureNotice::Answer, item);
+    }
+    QCOMPARE(SaveFailureBoxes::shown().size(), stillShown ? 1 : 0);
+    QCOMPARE(SaveFailureNotice::isShowing(SaveFailureNotice::Answer), stillShown);
 }
 
 QTEST_MAIN(TestSaveFailureNotice)

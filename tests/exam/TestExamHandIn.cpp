@@ -4,14 +4,19 @@
 
 #include <csignal>
 
+#include <memory>
+
 #include "ExamWindowFixture.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "db/AnswerSaveQueue.h"
+#include "dialogs/AnswersWaitingDialog.h"
 #include "exam/HelpDialog.h"
 #include "exam/QuestionTypeTipDialog3.h"
 #include "exam/QuestionTypeTipDialog4.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/ScrollAreaCellForm.h"
+#include "support/BankLockHolder.h"
 
 // The exam's clock and its end: the countdown with the elapsed time, the hand-in asked
 // for and confirmed (also at zero), the score on the card and in its dialog, free
@@ -26,6 +31,7 @@ private slots:
     void zeroAfterHandInShowsNothing();
     void zeroWithAQuestionOpenLeavesOneHandIn_data();
     void zeroWithAQuestionOpenLeavesOneHandIn();
+    void zeroWhileTheProgramsEndWaitsAsksOverIt();
     void handInAsks_data();
     void handInAsks();
     void scoreReviewAndReport();
@@ -36,6 +42,11 @@ private slots:
 
 namespace
 {
+
+// Longer than the test: the lock goes when the test lets go of it.
+const int kLockHeldToTheEndMs = 600000;
+// Longer than the window system takes to hand a window the keyboard.
+const int kSettleMs = 5000;
 
 void tick(NewTalkExamForm *window, int times)
 {
@@ -215,6 +226,72 @@ void TestExamHandIn::zeroWithAQuestionOpenLeavesOneHandIn()
     QCOMPARE(ExamWindowFixture::shown<QuestionTypeTipDialog4>().size(), 1);
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog2>().isEmpty());
+}
+
+// The program ends while an answer waits for another program's lock, and the clock runs out
+// meanwhile: the hand-in question shows alone, with the keyboard, not under the end's waiting
+// dialog, which comes back once the question is answered.
+void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+    QVERIFY(window);
+    ExamWindowFixture::closeDialogs();
+    holdClock(window);
+    tick(window, 5399);
+    auto lock = std::make_unique<BankLockHolder>(
+        SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(lock->held());
+    QCOMPARE(AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")),
+             AnswerSaveQueue::Waiting);
+
+    // What the learner sees at each step, once the window system has handed over the keyboard.
+    QStringList seen;
+    QElapsedTimer settling;
+    QTimer watcher;
+    watcher.setInterval(20);
+    connect(&watcher, &QTimer::timeout, [&] {
+        QDialog *waiting = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
+                waiting = qobject_cast<QDialog *>(widget);
+        }
+        const QList<QuestionTypeTipDialog3 *> asks = ExamWindowFixture::shown<QuestionTypeTipDialog3>();
+        QWidget *asking = asks.isEmpty() ? waiting : asks.first();
+        if (!asking || !asking->isVisible())
+            return;
+        if (!settling.isValid())
+            settling.start();
+        const bool alone = QApplication::activeWindow() == asking && (asking == waiting || !waiting->isVisible());
+        if (!alone && settling.elapsed() < kSettleMs)
+            return;
+        settling.invalidate();
+        const QString how = alone ? QStringLiteral("alone and active") : QStringLiteral("not alone or not active");
+        if (asking == waiting && seen.isEmpty()) {
+            seen << QStringLiteral("waiting dialog %1").arg(how);
+            tick(window, 1);
+        } else if (asking != waiting) {
+            seen << QStringLiteral("hand-in question %1").arg(how);
+            ExamWindowFixture::press(asking, "btn_cancel");
+        } else {
+            seen << QStringLiteral("waiting dialog back %1").arg(how);
+            watcher.stop();
+            lock.reset();
+        }
+    });
+    watcher.start();
+    QTimer::singleShot(0, window, [window] {
+        AnswersWaitingDialog::waitAtEnd(window);
+        QCoreApplication::exit(0);
+    });
+    QCoreApplication::exec();
+
+    const QStringList expected{QStringLiteral("waiting dialog alone and active"),
+                               QStringLiteral("hand-in question alone and active"),
+                               QStringLiteral("waiting dialog back alone and active")};
+    QCOMPARE(seen, expected);
+    QCOMPARE(AnswerSaveQueue::instance()->waitingCount(), 0);
 }
 
 void TestExamHandIn::handInAsks_data()

@@ -8,6 +8,7 @@
 
 #include "PracticeFormFixture.h"
 #include "db/AnswerSaveQueue.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "dialogs/ChoiceDialog.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
@@ -29,6 +30,8 @@ private slots:
     void cleanup();
     void endWithAnAnswerWaiting_data();
     void endWithAnAnswerWaiting();
+    void givenUpWhileAnotherWaits_data();
+    void givenUpWhileAnotherWaits();
 
 private:
     static QString storedAnswer(int queId);
@@ -41,6 +44,8 @@ const int kOutlastingLockMs = 7000;
 // Longer than the test: the lock goes when the test lets go of it.
 const int kLockHeldToTheEndMs = 600000;
 const unsigned long kQueueDrainMs = 20000;
+// Longer than the window system takes to hand a window the keyboard.
+const int kSettleMs = 5000;
 // How the program ends: the learner's exit question with its fade-out, the window closed at
 // once (as by the window manager), or the event loop ended with the window still open.
 enum ProgramEnd { ExitQuestion, WindowClosed, LoopEnded };
@@ -248,6 +253,113 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
         QCOMPARE(lines.size(), 1);
         QVERIFY2(lines.first().contains(logged), qPrintable(lines.first()));
     }
+}
+
+void TestAnswersAtTheEnd::givenUpWhileAnotherWaits_data()
+{
+    QTest::addColumn<bool>("sameQuestion");
+    QTest::addColumn<QStringList>("seen");
+
+    const QString told = QStringLiteral("notice shown alone and active: 答案没有保存:题库正被其他程序占用.");
+    // The learner's later answer to the same question is in the bank: the notice is no longer true.
+    QTest::newRow("the same question answered again")
+        << true << QStringList{told, QStringLiteral("notice taken back once the lock went")};
+    QTest::newRow("another question answered") << false << QStringList{told, QStringLiteral("notice stays until read")};
+}
+
+// An answer given up a moment before the end while a later one still waits: its notice comes
+// while the end's waiting dialog is open, over it and with the keyboard; once the lock goes
+// the later answer is stored, and a notice that no longer holds goes by itself.
+void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
+{
+    QFETCH(bool, sameQuestion);
+    QFETCH(QStringList, seen);
+
+    PracticeFormFixture fixture({{QStringLiteral("questionCellCount"), QStringLiteral("10")}});
+    QVERIFY(fixture.isOpen());
+    MainWidgetWithStandIns window;
+    window.show();
+    SingleQuestionModelFrom page;
+    page.initData(fixture.section(111), 0, QStringLiteral("牙体解剖"));
+    page.show();
+    QuestionCellForm *cell = nullptr;
+    QTRY_VERIFY((cell = page.findChild<QuestionCellForm *>()) != nullptr);
+    const int firstId = cell->getQueId();
+    int laterId = firstId;
+    if (!sameQuestion) {
+        QSqlQuery query(SmallBankCopy::connection());
+        QVERIFY(query.exec(QStringLiteral("select queId from tQue where queId <> %1 limit 1").arg(firstId)));
+        QVERIFY(query.next());
+        laterId = query.value(0).toInt();
+    }
+
+    auto lock = std::make_unique<BankLockHolder>(
+        SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(lock->held());
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    cell->chooseOption(1);
+    // The learner answers again a while later, here or on another page: the first answer
+    // reaches its limit first.
+    QTest::qWait(VSQLiteCipherDriver::DefaultBusyTimeoutMs / 2);
+    if (sameQuestion)
+        cell->chooseOption(2);
+    else
+        QCOMPARE(queue->save(laterId, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")),
+                 AnswerSaveQueue::Waiting);
+    QCOMPARE(queue->waitingCount(), 2);
+    // The first is given up while the window's thread is busy: its report has not reached
+    // the window when the program ends.
+    QElapsedTimer limit;
+    limit.start();
+    while (queue->waitingCount() > 1 && limit.elapsed() < kQueueDrainMs)
+        QThread::msleep(5);
+    QCOMPARE(queue->waitingCount(), 1);
+
+    QStringList watched;
+    QTimer watcher;
+    watcher.setInterval(20);
+    QElapsedTimer sighted;
+    connect(&watcher, &QTimer::timeout, [&] {
+        QDialog *waiting = nullptr;
+        MyMessageBox *notice = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
+                waiting = qobject_cast<QDialog *>(widget);
+            if (widget->isVisible() && widget->objectName() == QLatin1String("saveFailureMessageBox"))
+                notice = qobject_cast<MyMessageBox *>(widget);
+        }
+        if (lock) {
+            if (!notice)
+                return;
+            if (!sighted.isValid())
+                sighted.start();
+            // The window system takes its time over the activation.
+            const bool alone = QApplication::activeWindow() == notice && waiting && !waiting->isVisible();
+            if (!alone && sighted.elapsed() < kSettleMs)
+                return;
+            watched << QStringLiteral("notice shown %1: %2")
+                           .arg(alone ? QStringLiteral("alone and active") : QStringLiteral("under another window"),
+                                notice->findChild<QLabel *>(QStringLiteral("label_message"))->text());
+            lock.reset();
+        } else if (notice && !waiting) {
+            // The end waits for it alone now.
+            watched << QStringLiteral("notice stays until read");
+            notice->close();
+            watcher.stop();
+        }
+    });
+    watcher.start();
+    // The end as the program has it, within the event loop, which then ends.
+    QTimer::singleShot(0, &window, &QWidget::close);
+    QCoreApplication::exec();
+    // The end went on without waiting for it.
+    if (!lock && SaveFailureBoxes::shown().isEmpty() && !watched.contains(QStringLiteral("notice stays until read")))
+        watched << QStringLiteral("notice taken back once the lock went");
+
+    QCOMPARE(watched, seen);
+    QCOMPARE(storedAnswer(laterId), QStringLiteral("C"));
+    if (!sameQuestion)
+        QCOMPARE(storedAnswer(firstId), QString());
 }
 
 QTEST_MAIN(TestAnswersAtTheEnd)

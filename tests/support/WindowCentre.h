@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include "dialogs/WindowPlacement.h"
+
 // Where windows open, for the placement tests: the centre of a window's frame, and
 // how far a window opened from another lies off that one's centre, or one opened from
 // none off the screen's. Header only.
@@ -23,7 +25,7 @@ inline void useLargeScreen()
 
 inline QPoint of(const QWidget *window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = WindowPlacement::frameOnScreen(window);
     return frame.topLeft() + QPoint(frame.width() / 2, frame.height() / 2);
 }
 

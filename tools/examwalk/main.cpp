@@ -4,8 +4,9 @@
 // into the first part's description, the first number orange, an answer turning
 // it blue), then predicted paper 1 (a part end with a gap refused, the part change
 // asked and confirmed, Left refused in the new part, one option of a
-// multiple-choice question refused), a hand-in with the report list, and predicted
-// paper 2's yes/no question beside its single-choice one. Buttons and options are
+// multiple-choice question refused), a hand-in with the report list, predicted
+// paper 2's yes/no question beside its single-choice one, and the dialogue exam's clock
+// running out while the program's end waits for an answer another program keeps out. Buttons and options are
 // clicked with mouse events, the arrow keys pressed on the X server's keyboard
 // (xdotool). Each step's window is saved as a picture in the output folder, and on a
 // real X display the whole screen where a dialog belongs to the step. The walk fails
@@ -32,7 +33,10 @@
 
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
+#include "db/AnswerSaveQueue.h"
+#include "db/BankConnection.h"
 #include "db/SqliteClass.h"
+#include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "exam/HelpDialog.h"
@@ -79,6 +83,8 @@ private:
     bool handInPaper();
     bool reportList();
     bool yesNoBesideChoice();
+    bool clockRunsOutAtTheEnd();
+    bool handInOverTheWaitingDialog(BankConnection *otherProgram);
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -331,6 +337,89 @@ bool Walk::yesNoBesideChoice()
     return closeWindow();
 }
 
+// The dialogue exam's clock runs out while the program's end waits for an answer that
+// another program's lock keeps out of the bank: the waiting dialog, then the hand-in
+// question alone before the learner, then the dialog back once 取消 is pressed; the end is
+// over once the lock goes.
+bool Walk::clockRunsOutAtTheEnd()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setTalkExam(2, 0); }, QStringLiteral("32-end-loading.png")) ||
+        !readDescription(QStringLiteral("33-end-description")))
+        return false;
+    auto *countdown = m_window->findChild<QTimer *>(QStringLiteral("countdown"));
+    if (!countdown)
+        return fail(QStringLiteral("the exam has no clock"));
+    // On to a second before the end of the paper's hour and a half, which has begun.
+    countdown->stop();
+    auto *clock = m_window->findChild<QLabel *>(QStringLiteral("label_time"));
+    for (int second = 0; second < 5400 && !clock->text().endsWith(QStringLiteral("01:29:59")); ++second)
+        QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
+    if (shown<QuestionTypeTipDialog3>())
+        return fail(QStringLiteral("the clock asked for the hand-in before its end"));
+    BankConnection otherProgram(QStringLiteral("exam walk's other program"));
+    if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
+        !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")) !=
+        AnswerSaveQueue::Waiting)
+        return fail(QStringLiteral("the answer did not wait for the other program's lock"));
+    bool walked = false;
+    // Walked while the end waits, from within its wait.
+    QTimer::singleShot(0, m_window, [this, &walked, &otherProgram] {
+        walked = handInOverTheWaitingDialog(&otherProgram);
+        // A walk that failed lets the end go on.
+        if (!walked)
+            QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+    });
+    AnswersWaitingDialog::waitAtEnd(m_window);
+    if (!walked)
+        return false;
+    if (AnswerSaveQueue::instance()->waitingCount() != 0)
+        return fail(QStringLiteral("the end was over with the answer still waiting"));
+    return closeWindow();
+}
+
+bool Walk::handInOverTheWaitingDialog(BankConnection *otherProgram)
+{
+    QPointer<QDialog> waiting;
+    const auto waitingDialog = [&waiting] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
+                waiting = qobject_cast<QDialog *>(widget);
+        }
+        return waiting && waiting->isVisible();
+    };
+    if (!waitFor(waitingDialog))
+        return fail(QStringLiteral("the end showed no waiting dialog"));
+    QTest::qWait(500);
+    saveScreen(QStringLiteral("34-end-waiting-screen.png"));
+    say(QStringLiteral("the end waits: %1").arg(textOf(waiting, "label_message")));
+
+    QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
+    const auto askedAlone = [&waiting] {
+        QuestionTypeTipDialog3 *ask = shown<QuestionTypeTipDialog3>();
+        return ask && QApplication::activeWindow() == ask && waiting && !waiting->isVisible();
+    };
+    if (!waitFor(askedAlone))
+        return fail(QStringLiteral("the hand-in question did not show alone and active over the waiting dialog"));
+    QuestionTypeTipDialog3 *ask = shown<QuestionTypeTipDialog3>();
+    QTest::qWait(500);
+    save(ask, QStringLiteral("35-end-hand-in.png"));
+    saveScreen(QStringLiteral("35-end-hand-in-screen.png"));
+    say(QStringLiteral("the clock ran out while the end waits: %1").arg(textOf(ask, "content")));
+
+    press(ask, "btn_cancel");
+    if (!waitFor([&waiting] { return waiting && waiting->isVisible() && QApplication::activeWindow() == waiting; }))
+        return fail(QStringLiteral("the waiting dialog did not come back once the hand-in was answered"));
+    QTest::qWait(500);
+    saveScreen(QStringLiteral("36-end-waiting-again-screen.png"));
+
+    QSqlQuery(otherProgram->database()).exec(QStringLiteral("ROLLBACK"));
+    if (!waitFor([&waiting] { return !waiting || !waiting->isVisible(); }))
+        return fail(QStringLiteral("the end kept waiting once the other program's lock went"));
+    return true;
+}
+
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
 // one gives the rule about leaving it with one option room to show itself.
 bool widenPredictedPaper()
@@ -368,7 +457,8 @@ int Walk::run()
         fail(QStringLiteral("cannot add the second multiple-choice question to predicted paper 1"));
         return 1;
     }
-    const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice();
+    const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice() &&
+                        clockRunsOutAtTheEnd();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

@@ -37,14 +37,19 @@ const QSize kDialog(500, 400);
 constexpr int kWindowManagerMs = 60000;
 
 // Shows the window and waits until the window manager has taken it: it is exposed, and
-// a framed window knows its frame (the frame extents the window manager sets).
+// a framed window knows its frame (the frame extents the window manager sets). The frames are
+// read where the window manager has them now: the widget's own frameGeometry() is the frame it
+// read at its last move or resize, which the extents set after that, around a window the
+// window manager leaves where it was, never reach; a wait on it could wait for what had
+// already happened.
 bool shownAndManaged(QWidget *window)
 {
     window->show();
     if (!QTest::qWaitForWindowExposed(window, kWindowManagerMs))
         return false;
     return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
-           QTest::qWaitFor([window] { return window->frameGeometry() != window->geometry(); }, kWindowManagerMs);
+           QTest::qWaitFor([window] { return WindowPlacement::frameOnScreen(window) != window->geometry(); },
+                           kWindowManagerMs);
 }
 
 // Takes the screen's compositing selection the way a compositing manager does, and
@@ -135,10 +140,10 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
     QVERIFY(shownAndManaged(&openerWindow));
     if (framedOpener) {
         // Its own frame against the edge.
-        const int lowest = m_area.bottom() + 1 - openerWindow.frameGeometry().height();
+        const int lowest = m_area.bottom() + 1 - WindowPlacement::frameOnScreen(&openerWindow).height();
         openerWindow.move(opener.x(), qMin(opener.y(), lowest));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_area.contains(openerWindow.frameGeometry()), kWindowManagerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_area.contains(WindowPlacement::frameOnScreen(&openerWindow)), kWindowManagerMs);
 
     QWidget window;
     if (!framedWindow)
@@ -148,14 +153,15 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
     WindowPlacement::centreOn(&window, &openerWindow);
     QVERIFY(shownAndManaged(&window));
     const auto where = [&window] {
-        const QRect frame = window.frameGeometry();
+        const QRect frame = WindowPlacement::frameOnScreen(&window);
         return QStringLiteral("frame at %1,%2 %3x%4")
             .arg(frame.x())
             .arg(frame.y())
             .arg(frame.width())
             .arg(frame.height());
     };
-    QTRY_VERIFY2_WITH_TIMEOUT(m_area.contains(window.frameGeometry()), qPrintable(where()), kWindowManagerMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(m_area.contains(WindowPlacement::frameOnScreen(&window)), qPrintable(where()),
+                              kWindowManagerMs);
     if (QByteArray(QTest::currentDataTag()).endsWith("middle")) {
         QTRY_VERIFY2_WITH_TIMEOUT(WindowCentre::offCentre(&window, &openerWindow).isEmpty(),
                                   qPrintable(WindowCentre::offCentre(&window, &openerWindow)), kWindowManagerMs);
@@ -163,11 +169,11 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
     // It stays where it was put once the window manager is done with it. The window
     // manager takes windows in turn: once it has framed a window shown after this one,
     // whatever it did to this one has reached the program.
-    const QRect settled = window.frameGeometry();
+    const QRect settled = WindowPlacement::frameOnScreen(&window);
     QWidget later;
     later.resize(kOpener / 4);
     QVERIFY(shownAndManaged(&later));
-    QCOMPARE(window.frameGeometry(), settled);
+    QCOMPARE(WindowPlacement::frameOnScreen(&window), settled);
 }
 
 void TestPlacementOnScreen::compositingManagerIsSeen()
