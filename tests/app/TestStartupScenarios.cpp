@@ -43,6 +43,8 @@ const char kUpdaterStub[] = "#!/bin/sh\n"
 const char kMainWindowUp[] = "主窗口已启动,题库目录[%1]";
 const char kWaitingForHeldBank[] = "[Error:]题库文件[./data/MedicalDB.db]正被其他程序占用,等它放开后才能打开."
                                    "等待其他程序放开题库.";
+// Longer than any row waits: the lock goes when the test lets it go.
+const unsigned long kHeldUntilLetGoMs = 600000;
 } // namespace
 
 void TestStartupScenarios::initTestCase()
@@ -233,22 +235,28 @@ void TestStartupScenarios::heldBankIsWaitedFor()
     const QByteArray before = program.readFile("data/MedicalDB.db");
 
     // This test's process is the other program: the lock is on the file, which the program
-    // opens from its own process.
-    auto other = std::make_unique<BankLockHolder>(program.filePath("data/MedicalDB.db"), heldMs);
+    // opens from its own process. A short lock may be gone before a busy machine's program
+    // comes to the bank; a longer one is held until the program waits for it, and then for its
+    // time, however long the program took to come.
+    const bool shortLock = heldMs < 1000;
+    auto other =
+        std::make_unique<BankLockHolder>(program.filePath("data/MedicalDB.db"), shortLock ? heldMs : kHeldUntilLetGoMs);
     QVERIFY(other->held());
     QVERIFY(program.start());
-    if (opens) {
-        QVERIFY2(program.waitForLog(QString::fromUtf8(kMainWindowUp).arg("./data")), qPrintable(program.log()));
-        // The program may come to the bank after a short lock has gone already.
-        if (program.log().contains(QString::fromUtf8(kWaitingForHeldBank)))
-            QVERIFY2(program.log().contains("其他程序已放开题库"), qPrintable(program.log()));
-        else
-            QVERIFY2(heldMs < 1000, qPrintable(program.log()));
-    } else {
+    if (!shortLock) {
         QVERIFY2(program.waitForLog(QString::fromUtf8(kWaitingForHeldBank)), qPrintable(program.log()));
         // Waiting, not ended: the learner decides.
         QVERIFY(program.processId() != 0);
         QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));
+        if (opens) {
+            QTest::qWait(heldMs);
+            other.reset();
+        }
+    }
+    if (opens) {
+        QVERIFY2(program.waitForLog(QString::fromUtf8(kMainWindowUp).arg("./data")), qPrintable(program.log()));
+        if (program.log().contains(QString::fromUtf8(kWaitingForHeldBank)))
+            QVERIFY2(program.log().contains("其他程序已放开题库"), qPrintable(program.log()));
     }
     program.stop();
     other.reset();
