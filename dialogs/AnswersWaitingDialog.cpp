@@ -86,7 +86,14 @@ void AnswersWaitingDialog::waitOnScreen()
     });
     m_waiting = true;
     qApp->installEventFilter(this);
-    show();
+    // A window that asked just before the end began (an answer given up a moment ago) keeps
+    // the screen until it is answered, as one that comes meanwhile does.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible() && window->isModal())
+            m_cameMeanwhile.append(window);
+    }
+    if (m_cameMeanwhile.isEmpty())
+        show();
     finishedLoop.exec(QEventLoop::DialogExec);
     qApp->removeEventFilter(this);
     m_cameMeanwhile.clear();

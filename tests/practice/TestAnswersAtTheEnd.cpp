@@ -258,13 +258,18 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
 void TestAnswersAtTheEnd::givenUpWhileAnotherWaits_data()
 {
     QTest::addColumn<bool>("sameQuestion");
+    // The window took the queue's report before the end began, so the notice was open first.
+    QTest::addColumn<bool>("toldBeforeTheEnd");
     QTest::addColumn<QStringList>("seen");
 
     const QString told = QStringLiteral("notice shown alone and active: 答案没有保存:题库正被其他程序占用.");
+    const QString taken = QStringLiteral("notice taken back once the lock went");
+    const QString stays = QStringLiteral("notice stays until read");
     // The learner's later answer to the same question is in the bank: the notice is no longer true.
-    QTest::newRow("the same question answered again")
-        << true << QStringList{told, QStringLiteral("notice taken back once the lock went")};
-    QTest::newRow("another question answered") << false << QStringList{told, QStringLiteral("notice stays until read")};
+    QTest::newRow("the same question answered again") << true << false << QStringList{told, taken};
+    QTest::newRow("another question answered") << false << false << QStringList{told, stays};
+    QTest::newRow("the same question, told before the end") << true << true << QStringList{told, taken};
+    QTest::newRow("another question, told before the end") << false << true << QStringList{told, stays};
 }
 
 // An answer given up a moment before the end while a later one still waits: its notice comes
@@ -273,6 +278,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits_data()
 void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
 {
     QFETCH(bool, sameQuestion);
+    QFETCH(bool, toldBeforeTheEnd);
     QFETCH(QStringList, seen);
 
     PracticeFormFixture fixture({{QStringLiteral("questionCellCount"), QStringLiteral("10")}});
@@ -314,6 +320,8 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     while (queue->waitingCount() > 1 && limit.elapsed() < kQueueDrainMs)
         QThread::msleep(5);
     QCOMPARE(queue->waitingCount(), 1);
+    if (toldBeforeTheEnd)
+        QTRY_COMPARE(SaveFailureBoxes::shown().size(), 1);
 
     QStringList watched;
     QTimer watcher;
