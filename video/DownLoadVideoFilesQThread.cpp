@@ -262,7 +262,9 @@ void DownLoadVideoFilesQThread::headFinished()
     if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !typedAsPage(head) && known && length >= 0)
         fullLength = length;
     // The part on disk belongs to a file of another length: the server holds another version now.
-    restarting = restarting || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
+    // A part longer than the file holds bytes that are no part of it.
+    restarting = restarting || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength) ||
+                 (fullLength >= 0 && fileSize > fullLength);
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
 }
@@ -352,7 +354,10 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
             fullLength = range.length;
     } else if (answerStatus == 416) {
         const qint64 length = range.length >= 0 ? range.length : fullLength;
-        answer = length >= 0 && length == fileSize ? Answer::AlreadyComplete : Answer::Refused;
+        answer = length < 0           ? Answer::Refused
+                 : length == fileSize ? Answer::AlreadyComplete
+                 : length < fileSize  ? Answer::PartTooLong
+                                      : Answer::Refused;
     } else {
         answer = Answer::Refused;
     }
@@ -376,6 +381,7 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::OtherVersion:
     case Answer::OtherRange:
     case Answer::Changed:
+    case Answer::PartTooLong:
         // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
         reply->readAll();
         QTimer::singleShot(0, this, [this, judged = reply] {
@@ -426,10 +432,11 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
-    // Another version, another length or another part than the one asked for: only the whole
-    // file is sure to be this lesson, asked for once from byte 0.
+    // Another version, another length or another part than the one asked for, or a part longer
+    // than the file: only the whole file is sure to be this lesson, asked for once from byte 0.
     const bool askedForPart = ranged && !restarting;
-    if (judged == Answer::OtherVersion || judged == Answer::Changed || (judged == Answer::OtherRange && askedForPart)) {
+    if (judged == Answer::OtherVersion || judged == Answer::Changed || judged == Answer::PartTooLong ||
+        (judged == Answer::OtherRange && askedForPart)) {
         fetchWhole();
         return;
     }

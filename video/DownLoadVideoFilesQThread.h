@@ -33,7 +33,8 @@ class QNetworkRequest;
 // or a side file a killed program left, means the same: the file is fetched again from byte 0
 // into the side file, at every start until a whole file has replaced the part. So does a 206
 // that starts elsewhere than asked, or whose full length is not the one HEAD (or the caller)
-// gave before: the server's file changed. A 206 that holds the whole file is the file; one that
+// gave before: the server's file changed. So does a part longer than the file, found by HEAD or by
+// a 416 that names the part's version. A 206 that holds the whole file is the file; one that
 // holds another part in answer to a request for all of it is told as such (sendOtherPartSent).
 //
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
@@ -94,7 +95,8 @@ private:
     // file could not be made. Page and Empty: answers that are not the lesson. OtherVersion: a
     // partial answer that does not name the part's version. OtherRange: a partial answer that
     // starts elsewhere than asked and is not the whole file. Changed: the rest of a file whose
-    // full length is not the one known before it.
+    // full length is not the one known before it. PartTooLong: a 416 that names the part's
+    // version and a full length below the part's size.
     enum class Answer {
         Pending,
         Append,
@@ -106,7 +108,8 @@ private:
         Empty,
         OtherVersion,
         OtherRange,
-        Changed
+        Changed,
+        PartTooLong
     };
 
     void headFinished();

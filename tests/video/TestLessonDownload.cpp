@@ -372,9 +372,12 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("complete, but If-Range ignored for another version")
         << true << whole << anotherVersionIgnoringIfRange() << QStringList{head, ranged("bytes=900-900"), plain}
         << "completed" << whole << qint64(0) << qint64(900);
-    QTest::newRow("longer than the server's")
-        << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-")} << "failed:HTTP 416"
-        << whole + "tail" << qint64(-1) << qint64(-1);
+    // A part longer than the lesson holds bytes of no lesson: it is fetched again from byte 0.
+    QTest::newRow("longer than the server's") << true << whole + "tail" << servedBlob() << QStringList{head, plain}
+                                              << "completed" << whole << qint64(0) << qint64(900);
+    QTest::newRow("longer than the server's, length unknown to HEAD")
+        << true << whole + "tail" << noHeadLength << QStringList{head, ranged("bytes=904-"), plain} << "completed"
+        << whole << qint64(0) << qint64(900);
     // A partial answer that holds the whole file is the file.
     QTest::newRow("whole file as a part, to a resume")
         << true << whole.left(500) << wholeAsPart << QStringList{head, ranged("bytes=500-")} << "completed" << whole

@@ -73,6 +73,9 @@ private:
     // The lesson file: whole, only its first sendOnly bytes, or slowly (64 KiB every 50 ms).
     // Chunked: without a length, as a server that does not know it.
     void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200, bool chunked = false);
+    // `bytes` in the row's own folder with the version of the lesson served beside them, as a
+    // paused download leaves its part.
+    void placePart(const QByteArray &bytes) const;
     std::unique_ptr<VideoTableWidgetCell> row(int choose = 0, qint64 size = 0, qint64 progress = 0) const;
     QByteArray onDisk() const;
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -115,6 +118,15 @@ void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool
     route.ranges = true;
     route.headers << qMakePair(QByteArray("ETag"), kETag);
     m_server->setRoute(path(), route);
+}
+
+void TestLessonRowDownload::placePart(const QByteArray &bytes) const
+{
+    const QString partPath = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
+    QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
+    QFile file(partPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    QVERIFY(LessonPartVersion::storeFor(partPath, kETag));
 }
 
 std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::row(int choose, qint64 size, qint64 progress) const
@@ -226,10 +238,17 @@ void TestLessonRowDownload::resumeOfAStoredLesson_data()
     QTest::addColumn<qint64>("storedSize");
     // Where earlier versions kept every lesson of the name, rather than in the row's own folder.
     QTest::addColumn<bool>("earlierLayout");
-    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB << false;
-    QTest::newRow("stored partly downloaded, earlier layout") << 1 << 3 * kMiB << true;
+    // The bytes on disk; past the lesson's end they are not the lesson's.
+    QTest::addColumn<int>("partBytes");
+    // The Range of the last request, "" for none.
+    QTest::addColumn<QByteArray>("range");
+    const QByteArray rest = "bytes=1048576-3145728";
+    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB << false << int(kMiB) << rest;
+    QTest::newRow("stored partly downloaded, earlier layout") << 1 << 3 * kMiB << true << int(kMiB) << rest;
     // The row went before the first report: state 0 and no size stored, a part on disk.
-    QTest::newRow("stored without a size") << 0 << qint64(0) << false;
+    QTest::newRow("stored without a size") << 0 << qint64(0) << false << int(kMiB) << rest;
+    // As a server that sent more than it was asked for left it: the whole lesson comes again.
+    QTest::newRow("part longer than the lesson") << 1 << 3 * kMiB << false << int(3 * kMiB + 1000) << QByteArray();
 }
 
 void TestLessonRowDownload::resumeOfAStoredLesson()
@@ -237,16 +256,16 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QFETCH(int, choose);
     QFETCH(qint64, storedSize);
     QFETCH(bool, earlierLayout);
-    const QString folder = earlierLayout ? m_fixture->lessonFolder(kName) : m_fixture->rowFolder(2, kName);
+    QFETCH(int, partBytes);
+    QFETCH(QByteArray, range);
+    const QByteArray part = m_blob.left(partBytes).leftJustified(partBytes, 'x');
     if (earlierLayout) {
-        QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
+        QVERIFY(m_fixture->placeLessonFile(kName, part));
+        // The part keeps beside it the version of the lesson it began, as its download left it.
+        QVERIFY(LessonPartVersion::storeFor(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kETag));
     } else {
-        QVERIFY(QDir().mkpath(folder));
-        QFile part(folder + "/" + kName + ".mp4");
-        QVERIFY(part.open(QIODevice::WriteOnly) && part.write(m_blob.left(int(kMiB))) == kMiB);
+        placePart(part);
     }
-    // The part keeps beside it the version of the lesson it began, as its download left it.
-    QVERIFY(LessonPartVersion::storeFor(folder + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
@@ -254,7 +273,7 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
-    QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=1048576-"));
+    QCOMPARE(m_server->requests().last().headers.value("range"), range);
 }
 
 void TestLessonRowDownload::killedDownloadReopensWithItsBytes_data()
@@ -420,11 +439,7 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
     m_server->setRoute(path(), route);
     const QByteArray part = resumed ? m_blob.left(int(kMiB)) : QByteArray();
     if (resumed) {
-        const QString partPath = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
-        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
-        QFile file(partPath);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(part) == part.size());
-        QVERIFY(LessonPartVersion::storeFor(partPath, kETag));
+        placePart(part);
         QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, kMiB));
     }
     auto shown = resumed ? row(1, 3 * kMiB, kMiB) : row();
