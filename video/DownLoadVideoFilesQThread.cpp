@@ -20,6 +20,8 @@ struct ContentRange
 
     // The answer holds the whole file, only labelled as a part of it.
     bool wholeFile() const { return first == 0 && length > 0 && last == length - 1; }
+    // The bytes the range names, -1 when it names no first and last byte.
+    qint64 span() const { return first >= 0 && last >= first ? last - first + 1 : -1; }
 };
 
 ContentRange parseContentRange(const QByteArray &value)
@@ -282,6 +284,9 @@ void DownLoadVideoFilesQThread::sendGet()
                                       ? "bytes=" + QByteArray::number(fileSize) + '-' + QByteArray::number(fullLength)
                                       : "bytes=" + QByteArray::number(fileSize) + '-');
     }
+    answerLimit = -1;
+    answerWritten = 0;
+    overran = false;
     reply = manager.get(get);
     connect(reply, &QNetworkReply::readyRead, this, &DownLoadVideoFilesQThread::httpReadyRead);
     connect(reply, &QNetworkReply::finished, this, &DownLoadVideoFilesQThread::httpFinished);
@@ -316,9 +321,9 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         // A part that is the whole file is the file.
         const bool whole = answerStatus == 200 || (answerStatus == 206 && range.wholeFile());
         answer = whole ? Answer::Append : answerStatus == 206 ? Answer::OtherRange : Answer::Refused;
-        if (answer == Answer::Append && known)
-            fullLength = bodyLength;
         if (answer == Answer::Append) {
+            // A part that is the whole file names the file's length; its body may bring less.
+            fullLength = answerStatus == 206 ? range.length : known ? bodyLength : -1;
             // Kept before the first byte is written, so that no part is ever without its version.
             validator = validatorOf(reply);
             LessonPartVersion::storeFor(filePath, validator);
@@ -361,6 +366,14 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
     } else {
         answer = Answer::Refused;
     }
+    if (answer == Answer::Append || answer == Answer::Rewrite) {
+        // A body that its own Content-Length makes longer than its range lies elsewhere than it says.
+        const qint64 span = answerStatus == 206 ? range.span() : -1;
+        overran = span >= 0 && known && bodyLength > span;
+        // Never more than the range names, nor past the end of the file.
+        const qint64 room = fullLength >= 0 ? qMax<qint64>(0, fullLength - fileSize) : -1;
+        answerLimit = span < 0 ? room : room < 0 ? span : qMin(span, room);
+    }
     return answer;
 }
 
@@ -372,6 +385,8 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::Rewrite:
         if (!writeAvailable())
             notWritable();
+        else if (overran)
+            settleOnceDelivered();
         break;
     case Answer::AlreadyComplete:
     case Answer::Refused:
@@ -382,16 +397,22 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::OtherRange:
     case Answer::Changed:
     case Answer::PartTooLong:
-        // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
+        // Its body is not wanted.
         reply->readAll();
-        QTimer::singleShot(0, this, [this, judged = reply] {
-            if (judged && judged == reply)
-                settle();
-        });
+        settleOnceDelivered();
         break;
     case Answer::Pending:
         break;
     }
+}
+
+void DownLoadVideoFilesQThread::settleOnceDelivered()
+{
+    // The reply is ended once Qt has finished delivering the signal at hand.
+    QTimer::singleShot(0, this, [this, judged = reply] {
+        if (judged && judged == reply)
+            settle();
+    });
 }
 
 void DownLoadVideoFilesQThread::httpFinished()
@@ -403,9 +424,11 @@ void DownLoadVideoFilesQThread::updateDataReadProgress(qint64 current, qint64 to
 {
     watchdog.start(idleLimitMs);
     const Answer judged = judgeAnswer();
-    if (judged != Answer::Append && judged != Answer::Rewrite)
+    if ((judged != Answer::Append && judged != Answer::Rewrite) || overran)
         return;
-    if (total < 0 && fullLength >= 0)
+    // The rest of the file, once its length is known, rather than this answer's length: a server
+    // may send less than the rest.
+    if (fullLength >= 0)
         total = fullLength - fileSize;
     emit sendUpdateDataProgress(current, total, fileSize);
 }
@@ -430,6 +453,10 @@ void DownLoadVideoFilesQThread::settle()
     const bool writing = judged == Answer::Append || judged == Answer::Rewrite;
     if (judged == Answer::Unwritable || (writing && !writeAvailable())) {
         notWritable();
+        return;
+    }
+    if (writing && overran) {
+        refuseOverrun(judged);
         return;
     }
     // Another version, another length or another part than the one asked for, or a part longer
@@ -462,7 +489,12 @@ void DownLoadVideoFilesQThread::settle()
     } else if (judged == Answer::Pending || reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();
     } else if (writing && fullLength >= 0 && written.size() != fullLength) {
-        failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
+        // The answer ended as it announced itself, short of the whole file: the server's doing.
+        errorText =
+            QStringLiteral("[Error]length:[%1] %2 of %3 bytes.").arg(filePath).arg(written.size()).arg(fullLength);
+        end(false);
+        emit sendLessSentThanAsked();
+        return;
     } else if (writing && written.size() == 0) {
         // A whole answer of unknown length that brought nothing: not this lesson.
         end(false);
@@ -495,10 +527,25 @@ void DownLoadVideoFilesQThread::fetchWhole()
 bool DownLoadVideoFilesQThread::writeAvailable()
 {
     const QByteArray data = reply->readAll();
-    if (data.isEmpty())
+    overran = overran || (answerLimit >= 0 && answerWritten + data.size() > answerLimit);
+    if (data.isEmpty() || overran)
         return true;
+    answerWritten += data.size();
     QFile &target = answer == Answer::Rewrite ? sideFile : file;
     return target.write(data) == data.size() && target.flush();
+}
+
+void DownLoadVideoFilesQThread::refuseOverrun(Answer judged)
+{
+    // A server that sends the whole file as the rest puts its first bytes after the part: the part
+    // goes back to what it held, and of no known version now, comes whole from byte 0 next time
+    // rather than from this server's ranges again.
+    if (judged == Answer::Append)
+        file.resize(fileSize);
+    LessonPartVersion::removeFor(filePath);
+    errorText = QStringLiteral("[Error]length:[%1] the server sent more than asked for.").arg(filePath);
+    end(false);
+    emit sendMoreSentThanAsked();
 }
 
 bool DownLoadVideoFilesQThread::replaceWithSideFile()

@@ -37,6 +37,12 @@ class QNetworkRequest;
 // a 416 that names the part's version. A 206 that holds the whole file is the file; one that
 // holds another part in answer to a request for all of it is told as such (sendOtherPartSent).
 //
+// An answer writes at most what it asked for: never past the end of the range it names nor of
+// the file. One whose body is longer than that (by its Content-Length, or as it comes) ends
+// (sendMoreSentThanAsked) with the local file as it was before; one that ends, complete as it
+// announced itself, short of the whole file is told apart from a broken network
+// (sendLessSentThanAsked).
+//
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
 // text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
 // answer is not the lesson: nothing of it is written. A download completes only with as many bytes
@@ -88,6 +94,13 @@ signals:
     // The server sent another part of the file than the one asked for, also when then asked for
     // all of it. The local bytes are kept; a file this start made is removed.
     void sendOtherPartSent();
+    // The server sent more than it announced or than was asked for, so no byte of it can be
+    // trusted to lie where it says: the file is as it was before the start, and the next start
+    // fetches it from byte 0.
+    void sendMoreSentThanAsked();
+    // The server's answer ended, complete as it announced itself, before the file was whole:
+    // what came is kept and the next start asks for the rest.
+    void sendLessSentThanAsked();
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
@@ -119,11 +132,17 @@ private:
     void httpFinished();
     void updateDataReadProgress(qint64 current, qint64 total);
     void timedOut();
+    // Settles once Qt has finished delivering the reply's signal at hand.
+    void settleOnceDelivered();
     // The GET's outcome once its reply has ended or its answer is known to be final.
     void settle();
     // Lets the answer go and asks for the whole file from byte 0.
     void fetchWhole();
+    // Writes what has arrived, unless it would take the answer past answerLimit: then nothing
+    // more of it is written and overran is set.
     bool writeAvailable();
+    // Ends an answer that brought more than it may: the local file goes back to what it held.
+    void refuseOverrun(Answer judged);
     void notWritable();
     // Ends the transfer: the reply is let go and the file closed; a file this start created stays
     // only when the transfer succeeded or wrote something into it.
@@ -158,6 +177,11 @@ private:
     QByteArray validator;
     Answer answer = Answer::Pending;
     int answerStatus = 0;
+    // The most bytes the answer being written may bring (-1: no limit known), how many it has
+    // written, and whether it brought more.
+    qint64 answerLimit = -1;
+    qint64 answerWritten = 0;
+    bool overran = false;
     bool timeLimitHit = false;
     QTimer watchdog;
     int headLimitMs = 15000;

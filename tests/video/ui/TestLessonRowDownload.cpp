@@ -72,6 +72,9 @@ private:
     QByteArray path() const { return "/lessons/" + QUrl::toPercentEncoding(kName + QStringLiteral(".mp4")); }
     // The lesson file: whole, only its first sendOnly bytes, or slowly (64 KiB every 50 ms).
     // Chunked: without a length, as a server that does not know it.
+    LoopbackHttpServer::Route lessonRoute(qint64 sendOnly = -1, bool slowly = false, int status = 200,
+                                          bool chunked = false) const;
+    // Answers the lesson's address with that route.
     void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200, bool chunked = false);
     // `bytes` in the row's own folder with the version of the lesson served beside them, as a
     // paused download leaves its part.
@@ -106,6 +109,12 @@ void TestLessonRowDownload::cleanup()
 
 void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool chunked)
 {
+    m_server->setRoute(path(), lessonRoute(sendOnly, slowly, status, chunked));
+}
+
+LoopbackHttpServer::Route TestLessonRowDownload::lessonRoute(qint64 sendOnly, bool slowly, int status,
+                                                             bool chunked) const
+{
     LoopbackHttpServer::Route route;
     route.chunked = chunked;
     route.status = status;
@@ -117,7 +126,7 @@ void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool
     }
     route.ranges = true;
     route.headers << qMakePair(QByteArray("ETag"), kETag);
-    m_server->setRoute(path(), route);
+    return route;
 }
 
 void TestLessonRowDownload::placePart(const QByteArray &bytes) const
@@ -368,32 +377,72 @@ void TestLessonRowDownload::downloadAgainDuringATransfer()
 
 void TestLessonRowDownload::failures_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    // Bytes of a paused download on disk, which the failing start resumes; 0 for none.
+    QTest::addColumn<int>("partBytes");
     QTest::addColumn<bool>("folderInTheWay");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not found") << 404 << false << "网络连接错误(";
-    QTest::newRow("server error") << 500 << false << "网络连接错误(";
+    // The bytes on disk after the failure.
+    QTest::addColumn<int>("keptBytes");
+    // The next start meets the same server rather than one that answers as it should.
+    QTest::addColumn<bool>("sameServer");
+    const int part = int(kMiB);
+    QTest::newRow("not found") << lessonRoute(-1, false, 404) << 0 << false << "网络连接错误(" << 0 << false;
+    QTest::newRow("server error") << lessonRoute(-1, false, 500) << 0 << false << "网络连接错误(" << 0 << false;
     // A part of the file, not labelled as the whole of it, in answer to a request for all of it.
-    QTest::newRow("a part for the whole file") << 206 << false << "服务器只发来了视频的一部分,请稍后再试.";
-    QTest::newRow("file cannot be written") << 200 << true << "无法保存视频文件,请检查磁盘空间.";
+    QTest::newRow("a part for the whole file")
+        << lessonRoute(-1, false, 206) << 0 << false << "服务器只发来了视频的一部分,请稍后再试." << 0 << false;
+    QTest::newRow("file cannot be written")
+        << lessonRoute() << 0 << true << "无法保存视频文件,请检查磁盘空间." << 0 << false;
+    // A resume answered with more than its range: nothing of it stays, and the next start fetches
+    // the whole lesson from byte 0, even from the same server.
+    const QString moreThanAsked = QStringLiteral("服务器多发了数据,未予保存,下次将从头下载.");
+    LoopbackHttpServer::Route moreThanTheRest = lessonRoute();
+    moreThanTheRest.rangeBody = m_blob.mid(part) + QByteArray(1000, 'x');
+    QTest::newRow("1,000 bytes more than the rest")
+        << moreThanTheRest << part << false << moreThanAsked << part << true;
+    LoopbackHttpServer::Route wholeAsTheRest = lessonRoute(-1, false, 200, true);
+    wholeAsTheRest.rangeBody = m_blob;
+    QTest::newRow("the whole file as the rest, in chunks")
+        << wholeAsTheRest << part << false << moreThanAsked << part << true;
+    // A server that hands out its file in pieces: the piece is kept, the rest comes at the next start.
+    LoopbackHttpServer::Route oneBytePerRange = lessonRoute();
+    oneBytePerRange.rangeBytesAtMost = 1;
+    QTest::newRow("one byte per range") << oneBytePerRange << part << false
+                                        << QStringLiteral("服务器只发来了一部分,已保存,请再次下载继续.") << part + 1
+                                        << false;
 }
 
 void TestLessonRowDownload::failures()
 {
-    QFETCH(int, status);
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(int, partBytes);
     QFETCH(bool, folderInTheWay);
     QFETCH(QString, text);
-    serve(-1, false, status);
+    QFETCH(int, keptBytes);
+    QFETCH(bool, sameServer);
+    m_server->setRoute(path(), route);
     if (folderInTheWay)
         QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4"));
-    auto shown = row();
+    if (partBytes > 0) {
+        placePart(m_blob.left(partBytes));
+        QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, partBytes));
+    }
+    auto shown = partBytes > 0 ? row(1, 3 * kMiB, partBytes) : row();
     click(LessonListFixture::playButton(shown.get()));
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QVERIFY(shown->state() < 2);
     QVERIFY(!folderInTheWay || QFileInfo(shown->localFilePath()).isDir());
+    if (!folderInTheWay) {
+        QCOMPARE(onDisk(), m_blob.left(keptBytes));
+        QCOMPARE(LessonListFixture::bar(shown.get())->value(), keptBytes);
+        QCOMPARE(LessonListFixture::stored(2),
+                 keptBytes > 0 ? QStringLiteral("1 3145728 %1").arg(keptBytes) : QStringLiteral("0 0 0"));
+    }
     // The button starts a download again, it does not stop one.
-    serve();
+    if (!sameServer)
+        serve();
     if (folderInTheWay)
         QVERIFY(QDir(shown->localFilePath()).removeRecursively());
     click(LessonListFixture::playButton(shown.get()));
