@@ -20,6 +20,8 @@ struct ContentRange
 
     // The answer holds the whole file, only labelled as a part of it.
     bool wholeFile() const { return first == 0 && length > 0 && last == length - 1; }
+    // The bytes the range names, -1 when it names no first and last byte.
+    qint64 span() const { return first >= 0 && last >= first ? last - first + 1 : -1; }
 };
 
 ContentRange parseContentRange(const QByteArray &value)
@@ -262,7 +264,9 @@ void DownLoadVideoFilesQThread::headFinished()
     if (head->error() == QNetworkReply::NoError && statusOf(head) == 200 && !typedAsPage(head) && known && length >= 0)
         fullLength = length;
     // The part on disk belongs to a file of another length: the server holds another version now.
-    restarting = restarting || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength);
+    // A part longer than the file holds bytes that are no part of it.
+    restarting = restarting || (fullLength >= 0 && storedLength > 0 && fullLength != storedLength) ||
+                 (fullLength >= 0 && fileSize > fullLength);
     // Without a length the GET still goes out and asks for everything after the local bytes.
     sendGet();
 }
@@ -280,6 +284,9 @@ void DownLoadVideoFilesQThread::sendGet()
                                       ? "bytes=" + QByteArray::number(fileSize) + '-' + QByteArray::number(fullLength)
                                       : "bytes=" + QByteArray::number(fileSize) + '-');
     }
+    answerLimit = -1;
+    answerWritten = 0;
+    overran = false;
     reply = manager.get(get);
     connect(reply, &QNetworkReply::readyRead, this, &DownLoadVideoFilesQThread::httpReadyRead);
     connect(reply, &QNetworkReply::finished, this, &DownLoadVideoFilesQThread::httpFinished);
@@ -314,9 +321,9 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         // A part that is the whole file is the file.
         const bool whole = answerStatus == 200 || (answerStatus == 206 && range.wholeFile());
         answer = whole ? Answer::Append : answerStatus == 206 ? Answer::OtherRange : Answer::Refused;
-        if (answer == Answer::Append && known)
-            fullLength = bodyLength;
         if (answer == Answer::Append) {
+            // A part that is the whole file names the file's length; its body may bring less.
+            fullLength = answerStatus == 206 ? range.length : known ? bodyLength : -1;
             // Kept before the first byte is written, so that no part is ever without its version.
             validator = validatorOf(reply);
             LessonPartVersion::storeFor(filePath, validator);
@@ -352,9 +359,20 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
             fullLength = range.length;
     } else if (answerStatus == 416) {
         const qint64 length = range.length >= 0 ? range.length : fullLength;
-        answer = length >= 0 && length == fileSize ? Answer::AlreadyComplete : Answer::Refused;
+        answer = length < 0           ? Answer::Refused
+                 : length == fileSize ? Answer::AlreadyComplete
+                 : length < fileSize  ? Answer::PartTooLong
+                                      : Answer::Refused;
     } else {
         answer = Answer::Refused;
+    }
+    if (answer == Answer::Append || answer == Answer::Rewrite) {
+        // A body that its own Content-Length makes longer than its range lies elsewhere than it says.
+        const qint64 span = answerStatus == 206 ? range.span() : -1;
+        overran = span >= 0 && known && bodyLength > span;
+        // Never more than the range names, nor past the end of the file.
+        const qint64 room = fullLength >= 0 ? qMax<qint64>(0, fullLength - fileSize) : -1;
+        answerLimit = span < 0 ? room : room < 0 ? span : qMin(span, room);
     }
     return answer;
 }
@@ -367,6 +385,8 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::Rewrite:
         if (!writeAvailable())
             notWritable();
+        else if (overran)
+            settleOnceDelivered();
         break;
     case Answer::AlreadyComplete:
     case Answer::Refused:
@@ -376,16 +396,23 @@ void DownLoadVideoFilesQThread::httpReadyRead()
     case Answer::OtherVersion:
     case Answer::OtherRange:
     case Answer::Changed:
-        // Its body is not wanted; the reply is ended once Qt has finished delivering this signal.
+    case Answer::PartTooLong:
+        // Its body is not wanted.
         reply->readAll();
-        QTimer::singleShot(0, this, [this, judged = reply] {
-            if (judged && judged == reply)
-                settle();
-        });
+        settleOnceDelivered();
         break;
     case Answer::Pending:
         break;
     }
+}
+
+void DownLoadVideoFilesQThread::settleOnceDelivered()
+{
+    // The reply is ended once Qt has finished delivering the signal at hand.
+    QTimer::singleShot(0, this, [this, judged = reply] {
+        if (judged && judged == reply)
+            settle();
+    });
 }
 
 void DownLoadVideoFilesQThread::httpFinished()
@@ -397,9 +424,11 @@ void DownLoadVideoFilesQThread::updateDataReadProgress(qint64 current, qint64 to
 {
     watchdog.start(idleLimitMs);
     const Answer judged = judgeAnswer();
-    if (judged != Answer::Append && judged != Answer::Rewrite)
+    if ((judged != Answer::Append && judged != Answer::Rewrite) || overran)
         return;
-    if (total < 0 && fullLength >= 0)
+    // The rest of the file, once its length is known, rather than this answer's length: a server
+    // may send less than the rest.
+    if (fullLength >= 0)
         total = fullLength - fileSize;
     emit sendUpdateDataProgress(current, total, fileSize);
 }
@@ -426,10 +455,15 @@ void DownLoadVideoFilesQThread::settle()
         notWritable();
         return;
     }
-    // Another version, another length or another part than the one asked for: only the whole
-    // file is sure to be this lesson, asked for once from byte 0.
+    if (writing && overran) {
+        refuseOverrun(judged);
+        return;
+    }
+    // Another version, another length or another part than the one asked for, or a part longer
+    // than the file: only the whole file is sure to be this lesson, asked for once from byte 0.
     const bool askedForPart = ranged && !restarting;
-    if (judged == Answer::OtherVersion || judged == Answer::Changed || (judged == Answer::OtherRange && askedForPart)) {
+    if (judged == Answer::OtherVersion || judged == Answer::Changed || judged == Answer::PartTooLong ||
+        (judged == Answer::OtherRange && askedForPart)) {
         fetchWhole();
         return;
     }
@@ -455,7 +489,12 @@ void DownLoadVideoFilesQThread::settle()
     } else if (judged == Answer::Pending || reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();
     } else if (writing && fullLength >= 0 && written.size() != fullLength) {
-        failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
+        // The answer ended as it announced itself, short of the whole file: the server's doing.
+        errorText =
+            QStringLiteral("[Error]length:[%1] %2 of %3 bytes.").arg(filePath).arg(written.size()).arg(fullLength);
+        end(false);
+        emit sendLessSentThanAsked();
+        return;
     } else if (writing && written.size() == 0) {
         // A whole answer of unknown length that brought nothing: not this lesson.
         end(false);
@@ -488,10 +527,25 @@ void DownLoadVideoFilesQThread::fetchWhole()
 bool DownLoadVideoFilesQThread::writeAvailable()
 {
     const QByteArray data = reply->readAll();
-    if (data.isEmpty())
+    overran = overran || (answerLimit >= 0 && answerWritten + data.size() > answerLimit);
+    if (data.isEmpty() || overran)
         return true;
+    answerWritten += data.size();
     QFile &target = answer == Answer::Rewrite ? sideFile : file;
     return target.write(data) == data.size() && target.flush();
+}
+
+void DownLoadVideoFilesQThread::refuseOverrun(Answer judged)
+{
+    // A server that sends the whole file as the rest puts its first bytes after the part: the part
+    // goes back to what it held, and of no known version now, comes whole from byte 0 next time
+    // rather than from this server's ranges again.
+    if (judged == Answer::Append)
+        file.resize(fileSize);
+    LessonPartVersion::removeFor(filePath);
+    errorText = QStringLiteral("[Error]length:[%1] the server sent more than asked for.").arg(filePath);
+    end(false);
+    emit sendMoreSentThanAsked();
 }
 
 bool DownLoadVideoFilesQThread::replaceWithSideFile()

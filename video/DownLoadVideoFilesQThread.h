@@ -33,8 +33,15 @@ class QNetworkRequest;
 // or a side file a killed program left, means the same: the file is fetched again from byte 0
 // into the side file, at every start until a whole file has replaced the part. So does a 206
 // that starts elsewhere than asked, or whose full length is not the one HEAD (or the caller)
-// gave before: the server's file changed. A 206 that holds the whole file is the file; one that
+// gave before: the server's file changed. So does a part longer than the file, found by HEAD or by
+// a 416 that names the part's version. A 206 that holds the whole file is the file; one that
 // holds another part in answer to a request for all of it is told as such (sendOtherPartSent).
+//
+// An answer writes at most what it asked for: never past the end of the range it names nor of
+// the file. One whose body is longer than that (by its Content-Length, or as it comes) ends
+// (sendMoreSentThanAsked) with the local file as it was before; one that ends, complete as it
+// announced itself, short of the whole file is told apart from a broken network
+// (sendLessSentThanAsked).
 //
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
 // text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
@@ -87,6 +94,13 @@ signals:
     // The server sent another part of the file than the one asked for, also when then asked for
     // all of it. The local bytes are kept; a file this start made is removed.
     void sendOtherPartSent();
+    // The server sent more than it announced or than was asked for, so no byte of it can be
+    // trusted to lie where it says: the file is as it was before the start, and the next start
+    // fetches it from byte 0.
+    void sendMoreSentThanAsked();
+    // The server's answer ended, complete as it announced itself, before the file was whole:
+    // what came is kept and the next start asks for the rest.
+    void sendLessSentThanAsked();
 
 private:
     // How an answer to the GET is treated, decided once its status is known.
@@ -94,7 +108,8 @@ private:
     // file could not be made. Page and Empty: answers that are not the lesson. OtherVersion: a
     // partial answer that does not name the part's version. OtherRange: a partial answer that
     // starts elsewhere than asked and is not the whole file. Changed: the rest of a file whose
-    // full length is not the one known before it.
+    // full length is not the one known before it. PartTooLong: a 416 that names the part's
+    // version and a full length below the part's size.
     enum class Answer {
         Pending,
         Append,
@@ -106,7 +121,8 @@ private:
         Empty,
         OtherVersion,
         OtherRange,
-        Changed
+        Changed,
+        PartTooLong
     };
 
     void headFinished();
@@ -116,11 +132,17 @@ private:
     void httpFinished();
     void updateDataReadProgress(qint64 current, qint64 total);
     void timedOut();
+    // Settles once Qt has finished delivering the reply's signal at hand.
+    void settleOnceDelivered();
     // The GET's outcome once its reply has ended or its answer is known to be final.
     void settle();
     // Lets the answer go and asks for the whole file from byte 0.
     void fetchWhole();
+    // Writes what has arrived, unless it would take the answer past answerLimit: then nothing
+    // more of it is written and overran is set.
     bool writeAvailable();
+    // Ends an answer that brought more than it may: the local file goes back to what it held.
+    void refuseOverrun(Answer judged);
     void notWritable();
     // Ends the transfer: the reply is let go and the file closed; a file this start created stays
     // only when the transfer succeeded or wrote something into it.
@@ -155,6 +177,11 @@ private:
     QByteArray validator;
     Answer answer = Answer::Pending;
     int answerStatus = 0;
+    // The most bytes the answer being written may bring (-1: no limit known), how many it has
+    // written, and whether it brought more.
+    qint64 answerLimit = -1;
+    qint64 answerWritten = 0;
+    bool overran = false;
     bool timeLimitHit = false;
     QTimer watchdog;
     int headLimitMs = 15000;

@@ -116,6 +116,8 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
             qint64 last = range.mid(dash + 1).toLongLong(&ended);
             if (!ended || last >= length)
                 last = length - 1;
+            if (route.rangeBytesAtMost > 0)
+                last = qMin(last, first + route.rangeBytesAtMost - 1);
             if (first >= length) {
                 status = 416;
                 headers << qMakePair(QByteArray("Content-Range"), "bytes */" + QByteArray::number(length));
@@ -126,7 +128,7 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const Route &route, const Re
                 headers << qMakePair(QByteArray("Content-Range"), "bytes " + QByteArray::number(first) + '-' +
                                                                       QByteArray::number(last) + '/' +
                                                                       QByteArray::number(told));
-                body = body.mid(int(first), int(last - first + 1));
+                body = route.rangeBody.isNull() ? body.mid(int(first), int(last - first + 1)) : route.rangeBody;
             }
         }
     }

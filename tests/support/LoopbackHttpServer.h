@@ -63,6 +63,12 @@ public:
         // The full length a 206 names in its Content-Range instead of the body's (-1: the body's),
         // as a server whose file changed after the length was told.
         qint64 rangeLengthTold = -1;
+        // A Range that is honoured is answered with at most this many bytes (-1: all it asks for),
+        // as a server that hands out a large file in pieces.
+        qint64 rangeBytesAtMost = -1;
+        // When set, the body of a 206 in place of the bytes its Content-Range names, as a server
+        // that sends more than it says (its Content-Length counts them, unless chunked).
+        QByteArray rangeBody;
         // No Content-Type header at all (otherwise text/plain when `headers` has none).
         bool untyped = false;
         // The HEAD answer leaves out Content-Length, as a server that does not know it.

@@ -27,6 +27,8 @@ private slots:
     void lessonFolder();
     void transfers_data();
     void transfers();
+    void answerLongerThanAskedIsNotKept_data();
+    void answerLongerThanAskedIsNotKept();
     void wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data();
     void wholeAnswerToARangeReplacesThePartOnlyWhenWhole();
     void unusableAddresses_data();
@@ -51,7 +53,7 @@ private:
     // "METHOD path [range]" per request, in order.
     QStringList requestLines() const;
     // Waits until the downloader reports an end; its name: "completed", "failed:<reason>", "not writable",
-    // "other part" or "not the lesson:<page or short>".
+    // "other part", "more than asked", "less than asked" or "not the lesson:<page or short>".
     static QString outcome(DownLoadVideoFilesQThread &downloader);
     static QByteArray readFile(const QString &path);
     static void writeFile(const QString &path, const QByteArray &bytes);
@@ -206,6 +208,10 @@ QString TestLessonDownload::outcome(DownLoadVideoFilesQThread &downloader)
             [&ends] { ends << QStringLiteral("not writable"); });
     connect(&downloader, &DownLoadVideoFilesQThread::sendOtherPartSent, &context,
             [&ends] { ends << QStringLiteral("other part"); });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendMoreSentThanAsked, &context,
+            [&ends] { ends << QStringLiteral("more than asked"); });
+    connect(&downloader, &DownLoadVideoFilesQThread::sendLessSentThanAsked, &context,
+            [&ends] { ends << QStringLiteral("less than asked"); });
     connect(&downloader, &DownLoadVideoFilesQThread::sendNotTheLesson, &context, [&ends](bool loginPage) {
         ends << (loginPage ? QStringLiteral("not the lesson:page") : QStringLiteral("not the lesson:short"));
     });
@@ -372,9 +378,18 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("complete, but If-Range ignored for another version")
         << true << whole << anotherVersionIgnoringIfRange() << QStringList{head, ranged("bytes=900-900"), plain}
         << "completed" << whole << qint64(0) << qint64(900);
-    QTest::newRow("longer than the server's")
-        << true << whole + "tail" << servedBlob() << QStringList{head, ranged("bytes=904-")} << "failed:HTTP 416"
-        << whole + "tail" << qint64(-1) << qint64(-1);
+    // A part longer than the lesson holds bytes of no lesson: it is fetched again from byte 0.
+    QTest::newRow("longer than the server's") << true << whole + "tail" << servedBlob() << QStringList{head, plain}
+                                              << "completed" << whole << qint64(0) << qint64(900);
+    QTest::newRow("longer than the server's, length unknown to HEAD")
+        << true << whole + "tail" << noHeadLength << QStringList{head, ranged("bytes=904-"), plain} << "completed"
+        << whole << qint64(0) << qint64(900);
+    // A server that hands out its file in pieces: what came is kept, the rest is asked for next time.
+    LoopbackHttpServer::Route oneBytePerRange = servedBlob();
+    oneBytePerRange.rangeBytesAtMost = 1;
+    QTest::newRow("one byte per range") << true << whole.left(500) << oneBytePerRange
+                                        << QStringList{head, ranged("bytes=500-900")} << "less than asked"
+                                        << whole.left(501) << qint64(500) << qint64(400);
     // A partial answer that holds the whole file is the file.
     QTest::newRow("whole file as a part, to a resume")
         << true << whole.left(500) << wholeAsPart << QStringList{head, ranged("bytes=500-")} << "completed" << whole
@@ -382,6 +397,16 @@ void TestLessonDownload::transfers_data()
     QTest::newRow("whole file as a part, to a plain request")
         << false << QByteArray() << wholeAsPart << QStringList{plain} << "completed" << whole << qint64(0)
         << qint64(900);
+    LoopbackHttpServer::Route wholeAsPartAndMore = withStatus(206, whole + QByteArray(1000, 'x'));
+    wholeAsPartAndMore.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    LoopbackHttpServer::Route wholeAsPartButShort = withStatus(206, whole.left(500));
+    wholeAsPartButShort.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    QTest::newRow("whole file as a part, but short of it")
+        << false << QByteArray() << wholeAsPartButShort << QStringList{plain} << "less than asked" << whole.left(500)
+        << qint64(0) << qint64(900);
+    QTest::newRow("whole file as a part and 1,000 bytes more")
+        << false << QByteArray() << wholeAsPartAndMore << QStringList{plain} << "more than asked" << QByteArray()
+        << qint64(-1) << qint64(-1);
     // The rest that starts elsewhere than asked, or belongs to a file of another length than HEAD
     // told, is let go: the whole file comes, once.
     QTest::newRow("rest from another byte")
@@ -520,6 +545,55 @@ void TestLessonDownload::transfers()
             QCOMPARE(report.at(1).toLongLong(), reportedTotal);
     }
     QCOMPARE(progress.last().at(0).toLongLong() + reportedFileSize, qint64(fileAfter.size()));
+}
+
+void TestLessonDownload::answerLongerThanAskedIsNotKept_data()
+{
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    const QByteArray whole = blob();
+    LoopbackHttpServer::Route moreThanTheRest = servedBlob();
+    moreThanTheRest.rangeBody = whole.mid(500) + QByteArray(1000, 'x');
+    LoopbackHttpServer::Route wholeAsTheRest = servedBlob();
+    wholeAsTheRest.rangeBody = whole;
+    QTest::newRow("1,000 bytes more than the rest") << moreThanTheRest;
+    QTest::newRow("the whole file as the rest") << wholeAsTheRest;
+    // Without a Content-Length the excess shows only as it comes, after some of the body was written.
+    for (LoopbackHttpServer::Route *route : {&moreThanTheRest, &wholeAsTheRest}) {
+        route->chunked = true;
+        route->trickleBytes = 150;
+        route->trickleMs = 60;
+    }
+    QTest::newRow("1,000 bytes more than the rest, in chunks") << moreThanTheRest;
+    QTest::newRow("the whole file as the rest, in chunks") << wholeAsTheRest;
+}
+
+// A 206 whose body is longer than its Content-Range: none of it is trusted to lie where the range
+// says, the part stays as it was, and the next start, to the same server, brings the whole file.
+void TestLessonDownload::answerLongerThanAskedIsNotKept()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    m_server->setRoute("/lessons/x.mp4", route);
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    writeFile(path, blob().left(500));
+    QVERIFY(LessonPartVersion::storeFor(path, servedETag));
+    DownLoadVideoFilesQThread downloader;
+    QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("more than asked"));
+    QCOMPARE(readFile(path), blob().left(500));
+    for (const QList<QVariant> &report : progress)
+        QVERIFY(report.at(0).toLongLong() <= 400);
+
+    const int firstStart = m_server->requests().size();
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), QStringLiteral("completed"));
+    QCOMPARE(requestLines().mid(firstStart),
+             (QStringList{QStringLiteral("HEAD /lessons/x.mp4"), QStringLiteral("GET /lessons/x.mp4")}));
+    QCOMPARE(readFile(path), blob());
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{"x.mp4"});
 }
 
 void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data()

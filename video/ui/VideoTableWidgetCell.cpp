@@ -363,6 +363,17 @@ void VideoTableWidgetCell::startDownload()
             failDownload(partKept ? QStringLiteral("服务器发来的不是所请求的那部分视频,已下载的部分已保留,请稍后再试.")
                                   : QStringLiteral("服务器只发来了视频的一部分,请稍后再试."));
         });
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendMoreSentThanAsked, this, [this] {
+            // Nothing of the answer was kept: the row is as it was before this start.
+            restoreRow(m_beforeDownload);
+            failDownload(QStringLiteral("服务器多发了数据,未予保存,下次将从头下载."));
+        });
+        connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendLessSentThanAsked, this, [this] {
+            // The row tells what lies on disk, which the next start continues.
+            m_lesson->playbackProgress = QFileInfo(m_downloader->localFilePath()).size();
+            showState();
+            failDownload(QStringLiteral("服务器只发来了一部分,已保存,请再次下载继续."));
+        });
         connect(m_downloader.get(), &DownLoadVideoFilesQThread::sendNotTheLesson, this, [this](bool loginPage) {
             // Nothing of the answer was kept: the row is as it was before this start.
             restoreRow(m_beforeDownload);

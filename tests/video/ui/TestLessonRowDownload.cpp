@@ -72,7 +72,13 @@ private:
     QByteArray path() const { return "/lessons/" + QUrl::toPercentEncoding(kName + QStringLiteral(".mp4")); }
     // The lesson file: whole, only its first sendOnly bytes, or slowly (64 KiB every 50 ms).
     // Chunked: without a length, as a server that does not know it.
+    LoopbackHttpServer::Route lessonRoute(qint64 sendOnly = -1, bool slowly = false, int status = 200,
+                                          bool chunked = false) const;
+    // Answers the lesson's address with that route.
     void serve(qint64 sendOnly = -1, bool slowly = false, int status = 200, bool chunked = false);
+    // `bytes` in the row's own folder with the version of the lesson served beside them, as a
+    // paused download leaves its part.
+    void placePart(const QByteArray &bytes) const;
     std::unique_ptr<VideoTableWidgetCell> row(int choose = 0, qint64 size = 0, qint64 progress = 0) const;
     QByteArray onDisk() const;
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
@@ -103,6 +109,12 @@ void TestLessonRowDownload::cleanup()
 
 void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool chunked)
 {
+    m_server->setRoute(path(), lessonRoute(sendOnly, slowly, status, chunked));
+}
+
+LoopbackHttpServer::Route TestLessonRowDownload::lessonRoute(qint64 sendOnly, bool slowly, int status,
+                                                             bool chunked) const
+{
     LoopbackHttpServer::Route route;
     route.chunked = chunked;
     route.status = status;
@@ -114,7 +126,16 @@ void TestLessonRowDownload::serve(qint64 sendOnly, bool slowly, int status, bool
     }
     route.ranges = true;
     route.headers << qMakePair(QByteArray("ETag"), kETag);
-    m_server->setRoute(path(), route);
+    return route;
+}
+
+void TestLessonRowDownload::placePart(const QByteArray &bytes) const
+{
+    const QString partPath = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
+    QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
+    QFile file(partPath);
+    QVERIFY(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    QVERIFY(LessonPartVersion::storeFor(partPath, kETag));
 }
 
 std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::row(int choose, qint64 size, qint64 progress) const
@@ -226,10 +247,17 @@ void TestLessonRowDownload::resumeOfAStoredLesson_data()
     QTest::addColumn<qint64>("storedSize");
     // Where earlier versions kept every lesson of the name, rather than in the row's own folder.
     QTest::addColumn<bool>("earlierLayout");
-    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB << false;
-    QTest::newRow("stored partly downloaded, earlier layout") << 1 << 3 * kMiB << true;
+    // The bytes on disk; past the lesson's end they are not the lesson's.
+    QTest::addColumn<int>("partBytes");
+    // The Range of the last request, "" for none.
+    QTest::addColumn<QByteArray>("range");
+    const QByteArray rest = "bytes=1048576-3145728";
+    QTest::newRow("stored partly downloaded") << 1 << 3 * kMiB << false << int(kMiB) << rest;
+    QTest::newRow("stored partly downloaded, earlier layout") << 1 << 3 * kMiB << true << int(kMiB) << rest;
     // The row went before the first report: state 0 and no size stored, a part on disk.
-    QTest::newRow("stored without a size") << 0 << qint64(0) << false;
+    QTest::newRow("stored without a size") << 0 << qint64(0) << false << int(kMiB) << rest;
+    // As a server that sent more than it was asked for left it: the whole lesson comes again.
+    QTest::newRow("part longer than the lesson") << 1 << 3 * kMiB << false << int(3 * kMiB + 1000) << QByteArray();
 }
 
 void TestLessonRowDownload::resumeOfAStoredLesson()
@@ -237,16 +265,16 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QFETCH(int, choose);
     QFETCH(qint64, storedSize);
     QFETCH(bool, earlierLayout);
-    const QString folder = earlierLayout ? m_fixture->lessonFolder(kName) : m_fixture->rowFolder(2, kName);
+    QFETCH(int, partBytes);
+    QFETCH(QByteArray, range);
+    const QByteArray part = m_blob.left(partBytes).leftJustified(partBytes, 'x');
     if (earlierLayout) {
-        QVERIFY(m_fixture->placeLessonFile(kName, m_blob.left(int(kMiB))));
+        QVERIFY(m_fixture->placeLessonFile(kName, part));
+        // The part keeps beside it the version of the lesson it began, as its download left it.
+        QVERIFY(LessonPartVersion::storeFor(m_fixture->lessonFolder(kName) + "/" + kName + ".mp4", kETag));
     } else {
-        QVERIFY(QDir().mkpath(folder));
-        QFile part(folder + "/" + kName + ".mp4");
-        QVERIFY(part.open(QIODevice::WriteOnly) && part.write(m_blob.left(int(kMiB))) == kMiB);
+        placePart(part);
     }
-    // The part keeps beside it the version of the lesson it began, as its download left it.
-    QVERIFY(LessonPartVersion::storeFor(folder + "/" + kName + ".mp4", kETag));
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
@@ -254,7 +282,7 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
-    QVERIFY(m_server->requests().last().headers.value("range").startsWith("bytes=1048576-"));
+    QCOMPARE(m_server->requests().last().headers.value("range"), range);
 }
 
 void TestLessonRowDownload::killedDownloadReopensWithItsBytes_data()
@@ -349,32 +377,72 @@ void TestLessonRowDownload::downloadAgainDuringATransfer()
 
 void TestLessonRowDownload::failures_data()
 {
-    QTest::addColumn<int>("status");
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    // Bytes of a paused download on disk, which the failing start resumes; 0 for none.
+    QTest::addColumn<int>("partBytes");
     QTest::addColumn<bool>("folderInTheWay");
     QTest::addColumn<QString>("text");
-    QTest::newRow("not found") << 404 << false << "网络连接错误(";
-    QTest::newRow("server error") << 500 << false << "网络连接错误(";
+    // The bytes on disk after the failure.
+    QTest::addColumn<int>("keptBytes");
+    // The next start meets the same server rather than one that answers as it should.
+    QTest::addColumn<bool>("sameServer");
+    const int part = int(kMiB);
+    QTest::newRow("not found") << lessonRoute(-1, false, 404) << 0 << false << "网络连接错误(" << 0 << false;
+    QTest::newRow("server error") << lessonRoute(-1, false, 500) << 0 << false << "网络连接错误(" << 0 << false;
     // A part of the file, not labelled as the whole of it, in answer to a request for all of it.
-    QTest::newRow("a part for the whole file") << 206 << false << "服务器只发来了视频的一部分,请稍后再试.";
-    QTest::newRow("file cannot be written") << 200 << true << "无法保存视频文件,请检查磁盘空间.";
+    QTest::newRow("a part for the whole file")
+        << lessonRoute(-1, false, 206) << 0 << false << "服务器只发来了视频的一部分,请稍后再试." << 0 << false;
+    QTest::newRow("file cannot be written")
+        << lessonRoute() << 0 << true << "无法保存视频文件,请检查磁盘空间." << 0 << false;
+    // A resume answered with more than its range: nothing of it stays, and the next start fetches
+    // the whole lesson from byte 0, even from the same server.
+    const QString moreThanAsked = QStringLiteral("服务器多发了数据,未予保存,下次将从头下载.");
+    LoopbackHttpServer::Route moreThanTheRest = lessonRoute();
+    moreThanTheRest.rangeBody = m_blob.mid(part) + QByteArray(1000, 'x');
+    QTest::newRow("1,000 bytes more than the rest")
+        << moreThanTheRest << part << false << moreThanAsked << part << true;
+    LoopbackHttpServer::Route wholeAsTheRest = lessonRoute(-1, false, 200, true);
+    wholeAsTheRest.rangeBody = m_blob;
+    QTest::newRow("the whole file as the rest, in chunks")
+        << wholeAsTheRest << part << false << moreThanAsked << part << true;
+    // A server that hands out its file in pieces: the piece is kept, the rest comes at the next start.
+    LoopbackHttpServer::Route oneBytePerRange = lessonRoute();
+    oneBytePerRange.rangeBytesAtMost = 1;
+    QTest::newRow("one byte per range") << oneBytePerRange << part << false
+                                        << QStringLiteral("服务器只发来了一部分,已保存,请再次下载继续.") << part + 1
+                                        << false;
 }
 
 void TestLessonRowDownload::failures()
 {
-    QFETCH(int, status);
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(int, partBytes);
     QFETCH(bool, folderInTheWay);
     QFETCH(QString, text);
-    serve(-1, false, status);
+    QFETCH(int, keptBytes);
+    QFETCH(bool, sameServer);
+    m_server->setRoute(path(), route);
     if (folderInTheWay)
         QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4"));
-    auto shown = row();
+    if (partBytes > 0) {
+        placePart(m_blob.left(partBytes));
+        QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, partBytes));
+    }
+    auto shown = partBytes > 0 ? row(1, 3 * kMiB, partBytes) : row();
     click(LessonListFixture::playButton(shown.get()));
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QVERIFY(shown->state() < 2);
     QVERIFY(!folderInTheWay || QFileInfo(shown->localFilePath()).isDir());
+    if (!folderInTheWay) {
+        QCOMPARE(onDisk(), m_blob.left(keptBytes));
+        QCOMPARE(LessonListFixture::bar(shown.get())->value(), keptBytes);
+        QCOMPARE(LessonListFixture::stored(2),
+                 keptBytes > 0 ? QStringLiteral("1 3145728 %1").arg(keptBytes) : QStringLiteral("0 0 0"));
+    }
     // The button starts a download again, it does not stop one.
-    serve();
+    if (!sameServer)
+        serve();
     if (folderInTheWay)
         QVERIFY(QDir(shown->localFilePath()).removeRecursively());
     click(LessonListFixture::playButton(shown.get()));
@@ -420,11 +488,7 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
     m_server->setRoute(path(), route);
     const QByteArray part = resumed ? m_blob.left(int(kMiB)) : QByteArray();
     if (resumed) {
-        const QString partPath = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
-        QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
-        QFile file(partPath);
-        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(part) == part.size());
-        QVERIFY(LessonPartVersion::storeFor(partPath, kETag));
+        placePart(part);
         QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, kMiB));
     }
     auto shown = resumed ? row(1, 3 * kMiB, kMiB) : row();
