@@ -35,7 +35,7 @@ class SqliteClass : public QObject
 public:
     // Results of openDatabase and openDatabaseFile.
     enum OpenCode {
-        ForeignCode = -7,           // the bank holds code of its own that the open could not remove
+        ForeignShape = -7,          // code, a constraint or a header of its own that the open could not remove
         Busy = -6,                  // another program holds a lock on the bank: the same open works once it goes
         Damaged = -5,               // a file with the bank's key whose pages are cut short or broken
         PlainDatabase = -4,         // an ordinary, unencrypted SQLite file: no question bank
@@ -54,9 +54,10 @@ public:
     // Mode 1 opens the file `path`; any other mode opens path + "/MedicalDB.db" and
     // remembers `path` as the database directory. Stores the message of every code but 2.
     int openDatabase(const QString &path, const QString &password, int mode);
-    // The open itself, without messages but for ForeignCode, whose words name what the bank
-    // holds (removeForeignCode) and are stored as the last error. A file that this open created and that does
-    // not become an open bank is removed again, so no empty MedicalDB.db stays behind.
+    // The open itself, without messages but for ForeignShape, whose words name what the bank
+    // holds (removeForeignShapes, foreignHeaderCode) and are stored as the last error. A file
+    // that this open created and that does not become an open bank is removed again, so no
+    // empty MedicalDB.db stays behind.
     int openDatabaseFile(const QString &path, const QString &password);
     // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
     // (not whole pages), or Opened when it may be an encrypted bank. Whatever takes a file
@@ -420,14 +421,18 @@ private:
     // start-up reads every page of the question table.
     void createMissingIndexes();
     // Removes from an opened bank the triggers, views and virtual tables it holds, each by its
-    // schema row (SqliteClassIndexes.cpp). The program's banks hold none of the code that
-    // BankCodeObjects finds, and nothing brings any in any more; what a bank holds came with it
-    // from outside, and a trigger there acts on each of the learner's answers. Opened when none
-    // is left; Busy when another program's lock kept the schema from being read or changed;
-    // else ForeignCode, with the learner's words for a bank that must not be used as the last
-    // error: code in its tables and indexes cannot go without rebuilding them, so such a bank
-    // is left as it is, and what a failed removal leaves stays.
-    int removeForeignCode();
+    // schema row (SqliteClassIndexes.cpp). The program's banks hold nothing of the shapes that
+    // BankForeignShapes finds, and nothing brings any in any more; what a bank holds came with
+    // it from outside, and a trigger or a constraint there acts on each of the learner's
+    // answers. Opened when none is left; Busy when another program's lock kept the schema from
+    // being read or changed; else ForeignShape, with the learner's words for a bank that must
+    // not be used as the last error: a shape in its tables and indexes cannot go without
+    // rebuilding them, so such a bank is left as it is, and what a failed removal leaves stays.
+    int removeForeignShapes();
+    // For a bank whose schema the key cannot read: ForeignShape, with the learner's words as the
+    // last error, when the key decrypts a header that differs from the program's banks' (a WAL
+    // journal); else WrongKey.
+    int foreignHeaderCode(const QString &path);
 
     // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.
     int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);

@@ -66,15 +66,16 @@ QString integrity()
 // The learner's records of the questions the tests answer, and the answer log.
 QString records()
 {
+    // The ids as texts, which find them also in a bank without declared column types.
     return SmallBankCopy::scalar("select group_concat(row, ';') from (select queId || '=' || ifnull(userAnswer, '-') "
-                                 "as row from tQue where queId in (101, 102, 103, 104) union all select 'log' || "
-                                 "queId || '=' || userAnswer from tQueLog)")
+                                 "as row from tQue where queId in ('101', '102', '103', '104') union all select "
+                                 "'log' || queId || '=' || userAnswer from tQueLog)")
         .toString();
 }
 } // namespace
 
 // Putting the learner's backup back into the open bank: only a backup that opens with the
-// passphrase and passes the integrity check is used; its content replaces the bank's in one
+// passphrase, has the program's header and shapes and passes the integrity check is used; its content replaces the bank's in one
 // step on the program's own connection, which stays open. Anything else leaves the bank
 // byte for byte as it was.
 class TestBankRestore : public QObject
