@@ -177,10 +177,10 @@ public:
 
     // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
     // Each of these writes first checks that the bank is still the one this connection opened:
-    // another connection that replaced it underneath (a restore of another subject or an older
-    // state, an upgrade) has changed its schema version. Such a write is refused with the
-    // cause in the last error, and sendBankReplaced tells the screens to read the bank again;
-    // the writes after it are taken.
+    // another connection that replaced it underneath (an upgrade) has changed its schema
+    // version, and a file another program renamed over it (its restore) is no longer written.
+    // Such a write is refused with the cause in the last error, and sendBankReplaced tells the
+    // screens to read the bank again; the writes after it are taken.
     // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
     // transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
@@ -329,19 +329,22 @@ public:
     // read transaction: no thread of the program and no other connection writes the bank
     // meanwhile. 0, or -1 with the last error.
     int backupDatabase(const QString &backupPath);
-    // Puts the backup at `backupPath` back into the open bank. The backup must open with the
-    // passphrase and pass the engine's integrity check on a connection of its own; its pages
-    // are then written into the bank by the engine's backup in one journalled transaction of
-    // the shared connection, which stays open: other threads wait for the lock, rows still being
-    // read are waited for a short while, and a failure or a crash leaves the bank as it was.
-    // 0, or -1 with the last error; when the restore was refused before anything was copied
-    // (a backup that is no whole bank of this program, no open bank, rows still being read),
-    // `refusal` also gets why in the learner's words.
+    // Puts the backup at `backupPath` back in place of the open bank. The backup's bytes are
+    // copied, under its read lock, into a file beside the bank, which must then pass
+    // BankFileCheck whole (the passphrase opens it, its header, tables and shapes are the
+    // program's, the engine's integrity check finds nothing wrong); only then, under the bank's
+    // write lock and once no thread is reading rows, is it renamed over the bank in one step,
+    // and the shared connection opens it. Until that step the bank stays byte for byte as it
+    // was, whatever fails and wherever the process ends; another program's connection stays on
+    // the file replaced and has its writes refused as into a replaced bank.
+    // 0 once the restored bank is open; else -1 with the last error, and when the restore was
+    // refused (a backup that is no whole bank of this program, no open bank, rows still being
+    // read) `refusal` also gets why in the learner's words.
     int restoreDatabase(const QString &backupPath, QString *refusal = nullptr);
-    // Test seam: called on the restoring thread while the backup is copied into the locked
-    // bank, before each part of the copy, with the pages copied so far and the pages to copy
-    // in all. Unset in the program.
-    using RestoreHook = std::function<void(int copiedPages, int totalPages)>;
+    // Test seam: called on the restoring thread while the backup is copied beside the bank,
+    // before each part of the copy, with the bytes copied so far and the bytes to copy in all.
+    // Unset in the program.
+    using RestoreHook = std::function<void(qint64 copiedBytes, qint64 totalBytes)>;
     static void setRestoreHook(RestoreHook hook);
 
     // --- Database upgrade (SqliteClassUpgrade.cpp) and orphan clean-up (SqliteClassOrphans.cpp) ---
@@ -374,8 +377,8 @@ signals:
     void sendClearQuestions(int, int);
     void sendCopyTable(int, int, QString);
     // A write was refused because the bank was replaced underneath: by another connection's
-    // restore or upgrade, or by a file renamed over it (once per file); emitted on the
-    // writing thread.
+    // upgrade, or by a file renamed over it, such as another program's restore (once per
+    // file); emitted on the writing thread.
     void sendBankReplaced();
 
 private:
@@ -406,6 +409,13 @@ private:
     // a short while in all. The engine connection, or null with the lock not held: no bank is
     // open, or `inUse` when the wait ran out.
     sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
+    // The bytes of the backup at `backupPath`, read under its read lock, into a new file at
+    // `copyPath`. False with the failure for the log, and for a backup that does not open with
+    // the learner's words in `problem`.
+    bool copyBackup(const QString &backupPath, const QString &copyPath, QString &failure, QString &problem);
+    // The checked restored bank at `restoredPath` renamed over the bank at `bankPath` under its
+    // write lock, and opened on the shared connection; restoreDatabase's result.
+    int placeRestoredBank(const QString &restoredPath, const QString &bankPath, QString *refusal);
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
