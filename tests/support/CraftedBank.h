@@ -67,6 +67,7 @@ public:
         Strict,
         WithSmallPages,
         WithLargePages,
+        WithAutoVacuum,
         WithWalHeader,
         DamagedMiddlePage,
         AnotherKey,
@@ -246,6 +247,8 @@ public:
             return copyWithPageSize(source, path, 1024);
         case WithLargePages:
             return copyWithPageSize(source, path, 65536);
+        case WithAutoVacuum:
+            return copyWithPageSize(source, path, 4096, QStringLiteral("PRAGMA auto_vacuum=FULL"));
         case WithWalHeader:
             return QFile::copy(source, path) && askForWal(path);
         case DamagedMiddlePage: {
@@ -333,6 +336,7 @@ private:
             // must have the program's.
             {"1 KiB pages", WithSmallPages, header("页大小为1024字节(本程序的题库为4096字节)"), TakenAtOpening},
             {"64 KiB pages", WithLargePages, header("页大小为65536字节(本程序的题库为4096字节)"), TakenAtOpening},
+            {"an automatic vacuum", WithAutoVacuum, header("开启了自动清理空间(本程序的题库没有开启)"), TakenAtOpening},
             {"a WAL header", WithWalHeader, header("使用WAL日志(本程序的题库使用回滚日志)"), RefusedAtOpening},
             {"a damaged middle page", DamagedMiddlePage, QStringLiteral("不完整或已损坏"), NotOpened},
             {"another key", AnotherKey, QStringLiteral("不能用本程序的密码打开"), NotOpened},
@@ -411,25 +415,29 @@ private:
     }
 
     // A copy of the bank at `source` whose pages are `pageSize` bytes, each encrypted as a page
-    // of that size. The engine's VACUUM would copy pages of one size into a file of another (as
-    // its backup does), which the codec cannot encrypt page by page; so the bank goes through a
-    // plain copy of the new size, which the engine writes page by page.
-    static bool copyWithPageSize(const QString &source, const QString &path, int pageSize)
+    // of that size, its header set by `pragma` besides. The engine's VACUUM would copy pages of
+    // one size into a file of another (as its backup does), which the codec cannot encrypt page
+    // by page; so the bank goes through a plain copy of the new size, which the engine writes
+    // page by page.
+    static bool copyWithPageSize(const QString &source, const QString &path, int pageSize,
+                                 const QString &pragma = QString())
     {
         const QString plainPath = path + QStringLiteral(".plain");
         QFile::remove(plainPath);
-        const bool copied = writePlainCopy(source, plainPath, pageSize) && encryptCopy(plainPath, path, pageSize);
+        const bool copied =
+            writePlainCopy(source, plainPath, pageSize, pragma) && encryptCopy(plainPath, path, pageSize);
         QFile::remove(plainPath);
         return copied;
     }
 
-    static bool writePlainCopy(const QString &source, const QString &plainPath, int pageSize)
+    static bool writePlainCopy(const QString &source, const QString &plainPath, int pageSize, const QString &pragma)
     {
         BankConnection from(QStringLiteral("crafted"));
         if (!from.open(source, true))
             return false;
         QSqlQuery query(from.database());
         return query.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)) &&
+               (pragma.isEmpty() || query.exec(pragma)) &&
                query.exec(QStringLiteral("VACUUM INTO '%1'").arg(plainPath));
     }
 
