@@ -1,7 +1,8 @@
 #include "BankFileCheck.h"
 
-#include "db/BankCodeObjects.h"
 #include "db/BankConnection.h"
+#include "db/BankForeignShapes.h"
+#include "db/BankHeader.h"
 #include "db/BankSchema.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -15,34 +16,37 @@
 
 #include <sqlite3.h>
 
-QString BankFileCheck::problemOf(const QString &path, Pages pages)
+QString BankFileCheck::problemOf(const QString &path, Pages pages, const QString &shownName)
 {
     BankConnection connection(QStringLiteral("bank-check"));
-    return problemOf(connection, path, pages);
+    return problemOf(connection, path, pages, shownName);
 }
 
-QString BankFileCheck::problemOf(BankConnection &connection, const QString &path, Pages pages)
+QString BankFileCheck::problemOf(BankConnection &connection, const QString &path, Pages pages, const QString &shownName)
 {
     const QFileInfo file(path);
-    const QString shownName = file.fileName();
+    const QString name = shownName.isEmpty() ? file.fileName() : shownName;
     if (!file.isFile())
-        return SqliteClass::bankFileText(SqliteClass::NotABankFile, shownName);
+        return SqliteClass::bankFileText(SqliteClass::NotABankFile, name);
     const int fileCode = SqliteClass::classifyBankFile(path, file.size());
     if (fileCode != SqliteClass::Opened)
-        return SqliteClass::bankFileText(fileCode, shownName);
+        return SqliteClass::bankFileText(fileCode, name);
+    QString problem = headerProblemOf(path, name);
+    if (!problem.isEmpty())
+        return problem;
     if (!connection.open(path, true)) {
         qDebug().noquote() << connection.errorText();
         if (connection.schemaErrorCode() == SQLITE_CORRUPT)
-            return SqliteClass::damagedBankText(shownName);
+            return SqliteClass::damagedBankText(name);
         if (SqliteClass::isLockCode(connection.schemaErrorCode()))
-            return SqliteClass::busyBankText(shownName);
-        return QStringLiteral("题库文件[%1]不能用本程序的密码打开,不是本程序的题库文件.").arg(shownName);
+            return SqliteClass::busyBankText(name);
+        return QStringLiteral("题库文件[%1]不能用本程序的密码打开,不是本程序的题库文件.").arg(name);
     }
-    QString problem = missingSchemaOf(connection, shownName);
+    problem = missingSchemaOf(connection, name);
     if (problem.isEmpty())
-        problem = foreignCodeOf(connection, shownName);
+        problem = foreignShapesOf(connection, name);
     if (problem.isEmpty() && !pageProblemOf(connection, pages).isEmpty())
-        problem = SqliteClass::damagedBankText(shownName);
+        problem = SqliteClass::damagedBankText(name);
     if (!problem.isEmpty())
         connection.close();
     return problem;
@@ -86,11 +90,22 @@ QString BankFileCheck::missingSchemaOf(BankConnection &connection, const QString
     return QString();
 }
 
-QString BankFileCheck::foreignCodeOf(BankConnection &connection, const QString &shownName)
+QString BankFileCheck::headerProblemOf(const QString &path, const QString &shownName)
 {
-    QList<BankCodeObjects::Object> objects;
-    BankCodeObjects::Failure error;
-    if (!BankCodeObjects::list(connection.handle(), &objects, &error)) {
+    BankHeader header;
+    // A head that cannot be read, or that the key does not decrypt, is told where the open fails.
+    const QStringList differences = header.read(path) ? header.differences() : QStringList();
+    if (differences.isEmpty())
+        return QString();
+    qDebug().noquote() << QStringLiteral("题库文件[%1]的文件头不同:%2").arg(path, differences.join(QLatin1Char(';')));
+    return BankHeader::refusalText(shownName, differences);
+}
+
+QString BankFileCheck::foreignShapesOf(BankConnection &connection, const QString &shownName)
+{
+    QList<BankForeignShapes::Object> objects;
+    BankForeignShapes::Failure error;
+    if (!BankForeignShapes::list(connection.handle(), &objects, &error)) {
         qDebug().noquote() << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), error.text);
         return SqliteClass::isLockCode(error.engineCode) ? SqliteClass::busyBankText(shownName)
                                                          : SqliteClass::damagedBankText(shownName);
@@ -98,11 +113,11 @@ QString BankFileCheck::foreignCodeOf(BankConnection &connection, const QString &
     if (objects.isEmpty())
         return QString();
     QStringList found;
-    for (const BankCodeObjects::Object &object : qAsConst(objects))
-        found << BankCodeObjects::logged(object);
+    for (const BankForeignShapes::Object &object : qAsConst(objects))
+        found << BankForeignShapes::logged(object);
     // The names come from the file: the log has them, made harmless; the learner reads only what kinds they are.
     qDebug().noquote() << QStringLiteral("题库文件[%1]带有%2").arg(connection.path(), found.join(QStringLiteral("、")));
-    return BankCodeObjects::refusalText(shownName, objects);
+    return BankForeignShapes::refusalText(shownName, objects);
 }
 
 QString BankFileCheck::pageProblemOf(BankConnection &connection, Pages pages)

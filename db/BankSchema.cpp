@@ -105,6 +105,18 @@ QString BankSchema::createTableStatement(const Table &table)
     return QStringLiteral("CREATE TABLE %1 (%2)").arg(table.name, columns.join(QStringLiteral(", ")));
 }
 
+QList<BankSchema::KeyColumn> BankSchema::keyColumns()
+{
+    QList<KeyColumn> keys;
+    for (const Table &table : tables()) {
+        for (const Column &column : table.columns) {
+            if (column.declaration.contains(QLatin1String("PRIMARY KEY")))
+                keys.append({table.name, column.name, column.declaration.contains(QLatin1String("AUTOINCREMENT"))});
+        }
+    }
+    return keys;
+}
+
 QList<QPair<QString, QString>> BankSchema::indexedColumns()
 {
     QList<QPair<QString, QString>> columns;

@@ -49,6 +49,15 @@ public:
     // Every table of a bank, in the order the generator creates them.
     static QList<Table> tables();
     static QString createTableStatement(const Table &table);
+    // The column by which one of tables() keys its rows, and whether the key counts up by
+    // itself (AUTOINCREMENT). The program's tables carry no other constraint.
+    struct KeyColumn
+    {
+        QString table;
+        QString column;
+        bool autoIncrement = false;
+    };
+    static QList<KeyColumn> keyColumns();
     // The columns the queries look rows up by, as table and column: every bank needs an
     // index on each, and opening a bank adds the ones it lacks.
     static QList<QPair<QString, QString>> indexedColumns();

@@ -3,6 +3,7 @@
 #include "core/LoginBaseClass.h"
 #include "core/SecretSettings.h"
 #include "db/BankFileCheck.h"
+#include "db/BankHeader.h"
 #include "db/BankUpgrade.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -143,9 +144,9 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         else if (isLockCode(schemaCode))
             code = Busy;
         else
-            code = WrongKey;
+            code = foreignHeaderCode(path);
         db.close();
-    } else if (const int codeCheck = removeForeignCode(); codeCheck != Opened) {
+    } else if (const int codeCheck = removeForeignShapes(); codeCheck != Opened) {
         code = codeCheck;
         db.close();
     } else {
@@ -160,6 +161,17 @@ int SqliteClass::openDatabaseFile(const QString &path, const QString &password)
         QFile::remove(path);
     }
     return code;
+}
+
+int SqliteClass::foreignHeaderCode(const QString &path)
+{
+    // A header the key decrypts, such as one asking for a WAL journal, is told as it is.
+    BankHeader header;
+    const QStringList differences = header.read(path) ? header.differences() : QStringList();
+    if (differences.isEmpty())
+        return WrongKey;
+    setLastErrorText(BankHeader::refusalText(QFileInfo(path).fileName(), differences));
+    return ForeignShape;
 }
 
 QString SqliteClass::damagedBankText(const QString &bankFile)

@@ -35,7 +35,7 @@ class SqliteClass : public QObject
 public:
     // Results of openDatabase and openDatabaseFile.
     enum OpenCode {
-        ForeignCode = -7,           // the bank holds code of its own that the open could not remove
+        ForeignShape = -7,          // code, a constraint or a header of its own that the open could not remove
         Busy = -6,                  // another program holds a lock on the bank: the same open works once it goes
         Damaged = -5,               // a file with the bank's key whose pages are cut short or broken
         PlainDatabase = -4,         // an ordinary, unencrypted SQLite file: no question bank
@@ -54,9 +54,10 @@ public:
     // Mode 1 opens the file `path`; any other mode opens path + "/MedicalDB.db" and
     // remembers `path` as the database directory. Stores the message of every code but 2.
     int openDatabase(const QString &path, const QString &password, int mode);
-    // The open itself, without messages but for ForeignCode, whose words name what the bank
-    // holds (removeForeignCode) and are stored as the last error. A file that this open created and that does
-    // not become an open bank is removed again, so no empty MedicalDB.db stays behind.
+    // The open itself, without messages but for ForeignShape, whose words name what the bank
+    // holds (removeForeignShapes, foreignHeaderCode) and are stored as the last error. A file
+    // that this open created and that does not become an open bank is removed again, so no
+    // empty MedicalDB.db stays behind.
     int openDatabaseFile(const QString &path, const QString &password);
     // What the file at `path` is before any open: NotABankFile, PlainDatabase, Damaged
     // (not whole pages), or Opened when it may be an encrypted bank. Whatever takes a file
@@ -176,10 +177,10 @@ public:
 
     // --- The learner's answers, notes, favourites and clearing (SqliteClassAnswers.cpp) ---
     // Each of these writes first checks that the bank is still the one this connection opened:
-    // another connection that replaced it underneath (a restore of another subject or an older
-    // state, an upgrade) has changed its schema version. Such a write is refused with the
-    // cause in the last error, and sendBankReplaced tells the screens to read the bank again;
-    // the writes after it are taken.
+    // another connection that replaced it underneath (an upgrade) has changed its schema
+    // version, and a file another program renamed over it (its restore) is no longer written.
+    // Such a write is refused with the cause in the last error, and sendBankReplaced tells the
+    // screens to read the bank again; the writes after it are taken.
     // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
     // transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
@@ -328,19 +329,22 @@ public:
     // read transaction: no thread of the program and no other connection writes the bank
     // meanwhile. 0, or -1 with the last error.
     int backupDatabase(const QString &backupPath);
-    // Puts the backup at `backupPath` back into the open bank. The backup must open with the
-    // passphrase and pass the engine's integrity check on a connection of its own; its pages
-    // are then written into the bank by the engine's backup in one journalled transaction of
-    // the shared connection, which stays open: other threads wait for the lock, rows still being
-    // read are waited for a short while, and a failure or a crash leaves the bank as it was.
-    // 0, or -1 with the last error; when the restore was refused before anything was copied
-    // (a backup that is no whole bank of this program, no open bank, rows still being read),
-    // `refusal` also gets why in the learner's words.
+    // Puts the backup at `backupPath` back in place of the open bank. The backup's bytes are
+    // copied, under its read lock, into a file beside the bank, which must then pass
+    // BankFileCheck whole (the passphrase opens it, its header, tables and shapes are the
+    // program's, the engine's integrity check finds nothing wrong); only then, under the bank's
+    // write lock and once no thread is reading rows, is it renamed over the bank in one step,
+    // and the shared connection opens it. Until that step the bank stays byte for byte as it
+    // was, whatever fails and wherever the process ends; another program's connection stays on
+    // the file replaced and has its writes refused as into a replaced bank.
+    // 0 once the restored bank is open; else -1 with the last error, and when the restore was
+    // refused (a backup that is no whole bank of this program, no open bank, rows still being
+    // read) `refusal` also gets why in the learner's words.
     int restoreDatabase(const QString &backupPath, QString *refusal = nullptr);
-    // Test seam: called on the restoring thread while the backup is copied into the locked
-    // bank, before each part of the copy, with the pages copied so far and the pages to copy
-    // in all. Unset in the program.
-    using RestoreHook = std::function<void(int copiedPages, int totalPages)>;
+    // Test seam: called on the restoring thread while the backup is copied beside the bank,
+    // before each part of the copy, with the bytes copied so far and the bytes to copy in all.
+    // Unset in the program.
+    using RestoreHook = std::function<void(qint64 copiedBytes, qint64 totalBytes)>;
     static void setRestoreHook(RestoreHook hook);
 
     // --- Database upgrade (SqliteClassUpgrade.cpp) and orphan clean-up (SqliteClassOrphans.cpp) ---
@@ -373,8 +377,8 @@ signals:
     void sendClearQuestions(int, int);
     void sendCopyTable(int, int, QString);
     // A write was refused because the bank was replaced underneath: by another connection's
-    // restore or upgrade, or by a file renamed over it (once per file); emitted on the
-    // writing thread.
+    // upgrade, or by a file renamed over it, such as another program's restore (once per
+    // file); emitted on the writing thread.
     void sendBankReplaced();
 
 private:
@@ -405,6 +409,13 @@ private:
     // a short while in all. The engine connection, or null with the lock not held: no bank is
     // open, or `inUse` when the wait ran out.
     sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
+    // The bytes of the backup at `backupPath`, read under its read lock, into a new file at
+    // `copyPath`. False with the failure for the log, and for a backup that does not open with
+    // the learner's words in `problem`.
+    bool copyBackup(const QString &backupPath, const QString &copyPath, QString &failure, QString &problem);
+    // The checked restored bank at `restoredPath` renamed over the bank at `bankPath` under its
+    // write lock, and opened on the shared connection; restoreDatabase's result.
+    int placeRestoredBank(const QString &restoredPath, const QString &bankPath, QString *refusal);
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
@@ -420,14 +431,18 @@ private:
     // start-up reads every page of the question table.
     void createMissingIndexes();
     // Removes from an opened bank the triggers, views and virtual tables it holds, each by its
-    // schema row (SqliteClassIndexes.cpp). The program's banks hold none of the code that
-    // BankCodeObjects finds, and nothing brings any in any more; what a bank holds came with it
-    // from outside, and a trigger there acts on each of the learner's answers. Opened when none
-    // is left; Busy when another program's lock kept the schema from being read or changed;
-    // else ForeignCode, with the learner's words for a bank that must not be used as the last
-    // error: code in its tables and indexes cannot go without rebuilding them, so such a bank
-    // is left as it is, and what a failed removal leaves stays.
-    int removeForeignCode();
+    // schema row (SqliteClassIndexes.cpp). The program's banks hold nothing of the shapes that
+    // BankForeignShapes finds, and nothing brings any in any more; what a bank holds came with
+    // it from outside, and a trigger or a constraint there acts on each of the learner's
+    // answers. Opened when none is left; Busy when another program's lock kept the schema from
+    // being read or changed; else ForeignShape, with the learner's words for a bank that must
+    // not be used as the last error: a shape in its tables and indexes cannot go without
+    // rebuilding them, so such a bank is left as it is, and what a failed removal leaves stays.
+    int removeForeignShapes();
+    // For a bank whose schema the key cannot read: ForeignShape, with the learner's words as the
+    // last error, when the key decrypts a header that differs from the program's banks' (a WAL
+    // journal); else WrongKey.
+    int foreignHeaderCode(const QString &path);
 
     // Statistics: the integer in the first column of the first row, `withoutRow` when there is none.
     int countOf(const QString &sql, const QVariantList &values = QVariantList(), int withoutRow = -1);

@@ -36,11 +36,17 @@ bool SqliteClass::writeAnswerRows(int queId, const QString &userAnswer, const QS
                                   const QString &now)
 {
     QSqlQuery query(db);
+    const QString logInsert = QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
+                                             "values(?, ?, ?, ?, ?)");
+    if (!runStatement(query, logInsert, {queId, type, userStatus, userAnswer, now}))
+        return false;
+    // A conflict clause can make the engine skip the row without an error: the answer counts
+    // as saved only once its log row is written.
+    if (query.numRowsAffected() != 1) {
+        setLastErrorText(QStringLiteral("%1:答题记录没有写入(写入%2行)").arg(logInsert).arg(query.numRowsAffected()));
+        return false;
+    }
     return runStatement(query,
-                        QStringLiteral("insert into tQueLog (queId, type, userStatus, userAnswer, userTime) "
-                                       "values(?, ?, ?, ?, ?)"),
-                        {queId, type, userStatus, userAnswer, now}) &&
-           runStatement(query,
                         QStringLiteral("update tQue set userStatus = ? ,userAnswer = ? ,userTime = ? where queId=?"),
                         {userStatus, userAnswer, now, queId});
 }

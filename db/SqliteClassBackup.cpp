@@ -4,23 +4,18 @@
 #include "db/BankConnection.h"
 #include "db/BankFileCheck.h"
 #include "db/SaveFailureCause.h"
-#include "db/VSQLiteCipherDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QSqlDriver>
+#include <QSqlError>
 #include <QSqlQuery>
 
 #include <cerrno>
 
-#include <sqlite3.h>
-
 namespace
 {
 const qint64 kCopyChunkBytes = 1 << 20;
-// Pages per part of the copy into the bank; the bank stays locked from the first part to the last.
-const int kRestoreStepPages = 1024;
 
 SqliteClass::RestoreHook &restoreHook()
 {
@@ -35,8 +30,10 @@ QString writeFailure(const QString &path, int errorNumber)
         .arg(path, SaveFailureCause::ofSystemError(errorNumber), qt_error_string(errorNumber));
 }
 
-// Copies every byte of the open `source` into a new file `targetPath` and pushes it to the disk.
-bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
+// Copies every byte of the open `source` into a new file `targetPath` and pushes it to the disk,
+// telling `progress`, if set, how far it got before each part.
+bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure,
+                   const SqliteClass::RestoreHook &progress = SqliteClass::RestoreHook())
 {
     QFile target(targetPath);
     // Unbuffered, so that a write that fails is this call's and errno is still its cause.
@@ -44,7 +41,10 @@ bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
         failure = writeFailure(targetPath, errno);
         return false;
     }
+    const qint64 total = source.size();
     while (!source.atEnd()) {
+        if (progress)
+            progress(source.pos(), total);
         const QByteArray chunk = source.read(kCopyChunkBytes);
         if (chunk.isEmpty()) {
             failure = QStringLiteral("读取[%1]失败:%2").arg(source.fileName(), source.errorString());
@@ -60,39 +60,6 @@ bool copyFileBytes(QFile &source, const QString &targetPath, QString &failure)
         return false;
     }
     return true;
-}
-
-// Every page of `source` into `bank`, in one transaction of the engine's that commits only
-// when the last page is written.
-bool copyPages(sqlite3 *bank, sqlite3 *source, QString &failure)
-{
-    sqlite3_backup *copy = sqlite3_backup_init(bank, "main", source, "main");
-    if (!copy) {
-        failure = QStringLiteral("sqlite3_backup_init:%1").arg(QString::fromUtf8(sqlite3_errmsg(bank)));
-        return false;
-    }
-    // A part of no pages only locks the bank and counts the pages to copy.
-    int result = sqlite3_backup_step(copy, 0);
-    const SqliteClass::RestoreHook &hook = restoreHook();
-    while (result == SQLITE_OK) {
-        if (hook) {
-            const int total = sqlite3_backup_pagecount(copy);
-            hook(total - sqlite3_backup_remaining(copy), total);
-        }
-        result = sqlite3_backup_step(copy, kRestoreStepPages);
-    }
-    // The engine reports only a full disk apart from other failed writes; the system's own
-    // cause (a file grown past its limit, a quota) is read before the rollback makes calls of its own.
-    const int systemError = (result & 0xff) == SQLITE_IOERR ? errno : 0;
-    // Rolls the bank back unless the last part copied the last page and committed.
-    sqlite3_backup_finish(copy);
-    if (result == SQLITE_DONE)
-        return true;
-    failure = QStringLiteral("sqlite3_backup_step:%1").arg(QString::fromUtf8(sqlite3_errstr(result)));
-    if (systemError != 0)
-        failure +=
-            QStringLiteral("(%1:%2)").arg(SaveFailureCause::ofSystemError(systemError), qt_error_string(systemError));
-    return false;
 }
 } // namespace
 
@@ -149,31 +116,98 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal)
         setLastErrorText(logged);
         return -1;
     };
+    QString bankPath;
+    {
+        QMutexLocker locker(&connectionMutex);
+        if (!db.isOpen())
+            return refuse(QStringLiteral("题库没有打开,无法还原."), QStringLiteral("题库没有打开,无法还原."));
+        bankPath = db.databaseName();
+    }
+    // The backup is copied into a file of its own beside the bank and checked there: the
+    // learner's bank stays as it was until a whole bank of this program takes its place in one step.
+    const QString restoredPath = bankPath + QStringLiteral(".restore");
+    QString failure;
+    QString problem;
+    if (copyBackup(backupPath, restoredPath, failure, problem))
+        problem = BankFileCheck::problemOf(restoredPath, BankFileCheck::Pages::Whole, QFileInfo(backupPath).fileName());
+    int result = -1;
+    if (!problem.isEmpty())
+        result = refuse(problem, QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, problem));
+    else if (!failure.isEmpty())
+        setLastErrorText(failure);
+    else
+        result = placeRestoredBank(restoredPath, bankPath, refusal);
+    if (result != 0 && QFileInfo(restoredPath).isFile())
+        QFile::remove(restoredPath);
+    return result;
+}
+
+bool SqliteClass::copyBackup(const QString &backupPath, const QString &copyPath, QString &failure, QString &problem)
+{
     BankConnection backup(QStringLiteral("restore-backup"));
-    // The learner's bank is left as it is until the backup is known to be a whole bank.
-    QString failure = BankFileCheck::problemOf(backup, backupPath, BankFileCheck::Pages::Whole);
-    if (!failure.isEmpty())
-        return refuse(failure, QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, failure));
+    if (!backup.open(backupPath, true)) {
+        failure = backup.errorText();
+        // Why it does not open, in the learner's words.
+        problem = BankFileCheck::problemOf(backupPath);
+        return false;
+    }
+    // The read transaction's shared lock keeps every other connection from writing the backup
+    // while its bytes are read. Closing any descriptor of the file drops every lock this
+    // process holds on it, so the file is closed only after the transaction has ended.
+    QFile source(backupPath);
+    bool copied = false;
+    {
+        QSqlQuery query(backup.database());
+        if (!query.exec(QStringLiteral("BEGIN")) || !query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
+            failure = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+            if (isLockCode(query.lastError().nativeErrorCode().toInt()))
+                problem = busyBankText(QFileInfo(backupPath).fileName());
+        } else if (!source.open(QIODevice::ReadOnly)) {
+            failure = QStringLiteral("读取[%1]失败:%2").arg(backupPath, source.errorString());
+        } else {
+            query.finish();
+            copied = copyFileBytes(source, copyPath, failure, restoreHook());
+        }
+    }
+    backup.close();
+    source.close();
+    return copied;
+}
+
+int SqliteClass::placeRestoredBank(const QString &restoredPath, const QString &bankPath, QString *refusal)
+{
     QMutexLocker locker(&connectionMutex);
     bool inUse = false;
-    sqlite3 *bank = idleConnection(locker, inUse);
-    if (!bank) {
+    if (!idleConnection(locker, inUse)) {
         const QString words =
             inUse ? QStringLiteral("题库正在使用中,请稍后再还原.") : QStringLiteral("题库没有打开,无法还原.");
-        return refuse(words, words);
-    }
-    // The restore reads the backup once for its check and once for the copy, and writes every
-    // page of the bank once: both stream rather than fill the memory, and the bank's pages
-    // reach its file, journalled, before the commit.
-    VSQLiteCipherDriver::streamPageCache(bank);
-    const bool copied = copyPages(bank, backup.handle(), failure);
-    VSQLiteCipherDriver::sizePageCache(bank);
-    if (!copied) {
-        setLastErrorText(failure);
+        if (refusal)
+            *refusal = words;
+        setLastErrorText(words);
         return -1;
     }
-    // A backup of an older bank may lack the indexes that opening the bank adds.
-    createMissingIndexes();
-    rememberShownBank();
-    return 0;
+    // The bank's write lock: what another connection began is over, or rolled back from its
+    // journal, and none commits into the file until it has been replaced.
+    QSqlQuery lock(db);
+    if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        setLastErrorText(QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text()));
+        return -1;
+    }
+    const bool replaced = Platform::replaceFile(restoredPath, bankPath);
+    const int replaceError = errno;
+    lock.exec(QStringLiteral("ROLLBACK"));
+    lock.clear();
+    if (!replaced) {
+        setLastErrorText(writeFailure(bankPath, replaceError));
+        return -1;
+    }
+    // Another program's connection stays on the file replaced, which the engine no longer
+    // writes: each of its writes is refused as into a replaced bank. This one opens the restored bank.
+    const QString password = db.password();
+    db.close();
+    const int code = openDatabaseFile(bankPath, password);
+    if (code == Opened)
+        return 0;
+    setLastErrorText(QStringLiteral("还原后的题库[%1]没有打开(%2).").arg(bankPath).arg(code));
+    return -1;
 }

@@ -1,9 +1,10 @@
 // What opening a bank changes in its schema: the indexes the queries rely on, added to a bank
 // that was shipped without them, and the index of the learner's lists; triggers, views and
-// virtual tables, which no bank of the program holds, removed.
+// virtual tables, which no bank of the program holds, removed, and a bank of any other shape
+// the program's banks do not have refused.
 #include "db/SqliteClass.h"
 
-#include "db/BankCodeObjects.h"
+#include "db/BankForeignShapes.h"
 #include "db/BankSchema.h"
 #include "db/VSQLiteCipherDriver.h"
 
@@ -55,45 +56,45 @@ void SqliteClass::createMissingIndexes()
     }
 }
 
-int SqliteClass::removeForeignCode()
+int SqliteClass::removeForeignShapes()
 {
     auto *bank = qvariant_cast<sqlite3 *>(db.driver()->handle());
     const QString shownName = QFileInfo(db.databaseName()).fileName();
     // A lock another program holds says nothing of the bank: the open is tried again once it goes.
-    const auto unreadable = [this, &shownName](const BankCodeObjects::Failure &error) {
+    const auto unreadable = [this, &shownName](const BankForeignShapes::Failure &error) {
         qDebug().noquote() << QStringLiteral("题库[%1]的结构读不出:%2").arg(db.databaseName(), error.text);
         if (isLockCode(error.engineCode))
             return int(Busy);
         setLastErrorText(damagedBankText(shownName));
-        return int(ForeignCode);
+        return int(ForeignShape);
     };
-    QList<BankCodeObjects::Object> found;
-    BankCodeObjects::Failure error;
-    if (!BankCodeObjects::list(bank, &found, &error))
+    QList<BankForeignShapes::Object> found;
+    BankForeignShapes::Failure error;
+    if (!BankForeignShapes::list(bank, &found, &error))
         return unreadable(error);
     if (found.isEmpty())
         return Opened;
-    // Code in tables and indexes goes only with a rebuild of them: the bank is refused as it stands.
+    // What tables and indexes hold goes only with a rebuild of them: the bank is refused as it stands.
     const bool onlyRows = std::none_of(found.cbegin(), found.cend(),
-                                       [](const BankCodeObjects::Object &object) { return object.ownsPages; });
-    if (onlyRows && !BankCodeObjects::removeRowsWithoutPages(bank, found, &error)) {
+                                       [](const BankForeignShapes::Object &object) { return object.ownsPages; });
+    if (onlyRows && !BankForeignShapes::removeRowsWithoutPages(bank, found, &error)) {
         qDebug().noquote() << QStringLiteral("删除题库中的触发器、视图和虚拟表失败:%1").arg(error.text);
         if (isLockCode(error.engineCode))
             return Busy;
     }
     // Told as removed only what the engine no longer finds.
-    QList<BankCodeObjects::Object> left;
-    if (!BankCodeObjects::list(bank, &left, &error))
+    QList<BankForeignShapes::Object> left;
+    if (!BankForeignShapes::list(bank, &left, &error))
         return unreadable(error);
-    for (const BankCodeObjects::Object &object : qAsConst(found)) {
+    for (const BankForeignShapes::Object &object : qAsConst(found)) {
         if (left.contains(object))
             qDebug().noquote()
-                << QStringLiteral("题库中的%1没有删除,题库不能使用").arg(BankCodeObjects::logged(object));
+                << QStringLiteral("题库中的%1没有删除,题库不能使用").arg(BankForeignShapes::logged(object));
         else
-            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(BankCodeObjects::logged(object));
+            qDebug().noquote() << QStringLiteral("已删除题库中的%1").arg(BankForeignShapes::logged(object));
     }
     if (left.isEmpty())
         return Opened;
-    setLastErrorText(BankCodeObjects::refusalText(shownName, left));
-    return ForeignCode;
+    setLastErrorText(BankForeignShapes::refusalText(shownName, left));
+    return ForeignShape;
 }

@@ -14,8 +14,9 @@ class ConfigDialog;
 
 // The learner's one backup of the current subject's bank: BKMedicalDB.db beside
 // MedicalDB.db. A backup replaces it only once the new copy is whole; a restore,
-// after a confirmation, puts its content back into the open bank without closing
-// the connection or restarting. Every outcome shows in the status line. Frameless,
+// after a confirmation, puts it back in place of the open bank once a copy of it
+// is checked whole, and the connection opens it without a restart. Every outcome
+// shows in the status line, a refusal with its reason, which is logged. Frameless,
 // modal, on top; deletes itself when closed. Owns its confirmation dialog, made on
 // the first restore request. GUI thread only.
 class ConfigDialog : public QDialog

@@ -159,17 +159,17 @@ void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
 
 void TestBankIndexes::codeOfAnInstalledBankAtTheOpening_data()
 {
-    CraftedBank::addCodeRows();
+    CraftedBank::addOpeningRows();
 }
 
-// A bank that came with code of its own before such banks were refused: from the next start on,
-// the learner's answers keep the log and the file its size, or the bank is refused in words.
-// The log tells as removed only what is gone.
+// A bank that came with code or a shape of its own before such banks were refused: from the
+// next start on, the learner's answers keep the log and the file its size, or the bank is
+// refused in words. The log tells as removed only what is gone.
 void TestBankIndexes::codeOfAnInstalledBankAtTheOpening()
 {
     QFETCH(int, kind);
     QFETCH(QString, refusal);
-    QFETCH(bool, removedAtOpening);
+    QFETCH(int, opening);
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
     const QString log = SmallBankCopy::answerLog();
@@ -179,8 +179,8 @@ void TestBankIndexes::codeOfAnInstalledBankAtTheOpening()
 
     LogCapture capture;
     const int opened = sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0);
-    if (!removedAtOpening) {
-        QCOMPARE(opened, int(SqliteClass::ForeignCode));
+    if (opening == CraftedBank::RefusedAtOpening) {
+        QCOMPARE(opened, int(SqliteClass::ForeignShape));
         QVERIFY2(sqlite->lastError().contains(QStringLiteral("题库文件[MedicalDB.db]") + refusal),
                  qPrintable(sqlite->lastError()));
         QCOMPARE(capture.count(QStringLiteral("已删除")), 0);
@@ -188,7 +188,7 @@ void TestBankIndexes::codeOfAnInstalledBankAtTheOpening()
         return;
     }
     QVERIFY2(opened == SqliteClass::Opened, qPrintable(sqlite->lastError()));
-    QVERIFY(capture.count(QStringLiteral("已删除题库中的")) > 0);
+    QCOMPARE(capture.count(QStringLiteral("已删除题库中的")) > 0, opening == CraftedBank::RemovedAtOpening);
     QCOMPARE(capture.count(QStringLiteral("没有删除")), 0);
     // Only tables and indexes are left, each with its pages; the program's own indexes stay.
     QCOMPARE(SmallBankCopy::scalar("select count(*) from sqlite_master where coalesce(rootpage, 0) = 0").toInt(), 0);

@@ -1,5 +1,4 @@
 #include "core/SecretSettings.h"
-#include "db/BankConnection.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "support/BankLockHolder.h"
@@ -14,7 +13,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSqlDriver>
 #include <QThread>
 #include <QtTest>
 
@@ -27,15 +25,15 @@ const char kChildBank[] = "BANK_RESTORE_CHILD_BANK";
 const char kChildBackup[] = "BANK_RESTORE_CHILD_BACKUP";
 const char kChildStopped[] = "STOPPED";
 
-// The child: opens the bank, restores, and once half the pages are in the bank reports it
-// and waits to be killed.
+// The child: opens the bank, restores, and once half the backup is copied beside the bank
+// reports it and waits to be killed.
 int runRestoreChild()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->openDatabase(qEnvironmentVariable(kChildBank), SecretSettings::databasePassphrase(), 1) !=
         SqliteClass::Opened)
         return 1;
-    SqliteClass::setRestoreHook([](int copied, int total) {
+    SqliteClass::setRestoreHook([](qint64 copied, qint64 total) {
         if (copied * 2 < total)
             return;
         std::printf("%s\n", kChildStopped);
@@ -52,12 +50,6 @@ bool writeBytes(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// The engine connection under the singleton's QSqlDatabase.
-const void *connectionHandle()
-{
-    return SmallBankCopy::connection().driver()->handle().data();
-}
-
 QString integrity()
 {
     return SmallBankCopy::scalar("pragma integrity_check").toString();
@@ -66,17 +58,18 @@ QString integrity()
 // The learner's records of the questions the tests answer, and the answer log.
 QString records()
 {
+    // The ids as texts, which find them also in a bank without declared column types.
     return SmallBankCopy::scalar("select group_concat(row, ';') from (select queId || '=' || ifnull(userAnswer, '-') "
-                                 "as row from tQue where queId in (101, 102, 103, 104) union all select 'log' || "
-                                 "queId || '=' || userAnswer from tQueLog)")
+                                 "as row from tQue where queId in ('101', '102', '103', '104') union all select "
+                                 "'log' || queId || '=' || userAnswer from tQueLog)")
         .toString();
 }
 } // namespace
 
-// Putting the learner's backup back into the open bank: only a backup that opens with the
-// passphrase and passes the integrity check is used; its content replaces the bank's in one
-// step on the program's own connection, which stays open. Anything else leaves the bank
-// byte for byte as it was.
+// Putting the learner's backup back in place of the open bank: only a backup that opens with
+// the passphrase, has the program's header and shapes and passes the integrity check is used;
+// it replaces the bank in one step, and the program's own connection goes on with it.
+// Anything else leaves the bank byte for byte as it was.
 class TestBankRestore : public QObject
 {
     Q_OBJECT
@@ -88,6 +81,8 @@ private slots:
     void refusedBackupChangesNothing();
     void craftedBackups_data();
     void craftedBackups();
+    void bankOfOtherPagesTakesTheBackupWhole_data();
+    void bankOfOtherPagesTakesTheBackupWhole();
     void heldFileIsToldAsBusy_data();
     void heldFileIsToldAsBusy();
     void restoreWaitsForARecordClearing();
@@ -126,15 +121,13 @@ void TestBankRestore::restoreBringsBackTheBackedUpRecords()
     const QByteArray backup = fileBytes(backupPath());
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QVERIFY(records() != backedUp);
-    const void *handle = connectionHandle();
 
     QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
     QCOMPARE(records(), backedUp);
     QVERIFY(backedUp.contains(QStringLiteral("103=A")));
     QVERIFY(!records().contains(QStringLiteral("104=B")));
     QCOMPARE(integrity(), QStringLiteral("ok"));
-    // The same connection, open all along, reads and writes the restored bank.
-    QCOMPARE(connectionHandle(), handle);
+    // The program's connection reads and writes the restored bank.
     QString note;
     QCOMPARE(sqlite->getUserNote(102, note), 0);
     QCOMPARE(note, QStringLiteral("下颌第一磨牙是近中、远中两个根"));
@@ -288,6 +281,36 @@ void TestBankRestore::craftedBackups()
     QVERIFY(QFileInfo(bankPath()).size() < size + CraftedBank::kRandomblobBytes / 4);
 }
 
+void TestBankRestore::bankOfOtherPagesTakesTheBackupWhole_data()
+{
+    QTest::addColumn<int>("bankKind");
+    QTest::newRow("a bank of 1 KiB pages") << int(CraftedBank::WithSmallPages);
+    QTest::newRow("a bank of 64 KiB pages") << int(CraftedBank::WithLargePages);
+}
+
+// A bank whose pages are not the backup's size, as one installed before such banks were refused
+// may be: the backup takes its place whole, pages and all, and opens as it was backed up.
+void TestBankRestore::bankOfOtherPagesTakesTheBackupWhole()
+{
+    QFETCH(int, bankKind);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
+    const QString backedUp = records();
+    sqlite->closeDatabase();
+    QVERIFY(CraftedBank::write(CraftedBank::Kind(bankKind), backupPath(), bankPath()));
+    QCOMPARE(sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0), int(SqliteClass::Opened));
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+
+    QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+    QCOMPARE(records(), backedUp);
+    // As the next start finds it.
+    QCOMPARE(sqlite->openDatabase(m_bank->folder(), SecretSettings::databasePassphrase(), 0), int(SqliteClass::Opened));
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+    QCOMPARE(records(), backedUp);
+}
+
 void TestBankRestore::restoreWaitsForARecordClearing()
 {
     SqliteClass *sqlite = SqliteClass::instance();
@@ -349,8 +372,7 @@ void TestBankRestore::restoreWaitsForRowsBeingRead()
 
 void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
 {
-    // A backup larger than the engine's page cache, so that the copy writes pages into the
-    // bank's file before it commits, and a bank much smaller than it.
+    // A backup of several parts of the copy, and a bank much smaller than it.
     QVERIFY(SmallBankCopy::exec(
         {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
          "INSERT INTO tQueLog (type, userNote) SELECT '002', printf('%d %.3990c', i, 'x') FROM n"}));
@@ -359,7 +381,7 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
     QVERIFY(SmallBankCopy::exec({"delete from tQueLog where type = '002'", "vacuum"}));
     sqlite->closeDatabase();
     const QByteArray bank = fileBytes(bankPath());
-    const QString journal = bankPath() + QStringLiteral("-journal");
+    const QString restored = bankPath() + QStringLiteral(".restore");
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -373,25 +395,21 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
     while (!output.contains(kChildStopped) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
         output += child.readAllStandardOutput();
     const bool stopped = output.contains(kChildStopped);
-    const bool written = fileBytes(bankPath()) != bank;
-    const bool journalThere = QFileInfo::exists(journal);
+    const bool copying = QFileInfo(restored).size() > 0;
     child.kill();
     QVERIFY(child.waitForFinished());
     QVERIFY2(stopped, output.constData());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QVERIFY(written);
-    QVERIFY(journalThere);
+    QVERIFY(copying);
 
-    // Opened as every connection opens it, the bank rolls the unfinished copy back from its journal.
-    {
-        BankConnection reopened(QStringLiteral("reopen"));
-        QVERIFY2(reopened.open(bankPath(), false), qPrintable(reopened.errorText()));
-        QSqlQuery query(reopened.database());
-        QVERIFY(query.exec(QStringLiteral("PRAGMA integrity_check")) && query.next());
-        QCOMPARE(query.value(0).toString(), QStringLiteral("ok"));
-    }
-    QVERIFY(!QFileInfo::exists(journal));
     QVERIFY2(fileBytes(bankPath()) == bank, "the bank is not the one from before the restore");
+    QVERIFY(!QFileInfo::exists(bankPath() + QStringLiteral("-journal")));
+    // The next restore writes over what the killed one left and puts the backup in place.
+    QCOMPARE(sqlite->openDatabase(bankPath(), SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
+    QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
+    QVERIFY(!QFileInfo::exists(restored));
+    QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002'").toInt(), 2500);
+    QCOMPARE(integrity(), QStringLiteral("ok"));
 }
 
 int main(int argc, char *argv[])

@@ -108,22 +108,29 @@ void TestLearnerAnswers::answerOfUnknownQuestionIsOnlyLogged()
 void TestLearnerAnswers::failedAnswerChangesNothing_data()
 {
     QTest::addColumn<QString>("refusingTrigger");
+    QTest::addColumn<QString>("told");
     QTest::newRow("log row refused")
-        << "create trigger refuse before insert on tQueLog begin select raise(abort, 'refused'); end";
+        << "create trigger refuse before insert on tQueLog begin select raise(abort, 'refused'); end"
+        << "refused";
     QTest::newRow("question update refused")
-        << "create trigger refuse before update on tQue begin select raise(abort, 'refused'); end";
+        << "create trigger refuse before update on tQue begin select raise(abort, 'refused'); end"
+        << "refused";
+    // As a conflict clause that ignores the row would: the engine reports no error.
+    QTest::newRow("log row skipped") << "create trigger refuse before insert on tQueLog begin select raise(ignore); end"
+                                     << "答题记录没有写入";
 }
 
 void TestLearnerAnswers::failedAnswerChangesNothing()
 {
     QFETCH(QString, refusingTrigger);
+    QFETCH(QString, told);
     SqliteClass *sqlite = SqliteClass::instance();
     QVERIFY(SmallBankCopy::exec({refusingTrigger}));
     const QStringList questions = learnerColumns();
     const int logRows = SmallBankCopy::scalar("select count(*) from tQueLog").toInt();
 
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")), -1);
-    QVERIFY2(sqlite->lastError().contains(QLatin1String("refused")), qPrintable(sqlite->lastError()));
+    QVERIFY2(sqlite->lastError().contains(told), qPrintable(sqlite->lastError()));
     QCOMPARE(learnerColumns(), questions);
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), logRows);
 

@@ -247,6 +247,13 @@ void TestBackupDialog::refusedBackupSaysWhy_data()
                                       << refused + QStringLiteral("的数据表[tCate]缺少列[choose],不是本程序的题库.");
     QTest::newRow("another key") << int(CraftedBank::AnotherKey)
                                  << refused + QStringLiteral("不能用本程序的密码打开,不是本程序的题库文件.");
+    QTest::newRow("1 KiB pages") << int(CraftedBank::WithSmallPages)
+                                 << refused +
+                                        QStringLiteral("的文件头与本程序的题库不同:页大小为1024字节(本程序的题库为"
+                                                       "4096字节),不能使用.");
+    QTest::newRow("an answer log that ignores answers")
+        << int(CraftedBank::WithUniqueTypeIgnoringConflicts)
+        << refused + QStringLiteral("带有本程序的题库没有的唯一约束、冲突时另行处理的约束,不能使用.");
     QTest::newRow("plain SQLite") << int(CraftedBank::PlainSqlite)
                                   << QStringLiteral("还原失败:[BKMedicalDB.db]是未加密的普通SQLite数据库,"
                                                     "不是本程序的题库文件.");

@@ -9,26 +9,35 @@
 #include "support/SqliteCli.h"
 
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QtTest>
 
+#include <sqlite3.h>
+
 // Files that a package, a repair or a backup may bring in place of a question bank, each
 // made from a real bank: the bank itself, the bank with a table, literal defaults and plain
-// indexes of its own, the program's key on a file without the bank's tables, the bank without
-// one column the program reads, the bank with a page in its middle overwritten, another key,
-// plain SQLite with every table, and the bank with code of its own that would run on the
-// learner's reads and writes: triggers that wipe the learner's records, however their schema
-// rows spell their type and their names, views, a virtual table, and expressions in the answer
-// log's table and indexes. Only the first two may ever be taken. Header only: just the tests
-// that link the database library use it.
+// indexes of its own, the bank without declared column types, the program's key on a file
+// without the bank's tables, the bank without one column the program reads, the bank with a
+// page in its middle overwritten, another key, plain SQLite with every table; the bank with
+// code of its own that would run on the learner's reads and writes: triggers that wipe the
+// learner's records, however their schema rows spell their type and their names, views, a
+// virtual table, and expressions in the answer log's table and indexes, also behind a schema
+// row that names them in another case than their CREATE text; the bank whose answer log
+// drops, refuses or sorts answers otherwise by a constraint (UNIQUE or NOT NULL with or
+// without a conflict clause, a unique index, a foreign key, an unknown collation, WITHOUT
+// ROWID, STRICT); and the bank with another header (1 KiB or 64 KiB pages, a WAL journal).
+// Only the first three may ever be taken. Header only: just the tests that link the database
+// library use it.
 class CraftedBank
 {
 public:
     enum Kind {
         RealBank,
         WithDataOfItsOwn,
+        WithoutDeclaredTypes,
         WithoutTables,
         WithoutAColumn,
         WithTriggers,
@@ -44,37 +53,53 @@ public:
         WithReplacingConstraint,
         WithExpressionIndex,
         WithPartialIndex,
+        WithDefaultBehindAnotherCase,
+        WithExpressionIndexBehindAnotherCase,
+        WithUniqueTypeIgnoringConflicts,
+        WithUniqueQuestionIgnoringConflicts,
+        WithNotNullIgnoringConflicts,
+        WithNotNull,
+        WithUniqueFailingConflicts,
+        WithUniqueIndex,
+        WithForeignKey,
+        WithUnknownCollation,
+        WithoutRowid,
+        Strict,
+        WithSmallPages,
+        WithLargePages,
+        WithAutoVacuum,
+        WithWalHeader,
         DamagedMiddlePage,
         AnotherKey,
         PlainSqlite
     };
     // The bytes the answer log's randomblob default would add at each answer.
     static const int kRandomblobBytes = 1000000;
+    // What the opening of an installed bank of a kind does with it; NotOpened for the files that
+    // no opening meets as an installed bank.
+    enum Opening { NotOpened, TakenAtOpening, RemovedAtOpening, RefusedAtOpening };
 
-    // The rows of a data table: "kind" (int), "refusal", how the learner's words about the
-    // refused file go on (empty for the real bank, which is taken), and "removedAtOpening",
-    // whether the opening of an installed bank holding the file's code removes it (else it
-    // refuses the bank in the same words).
+    // The rows of a data table, one for each kind: "kind" (int), and "refusal", how the
+    // learner's words about the refused file go on (empty for the banks that are taken).
     static void addRows()
     {
-        addColumns();
-        QTest::newRow("the real bank") << int(RealBank) << QString() << false;
-        QTest::newRow("a table, literal defaults and plain indexes of its own")
-            << int(WithDataOfItsOwn) << QString() << false;
-        QTest::newRow("the key without the tables") << int(WithoutTables) << QStringLiteral("缺少数据表") << false;
-        QTest::newRow("without a column")
-            << int(WithoutAColumn) << QStringLiteral("的数据表[tCate]缺少列[choose]") << false;
-        addCodeRowsOnly();
-        QTest::newRow("a damaged middle page") << int(DamagedMiddlePage) << QStringLiteral("不完整或已损坏") << false;
-        QTest::newRow("another key") << int(AnotherKey) << QStringLiteral("不能用本程序的密码打开") << false;
-        QTest::newRow("plain SQLite") << int(PlainSqlite) << QStringLiteral("未加密的普通SQLite数据库") << false;
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refusal");
+        for (const Row &row : rows())
+            QTest::newRow(row.name) << int(row.kind) << row.refusal;
     }
 
-    // The same columns, with only the banks that hold code of their own.
-    static void addCodeRows()
+    // The rows of the kinds an installed bank may be of, with "opening" (an Opening) besides: a
+    // bank that the opening refuses it refuses in the same words.
+    static void addOpeningRows()
     {
-        addColumns();
-        addCodeRowsOnly();
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<int>("opening");
+        for (const Row &row : rows()) {
+            if (row.opening != NotOpened)
+                QTest::newRow(row.name) << int(row.kind) << row.refusal << int(row.opening);
+        }
     }
 
     // Writes at `path` the file of that kind, made from the bank at `source`.
@@ -90,14 +115,18 @@ public:
                                                  QStringLiteral("insert into sysConfig values('a', 'b')")});
         }
         case WithDataOfItsOwn:
+            // Spelled in ways the engine takes for the same plain columns and indexes.
             return copyAndChange(
                 source, path,
-                {QStringLiteral("create table extraNotes (id INTEGER PRIMARY KEY, text TEXT NOT NULL DEFAULT '', "
-                                "made TEXT DEFAULT CURRENT_TIMESTAMP, weight REAL DEFAULT -1.5, kind TEXT DEFAULT "
-                                "('官方'), flag INTEGER DEFAULT NULL, UNIQUE (text, made))"),
-                 QStringLiteral("insert into extraNotes (text) values ('a note')"),
-                 QStringLiteral("create index idx_extraNotes_text on extraNotes (text)"),
+                {QStringLiteral("create table extraNotes (id INTEGER, \"note text\" TEXT DEFAULT '', made TEXT DEFAULT "
+                                "CURRENT_TIMESTAMP, weight REAL DEFAULT -1.5, kind VARCHAR(20) DEFAULT ('官方'), flag "
+                                "INTEGER DEFAULT NULL, mask BLOB DEFAULT x'00ff', [size] DOUBLE PRECISION DEFAULT "
+                                "(+1e3), untyped, /* kept for later */ spare UNSIGNED BIG INT -- as shipped\n)"),
+                 QStringLiteral("insert into extraNotes (id) values (1)"),
+                 QStringLiteral("create index idx_extraNotes_text on extraNotes (\"note text\", MADE)"),
                  QStringLiteral("create index idx_tQue_answer on tQue (answer, IsDel)")});
+        case WithoutDeclaredTypes:
+            return copyAndChange(source, path, untypedTables());
         case WithoutAColumn:
             return copyAndChange(source, path, {QStringLiteral("alter table tCate drop column choose")});
         case WithTriggers:
@@ -146,9 +175,7 @@ public:
                                  {QStringLiteral("create virtual table noteSearch using fts4(text)"),
                                   QStringLiteral("insert into noteSearch values ('a note')")});
         case WithRandomblobDefault:
-            return copyAndChange(
-                source, path,
-                answerLogRebuilt(QStringLiteral(", filler BLOB DEFAULT (randomblob(%1))").arg(kRandomblobBytes)));
+            return copyAndChange(source, path, answerLogRebuilt(randomblobFiller()));
         case WithCheckCallingAFunction:
             return copyAndChange(source, path, answerLogRebuilt(QStringLiteral(", CHECK (length(userAnswer) < 1000)")));
         case WithGeneratedColumn:
@@ -165,6 +192,65 @@ public:
         case WithPartialIndex:
             return copyAndChange(source, path,
                                  {QStringLiteral("create index idx_tQue_answer on tQue (answer) where IsDel = 0")});
+        case WithDefaultBehindAnotherCase:
+            // The engine takes the table's name from its CREATE text, whatever its schema row says.
+            return copyAndChange(source, path,
+                                 answerLogRebuilt(randomblobFiller()) +
+                                     QStringList{QStringLiteral("PRAGMA writable_schema=ON"),
+                                                 QStringLiteral("update sqlite_master set name = 'tquelog', tbl_name "
+                                                                "= 'tquelog' where name = 'tQueLog'")});
+        case WithExpressionIndexBehindAnotherCase:
+            return copyAndChange(
+                source, path,
+                {QStringLiteral("create index idx_tQueLog_answer on tQueLog (zeroblob(%1) || userAnswer)")
+                     .arg(kRandomblobBytes),
+                 QStringLiteral("PRAGMA writable_schema=ON"),
+                 QStringLiteral("update sqlite_master set name = 'IDX_TQUELOG_ANSWER' where name = "
+                                "'idx_tQueLog_answer'")});
+        case WithUniqueTypeIgnoringConflicts:
+            // Every answer is of one type: the log keeps none.
+            return copyAndChange(source, path, answerLogRebuilt(QStringLiteral(", UNIQUE (type) ON CONFLICT IGNORE")));
+        case WithUniqueQuestionIgnoringConflicts:
+            return copyAndChange(source, path, answerLogRebuilt(QStringLiteral(", UNIQUE (queId) ON CONFLICT IGNORE")));
+        case WithNotNullIgnoringConflicts:
+            // The program leaves the note of an answer's log row empty.
+            return copyAndChange(source, path,
+                                 answerLogRebuilt(QString(), {{"userNote", "TEXT NOT NULL ON CONFLICT IGNORE"}}));
+        case WithNotNull:
+            return copyAndChange(source, path, answerLogRebuilt(QString(), {{"userNote", "TEXT NOT NULL"}}));
+        case WithUniqueFailingConflicts:
+            return copyAndChange(source, path, answerLogRebuilt(QStringLiteral(", UNIQUE (type) ON CONFLICT FAIL")));
+        case WithUniqueIndex:
+            return copyAndChange(
+                source, path,
+                {QStringLiteral("delete from tQueLog where rowid not in (select min(rowid) from tQueLog group by "
+                                "queId)"),
+                 QStringLiteral("create unique index idx_tQueLog_queId on tQueLog (queId)")});
+        case WithForeignKey:
+            return copyAndChange(source, path,
+                                 answerLogRebuilt(QString(), {{"queId", "INTEGER REFERENCES tQue (queId)"}}));
+        case WithUnknownCollation:
+            // The engine makes no table with a collation it does not know, but opens a bank that has one.
+            return copyAndChange(source, path,
+                                 answerLogRebuilt(QString()) +
+                                     QStringList{QStringLiteral("PRAGMA writable_schema=ON"),
+                                                 QStringLiteral("update sqlite_master set sql = replace(sql, "
+                                                                "'userAnswer TEXT', 'userAnswer TEXT COLLATE "
+                                                                "answerOrder') where name = 'tQueLog'")});
+        case WithoutRowid:
+            return copyAndChange(
+                source, path,
+                answerLogRebuilt(QString(), {{"logId", "INTEGER PRIMARY KEY"}}, QStringLiteral(" WITHOUT ROWID")));
+        case Strict:
+            return copyAndChange(source, path, answerLogRebuilt(QString(), {}, QStringLiteral(" STRICT")));
+        case WithSmallPages:
+            return copyWithPageSize(source, path, 1024);
+        case WithLargePages:
+            return copyWithPageSize(source, path, 65536);
+        case WithAutoVacuum:
+            return copyWithPageSize(source, path, 4096, QStringLiteral("PRAGMA auto_vacuum=FULL"));
+        case WithWalHeader:
+            return QFile::copy(source, path) && askForWal(path);
         case DamagedMiddlePage: {
             QByteArray bytes = fileBytes(source);
             const int page = pageSize(source);
@@ -186,37 +272,76 @@ public:
     }
 
 private:
-    static void addColumns()
+    struct Row
     {
-        QTest::addColumn<int>("kind");
-        QTest::addColumn<QString>("refusal");
-        QTest::addColumn<bool>("removedAtOpening");
-    }
+        const char *name;
+        Kind kind;
+        QString refusal;
+        Opening opening;
+    };
 
-    static void addCodeRowsOnly()
+    static QList<Row> rows()
     {
-        const auto refusal = [](const char *kinds) {
+        const auto shapes = [](const char *kinds) {
             return QStringLiteral("带有本程序的题库没有的%1,不能使用.").arg(QString::fromUtf8(kinds));
         };
-        QTest::newRow("triggers that wipe the answer log, and a view")
-            << int(WithTriggers) << refusal("触发器、视图") << true;
-        QTest::newRow("a trigger typed in capitals") << int(WithTriggerTypedInCapitals) << refusal("触发器") << true;
-        QTest::newRow("a trigger and a view typed in mixed case")
-            << int(WithTriggerAndViewTypedInMixedCase) << refusal("触发器、视图") << true;
-        QTest::newRow("a trigger named in bytes that are no text")
-            << int(WithTriggerNamedInBytesThatAreNoText) << refusal("触发器") << true;
-        QTest::newRow("triggers named with quotes and spaces")
-            << int(WithTriggersNamedWithQuotesAndSpaces) << refusal("触发器") << true;
-        QTest::newRow("a view") << int(WithView) << refusal("视图") << true;
-        QTest::newRow("a virtual table") << int(WithVirtualTable) << refusal("虚拟表") << true;
-        QTest::newRow("a default calling randomblob")
-            << int(WithRandomblobDefault) << refusal("由表达式计算的默认值") << false;
-        QTest::newRow("a CHECK calling a function") << int(WithCheckCallingAFunction) << refusal("检查约束") << false;
-        QTest::newRow("a generated column") << int(WithGeneratedColumn) << refusal("生成列") << false;
-        QTest::newRow("a constraint that replaces rows")
-            << int(WithReplacingConstraint) << refusal("冲突时替换原有记录的约束") << false;
-        QTest::newRow("an expression index") << int(WithExpressionIndex) << refusal("表达式索引") << false;
-        QTest::newRow("an index on part of the rows") << int(WithPartialIndex) << refusal("带条件的索引") << false;
+        const auto header = [](const char *differences) {
+            return QStringLiteral("的文件头与本程序的题库不同:%1,不能使用.").arg(QString::fromUtf8(differences));
+        };
+        const QString taken;
+        const char *uniqueAndConflict = "唯一约束、冲突时另行处理的约束";
+        return {
+            {"the real bank", RealBank, taken, TakenAtOpening},
+            {"a table, literal defaults and plain indexes of its own", WithDataOfItsOwn, taken, TakenAtOpening},
+            {"no declared column types", WithoutDeclaredTypes, taken, TakenAtOpening},
+            {"the key without the tables", WithoutTables, QStringLiteral("缺少数据表"), NotOpened},
+            {"without a column", WithoutAColumn, QStringLiteral("的数据表[tCate]缺少列[choose]"), NotOpened},
+            {"triggers that wipe the answer log, and a view", WithTriggers, shapes("触发器、视图"), RemovedAtOpening},
+            {"a trigger typed in capitals", WithTriggerTypedInCapitals, shapes("触发器"), RemovedAtOpening},
+            {"a trigger and a view typed in mixed case", WithTriggerAndViewTypedInMixedCase, shapes("触发器、视图"),
+             RemovedAtOpening},
+            {"a trigger named in bytes that are no text", WithTriggerNamedInBytesThatAreNoText, shapes("触发器"),
+             RemovedAtOpening},
+            {"triggers named with quotes and spaces", WithTriggersNamedWithQuotesAndSpaces, shapes("触发器"),
+             RemovedAtOpening},
+            {"a view", WithView, shapes("视图"), RemovedAtOpening},
+            // Its own tables stay behind, keyed as no table of the program is.
+            {"a virtual table", WithVirtualTable, shapes("虚拟表、主键"), RefusedAtOpening},
+            {"a default calling randomblob", WithRandomblobDefault, shapes("由表达式计算的默认值"), RefusedAtOpening},
+            {"a CHECK calling a function", WithCheckCallingAFunction, shapes("检查约束"), RefusedAtOpening},
+            {"a generated column", WithGeneratedColumn, shapes("生成列"), RefusedAtOpening},
+            {"a constraint that replaces rows", WithReplacingConstraint, shapes("唯一约束、冲突时替换原有记录的约束"),
+             RefusedAtOpening},
+            {"an expression index", WithExpressionIndex, shapes("表达式索引"), RefusedAtOpening},
+            {"an index on part of the rows", WithPartialIndex, shapes("带条件的索引"), RefusedAtOpening},
+            {"a computed default in a table named in another case", WithDefaultBehindAnotherCase,
+             shapes("由表达式计算的默认值"), RefusedAtOpening},
+            {"an expression index named in another case", WithExpressionIndexBehindAnotherCase, shapes("表达式索引"),
+             RefusedAtOpening},
+            {"one answer a type, the others ignored", WithUniqueTypeIgnoringConflicts, shapes(uniqueAndConflict),
+             RefusedAtOpening},
+            {"one answer a question, the others ignored", WithUniqueQuestionIgnoringConflicts,
+             shapes(uniqueAndConflict), RefusedAtOpening},
+            {"a column left empty that ignores answers", WithNotNullIgnoringConflicts,
+             shapes("非空约束、冲突时另行处理的约束"), RefusedAtOpening},
+            {"a column left empty that refuses answers", WithNotNull, shapes("非空约束"), RefusedAtOpening},
+            {"one answer a type, the others failing", WithUniqueFailingConflicts, shapes(uniqueAndConflict),
+             RefusedAtOpening},
+            {"a unique index on the answer log", WithUniqueIndex, shapes("唯一索引"), RefusedAtOpening},
+            {"a foreign key", WithForeignKey, shapes("外键"), RefusedAtOpening},
+            {"an unknown collation", WithUnknownCollation, shapes("排序规则"), RefusedAtOpening},
+            {"an answer log without rowid", WithoutRowid, shapes("无行号的表(WITHOUT ROWID)"), RefusedAtOpening},
+            {"a strict answer log", Strict, shapes("严格类型的表(STRICT)"), RefusedAtOpening},
+            // Pages of another size cost a bank the program already has nothing: only one from outside
+            // must have the program's.
+            {"1 KiB pages", WithSmallPages, header("页大小为1024字节(本程序的题库为4096字节)"), TakenAtOpening},
+            {"64 KiB pages", WithLargePages, header("页大小为65536字节(本程序的题库为4096字节)"), TakenAtOpening},
+            {"an automatic vacuum", WithAutoVacuum, header("开启了自动清理空间(本程序的题库没有开启)"), TakenAtOpening},
+            {"a WAL header", WithWalHeader, header("使用WAL日志(本程序的题库使用回滚日志)"), RefusedAtOpening},
+            {"a damaged middle page", DamagedMiddlePage, QStringLiteral("不完整或已损坏"), NotOpened},
+            {"another key", AnotherKey, QStringLiteral("不能用本程序的密码打开"), NotOpened},
+            {"plain SQLite", PlainSqlite, QStringLiteral("未加密的普通SQLite数据库"), NotOpened},
+        };
     }
 
     static QString wipeLogTrigger(const QString &quotedName)
@@ -224,8 +349,16 @@ private:
         return QStringLiteral("create trigger %1 after update on tQue begin delete from tQueLog; end").arg(quotedName);
     }
 
-    // Statements that make the answer log's table again with `extra` after its columns, keeping its rows.
-    static QStringList answerLogRebuilt(const QString &extra)
+    static QString randomblobFiller()
+    {
+        return QStringLiteral(", filler BLOB DEFAULT (randomblob(%1))").arg(kRandomblobBytes);
+    }
+
+    // Statements that make the answer log's table again, its columns declared as `declarations`
+    // name them and otherwise as the program does, `extra` after its columns and `after` after
+    // its closing parenthesis, keeping the rows it takes.
+    static QStringList answerLogRebuilt(const QString &extra, const QHash<QString, QString> &declarations = {},
+                                        const QString &after = QString())
     {
         QStringList names;
         QStringList columns;
@@ -234,13 +367,36 @@ private:
                 continue;
             for (const BankSchema::Column &column : table.columns) {
                 names << column.name;
-                columns << column.name + QLatin1Char(' ') + column.declaration;
+                columns << column.name + QLatin1Char(' ') + declarations.value(column.name, column.declaration);
             }
         }
         const QString named = names.join(QLatin1Char(','));
-        return {QStringLiteral("create table tQueLogNew (%1%2)").arg(columns.join(QStringLiteral(", ")), extra),
-                QStringLiteral("insert into tQueLogNew (%1) select %1 from tQueLog").arg(named),
-                QStringLiteral("drop table tQueLog"), QStringLiteral("alter table tQueLogNew rename to tQueLog")};
+        return {
+            QStringLiteral("create table tQueLogNew (%1%2)%3").arg(columns.join(QStringLiteral(", ")), extra, after),
+            QStringLiteral("insert or ignore into tQueLogNew (%1) select %1 from tQueLog").arg(named),
+            QStringLiteral("drop table tQueLog"), QStringLiteral("alter table tQueLogNew rename to tQueLog")};
+    }
+
+    // Statements that make every table of the bank again without declared column types and
+    // with its values as texts, as some shipped banks come, with the indexes the program reads
+    // through.
+    static QStringList untypedTables()
+    {
+        QStringList statements;
+        for (const BankSchema::Table &table : BankSchema::tables()) {
+            QStringList names;
+            QStringList texts;
+            for (const BankSchema::Column &column : table.columns) {
+                names << column.name;
+                texts << QStringLiteral("cast(%1 as text)").arg(column.name);
+            }
+            statements << QStringLiteral("create table %1Untyped (%2)").arg(table.name, names.join(QLatin1Char(',')))
+                       << QStringLiteral("insert into %1Untyped select %2 from %1")
+                              .arg(table.name, texts.join(QLatin1Char(',')))
+                       << QStringLiteral("drop table %1").arg(table.name)
+                       << QStringLiteral("alter table %1Untyped rename to %1").arg(table.name);
+        }
+        return statements + BankSchema::createIndexStatements();
     }
 
     // A copy of the bank at `source`, changed by `statements`.
@@ -256,6 +412,68 @@ private:
                 return false;
         }
         return true;
+    }
+
+    // A copy of the bank at `source` whose pages are `pageSize` bytes, each encrypted as a page
+    // of that size, its header set by `pragma` besides. The engine's VACUUM would copy pages of
+    // one size into a file of another (as its backup does), which the codec cannot encrypt page
+    // by page; so the bank goes through a plain copy of the new size, which the engine writes
+    // page by page.
+    static bool copyWithPageSize(const QString &source, const QString &path, int pageSize,
+                                 const QString &pragma = QString())
+    {
+        const QString plainPath = path + QStringLiteral(".plain");
+        QFile::remove(plainPath);
+        const bool copied =
+            writePlainCopy(source, plainPath, pageSize, pragma) && encryptCopy(plainPath, path, pageSize);
+        QFile::remove(plainPath);
+        return copied;
+    }
+
+    static bool writePlainCopy(const QString &source, const QString &plainPath, int pageSize, const QString &pragma)
+    {
+        BankConnection from(QStringLiteral("crafted"));
+        if (!from.open(source, true))
+            return false;
+        QSqlQuery query(from.database());
+        return query.exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)) &&
+               (pragma.isEmpty() || query.exec(pragma)) &&
+               query.exec(QStringLiteral("VACUUM INTO '%1'").arg(plainPath));
+    }
+
+    // The plain bank's pages copied into a new encrypted file of the same page size.
+    static bool encryptCopy(const QString &plainPath, const QString &path, int pageSize)
+    {
+        BankConnection to(QStringLiteral("crafted"));
+        sqlite3 *plain = nullptr;
+        bool copied = to.open(path, false, true) &&
+                      QSqlQuery(to.database()).exec(QStringLiteral("PRAGMA page_size=%1").arg(pageSize)) &&
+                      sqlite3_open_v2(QFile::encodeName(plainPath).constData(), &plain, SQLITE_OPEN_READONLY,
+                                      nullptr) == SQLITE_OK;
+        sqlite3_backup *backup = copied ? sqlite3_backup_init(to.handle(), "main", plain, "main") : nullptr;
+        copied = backup && sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+        if (backup)
+            sqlite3_backup_finish(backup);
+        sqlite3_close(plain);
+        return copied;
+    }
+
+    // The bank's header turned to ask for a WAL journal, written through the codec as the
+    // engine would write it.
+    static bool askForWal(const QString &path)
+    {
+        const int page = pageSize(path);
+        BankConnection bank(QStringLiteral("crafted"));
+        sqlite3_file *file = nullptr;
+        if (page <= 0 || !bank.open(path, false) ||
+            sqlite3_file_control(bank.handle(), "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file)
+            return false;
+        QByteArray first(page, '\0');
+        if (file->pMethods->xRead(file, first.data(), page, 0) != SQLITE_OK)
+            return false;
+        first[18] = 2;
+        first[19] = 2;
+        return file->pMethods->xWrite(file, first.constData(), page, 0) == SQLITE_OK;
     }
 
     static QStringList createStatements()

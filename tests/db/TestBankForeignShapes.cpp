@@ -1,0 +1,200 @@
+#include "db/BankForeignShapes.h"
+#include "db/BankSchema.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sqlite3.h>
+
+// Which schema rows a bank may bring: the shapes the program makes, however the engine lets
+// them be spelled, are taken; every other one is found and named, however its row names it.
+// Each row's statements make a plain bank file, which is opened again so that the engine has
+// read every text as a schema.
+class TestBankForeignShapes : public QObject
+{
+    Q_OBJECT
+private slots:
+    void shapes_data();
+    void shapes();
+
+private:
+    // The learner's words for what the bank at `path` holds beyond the program's shapes, in
+    // the order found; "unreadable" when its schema cannot be read.
+    static QString foundIn(const QString &path);
+};
+
+namespace
+{
+QStringList programSchema()
+{
+    QStringList statements;
+    for (const BankSchema::Table &table : BankSchema::tables())
+        statements << BankSchema::createTableStatement(table);
+    statements << BankSchema::createIndexStatements();
+    for (const auto &index : BankSchema::learnerStateIndexes())
+        statements << QStringLiteral("CREATE INDEX idx_%1_%2 ON %1 (%3)")
+                          .arg(index.first, index.second.first(), index.second.join(QLatin1Char(',')));
+    return statements;
+}
+
+QStringList untypedProgramSchema()
+{
+    QStringList statements;
+    for (BankSchema::Table table : BankSchema::tables()) {
+        for (BankSchema::Column &column : table.columns)
+            column.declaration.clear();
+        statements << BankSchema::createTableStatement(table);
+    }
+    return statements + BankSchema::createIndexStatements();
+}
+
+// The answer log as the program makes it, with `extra` after its columns and `after` after it.
+QString answerLog(const QString &extra, const QString &after = QString())
+{
+    return QStringLiteral("create table tQueLog (logId INTEGER PRIMARY KEY AUTOINCREMENT, queId INTEGER, type TEXT, "
+                          "userStatus INTEGER, userAnswer TEXT, userTime TEXT, userNote TEXT, userFav INTEGER%1)%2")
+        .arg(extra, after);
+}
+
+bool run(sqlite3 *db, const QString &statement)
+{
+    return sqlite3_exec(db, statement.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+} // namespace
+
+void TestBankForeignShapes::shapes_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("found");
+
+    const QString writable = QStringLiteral("PRAGMA writable_schema=ON");
+    QTest::newRow("the program's tables and indexes") << programSchema() << QString();
+    QTest::newRow("the program's tables without declared types") << untypedProgramSchema() << QString();
+    QTest::newRow("a table of its own keyed by its row number, its columns spelled every way the engine takes")
+        << QStringList{QStringLiteral("CREATE TABLE \"knowledge Points\" (pointId INTEGER PRIMARY KEY, [key] TEXT, "
+                                      "`order` VARCHAR(20) "
+                                      "DEFAULT 'a''b', weight DECIMAL(10, -2) DEFAULT -1.5e3, hex INT DEFAULT 0x1F, "
+                                      "mask BLOB DEFAULT "
+                                      "X'00ff', made TEXT Default Current_Timestamp, flag BOOLEAN DEFAULT TRUE, kind "
+                                      "TEXT DEFAULT (('官方'))"
+                                      ", empty DEFAULT NULL, size DOUBLE PRECISION DEFAULT (+.5), plain, -- 备注\n "
+                                      "'quoted' UNSIGNED BIG "
+                                      "INT /* last */)"),
+                       QStringLiteral(
+                           "create index \"idx points\" on \"KNOWLEDGE points\" (\"KEY\", [Order], 'weight')")}
+        << QString();
+    QTest::newRow("the answer log's key spelled in mixed case")
+        << QStringList{answerLog(QString()).replace("PRIMARY KEY AUTOINCREMENT", "Primary kEY AutoIncrement")}
+        << QString();
+
+    QTest::newRow("NOT NULL ignoring conflicts")
+        << QStringList{answerLog(QString()).replace("userNote TEXT", "userNote TEXT NOT NULL ON CONFLICT IGNORE")}
+        << "非空约束、冲突时另行处理的约束";
+    QTest::newRow("a table's UNIQUE ignoring conflicts")
+        << QStringList{answerLog(", UNIQUE (type) ON CONFLICT IGNORE")} << "唯一约束、冲突时另行处理的约束";
+    QTest::newRow("a named UNIQUE") << QStringList{answerLog(", CONSTRAINT one UNIQUE (queId)")} << "唯一约束";
+    QTest::newRow("the key aborting on conflicts")
+        << QStringList{answerLog(QString()).replace("AUTOINCREMENT", "ON CONFLICT ABORT AUTOINCREMENT")}
+        << "冲突时另行处理的约束";
+    QTest::newRow("the key replacing on conflicts")
+        << QStringList{answerLog(QString()).replace("AUTOINCREMENT", "ON CONFLICT REPLACE AUTOINCREMENT")}
+        << "冲突时替换原有记录的约束";
+    QTest::newRow("a CHECK whose inside names no other constraint")
+        << QStringList{answerLog(", CHECK (cast(userStatus as integer) not null)")} << "检查约束";
+    QTest::newRow("a known collation") << QStringList{answerLog(QString()).replace("userAnswer TEXT",
+                                                                                   "userAnswer TEXT COLLATE NOCASE")}
+                                       << "排序规则";
+    QTest::newRow("a foreign key") << QStringList{answerLog(", FOREIGN KEY (queId) REFERENCES tQue (queId)")} << "外键";
+    QTest::newRow("a generated column") << QStringList{answerLog(", twice AS (queId * 2)")} << "生成列";
+    QTest::newRow("a default of an expression")
+        << QStringList{answerLog(", filler BLOB DEFAULT (zeroblob(100) || 'x')")} << "由表达式计算的默认值";
+    QTest::newRow("a default of a sum") << QStringList{answerLog(", filler DEFAULT (1 + 1)")} << "由表达式计算的默认值";
+    QTest::newRow("a NULL constraint") << QStringList{answerLog(", spare TEXT NULL")} << "不明的结构";
+    QTest::newRow("a type naming a keyword") << QStringList{answerLog(", spare TEXT KEY")} << "不明的结构";
+    QTest::newRow("WITHOUT ROWID and STRICT")
+        << QStringList{answerLog(QString(), " WITHOUT ROWID, STRICT").replace(" AUTOINCREMENT", "")}
+        << "无行号的表(WITHOUT ROWID)、严格类型的表(STRICT)";
+    QTest::newRow("the key counting down")
+        << QStringList{answerLog(QString()).replace("PRIMARY KEY AUTOINCREMENT", "PRIMARY KEY DESC")} << "主键";
+    QTest::newRow("a key on another column of the program's table")
+        << QStringList{answerLog(QString())
+                           .replace("logId INTEGER PRIMARY KEY AUTOINCREMENT", "logId INTEGER")
+                           .replace("queId INTEGER", "queId INTEGER PRIMARY KEY")}
+        << "主键";
+    QTest::newRow("a key counting up where the program's table has none")
+        << QStringList{QStringLiteral("create table tQue (queId INTEGER PRIMARY KEY AUTOINCREMENT, answer TEXT)")}
+        << "主键";
+    QTest::newRow("a table of its own keyed without a type")
+        << QStringList{QStringLiteral("create table extra (id PRIMARY KEY, text TEXT)")} << "主键";
+    QTest::newRow("a table of its own keyed by two columns")
+        << QStringList{QStringLiteral("create table extra (a INTEGER, b INTEGER, PRIMARY KEY (a, b))")} << "主键";
+
+    QTest::newRow("a unique index") << QStringList{answerLog(QString()),
+                                                   QStringLiteral("create unique index one on tQueLog (queId)")}
+                                    << "唯一索引";
+    QTest::newRow("an index ordered and collated")
+        << QStringList{answerLog(QString()),
+                       QStringLiteral("create index answers on tQueLog (queId DESC, userAnswer COLLATE NOCASE)")}
+        << "指定排序方向的索引、排序规则";
+    QTest::newRow("an index on a quoted name that is no column, which the engine reads as a text")
+        << QStringList{answerLog(QString()), QStringLiteral("create index answers on tQueLog (\"nothing\")")}
+        << "表达式索引";
+    QTest::newRow("an index on part of the rows")
+        << QStringList{answerLog(QString()), QStringLiteral("create index answers on tQueLog (queId) where queId > 0")}
+        << "带条件的索引";
+
+    QTest::newRow("a NOT NULL in a table whose row names it in another case")
+        << QStringList{answerLog(QString()).replace("userNote TEXT", "userNote TEXT NOT NULL"), writable,
+                       QStringLiteral("update sqlite_master set name = 'TQUELOG', tbl_name = 'TQUELOG' where name = "
+                                      "'tQueLog'")}
+        << "非空约束";
+    QTest::newRow("an expression index whose row names it and its type in other cases")
+        << QStringList{answerLog(QString()), QStringLiteral("create index answers on tQueLog (lower(userAnswer))"),
+                       writable,
+                       QStringLiteral("update sqlite_master set name = 'ANSWERS', type = 'INDEX' where name = "
+                                      "'answers'")}
+        << "表达式索引";
+    QTest::newRow("a trigger, a view and a virtual table with its own tables")
+        << QStringList{answerLog(QString()),
+                       QStringLiteral("create trigger wipe after insert on tQueLog begin delete from tQueLog; end"),
+                       QStringLiteral("create view answered as select queId from tQueLog"),
+                       QStringLiteral("create virtual table notes using fts4(text)")}
+        << "触发器、视图、虚拟表、主键";
+}
+
+void TestBankForeignShapes::shapes()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, found);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bank.db"));
+    sqlite3 *db = nullptr;
+    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
+    for (const QString &statement : qAsConst(statements))
+        QVERIFY2(run(db, statement), sqlite3_errmsg(db));
+    sqlite3_close(db);
+    QCOMPARE(foundIn(path), found);
+}
+
+QString TestBankForeignShapes::foundIn(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    QList<BankForeignShapes::Object> objects;
+    BankForeignShapes::Failure error;
+    const bool read = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
+                      run(db, QStringLiteral("select count(*) from sqlite_master")) &&
+                      BankForeignShapes::list(db, &objects, &error);
+    sqlite3_close(db);
+    if (!read)
+        return QStringLiteral("unreadable");
+    QStringList words;
+    for (const BankForeignShapes::Object &object : qAsConst(objects)) {
+        if (!words.contains(BankForeignShapes::kindWords(object)))
+            words << BankForeignShapes::kindWords(object);
+    }
+    return words.join(QStringLiteral("、"));
+}
+
+QTEST_GUILESS_MAIN(TestBankForeignShapes)
+#include "TestBankForeignShapes.moc"
