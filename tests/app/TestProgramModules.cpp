@@ -48,6 +48,7 @@ private:
 
     std::unique_ptr<LessonListFixture> m_lessons;
     std::unique_ptr<MainWidget> m_window;
+    TestMedia m_media;
     QString m_clip;
 };
 
@@ -100,14 +101,8 @@ private:
 void TestProgramModules::initTestCase()
 {
     QVERIFY2(!DemoBankFixture::smallBankFolder().isEmpty(), "the demo bank is needed");
-    TestMedia media;
-    m_clip = media.clip(TestMedia::StandardClip);
-    QVERIFY2(!m_clip.isEmpty(), qPrintable(media.error()));
-    // The clip goes once the media object does: keep a copy of our own.
-    const QString kept = QDir::temp().filePath(QStringLiteral("program-modules-clip.mp4"));
-    QFile::remove(kept);
-    QVERIFY(QFile::copy(m_clip, kept));
-    m_clip = kept;
+    m_clip = m_media.clip(TestMedia::StandardClip);
+    QVERIFY2(!m_clip.isEmpty(), qPrintable(m_media.error()));
 }
 
 void TestProgramModules::programStartsWithoutMappingItsModules_data()

@@ -8,6 +8,7 @@
 
 #include <QDirIterator>
 #include <QStorageInfo>
+#include <QTemporaryDir>
 #include <QTextCodec>
 #include <QtEndian>
 #include <QtTest>
@@ -62,6 +63,8 @@ private:
     static bool writeZip(const QString &path, const QList<Entry> &entries, const char *nameCodec = nullptr);
     static QStringList tree(const QString &folder);
     QByteArray m_bank;
+    // Where the hostile names and links aim: a folder of this run's own, outside every program folder.
+    QTemporaryDir m_outside;
 };
 
 Q_DECLARE_METATYPE(QList<TestPackageUnpacker::Entry>)
@@ -205,6 +208,7 @@ void TestPackageUnpacker::initTestCase()
     QFile bank(DemoBankFixture::smallBankFolder() + "/MedicalDB.db");
     QVERIFY2(bank.open(QIODevice::ReadOnly), "the demo bank is needed");
     m_bank = bank.readAll();
+    QVERIFY(m_outside.isValid());
 }
 
 bool TestPackageUnpacker::writeZip(const QString &path, const QList<Entry> &entries, const char *nameCodec)
@@ -253,6 +257,7 @@ void TestPackageUnpacker::packages_data()
     const Entry bank{"MedicalDB.db", {}, Entry::File, false}; // content filled in by the test
     const QList<Entry> none;
     const QByteArray zeros(8 * 1024 * 1024, '\0');
+    const QString outside = m_outside.path();
 
     QTest::newRow("a good package") << QList<Entry>{bank, file("readme.txt", "hello"), file("sub/a.txt")} << none << ""
                                     << false << QStringList{"MedicalDB.db", "readme.txt", "sub", "sub/a.txt"};
@@ -263,22 +268,24 @@ void TestPackageUnpacker::packages_data()
     QTest::newRow("climbs out") << QList<Entry>{bank, file("../outside.txt")} << none << "" << false << QStringList{};
     QTest::newRow("climbs out inside") << QList<Entry>{bank, file("sub/../../outside.txt")} << none << "" << false
                                        << QStringList{};
-    QTest::newRow("absolute") << QList<Entry>{bank, file("/tmp/absolute.txt")} << none << "" << false << QStringList{};
+    QTest::newRow("absolute") << QList<Entry>{bank, file(outside + "/absolute.txt")} << none << "" << false
+                              << QStringList{};
     QTest::newRow("drive") << QList<Entry>{bank, file("C:/outside.txt")} << none << "" << false << QStringList{};
     QTest::newRow("backslash") << QList<Entry>{bank, file("..\\outside.txt")} << none << "" << false << QStringList{};
     QTest::newRow("empty part") << QList<Entry>{bank, file("sub//a.txt")} << none << "" << false << QStringList{};
     QTest::newRow("dot part") << QList<Entry>{bank, file("./a.txt")} << none << "" << false << QStringList{};
     QTest::newRow("link, then a file through it")
-        << QList<Entry>{bank, linkEntry("escape", "/tmp"), file("escape/through-link.txt")} << none << "" << false
-        << QStringList{};
-    QTest::newRow("a link alone") << QList<Entry>{bank, linkEntry("images", "/tmp")} << none << "" << false
-                                  << QStringList{};
+        << QList<Entry>{bank, linkEntry("escape", QFile::encodeName(outside)), file("escape/through-link.txt")} << none
+        << "" << false << QStringList{};
+    QTest::newRow("a link alone") << QList<Entry>{bank, linkEntry("images", QFile::encodeName(outside))} << none << ""
+                                  << false << QStringList{};
     QTest::newRow("a link alone inside images.zip")
         << QList<Entry>{bank} << QList<Entry>{linkEntry("images/p1.png", "/etc/passwd")} << "" << false
         << QStringList{};
     QTest::newRow("link inside images.zip")
-        << QList<Entry>{bank} << QList<Entry>{linkEntry("images", "/tmp"), file("images/through-link.txt")} << ""
-        << false << QStringList{};
+        << QList<Entry>{bank}
+        << QList<Entry>{linkEntry("images", QFile::encodeName(outside)), file("images/through-link.txt")} << "" << false
+        << QStringList{};
     QTest::newRow("climbs out inside images.zip")
         << QList<Entry>{bank} << QList<Entry>{file("../../outside.txt")} << "" << false << QStringList{};
     QTest::newRow("no bank") << QList<Entry>{file("readme.txt")} << none << "" << false << QStringList{};
@@ -352,7 +359,7 @@ void TestPackageUnpacker::packages()
         QCOMPARE(tree(program.path()), before);
     }
     // Nothing reached the folders a hostile name aimed at.
-    for (const QString &outside : {QStringLiteral("/tmp/absolute.txt"), QStringLiteral("/tmp/through-link.txt"),
+    for (const QString &outside : {m_outside.filePath("absolute.txt"), m_outside.filePath("through-link.txt"),
                                    program.filePath("outside.txt"), program.filePath("IniFilePath/outside.txt")})
         QVERIFY2(!QFileInfo::exists(outside), qPrintable(outside));
     QDirIterator links(program.path(), QDir::System | QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden,

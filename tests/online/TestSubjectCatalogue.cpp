@@ -28,6 +28,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTreeWidget>
 #include <QtTest>
@@ -117,6 +118,8 @@ private:
     void serveLargePackage(const QString &folder);
     static void putBank(const QString &folder);
 
+    // The package the server hands out, in a folder of this run's own.
+    QTemporaryDir m_packageFolder;
     QString m_package;
     QScopedPointer<TempWorkDir> m_program;
     QScopedPointer<LoopbackHttpServer> m_server;
@@ -148,7 +151,8 @@ void captureMessage(QtMsgType type, const QMessageLogContext &context, const QSt
 
 void TestSubjectCatalogue::initTestCase()
 {
-    m_package = QDir::temp().filePath("subject-catalogue-package.zip");
+    QVERIFY(m_packageFolder.isValid());
+    m_package = m_packageFolder.filePath("subject-catalogue-package.zip");
     QVERIFY2(SubjectPackage::write(m_package), "the demo bank and the zip tool are needed");
 }
 

@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QThreadPool>
 #include <QTimer>
 #include <QTreeWidget>
@@ -46,6 +47,8 @@ private:
     // Takes in what the copy wrote; true once it wrote `line` or has ended. It does not wait.
     static bool saidOrEnded(QProcess &copy, QByteArray &output, const char *line);
 
+    // The package the server hands out, in a folder of this run's own.
+    QTemporaryDir m_packageFolder;
     QString m_package;
     QScopedPointer<TempWorkDir> m_program;
     QScopedPointer<LoopbackHttpServer> m_server;
@@ -158,7 +161,8 @@ QStringList hiddenEntriesOf(const QString &folder)
 
 void TestTwoCopiesSideBySide::initTestCase()
 {
-    m_package = QDir::temp().filePath(QStringLiteral("two-copies-package.zip"));
+    QVERIFY(m_packageFolder.isValid());
+    m_package = m_packageFolder.filePath(QStringLiteral("two-copies-package.zip"));
     QVERIFY2(SubjectPackage::write(m_package), "the demo bank and the zip tool are needed");
 }
 

@@ -1,6 +1,7 @@
 #ifndef TEMPWORKDIR_H
 #define TEMPWORKDIR_H
 
+#include <QByteArray>
 #include <QDir>
 #include <QString>
 #include <QTemporaryDir>
@@ -11,6 +12,10 @@ class TempWorkDir
 {
 public:
     TempWorkDir();
+    // A folder for a whole run of a test class, named after `run`: the temporary files
+    // made meanwhile go into it too (QDir::tempPath(), and TMPDIR for the processes
+    // started), so that two runs on one machine never share a file by its name.
+    explicit TempWorkDir(const char *run);
     ~TempWorkDir();
     TempWorkDir(const TempWorkDir &) = delete;
     TempWorkDir &operator=(const TempWorkDir &) = delete;
@@ -21,6 +26,9 @@ public:
 private:
     QString m_previous;
     QTemporaryDir m_dir;
+    bool m_holdsTemporaryFiles = false;
+    bool m_hadTemporaryFolder = false;
+    QByteArray m_previousTemporaryFolder;
 };
 
 #endif // TEMPWORKDIR_H

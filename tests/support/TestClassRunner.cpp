@@ -1,8 +1,11 @@
 #include "TestClassRunner.h"
 
 #include "OffscreenWithoutDisplay.h"
+#include "TempWorkDir.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
 
 #include <cstdio>
 #include <cstring>
@@ -26,10 +29,23 @@ const TestClassEntry *findClass(std::initializer_list<TestClassEntry> classes, c
 int runAlone(const TestClassEntry &entry, int argc, char *argv[])
 {
     qputenv(kClassVariable, entry.name);
-    std::vector<char *> arguments(argv, argv + argc);
-    arguments.erase(arguments.begin() + 1);
+    std::vector<QByteArray> testArguments(argv + 2, argv + argc);
+    // A log QtTest is told to write ("-o <file>[,<format>]", "-" the terminal) goes where
+    // the program was started, not into the run's folder that goes with the run.
+    for (size_t i = 0; i + 1 < testArguments.size(); ++i) {
+        QByteArray &file = testArguments[i + 1];
+        if (testArguments[i] == "-o" && !file.startsWith('/') && !file.startsWith('-'))
+            file.prepend(QFile::encodeName(QDir::currentPath()) + '/');
+    }
+    // A run of a class works in files of its own, whatever names its tests give them, so
+    // that another run of the tests on the machine, of this program too, never meets them.
+    // The processes it starts of its own program share them.
+    const TempWorkDir runFolder(entry.name);
+    std::vector<char *> arguments{argv[0]};
+    for (QByteArray &argument : testArguments)
+        arguments.push_back(argument.data());
     arguments.push_back(nullptr);
-    return entry.run(argc - 1, arguments.data());
+    return entry.run(int(arguments.size()) - 1, arguments.data());
 }
 
 } // namespace

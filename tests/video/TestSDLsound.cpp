@@ -13,7 +13,7 @@ extern "C" {
 
 // The tool's sound output: who owns it, and that an owner's packets become
 // sound. SDL runs with its disk driver, so "played" means written to the file
-// named by SDL_DISKAUDIOFILE.
+// the test names by SDL_DISKAUDIOFILE.
 class TestSDLsound : public QObject
 {
     Q_OBJECT
@@ -115,9 +115,11 @@ void TestSDLsound::ownerRules()
 
 void TestSDLsound::ownersPacketsAreHeard()
 {
-    const QString recording = QString::fromLocal8Bit(qgetenv("SDL_DISKAUDIOFILE"));
-    QVERIFY2(!recording.isEmpty() && qgetenv("SDL_AUDIODRIVER") == "disk", "run with SDL's disk audio driver");
+    QVERIFY2(qgetenv("SDL_AUDIODRIVER") == "disk", "run with SDL's disk audio driver");
     TestMedia media;
+    // The driver opens the file named here as the sound opens.
+    const QString recording = media.filePath(QStringLiteral("sound.raw"));
+    qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(recording));
     const QString clip = media.clip(TestMedia::StandardClip);
     QVERIFY2(!clip.isEmpty(), qPrintable(media.error()));
 
