@@ -23,6 +23,7 @@
 #include "home/HomePageUpUi.h"
 #include "home/MoreFuntionsUi.h"
 #include "home/QuestionsMainUI.h"
+#include "home/SettingsMenu.h"
 #include "home/SkinDialog.h"
 #include "online/LeftoverCleanup.h"
 #include "online/ui/DataRecoveryWidget.h"
@@ -56,8 +57,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include <iterator>
-
 namespace
 {
 const char kBankFileName[] = "/MedicalDB.db";
@@ -84,14 +83,6 @@ const char kTitleStyle[] =
     "#widget_title{background-color: rgb(%1);"
     "border-image: url(:/NavigationLabel/images/NavigationLabel/OneNavigation_BK_Normal.png);border:0px;}"
     "QToopTip{border-image:none;color:rgb(255,255,255,255);}";
-const char kMenuStyle[] = "QMenu{background-color:rgb(%1);border-bottom:1px solid rgb(255,255,255);}"
-                          "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
-                          "background-color:transparent;padding:4px 20px;margin:4px 4px;}"
-                          "QMenu::item:selected{background-color:rgb(%2);color:rgb(255,255,255);}";
-
-// The settings menu, in order; each action carries its index as data (MainWidget::ConfigAction).
-const char *const kMenuTexts[] = {"选择科目", "数据备份", "意见反馈", "关于软件"};
-
 // Tiles of the more-functions page (receiveCellPress).
 enum Tile { CourseTile = 0, InformationTile = 1, DataRepairTile = 3, SubjectTile = 4 };
 
@@ -513,7 +504,7 @@ void MainWidget::receiveSkinDialogColor(QString skinimage, QString color, QStrin
     ui->widget_title->setStyleSheet(QString::fromLatin1(kTitleStyle).arg(color));
     ui->widget_user->setStyleSheet(QStringLiteral("QWidget{border-image:none;}"));
     if (m_configMenu)
-        m_configMenu->setStyleSheet(QString::fromUtf8(kMenuStyle).arg(hovercolor, m_skinColor));
+        m_configMenu->setSkinColors(hovercolor, m_skinColor);
 
     // Open dialogs and the home page's lower half keep the colours they were made with.
     for (const Page &page : qAsConst(m_pages)) {
@@ -526,12 +517,9 @@ void MainWidget::receiveSkinDialogColor(QString skinimage, QString color, QStrin
 
 void MainWidget::initNavigation()
 {
-    m_configMenu = new QMenu(this);
-    for (int i = 0; i < int(std::size(kMenuTexts)); ++i) {
-        QAction *action = m_configMenu->addAction(QString::fromUtf8(kMenuTexts[i]));
-        action->setData(i);
+    m_configMenu = new SettingsMenu(this);
+    for (QAction *action : m_configMenu->actions())
         connect(action, &QAction::triggered, this, &MainWidget::receiveConfigAction);
-    }
     ui->pushButton_config->setMenu(m_configMenu);
     // Queued: the button is judged once the menu is gone.
     connect(m_configMenu, &QMenu::aboutToHide, this, &MainWidget::dropConfigButtonHover, Qt::QueuedConnection);
@@ -592,22 +580,22 @@ void MainWidget::receiveConfigAction(bool)
     if (!isNumber)
         return;
     switch (data) {
-    case ChooseSubjectAction:
+    case SettingsMenu::ChooseSubjectAction:
         receiveCellPress(SubjectTile);
         break;
-    case BackupAction:
+    case SettingsMenu::BackupAction:
         receiveBkData();
         break;
-    case FeedbackAction:
+    case SettingsMenu::FeedbackAction:
         recieveFeedbace();
         break;
-    case AboutAction:
+    case SettingsMenu::AboutAction:
         receiveAboutApp();
         break;
-    case QuitAction:
+    case SettingsMenu::QuitAction:
         closeWidget();
         break;
-    case NormalSizeAction:
+    case SettingsMenu::NormalSizeAction:
         setMaximised(false);
         break;
     default:

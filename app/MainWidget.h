@@ -15,10 +15,10 @@
 class ChoiceDialog;
 class Inherit_QLabel;
 class MyMessageBox;
-class QMenu;
 class QParallelAnimationGroup;
 class QTimer;
 class SelectSubjectsDialog;
+class SettingsMenu;
 class WelcomeWidget;
 
 namespace Ui
@@ -52,16 +52,6 @@ public:
         WebSiteLink = 13,
         DataRepairDialog = 14
     };
-    // Data of the settings menu's actions, read by receiveConfigAction.
-    enum ConfigAction {
-        ChooseSubjectAction = 0,
-        BackupAction = 1,
-        FeedbackAction = 2,
-        AboutAction = 3,
-        QuitAction = 4,
-        NormalSizeAction = 5
-    };
-
     explicit MainWidget(QWidget *parent = nullptr);
     ~MainWidget() override;
 
@@ -91,6 +81,7 @@ public slots:
     void receiveButtonSlot(int id);
     void receiveCellPress(int id);
     void receiveMoveFunctionOutOutline(int index);
+    // An action of a settings menu: acts on the SettingsMenu::Action its data holds.
     void receiveConfigAction(bool checked);
     void recieveFeedbace();
     void receiveBkData();
@@ -247,7 +238,7 @@ private:
     // The navigation labels by id. A label selects itself when clicked; the
     // window keeps exactly the current page's label selected.
     QList<Inherit_QLabel *> m_labels;
-    QMenu *m_configMenu = nullptr;
+    SettingsMenu *m_configMenu = nullptr;
     QHash<int, Page> m_pages;
     // The last dialog of each id; the about dialog is reused while it exists.
     QHash<int, Dialog> m_dialogs;

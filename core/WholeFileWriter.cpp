@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 

@@ -3,12 +3,12 @@
 
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
+#include "home/SettingsMenu.h"
 #include "widgets/EditionLogo.h"
 #include "widgets/ScrollWhenCramped.h"
 
 #include <QAction>
 #include <QDebug>
-#include <QMenu>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QScopedPointer>
@@ -21,12 +21,6 @@ const char kCountdown[] = "距离考试还有%1天";
 // the colour again behind every label and button on it, a lighter rectangle each.
 const char kBackground[] = "HomePageUpUi{border-image: url(:/MainHomePage/images/MainHomePage/mainhomepage_bk.png);"
                            "background-color: rgb(%1);}";
-const char kMenuStyle[] = "QMenu{ background-color: rgb(%1);border-bottom:1px solid white;}"
-                          "QMenu::item{font: 75 11pt \"微软雅黑\";border-bottom:1px solid #DBDBDB;"
-                          "background-color: transparent;padding:4px 20px;margin:4px 4px;}"
-                          "QMenu::item:selected{background-color: rgb(%2);color:rgb(255,255,255);}";
-// In order; each action carries its index as data.
-const char *const kMenuTexts[] = {"选择科目", "数据备份", "意见反馈", "关于软件"};
 
 HomePageUpUi::Clock &pinnedClock()
 {
@@ -99,16 +93,11 @@ bool HomePageUpUi::connectToParent(QObject *sender, const char *signal, const ch
 
 void HomePageUpUi::initConfigMenu()
 {
-    m_configMenu = new QMenu(this);
-    m_configMenu->setObjectName(QStringLiteral("configMenu"));
-    bool connected = true;
-    for (int i = 0; i < int(std::size(kMenuTexts)); ++i) {
-        auto *action = new QAction(QString::fromUtf8(kMenuTexts[i]), this);
-        // One log line for a parent without the slot, not one per entry.
-        if (connected)
-            connected = connectToParent(action, SIGNAL(triggered(bool)), SLOT(receiveConfigAction(bool)));
-        action->setData(i);
-        m_configMenu->addAction(action);
+    m_configMenu = new SettingsMenu(this);
+    // One log line for a parent without the slot, not one per entry.
+    for (QAction *action : m_configMenu->actions()) {
+        if (!connectToParent(action, SIGNAL(triggered(bool)), SLOT(receiveConfigAction(bool))))
+            break;
     }
     m_ui->pushButton_config->setMenu(m_configMenu);
 }
@@ -135,8 +124,7 @@ void HomePageUpUi::setSkinColor(const QString &color)
 {
     setStyleSheet(QString::fromLatin1(kBackground).arg(color));
     if (m_configMenu)
-        m_configMenu->setStyleSheet(
-            QString::fromUtf8(kMenuStyle).arg(PublicData::getPublicData()->skinLightColor, color));
+        m_configMenu->setSkinColors(PublicData::getPublicData()->skinLightColor, color);
 }
 
 void HomePageUpUi::setExamTimeText(const QString &text)

@@ -8,7 +8,7 @@
 
 #include <functional>
 
-class QMenu;
+class SettingsMenu;
 
 namespace Ui
 {
@@ -67,7 +67,7 @@ private:
     void showExamCountdown();
 
     const QScopedPointer<Ui::HomePageUpUi> m_ui;
-    QMenu *m_configMenu = nullptr;
+    SettingsMenu *m_configMenu = nullptr;
 };
 
 #endif // HOMEPAGEUPUI_H

@@ -7,13 +7,17 @@
 #include "home/MoveFunctionsForm.h"
 #include "home/MyCalendarWidget.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/MenuEntry.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QList>
 #include <QMenu>
+#include <QPair>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -55,6 +59,8 @@ private slots:
     void barButtonsSwitch_data();
     void barButtonsSwitch();
     void barMenuAndWindowButtons();
+    void settingsEntriesOpenWhatTheySay_data();
+    void settingsEntriesOpenWhatTheySay();
     void doubleClickKeepsSize();
     void homeViewFollowsTheWindowsSize_data();
     void homeViewFollowsTheWindowsSize();
@@ -143,6 +149,48 @@ void TestHomeViewInMainWindow::barMenuAndWindowButtons()
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{MainWidget::BackupDialog});
     QTest::mouseClick(bar->findChild<QPushButton *>("pushButton_skin"), Qt::LeftButton);
     QCOMPARE(m_window->skinChoosersMade, 1);
+}
+
+void TestHomeViewInMainWindow::settingsEntriesOpenWhatTheySay_data()
+{
+    QTest::addColumn<bool>("onHomeBar"); // else the window's title strip
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<int>("dialog");
+
+    const QList<QPair<QString, int>> entries{{"选择科目", MainWidget::SubjectDialog},
+                                             {"数据备份", MainWidget::BackupDialog},
+                                             {"意见反馈", MainWidget::FeedbackDialog},
+                                             {"关于软件", MainWidget::AboutDialog}};
+    for (const bool onHomeBar : {false, true}) {
+        for (const auto &entry : entries) {
+            QTest::addRow("%s, %s", onHomeBar ? "home bar" : "title strip", qPrintable(entry.first))
+                << onHomeBar << entry.first << entry.second;
+        }
+    }
+}
+
+void TestHomeViewInMainWindow::settingsEntriesOpenWhatTheySay()
+{
+    QFETCH(bool, onHomeBar);
+    QFETCH(QString, entry);
+    QFETCH(int, dialog);
+
+    HomePageUpUi *bar = showHome();
+    QVERIFY(bar);
+    QPushButton *gear = nullptr;
+    for (QPushButton *button : m_window->findChildren<QPushButton *>("pushButton_config")) {
+        if (bar->isAncestorOf(button) == onHomeBar)
+            gear = button;
+    }
+    QVERIFY(gear && gear->menu());
+    QAction *action = menuEntry(gear->menu(), entry);
+    QVERIFY2(action, "the menu has no such entry");
+    action->trigger();
+    QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{dialog});
+    // Nothing else: the window does not begin to fade out and close.
+    for (const QPropertyAnimation *fade : m_window->findChildren<QPropertyAnimation *>())
+        QVERIFY2(fade->propertyName() != "windowOpacity", "the entry began to end the program");
+    QVERIFY(m_window->isVisible());
 }
 
 void TestHomeViewInMainWindow::doubleClickKeepsSize()

@@ -1,5 +1,7 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
+#include "home/SettingsMenu.h"
+#include "support/MenuEntry.h"
 #include "support/StandInWindowFixture.h"
 
 #include <QAction>
@@ -68,8 +70,8 @@ void TestSettingsMenuAndTiles::menuTextsOrderAndData()
     QCOMPARE(texts, (QStringList{"选择科目", "数据备份", "意见反馈", "关于软件"}));
     QCOMPARE(data, (QVariantList{0, 1, 2, 3}));
     // Restyled with the light and the main colour of the skin.
-    QVERIFY(menu->styleSheet().contains("QMenu{background-color:rgb(239,245,233,255)"));
-    QVERIFY(menu->styleSheet().contains("QMenu::item:selected{background-color:rgb(95,182,2,255)"));
+    QVERIFY(menu->styleSheet().contains("QMenu{ background-color: rgb(239,245,233,255)"));
+    QVERIFY(menu->styleSheet().contains("QMenu::item:selected{background-color: rgb(95,182,2,255)"));
 }
 
 void TestSettingsMenuAndTiles::configActions_data()
@@ -80,7 +82,7 @@ void TestSettingsMenuAndTiles::configActions_data()
     QTest::newRow("1 backup") << QVariant(1) << int(MainWidget::BackupDialog);
     QTest::newRow("2 feedback") << QVariant(2) << int(MainWidget::FeedbackDialog);
     QTest::newRow("3 about") << QVariant(3) << int(MainWidget::AboutDialog);
-    QTest::newRow("6 nothing") << QVariant(6) << -1;
+    QTest::newRow("a number no entry has") << QVariant(100) << -1;
     QTest::newRow("-1 nothing") << QVariant(-1) << -1;
     QTest::newRow("no data is not 0") << QVariant() << -1;
     QTest::newRow("text is not 0") << QVariant("about") << -1;
@@ -99,11 +101,17 @@ void TestSettingsMenuAndTiles::configActions()
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
     QVERIFY(m_window->isVisible());
 
-    // The window's own menu leads to the same dialog.
+    // The window's own menu has the entry that carries the number, and it leads to the same dialog.
     if (dialog >= 0) {
         m_window->dialog(dialog)->close();
         const QMenu *menu = m_window->findChild<QPushButton *>("pushButton_config")->menu();
-        menu->actions().at(data.toInt())->trigger();
+        QAction *entry = nullptr;
+        for (QAction *candidate : menu->actions()) {
+            if (candidate->data() == data)
+                entry = candidate;
+        }
+        QVERIFY(entry);
+        entry->trigger();
         QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{dialog});
     }
 }
@@ -111,7 +119,7 @@ void TestSettingsMenuAndTiles::configActions()
 void TestSettingsMenuAndTiles::quitFadesTheWindowOut()
 {
     QAction quit("quit");
-    quit.setData(int(MainWidget::QuitAction));
+    quit.setData(int(SettingsMenu::QuitAction));
     connect(&quit, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
     quit.trigger();
     QVERIFY(m_window->isVisible());
@@ -125,7 +133,7 @@ void TestSettingsMenuAndTiles::normalSize()
     maximise->click();
     QVERIFY(m_window->isMaximized());
     QAction normal("normal");
-    normal.setData(int(MainWidget::NormalSizeAction));
+    normal.setData(int(SettingsMenu::NormalSizeAction));
     connect(&normal, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
     normal.trigger();
     QVERIFY(!m_window->isMaximized());
@@ -233,7 +241,7 @@ void TestSettingsMenuAndTiles::gearLooksNormalAfterTheMenu()
     bool closed = false;
     QTimer::singleShot(0, menu, [&] {
         QVERIFY(menu->isVisible());
-        const QRect entry = menu->actionGeometry(menu->actions().at(MainWidget::FeedbackAction));
+        const QRect entry = menu->actionGeometry(menuEntry(menu, "意见反馈"));
         QTest::mouseMove(menu, entry.center());
         if (closing == "entry")
             QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, entry.center());

@@ -101,6 +101,8 @@ class TestCheckLayers(unittest.TestCase):
                 "core/Low.cpp": "#if 0\ndon't\n#endif\n#include \"app/MainWidget.h\"\n"}),
             "the trigraph ??= (with -trigraphs)": ("core/Low.cpp", {"core/Low.cpp": '??=include "app/MainWidget.h"\n'}),
             "#import": ("core/Low.cpp", {"core/Low.cpp": '#import "app/MainWidget.h"\n'}),
+            # The compiler skips a UTF-8 byte-order mark at the start of a file.
+            "after a byte-order mark": ("core/Low.cpp", {"core/Low.cpp": '\ufeff#include "app/MainWidget.h"\n'}),
             ".. inside the path": ("core/Low.cpp", {"core/Low.cpp": "#include <core/../app/MainWidget.h>\n"}),
             "a doubled slash": ("core/Low.cpp", {"core/Low.cpp": '#include "app//MainWidget.h"\n'}),
             "a doubled slash in angle brackets": ("core/Low.cpp", {"core/Low.cpp": "#include <app//MainWidget.h>\n"}),
