@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """scripts/check-alone on a throwaway checkout whose build compiles three sources
 in one batch: a source that builds only after its neighbour's include fails the
-check when it, or a header it includes, changed since HEAD's first parent, and
-always with --all; sources that include what they use pass."""
+check when it, or a header it includes, changed in the commits of the day before
+HEAD's, and always with --all; sources that include what they use pass."""
 import json
+import os
 import pathlib
 import shutil
 import subprocess
@@ -27,19 +28,22 @@ LEANING_HEADER = {**SELF_CONTAINED, "lib/Second.h": "std::vector<int> fromHeader
 
 
 class CheckAloneTree:
-    """A throwaway checkout with the check, its files committed in two commits, and a
-    build folder whose compile commands name one batch of lib/'s three sources."""
+    """A throwaway checkout with the check, its files committed in three commits (the first
+    two days before the others), and a build folder whose compile commands name one batch
+    of lib/'s three sources."""
 
-    def __init__(self, before, after):
+    def __init__(self, before, after, last=None):
         self.folder = tempfile.TemporaryDirectory()
         self.root = pathlib.Path(self.folder.name)
         (self.root / "scripts").mkdir()
         shutil.copy(CHECKER, self.root / "scripts" / "check-alone")
         self.git("init", "-q")
-        for files in (before, after):
+        for files, date in ((before, "2026-01-01T12:00:00"), (after, "2026-01-03T12:00:00"),
+                            (last or {}, "2026-01-03T13:00:00")):
             self.write(files)
             self.git("add", "-A")
-            self.git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "--allow-empty", "-m", "files")
+            self.git("-c", "user.name=t", "-c", "user.email=t@t", "commit", "-q", "--allow-empty", "-m", "files",
+                     "--date", date, environment={"GIT_COMMITTER_DATE": date})
         build = self.root / "build"
         build.mkdir()
         (build / "lib_batch0.cpp").write_text(
@@ -54,8 +58,9 @@ class CheckAloneTree:
             (self.root / path).parent.mkdir(parents=True, exist_ok=True)
             (self.root / path).write_text(text, encoding="utf-8")
 
-    def git(self, *arguments):
-        subprocess.run(["git", *arguments], cwd=self.root, check=True, capture_output=True)
+    def git(self, *arguments, environment=None):
+        subprocess.run(["git", *arguments], cwd=self.root, check=True, capture_output=True,
+                       env={**os.environ, **(environment or {})})
 
     def run(self, *arguments):
         return subprocess.run([sys.executable, str(self.root / "scripts" / "check-alone"), str(self.root / "build"),
@@ -67,7 +72,8 @@ class CheckAloneTree:
 
 class TestCheckAlone(unittest.TestCase):
     def test_sources_alone(self):
-        # name: (files of the first commit, of the second, uncommitted files, arguments, the source named or None)
+        # name: (files of the first commit, of the second, uncommitted files, arguments, the source named or None);
+        # a third commit of the same day as the second changes nothing the batch reads.
         cases = {
             "a source leaning on its neighbour, all checked": (LEANING_SOURCE, {}, {}, ["--all"], "lib/Second.cpp"),
             "a source leaning on its neighbour, changed": (
@@ -85,7 +91,7 @@ class TestCheckAlone(unittest.TestCase):
         }
         for name, (before, after, uncommitted, arguments, culprit) in cases.items():
             with self.subTest(name):
-                tree = CheckAloneTree(before, after)
+                tree = CheckAloneTree(before, after, {"README": "a later commit of the same day\n"})
                 self.addCleanup(tree.close)
                 tree.write(uncommitted)
                 result = tree.run(*arguments)
