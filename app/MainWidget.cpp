@@ -6,13 +6,13 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
-#include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/BankBusyDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
+#include "dialogs/PassingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
@@ -444,8 +444,10 @@ int MainWidget::initUi()
         reportStartFailure(m_welcome->failureMessage());
         return -2;
     }
-    // Before the learner can answer again: the last run's answers go in first, in their order.
-    AnswerSaveQueue::instance()->takeBackLeftAnswers();
+    // Before the learner can answer again: the last run's answers go in first, in their order;
+    // those that wait again are told as any answer that waited is.
+    SaveFailureNotice::followAnswerQueue();
+    reportLeftAnswers(AnswerSaveQueue::instance()->takeBackLeftAnswers());
     const PublicData *shared = PublicData::getPublicData();
     receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
     showLogoArea();
@@ -475,6 +477,16 @@ void MainWidget::reportStartFailure(const QString &message)
     box.setSkinColor(m_skinColor);
     box.setMessage(message);
     box.exec();
+}
+
+void MainWidget::reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left)
+{
+    // Each is in the log with its question already.
+    if (left.notStored > 0)
+        PassingNotice::show(QStringLiteral("leftAnswersMessageBox"),
+                            QStringLiteral("上次运行等待保存的%1个答案没有存入题库:%2.")
+                                .arg(QString::number(left.notStored), left.causes.join(QStringLiteral(","))),
+                            this);
 }
 
 void MainWidget::reportUnwritableBank()

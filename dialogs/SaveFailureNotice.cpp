@@ -1,6 +1,7 @@
 #include "SaveFailureNotice.h"
 
 #include "core/FailureLog.h"
+#include "db/AnswerSaveQueue.h"
 #include "db/SaveFailureCause.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/PassingNotice.h"
@@ -130,4 +131,19 @@ void SaveFailureNotice::toldAlready(std::initializer_list<Kind> kinds)
 void SaveFailureNotice::forgetTold()
 {
     namedAtStart().reset();
+}
+
+void SaveFailureNotice::followAnswerQueue()
+{
+    static bool following = false;
+    if (following)
+        return;
+    following = true;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    // The queue's thread logged what it gave up or left out.
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveStored, queue, [](int queId) { succeeded(Answer, queId); });
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveFailed, queue,
+                     [](int queId, quint64, const QString &failure) { tell(Answer, failure, nullptr, queId); });
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, queue,
+                     [](int queId, quint64, const QString &why) { tell(Answer, why, nullptr, queId); });
 }

@@ -39,6 +39,11 @@ public:
     static void toldAlready(std::initializer_list<Kind> kinds);
     // A new run: no kind counts as named at start.
     static void forgetTold();
+    // From now on the answers that waited for the bank (AnswerSaveQueue) are told as they end:
+    // one given up or left out as a failed save of its question, one stored as a save made.
+    // The queue is the context, so that the program's end can take the outcomes still on their
+    // way first. Calling it again changes nothing.
+    static void followAnswerQueue();
 
     // The notice's text for a failure of the kind with the engine's text.
     static QString message(Kind kind, const QString &engineText);

@@ -295,9 +295,10 @@ void TestStartupScenarios::answersLeftWaitingGoInAtTheStart()
     WaitingAnswersFile left(program.filePath("data"), "1-0");
     const QDateTime given = QDateTime::currentDateTime();
     QString reason;
-    QVERIFY2(left.keep({{104, "C", "2", "001", given},
-                        {105, "A", "1", "001", given.addMSecs(1)},
-                        {104, "D", "2", "001", given.addMSecs(2)}},
+    // Neither question was answered before; D was given over C.
+    QVERIFY2(left.keep({{104, "C", "2", "001", given, {{}}},
+                        {105, "A", "1", "001", given.addMSecs(1), {{}}},
+                        {104, "D", "2", "001", given.addMSecs(2), {{}, SqliteClass::markOf("C", given)}}},
                        &reason),
              qPrintable(reason));
 

@@ -240,11 +240,14 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
     ExamWindowFixture::closeDialogs();
     holdClock(window);
     tick(window, 5399);
+    SqliteClass::AnswerMark shown;
+    QCOMPARE(SqliteClass::instance()->getAnswerMark(104, shown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(lock->held());
-    QCOMPARE(AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")),
-             AnswerSaveQueue::Waiting);
+    QCOMPARE(
+        AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001"), shown),
+        AnswerSaveQueue::Waiting);
 
     // What the learner sees at each step, once the window system has handed over the keyboard.
     QStringList seen;

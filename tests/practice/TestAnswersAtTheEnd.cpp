@@ -299,6 +299,8 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
         laterId = query.value(0).toInt();
     }
 
+    SqliteClass::AnswerMark laterShown;
+    QCOMPARE(SqliteClass::instance()->getAnswerMark(laterId, laterShown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(lock->held());
@@ -310,7 +312,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     if (sameQuestion)
         cell->chooseOption(2);
     else
-        QCOMPARE(queue->save(laterId, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")),
+        QCOMPARE(queue->save(laterId, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001"), laterShown),
                  AnswerSaveQueue::Waiting);
     QCOMPARE(queue->waitingCount(), 2);
     // The first is given up while the window's thread is busy: its report has not reached

@@ -356,12 +356,16 @@ bool Walk::clockRunsOutAtTheEnd()
         QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
     if (shown<QuestionTypeTipDialog3>())
         return fail(QStringLiteral("the clock asked for the hand-in before its end"));
+    // What the learner saw of the question before answering it.
+    SqliteClass::AnswerMark shown;
+    if (SqliteClass::instance()->getAnswerMark(104, shown) != 0)
+        return fail(QStringLiteral("cannot read the question's answer"));
     BankConnection otherProgram(QStringLiteral("exam walk's other program"));
     if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
         !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
         return fail(QStringLiteral("cannot hold the bank as another program would"));
-    if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")) !=
-        AnswerSaveQueue::Waiting)
+    if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001"),
+                                          shown) != AnswerSaveQueue::Waiting)
         return fail(QStringLiteral("the answer did not wait for the other program's lock"));
     bool walked = false;
     // Walked while the end waits, from within its wait.
