@@ -83,7 +83,8 @@ void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget
     if (namedAtStart().test(kind))
         return;
     OpenNotice &open = openNotices()[kind];
-    // A notice closed a moment ago is gone for the learner, deleted or not.
+    // A notice closed a moment ago is gone for the learner, deleted or not; one that waits for a
+    // question to be answered tells of this one too.
     if (!isShowing(kind)) {
         open = OpenNotice();
         open.box = PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
@@ -97,8 +98,7 @@ void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget
 
 bool SaveFailureNotice::isShowing(Kind kind)
 {
-    const MyMessageBox *notice = openNotices()[kind].box;
-    return notice && notice->isVisible();
+    return PassingNotice::isOpen(openNotices()[kind].box);
 }
 
 void SaveFailureNotice::waitUntilRead(Kind kind)

@@ -26,6 +26,7 @@ public:
     static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
     // The same notice without the log line: for a failure logged where it was found.
     static void tell(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
+    // A notice of the kind shows, or waits to show until a question is answered (PassingNotice).
     static bool isShowing(Kind kind);
     // Returns once the learner has closed the notice of this kind that shows, if one does:
     // the program's end must not take it away unread.

@@ -582,8 +582,8 @@ void NewTalkExamForm::on_btn_submit_clicked()
                                    : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
     if (!asking)
         WindowPlacement::centreOn(handInQuestion, this);
-    handInQuestion->show();
-    handInQuestion->raise();
+    // In front with the keyboard, over a notice or the paper's description that shows.
+    WindowPlacement::bringToFront(handInQuestion);
 }
 
 void NewTalkExamForm::receiveDialog3(int)
