@@ -460,7 +460,9 @@ bool MainWidget::waitForHeldBank(int &opened)
 {
     // Never a wrong key nor a broken file: the bank is whole, and opens as it is once the
     // other program lets go of it.
-    qDebug().noquote() << QStringLiteral("%1等待其他程序放开题库.").arg(SqliteClass::instance()->lastError());
+    // Waiting is no failure: the log says what the program does.
+    qDebug().noquote() << QStringLiteral("题库文件[%1]正被其他程序占用,等待其他程序放开题库.")
+                              .arg(m_dataFolder + QString::fromLatin1(kBankFileName));
     const bool waited = BankBusyDialog::waitWhileHeld(nullptr, [this, &opened] {
         opened = m_welcome->openHeldBankAgain(m_dataFolder);
         return opened == WelcomeWidget::kBankBusy;

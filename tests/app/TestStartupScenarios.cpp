@@ -41,8 +41,7 @@ const char kUpdaterStub[] = "#!/bin/sh\n"
                             "echo \"$@\" > \"$(dirname \"$0\")/updater-run.txt\"\n"
                             "pwd >> \"$(dirname \"$0\")/updater-run.txt\"\n";
 const char kMainWindowUp[] = "主窗口已启动,题库目录[%1]";
-const char kWaitingForHeldBank[] = "[Error:]题库文件[./data/MedicalDB.db]正被其他程序占用,等它放开后才能打开."
-                                   "等待其他程序放开题库.";
+const char kWaitingForHeldBank[] = "题库文件[./data/MedicalDB.db]正被其他程序占用,等待其他程序放开题库.";
 // Longer than any row waits: the lock goes when the test lets it go.
 const unsigned long kHeldUntilLetGoMs = 600000;
 } // namespace
