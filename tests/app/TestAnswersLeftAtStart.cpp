@@ -10,7 +10,6 @@
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
-#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -29,8 +28,6 @@ private slots:
     void answerLeftOutWhileItWaitsAgain();
 
 private:
-    // The texts of the notices showing now, in the order of their texts.
-    static QStringList notices();
     static QString storedAnswer(int queId);
     // The program folder's bank, opened by the database singleton to prepare it.
     static bool openBank();
@@ -67,18 +64,6 @@ void TestAnswersLeftAtStart::cleanup()
     }
     SaveFailureBoxes::reset();
     m_folder.reset();
-}
-
-QStringList TestAnswersLeftAtStart::notices()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<MyMessageBox *>(widget);
-        if (box && box->isVisible())
-            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-    }
-    texts.sort();
-    return texts;
 }
 
 QString TestAnswersLeftAtStart::storedAnswer(int queId)
@@ -148,7 +133,7 @@ void TestAnswersLeftAtStart::leftAnswersAtTheStart()
     MainWidget window;
     QCOMPARE(window.initUi(), 0);
     QCOMPARE(storedAnswer(kQuestion), stored);
-    QCOMPARE(notices(), told);
+    QCOMPARE(SaveFailureBoxes::allShown(), told);
 }
 
 // The start takes the left answer back while another program holds the bank for writing: it
@@ -167,12 +152,12 @@ void TestAnswersLeftAtStart::answerLeftOutWhileItWaitsAgain()
     ProgramLog log;
     MainWidget window;
     QCOMPARE(window.initUi(), 0);
-    QVERIFY(notices().isEmpty());
+    QVERIFY(SaveFailureBoxes::allShown().isEmpty());
     QVERIFY(other->write(QStringLiteral("update tQue set userAnswer = 'D', userTime = '2030-03-04 09:00:00' "
                                         "where queId = %1")
                              .arg(kOtherQuestion)));
     other.reset();
-    QTRY_COMPARE(notices(), QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)});
+    QTRY_COMPARE(SaveFailureBoxes::allShown(), QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)});
     QCOMPARE(storedAnswer(kOtherQuestion), QStringLiteral("D"));
 }
 
