@@ -37,6 +37,7 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);
+    connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, this, &AnswersWaitingDialog::showWaiting);
 }
 
 AnswersWaitingDialog::~AnswersWaitingDialog() = default;
