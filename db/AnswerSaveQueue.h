@@ -67,8 +67,8 @@ public:
         // Why those not stored were not, in the learner's words, each once.
         QStringList causes;
     };
-    // The answers that runs killed while they waited left beside the open bank, given again
-    // in the order they were given: each stored now, waiting again, or left out when the bank
+    // The answers that runs killed while they waited left beside the open bank, given again,
+    // each run's in the order they were given: each stored now, waiting again, or left out when the bank
     // has since taken another answer to its question or has no such question. The files of
     // copies of the program that still run are left to them. One line of logs.txt tells how
     // many; a file the queue did not write is logged and removed (a folder is left). At the
@@ -92,8 +92,8 @@ signals:
     void queuedSaveStored(int queId, quint64 order, const QString &userAnswer);
     // `errorText` is the engine's report of the last attempt, as SqliteClass::lastError() gave it.
     void queuedSaveFailed(int queId, quint64 order, const QString &errorText);
-    // The bank holds `held` for the question, which the answer may not go in over; `why` says so
-    // in the learner's words (SaveFailureCause).
+    // The question holds `heldAnswer` of `heldTime`, which the answer may not go in over; `why`
+    // says so in the learner's words (SaveFailureCause).
     void queuedSaveLeftOut(int queId, quint64 order, const QString &why, const QString &heldAnswer,
                            const QString &heldTime);
 
