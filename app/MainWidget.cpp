@@ -6,13 +6,13 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
-#include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/BankBusyDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
+#include "dialogs/PassingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
@@ -435,8 +435,10 @@ int MainWidget::initUi()
         reportStartFailure(m_welcome->failureMessage());
         return -2;
     }
-    // Before the learner can answer again: the last run's answers go in first, in their order.
-    AnswerSaveQueue::instance()->takeBackLeftAnswers();
+    // Before the learner can answer again: the last run's answers go in first, in their order;
+    // those that wait again are told as any answer that waited is.
+    SaveFailureNotice::followAnswerQueue();
+    reportLeftAnswers(AnswerSaveQueue::instance()->takeBackLeftAnswers());
     const PublicData *shared = PublicData::getPublicData();
     receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
     showLogoArea();
@@ -449,7 +451,9 @@ bool MainWidget::waitForHeldBank(int &opened)
 {
     // Never a wrong key nor a broken file: the bank is whole, and opens as it is once the
     // other program lets go of it.
-    qDebug().noquote() << QStringLiteral("%1等待其他程序放开题库.").arg(SqliteClass::instance()->lastError());
+    // Waiting is no failure: the log says what the program does.
+    qDebug().noquote() << QStringLiteral("题库文件[%1]正被其他程序占用,等待其他程序放开题库.")
+                              .arg(m_dataFolder + QString::fromLatin1(kBankFileName));
     const bool waited = BankBusyDialog::waitWhileHeld(nullptr, [this, &opened] {
         opened = m_welcome->openHeldBankAgain(m_dataFolder);
         return opened == WelcomeWidget::kBankBusy;
@@ -466,6 +470,16 @@ void MainWidget::reportStartFailure(const QString &message)
     box.setSkinColor(m_skinColor);
     box.setMessage(message);
     box.exec();
+}
+
+void MainWidget::reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left)
+{
+    // Each is in the log with its question already.
+    if (left.notStored > 0)
+        PassingNotice::show(QStringLiteral("leftAnswersMessageBox"),
+                            QStringLiteral("上次运行等待保存的%1个答案没有存入题库:%2.")
+                                .arg(QString::number(left.notStored), left.causes.join(QStringLiteral(","))),
+                            this);
 }
 
 void MainWidget::reportUnwritableBank()

@@ -1,6 +1,7 @@
 #ifndef MAINWIDGET_H
 #define MAINWIDGET_H
 
+#include "db/AnswerSaveQueue.h"
 #include "dialogs/FramelessDrag.h"
 
 #include <QDate>
@@ -183,6 +184,8 @@ private:
     // A subject catalogue that switches this window over to the subject it installs or chooses.
     SelectSubjectsDialog *newSubjectDialog();
     // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
+    // Tells the learner of the answers the last run left that did not go in.
+    void reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left);
     void reportUnwritableBank();
     // The bank changed under the pages (a restore, or a replacement by another program): a
     // file renamed over the bank is opened in its place, and the question types and the

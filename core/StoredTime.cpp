@@ -55,7 +55,14 @@ QDateTime StoredTime::toDateTime() const
     // skips or repeats.
     if (!isValid())
         return QDateTime();
-    return QDateTime::fromString(m_date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
-                                     m_time.toString(QStringLiteral("hh:mm:ss")),
-                                 QLatin1String(kStoredFormat));
+    return QDateTime::fromString(toText(), QLatin1String(kStoredFormat));
+}
+
+QString StoredTime::toText() const
+{
+    // By its parts: a time of day that a clock change skips has no local moment to format.
+    if (!isValid())
+        return QString();
+    return m_date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') +
+           m_time.toString(QStringLiteral("hh:mm:ss"));
 }

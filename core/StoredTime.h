@@ -29,6 +29,8 @@ public:
     // The local moment, exactly as QDateTime::fromString reads the stored text: invalid
     // for a missing time and for a time that a clock change skips.
     QDateTime toDateTime() const;
+    // The time in the bank's own form "yyyy-MM-dd hh:mm:ss"; empty for a missing one.
+    QString toText() const;
 
     bool operator==(const StoredTime &other) const { return m_date == other.m_date && m_time == other.m_time; }
     bool operator!=(const StoredTime &other) const { return !(*this == other); }

@@ -14,7 +14,6 @@
 #include <QMutexLocker>
 #include <QThread>
 
-#include <algorithm>
 #include <functional>
 
 namespace
@@ -60,34 +59,36 @@ AnswerSaveQueue::AnswerSaveQueue(QObject *parent)
 }
 
 AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAnswer, const QString &userStatus,
-                                               const QString &type, quint64 *order)
+                                               const QString &type, const SqliteClass::AnswerMark &shown,
+                                               quint64 *order)
 {
-    const PendingAnswer answer = newAnswer({queId, userAnswer, userStatus, type, QDateTime::currentDateTime()}, false);
+    PendingAnswer answer =
+        newAnswer({queId, userAnswer, userStatus, type, QDateTime::currentDateTime(), {shown}}, false);
     if (order)
         *order = answer.order;
+    bool behind = false;
     {
-        // Behind an answer that waits, so that the bank takes them in the learner's order.
         QMutexLocker locker(&mutex);
-        if (!waiting.isEmpty()) {
-            waiting.enqueue(answer);
-            locker.unlock();
-            keepOnDisk();
-            return Waiting;
-        }
+        behind = !waiting.isEmpty();
     }
     QString failure;
-    switch (storeNow(answer, &failure)) {
-    case Locked:
-        enqueue({answer}, failure);
-        return Waiting;
-    case Taken:
-        return Stored;
-    case Refused:
-    case Overtaken:
-    case NoQuestion:
-        break;
+    // Behind an answer that waits, so that the bank takes them in the learner's order.
+    if (!behind) {
+        SqliteClass::AnswerMark held;
+        switch (storeNow(answer, false, &failure, &held)) {
+        case Taken:
+            return Stored;
+        case Locked:
+            break;
+        case Refused:
+        case Overtaken:
+        case NoQuestion:
+            return Failed;
+        }
     }
-    return Failed;
+    addAnswersBefore(answer.given);
+    enqueue({answer}, failure);
+    return Waiting;
 }
 
 AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFile::Answer &given, bool left)
@@ -97,26 +98,53 @@ AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFi
     return answer;
 }
 
-AnswerSaveQueue::Attempt AnswerSaveQueue::storeNow(const PendingAnswer &answer, QString *failure)
+void AnswerSaveQueue::addAnswersBefore(WaitingAnswersFile::Answer &given)
+{
+    const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
+    QList<SqliteClass::AnswerMark> before;
+    {
+        QMutexLocker locker(&mutex);
+        if (storedIn == bankFolder && storedHere.contains(given.queId))
+            before.append(storedHere.value(given.queId));
+        // Those waiting here go in before it, or leave the bank as they found it.
+        for (const PendingAnswer &earlier : qAsConst(waiting)) {
+            if (earlier.given.queId == given.queId)
+                before << earlier.given.over << SqliteClass::markOf(earlier.given.userAnswer, earlier.given.givenAt);
+        }
+    }
+    QString ownFile;
+    {
+        QMutexLocker writing(&keeping);
+        if (keptFile)
+            ownFile = keptFile->path();
+    }
+    for (const WaitingAnswersFile::Answer &elsewhere : WaitingAnswersFile::waitingBeside(bankFolder, ownFile)) {
+        if (elsewhere.queId == given.queId)
+            before.append(SqliteClass::markOf(elsewhere.userAnswer, elsewhere.givenAt));
+    }
+    for (const SqliteClass::AnswerMark &mark : qAsConst(before)) {
+        if (!given.over.contains(mark))
+            given.over.append(mark);
+    }
+}
+
+AnswerSaveQueue::Attempt AnswerSaveQueue::storeNow(const PendingAnswer &answer, bool waited, QString *failure,
+                                                   SqliteClass::AnswerMark *held)
 {
     SqliteClass *sqlite = SqliteClass::instance();
     const WaitingAnswersFile::Answer &given = answer.given;
-    if (!answer.left) {
-        if (sqlite->saveAnswer(given.queId, given.userAnswer, given.userStatus, given.type) == 0)
+    if (!waited) {
+        if (sqlite->saveAnswer(given.queId, given.userAnswer, given.userStatus, given.type, given.givenAt) == 0) {
+            noteStored(given);
             return Taken;
+        }
     } else {
-        SqliteClass::AnswerMark mark;
-        {
-            QMutexLocker locker(&mutex);
-            mark = leftAnswerMarks.value(given.queId);
-        }
-        switch (
-            sqlite->saveKeptAnswer(given.queId, given.userAnswer, given.userStatus, given.type, given.givenAt, &mark)) {
-        case SqliteClass::KeptAnswerStored: {
-            QMutexLocker locker(&mutex);
-            leftAnswerMarks.insert(given.queId, mark);
+        switch (sqlite->saveKeptAnswer(given.queId, given.userAnswer, given.userStatus, given.type, given.givenAt,
+                                       given.over, held)) {
+        case SqliteClass::KeptAnswerStored:
+        case SqliteClass::KeptAnswerAlreadyStored:
+            noteStored(given);
             return Taken;
-        }
         case SqliteClass::KeptAnswerOvertaken:
             return Overtaken;
         case SqliteClass::KeptAnswerNoQuestion:
@@ -129,12 +157,31 @@ AnswerSaveQueue::Attempt AnswerSaveQueue::storeNow(const PendingAnswer &answer, 
     return SaveFailureCause::isInUse(*failure) ? Locked : Refused;
 }
 
-void AnswerSaveQueue::logLeftOut(const PendingAnswer &answer, Attempt attempt)
+void AnswerSaveQueue::noteStored(const WaitingAnswersFile::Answer &given)
 {
-    const QString why =
-        attempt == NoQuestion ? QStringLiteral("题库里没有这道题") : QStringLiteral("题库里已有它之后的答案");
-    FailureLog::write(QStringLiteral("上次运行等待保存的题目%1的答案\"%2\"没有存入:%3.")
-                          .arg(QString::number(answer.given.queId), answer.given.userAnswer, why));
+    const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
+    QMutexLocker locker(&mutex);
+    if (storedIn != bankFolder) {
+        storedHere.clear();
+        storedIn = bankFolder;
+    }
+    storedHere.insert(given.queId, SqliteClass::markOf(given.userAnswer, given.givenAt));
+}
+
+QString AnswerSaveQueue::leftOutCause(Attempt attempt)
+{
+    return attempt == NoQuestion ? SaveFailureCause::questionMissing() : SaveFailureCause::answerOvertaken();
+}
+
+void AnswerSaveQueue::logLeftOut(const PendingAnswer &answer, Attempt attempt, const SqliteClass::AnswerMark &held)
+{
+    const QString why = attempt == NoQuestion
+                            ? SaveFailureCause::questionMissing()
+                            : QStringLiteral("题库里这道题现在的答案\"%1\"(%2)既不是作答时看到的,也不是在它之前给出的")
+                                  .arg(held.answer, held.time.isEmpty() ? QStringLiteral("没有时间") : held.time);
+    FailureLog::write(QStringLiteral("%1题目%2的答案\"%3\"没有存入:%4.")
+                          .arg(answer.left ? QStringLiteral("上次运行等待保存的") : QString(),
+                               QString::number(answer.given.queId), answer.given.userAnswer, why));
 }
 
 void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString &failure)
@@ -145,7 +192,9 @@ void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString
         if (waiting.isEmpty())
             keptIn = bankFolder;
         waiting.append(answers);
-        lastFailure = failure;
+        // An answer that went behind the others without an attempt of its own has none.
+        if (!failure.isEmpty())
+            lastFailure = failure;
         if (!storing) {
             storing = true;
             // The last run has said it is done; it may not have returned yet.
@@ -185,17 +234,17 @@ void AnswerSaveQueue::keepOnDisk()
     }
 }
 
-void AnswerSaveQueue::takeBackLeftAnswers()
+AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
 {
+    LeftAnswers taken;
     const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
     if (bankFolder.isEmpty())
-        return;
+        return taken;
     {
         QMutexLocker locker(&mutex);
         if (!waiting.isEmpty() || storing)
-            return;
+            return taken;
         keptIn = bankFolder;
-        leftAnswerMarks.clear();
     }
     std::vector<std::unique_ptr<WaitingAnswersFile>> files = WaitingAnswersFile::leftIn(bankFolder);
     QList<WaitingAnswersFile::Answer> left;
@@ -217,14 +266,9 @@ void AnswerSaveQueue::takeBackLeftAnswers()
         }
     }
     if (left.isEmpty())
-        return;
-    // Two runs' answers to one question go in the order they were given.
-    std::stable_sort(left.begin(), left.end(),
-                     [](const WaitingAnswersFile::Answer &one, const WaitingAnswersFile::Answer &other) {
-                         return one.givenAt < other.givenAt;
-                     });
-    int stored = 0;
-    int notStored = 0;
+        return taken;
+    // Each run's answers in the order given. Those of two runs to one question need no order
+    // between them: each goes in only over what it may, whichever comes first.
     QList<PendingAnswer> locked;
     QString failure;
     for (const WaitingAnswersFile::Answer &given : qAsConst(left)) {
@@ -235,22 +279,27 @@ void AnswerSaveQueue::takeBackLeftAnswers()
             locked.append(answer);
             continue;
         }
-        const Attempt attempt = storeNow(answer, &failure);
+        SqliteClass::AnswerMark held;
+        const Attempt attempt = storeNow(answer, true, &failure, &held);
         switch (attempt) {
         case Taken:
-            ++stored;
+            ++taken.stored;
             break;
         case Locked:
             locked.append(answer);
             break;
         case Refused:
             logGivenUp(answer, failure, false);
-            ++notStored;
+            ++taken.notStored;
+            if (!taken.causes.contains(SaveFailureCause::ofEngineText(failure)))
+                taken.causes.append(SaveFailureCause::ofEngineText(failure));
             break;
         case Overtaken:
         case NoQuestion:
-            logLeftOut(answer, attempt);
-            ++notStored;
+            logLeftOut(answer, attempt, held);
+            ++taken.notStored;
+            if (!taken.causes.contains(leftOutCause(attempt)))
+                taken.causes.append(leftOutCause(attempt));
             break;
         }
     }
@@ -259,9 +308,12 @@ void AnswerSaveQueue::takeBackLeftAnswers()
         enqueue(locked, failure);
     for (const std::unique_ptr<WaitingAnswersFile> &file : files)
         file->discard();
+    taken.found = left.size();
+    taken.waiting = locked.size();
     qDebug().noquote() << QStringLiteral("上次运行留下%1个等待保存的答案:%2个已存入题库,%3个等待题库放开,%4个没有保存.")
-                              .arg(QString::number(left.size()), QString::number(stored),
-                                   QString::number(locked.size()), QString::number(notStored));
+                              .arg(QString::number(taken.found), QString::number(taken.stored),
+                                   QString::number(taken.waiting), QString::number(taken.notStored));
+    return taken;
 }
 
 bool AnswerSaveQueue::waitUntilEmpty(unsigned long timeoutMs)
@@ -338,10 +390,11 @@ void AnswerSaveQueue::storeWaiting()
             limited = !withoutLimit;
         }
         QString failure;
+        SqliteClass::AnswerMark held;
         Attempt attempt = Taken;
         {
             const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
-            attempt = storeNow(next, &failure);
+            attempt = storeNow(next, true, &failure, &held);
         }
         if (attempt == Locked && (!limited || next.waited.elapsed() < VSQLiteCipherDriver::DefaultBusyTimeoutMs)) {
             {
@@ -354,16 +407,25 @@ void AnswerSaveQueue::storeWaiting()
         if (attempt == Locked || attempt == Refused)
             logGivenUp(next, failure, false);
         else if (attempt != Taken)
-            logLeftOut(next, attempt);
+            logLeftOut(next, attempt, held);
         {
             QMutexLocker locker(&mutex);
             waiting.dequeue();
         }
         keepOnDisk();
-        if (attempt == Taken)
+        switch (attempt) {
+        case Taken:
             emit queuedSaveStored(next.given.queId, next.order, next.given.userAnswer);
-        else if (attempt == Locked || attempt == Refused)
+            break;
+        case Locked:
+        case Refused:
             emit queuedSaveFailed(next.given.queId, next.order, failure);
+            break;
+        case Overtaken:
+        case NoQuestion:
+            emit queuedSaveLeftOut(next.given.queId, next.order, leftOutCause(attempt), held.answer, held.time);
+            break;
+        }
     }
 }
 

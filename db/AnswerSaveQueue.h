@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QQueue>
 #include <QString>
+#include <QStringList>
 #include <QWaitCondition>
 
 #include <memory>
@@ -27,11 +28,17 @@ class QThread;
 // without that limit (waitWithoutLimit) until the learner quits without them (giveUpAll).
 // The queue's thread is over before the application object goes, whatever still waits then
 // being given up and logged, so it never outlives what it uses.
+// A waiting answer goes in only over what the question held when the learner gave it (as the
+// window showed it) or over an answer given before it: one of this run, or one that waited
+// beside the bank for another copy of the program when it was given. It is left out when the
+// bank has taken anything else for the question since, whatever the order in which the copies
+// get to the bank and whatever the clock says: logged, and reported by queuedSaveLeftOut. An
+// answer that waited is stored with the moment it was given.
 // While answers wait they are also on disk beside the bank in a file of this run
 // (WaitingAnswersFile), rewritten at every change, so that a kill of the program does not lose
-// them: the next start hands them back (takeBackLeftAnswers), each only while the bank holds
-// nothing later for its question. An answer stored or given up leaves the file. A file that
-// cannot be written is logged, and the answers wait in memory all the same.
+// them: the next start hands them back (takeBackLeftAnswers) under the same rule. An answer
+// stored or given up leaves the file. A file that cannot be written is logged, and the answers
+// wait in memory all the same.
 // save() on the GUI thread only; the signals come from the queue's thread; the rest [any thread].
 class AnswerSaveQueue : public QObject
 {
@@ -43,18 +50,30 @@ public:
     // long as the process.
     static AnswerSaveQueue *instance();
 
-    // SqliteClass::saveAnswer now, or behind the answers that wait. After Failed the reason
-    // is SqliteClass::lastError(). `order`, when given, receives the answer's place in the
-    // order of all answers given, which the signals report again.
+    // SqliteClass::saveAnswer now, or behind the answers that wait. `shown` is what the window
+    // showed for the question when the learner gave this answer, as the bank held it when the
+    // window read it. After Failed the reason is SqliteClass::lastError(). `order`, when given,
+    // receives the answer's place in the order of all answers given, which the signals report
+    // again.
     Outcome save(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
-                 quint64 *order = nullptr);
-    // The answers that runs killed while they waited left beside the open bank, given again
-    // in the order they were given: each stored now, waiting again, or left out when the bank
-    // has since taken a later answer to its question (or this one) or has no such question.
-    // The files of copies of the program that still run are left to them. One line of logs.txt
-    // tells how many; a file the queue did not write is logged and removed (a folder is left).
-    // At the start, once the bank is open; nothing is read while answers of this run wait.
-    void takeBackLeftAnswers();
+                 const SqliteClass::AnswerMark &shown, quint64 *order = nullptr);
+    // What became of the answers that runs killed while they waited left beside the bank.
+    struct LeftAnswers
+    {
+        int found = 0;
+        int stored = 0;
+        int waiting = 0;
+        int notStored = 0;
+        // Why those not stored were not, in the learner's words, each once.
+        QStringList causes;
+    };
+    // The answers that runs killed while they waited left beside the open bank, given again,
+    // each run's in the order they were given: each stored now, waiting again, or left out when the bank
+    // has since taken another answer to its question or has no such question. The files of
+    // copies of the program that still run are left to them. One line of logs.txt tells how
+    // many; a file the queue did not write is logged and removed (a folder is left). At the
+    // start, once the bank is open; nothing is read while answers of this run wait.
+    LeftAnswers takeBackLeftAnswers();
     // Blocks until no answer waits, at most `timeoutMs`; true when none waits (and the file
     // beside the bank says so).
     bool waitUntilEmpty(unsigned long timeoutMs);
@@ -73,6 +92,10 @@ signals:
     void queuedSaveStored(int queId, quint64 order, const QString &userAnswer);
     // `errorText` is the engine's report of the last attempt, as SqliteClass::lastError() gave it.
     void queuedSaveFailed(int queId, quint64 order, const QString &errorText);
+    // The question holds `heldAnswer` of `heldTime`, which the answer may not go in over; `why`
+    // says so in the learner's words (SaveFailureCause).
+    void queuedSaveLeftOut(int queId, quint64 order, const QString &why, const QString &heldAnswer,
+                           const QString &heldTime);
 
 private:
     explicit AnswerSaveQueue(QObject *parent = nullptr);
@@ -80,7 +103,7 @@ private:
     struct PendingAnswer
     {
         WaitingAnswersFile::Answer given;
-        // Left by a run that is over: stored only while the bank holds nothing later for it.
+        // Left by a run that is over.
         bool left = false;
         quint64 order = 0;
         QElapsedTimer waited;
@@ -89,11 +112,17 @@ private:
     enum Attempt { Taken, Locked, Refused, Overtaken, NoQuestion };
     // The answer with its place in the order of all answers given.
     PendingAnswer newAnswer(const WaitingAnswersFile::Answer &given, bool left);
-    // SqliteClass::saveAnswer now (saveKeptAnswer for an answer left by a run that is over),
-    // with the engine's text in `failure` after Locked and Refused.
-    Attempt storeNow(const PendingAnswer &answer, QString *failure);
-    // One line of logs.txt naming an answer left by a run that is over and why it stays out.
-    static void logLeftOut(const PendingAnswer &answer, Attempt attempt);
+    // What the answer may go in over besides what the window showed: the answers given before it
+    // that this run stored or keeps waiting, and those waiting beside the bank for other copies.
+    void addAnswersBefore(WaitingAnswersFile::Answer &given);
+    // SqliteClass::saveAnswer now for an answer that has not waited, else saveKeptAnswer, with the
+    // engine's text in `failure` after Locked and Refused, and what the question holds in `held`
+    // after Overtaken.
+    Attempt storeNow(const PendingAnswer &answer, bool waited, QString *failure, SqliteClass::AnswerMark *held);
+    // The learner's words for why an answer was left out.
+    static QString leftOutCause(Attempt attempt);
+    // One line of logs.txt naming an answer left out and why.
+    static void logLeftOut(const PendingAnswer &answer, Attempt attempt, const SqliteClass::AnswerMark &held);
     // Behind whatever waits, in their order; the queue's thread is started when it is not running.
     void enqueue(const QList<PendingAnswer> &answers, const QString &failure);
     // What waits now, written beside the bank, or the file removed when nothing waits. Called
@@ -103,6 +132,8 @@ private:
     void storeWaiting();
     // One line of logs.txt naming the question and the answer that the bank did not take.
     static void logGivenUp(const PendingAnswer &answer, const QString &failure, bool atTheEnd);
+    // Notes what a stored answer left on its question.
+    void noteStored(const WaitingAnswersFile::Answer &given);
     // Run as the application object goes: nothing of the queue may run after it.
     static void endWithTheApplication();
 
@@ -116,8 +147,9 @@ private:
     QString keptIn;
     // This run's file while answers wait; only with `keeping` held.
     std::unique_ptr<WaitingAnswersFile> keptFile;
-    // What the answers left by runs that are over last left on each question, in this bank.
-    QHash<int, SqliteClass::AnswerMark> leftAnswerMarks;
+    // What the answer this run stored last left on each question of the bank in `storedIn`.
+    QHash<int, SqliteClass::AnswerMark> storedHere;
+    QString storedIn;
     // The engine's report of the last attempt that failed.
     QString lastFailure;
     quint64 givenCount = 0;

@@ -11,6 +11,8 @@ const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 const char kInUse[] = "题库正被其他程序占用";
 const char kReplaced[] = "题库已被其他程序替换";
+const char kOvertaken[] = "题库里的答案已换成作答时没有看到的答案";
+const char kQuestionMissing[] = "题库里没有这道题";
 const int kPrimaryCodeMask = 0xff;
 
 QString words(const char *text)
@@ -45,8 +47,10 @@ QString SaveFailureCause::ofEngineText(const QString &text)
 
 QString SaveFailureCause::ofEngineTextIfKnown(const QString &text)
 {
-    if (text.contains(bankReplaced()))
-        return bankReplaced();
+    for (const QString &cause : {bankReplaced(), answerOvertaken(), questionMissing()}) {
+        if (text.contains(cause))
+            return cause;
+    }
     // The engine's messages are its fixed texts per result code.
     for (const int code : {SQLITE_READONLY, SQLITE_PERM, SQLITE_CANTOPEN, SQLITE_FULL, SQLITE_BUSY, SQLITE_LOCKED}) {
         if (text.contains(QString::fromUtf8(sqlite3_errstr(code)), Qt::CaseInsensitive))
@@ -70,6 +74,16 @@ QString SaveFailureCause::namedIn(const QString &text)
 QString SaveFailureCause::bankReplaced()
 {
     return words(kReplaced);
+}
+
+QString SaveFailureCause::answerOvertaken()
+{
+    return words(kOvertaken);
+}
+
+QString SaveFailureCause::questionMissing()
+{
+    return words(kQuestionMissing);
 }
 
 bool SaveFailureCause::isInUse(const QString &text)

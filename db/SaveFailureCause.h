@@ -22,6 +22,13 @@ QString namedIn(const QString &text);
 // The learner's words for a bank that another connection replaced underneath; a failure
 // text that holds them names this cause.
 QString bankReplaced();
+// The learner's words for an answer that waited while the bank took another answer to its
+// question, one the learner did not see when giving it; a failure text that holds them names
+// this cause.
+QString answerOvertaken();
+// The learner's words for an answer to a question the bank does not hold; a failure text that
+// holds them names this cause.
+QString questionMissing();
 // The text names another connection's lock: the same write may succeed once it goes.
 bool isInUse(const QString &text);
 // The errno of a failed file write.

@@ -181,23 +181,39 @@ public:
     // version, and a file another program renamed over it (its restore) is no longer written.
     // Such a write is refused with the cause in the last error, and sendBankReplaced tells the
     // screens to read the bank again; the writes after it are taken.
-    // Logs the answer in tQueLog and stores it in the question, both with one time text, in one
-    // transaction: a failure leaves neither written.
-    int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type);
-    // What a save left on a question: its time text and the answer.
+    // Logs the answer in tQueLog and stores it in the question, both with one time text (the
+    // moment it was given), in one transaction: a failure leaves neither written.
+    int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
+                   const QDateTime &givenAt = QDateTime::currentDateTime());
+    // What a question holds of the learner's answers: the answer and its time in the bank's own
+    // form (StoredTime::toText), each empty when there is none.
     struct AnswerMark
     {
         QString time;
         QString answer;
+
+        bool operator==(const AnswerMark &other) const { return time == other.time && answer == other.answer; }
     };
-    enum KeptAnswerResult { KeptAnswerStored, KeptAnswerOvertaken, KeptAnswerNoQuestion, KeptAnswerFailed };
-    // As saveAnswer, for an answer that a run over now kept while it waited (db/WaitingAnswersFile):
-    // stored only when the bank has the question and holds for it nothing from the second it was
-    // given on, `ownMark` aside (the last answer stored so for the question, which is older: those
-    // go in the order given); `ownMark` then receives what this save left. KeptAnswerOvertaken
-    // when the bank holds a later answer, or this one itself.
+    // What saveAnswer leaves on the question for an answer given at `givenAt`.
+    static AnswerMark markOf(const QString &userAnswer, const QDateTime &givenAt);
+    // What the question holds now; `mark` empty for a question the bank has not. 0, or -1 when
+    // the read fails.
+    int getAnswerMark(int queId, AnswerMark &mark);
+    enum KeptAnswerResult {
+        KeptAnswerStored,
+        KeptAnswerAlreadyStored,
+        KeptAnswerOvertaken,
+        KeptAnswerNoQuestion,
+        KeptAnswerFailed
+    };
+    // As saveAnswer, for an answer that waited for the bank (AnswerSaveQueue): stored only while
+    // the question holds one of `over`, what it held when the learner gave it or an answer given
+    // before it, judged in the transaction that writes. KeptAnswerAlreadyStored when it holds
+    // this answer itself (a run ended between its write and the note of it); otherwise
+    // KeptAnswerOvertaken, with what it holds in `held`.
     KeptAnswerResult saveKeptAnswer(int queId, const QString &userAnswer, const QString &userStatus,
-                                    const QString &type, const QDateTime &givenAt, AnswerMark *ownMark);
+                                    const QString &type, const QDateTime &givenAt, const QList<AnswerMark> &over,
+                                    AnswerMark *held);
     int setUserNote(int queId, const QString &note);
     // The note, empty for NULL; unchanged when the question has no row.
     int getUserNote(int queId, QString &note);
@@ -420,6 +436,8 @@ private:
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
     // The log row and the question's answer of saveAnswer, with the time text `now`.
+    // What the question holds, with `found` false when the bank has no such question.
+    bool readAnswerMark(int queId, AnswerMark *mark, bool *found);
     bool writeAnswerRows(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                          const QString &now);
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure

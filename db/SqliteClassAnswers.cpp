@@ -1,6 +1,8 @@
 // The learner's writes: answers with their log, notes, favourites and clearing a category.
 #include "db/SqliteClass.h"
 
+#include "core/StoredTime.h"
+
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -51,48 +53,63 @@ bool SqliteClass::writeAnswerRows(int queId, const QString &userAnswer, const QS
                         {userStatus, userAnswer, now, queId});
 }
 
-int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type)
+int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
+                            const QDateTime &givenAt)
 {
     // The log row and the question carry the identical time text.
-    const QString now = answerTimeText(QDateTime::currentDateTime());
+    const QString now = answerTimeText(givenAt);
     // Both rows or neither: the log must never count an answer that the question does not hold.
     const bool ok = runLearnerWrite([&] { return writeAnswerRows(queId, userAnswer, userStatus, type, now); });
     return ok ? 0 : -1;
 }
 
+SqliteClass::AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDateTime &givenAt)
+{
+    return {answerTimeText(givenAt), userAnswer};
+}
+
+bool SqliteClass::readAnswerMark(int queId, AnswerMark *mark, bool *found)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query, QStringLiteral("select userTime, userAnswer from tQue where queId=?"), {queId}))
+        return false;
+    *found = query.next();
+    *mark = *found ? AnswerMark{StoredTime::fromText(query.value(0).toString()).toText(), query.value(1).toString()}
+                   : AnswerMark();
+    return true;
+}
+
+int SqliteClass::getAnswerMark(int queId, AnswerMark &mark)
+{
+    bool found = false;
+    return readAnswerMark(queId, &mark, &found) ? 0 : -1;
+}
+
 SqliteClass::KeptAnswerResult SqliteClass::saveKeptAnswer(int queId, const QString &userAnswer,
                                                           const QString &userStatus, const QString &type,
-                                                          const QDateTime &givenAt, AnswerMark *ownMark)
+                                                          const QDateTime &givenAt, const QList<AnswerMark> &over,
+                                                          AnswerMark *held)
 {
-    const QString now = answerTimeText(QDateTime::currentDateTime());
     KeptAnswerResult result = KeptAnswerFailed;
     // The bank's answer is judged in the transaction that writes: no other connection commits between.
     const bool ok = runLearnerWrite([&] {
-        QSqlQuery query(db);
-        if (!runStatement(query, QStringLiteral("select userTime, userAnswer from tQue where queId=?"), {queId}))
+        bool found = false;
+        if (!readAnswerMark(queId, held, &found))
             return false;
-        if (!query.next()) {
+        if (!found) {
             result = KeptAnswerNoQuestion;
             return true;
         }
-        const AnswerMark held{query.value(0).toString(), query.value(1).toString()};
-        query.finish();
-        // Times to the second: one stored in the second it was given may be itself or a later one.
-        const bool ownOlder = !ownMark->time.isEmpty() && held.time == ownMark->time && held.answer == ownMark->answer;
-        if (!held.time.isEmpty() && held.time >= answerTimeText(givenAt) && !ownOlder) {
-            result = KeptAnswerOvertaken;
+        if (!over.contains(*held)) {
+            result = *held == markOf(userAnswer, givenAt) ? KeptAnswerAlreadyStored : KeptAnswerOvertaken;
             return true;
         }
-        if (!writeAnswerRows(queId, userAnswer, userStatus, type, now))
+        if (!writeAnswerRows(queId, userAnswer, userStatus, type, answerTimeText(givenAt)))
             return false;
         result = KeptAnswerStored;
         return true;
     });
-    if (!ok)
-        return KeptAnswerFailed;
-    if (result == KeptAnswerStored)
-        *ownMark = {now, userAnswer};
-    return result;
+    return ok ? result : KeptAnswerFailed;
 }
 
 int SqliteClass::setUserNote(int queId, const QString &note)

@@ -2,6 +2,7 @@
 
 #include "core/Platform.h"
 #include "core/SmallRegularFile.h"
+#include "core/StoredTime.h"
 #include "core/WholeFileWriter.h"
 
 #include <QAtomicInt>
@@ -25,6 +26,9 @@ const char kUserAnswerKey[] = "userAnswer";
 const char kUserStatusKey[] = "userStatus";
 const char kTypeKey[] = "type";
 const char kGivenAtKey[] = "givenAt";
+const char kOverKey[] = "over";
+const char kMarkTimeKey[] = "time";
+const char kMarkAnswerKey[] = "answer";
 // The only answers the queue keeps: those of the question cells.
 const char kAnswerType[] = "001";
 // The answers of a few seconds wait at a time; a file near this was not written by the queue.
@@ -51,25 +55,52 @@ QString runFileName(const QString &run, const char *suffix)
     return QStringLiteral("WaitingAnswers-%1.%2").arg(run, QLatin1String(suffix));
 }
 
-// The answer as the program gives it: a question id, a status of the cells, the cells' log type
-// and the moment in milliseconds.
+// What a question held, as the bank's answer and its time in the bank's own form (or none).
+bool readMark(const QJsonValue &value, SqliteClass::AnswerMark *mark)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue time = object.value(key(kMarkTimeKey));
+    const QJsonValue answer = object.value(key(kMarkAnswerKey));
+    if (object.size() != 2 || !time.isString() || !answer.isString() ||
+        StoredTime::fromText(time.toString()).toText() != time.toString())
+        return false;
+    *mark = {time.toString(), answer.toString()};
+    return true;
+}
+
+QJsonObject markObject(const SqliteClass::AnswerMark &mark)
+{
+    return QJsonObject{{key(kMarkTimeKey), mark.time}, {key(kMarkAnswerKey), mark.answer}};
+}
+
+// The answer as the program gives it: a question id, a status of the cells, the cells' log type,
+// the moment in milliseconds and at least one mark it may go in over.
 bool readAnswer(const QJsonValue &value, WaitingAnswersFile::Answer *answer)
 {
     static const QStringList statuses{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2")};
     const QJsonObject object = value.toObject();
     const QJsonValue queId = object.value(key(kQueIdKey));
     const QJsonValue givenAt = object.value(key(kGivenAtKey));
+    const QJsonValue over = object.value(key(kOverKey));
     const double id = queId.toDouble();
     const double moment = givenAt.toDouble();
-    if (object.size() != 5 || !queId.isDouble() || id < 1 || id > std::numeric_limits<int>::max() ||
+    if (object.size() != 6 || !queId.isDouble() || id < 1 || id > std::numeric_limits<int>::max() ||
         id != double(int(id)) || !object.value(key(kUserAnswerKey)).isString() || !givenAt.isDouble() ||
-        moment < kEarliestMoment || moment > kLatestMoment || moment != double(qint64(moment)))
+        moment < kEarliestMoment || moment > kLatestMoment || moment != double(qint64(moment)) || !over.isArray() ||
+        over.toArray().isEmpty())
         return false;
     answer->queId = int(id);
     answer->userAnswer = object.value(key(kUserAnswerKey)).toString();
     answer->userStatus = object.value(key(kUserStatusKey)).toString();
     answer->type = object.value(key(kTypeKey)).toString();
     answer->givenAt = QDateTime::fromMSecsSinceEpoch(qint64(moment));
+    answer->over.clear();
+    for (const QJsonValue &held : over.toArray()) {
+        SqliteClass::AnswerMark mark;
+        if (!readMark(held, &mark))
+            return false;
+        answer->over.append(mark);
+    }
     return statuses.contains(answer->userStatus) && answer->type == QLatin1String(kAnswerType);
 }
 
@@ -138,6 +169,19 @@ std::vector<std::unique_ptr<WaitingAnswersFile>> WaitingAnswersFile::leftIn(cons
     return left;
 }
 
+QList<WaitingAnswersFile::Answer> WaitingAnswersFile::waitingBeside(const QString &bankFolder, const QString &ownPath)
+{
+    QList<Answer> answers;
+    for (const QString &run : runsIn(bankFolder)) {
+        const WaitingAnswersFile file(bankFolder, run);
+        QList<Answer> found;
+        QString fault;
+        if (file.path() != ownPath && file.read(&found, &fault) == Found)
+            answers.append(found);
+    }
+    return answers;
+}
+
 bool WaitingAnswersFile::hold()
 {
     // Made when missing, so that two starts never take one file both.
@@ -157,11 +201,15 @@ bool WaitingAnswersFile::keep(const QList<Answer> &answers, QString *reason)
 {
     QJsonArray list;
     for (const Answer &answer : answers) {
+        QJsonArray over;
+        for (const SqliteClass::AnswerMark &mark : answer.over)
+            over.append(markObject(mark));
         list.append(QJsonObject{{key(kQueIdKey), answer.queId},
                                 {key(kUserAnswerKey), answer.userAnswer},
                                 {key(kUserStatusKey), answer.userStatus},
                                 {key(kTypeKey), answer.type},
-                                {key(kGivenAtKey), double(answer.givenAt.toMSecsSinceEpoch())}});
+                                {key(kGivenAtKey), double(answer.givenAt.toMSecsSinceEpoch())},
+                                {key(kOverKey), over}});
     }
     const QByteArray bytes = QJsonDocument(QJsonObject{{key(kAnswersKey), list}}).toJson(QJsonDocument::Compact);
     bool written = false;

@@ -1,6 +1,8 @@
 #ifndef WAITINGANSWERSFILE_H
 #define WAITINGANSWERSFILE_H
 
+#include "db/SqliteClass.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -25,7 +27,8 @@ class FolderLock;
 // emptied in place, or else marked WaitingAnswers-<run>.stale, and is then not taken as it stood.
 // A file is taken only as the program writes it: a small regular file (core/SmallRegularFile) of
 // answers of the question cells (type "001", status "0", "1" or "2") each with the moment it was
-// given; anything else is refused whole. Any thread; the caller keeps one object's writes in order.
+// given and what it may go in over; anything else is refused whole. Any thread; the caller keeps
+// one object's writes in order.
 class WaitingAnswersFile
 {
 public:
@@ -36,6 +39,9 @@ public:
         QString userStatus;
         QString type;
         QDateTime givenAt;
+        // What the question may hold for the answer to go in (SqliteClass::saveKeptAnswer): what
+        // it held when the learner gave it, and what the answers given before it leave there.
+        QList<SqliteClass::AnswerMark> over;
     };
     enum ReadResult { Nothing, Found, Refused };
     // What a test makes fail, as a read-only folder, a file that may not be changed or a full
@@ -56,6 +62,9 @@ public:
     static std::vector<std::unique_ptr<WaitingAnswersFile>> leftIn(const QString &bankFolder);
     // The names of the runs whose files, marks or holds stand in `bankFolder`, in order.
     static QStringList runsIn(const QString &bankFolder);
+    // The answers that wait in the files of `bankFolder` other than the one at `ownPath`, those
+    // of running copies and of runs that are over alike; files that are not taken are left out.
+    static QList<Answer> waitingBeside(const QString &bankFolder, const QString &ownPath);
 
     QString path() const { return m_path; }
     // Writes the answers in their order. False with the reason when the file could not be

@@ -5,6 +5,7 @@
 #include "db/AnswerSaveQueue.h"
 #include "dialogs/CancelFirst.h"
 #include "dialogs/FramelessDrag.h"
+#include "dialogs/PassingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/TranslucentLook.h"
 #include "dialogs/WindowPlacement.h"
@@ -24,6 +25,7 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     TranslucentLook::applyTo(this);
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint);
     setModal(true);
+    PassingNotice::letNoticesOver(this);
     CancelFirst::applyTo(ui->pushButton_wait);
     // Without a skin yet the buttons keep the form's colour.
     const QString skin = PublicData::getPublicData()->skinColor;
@@ -35,6 +37,7 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);
+    connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, this, &AnswersWaitingDialog::showWaiting);
 }
 
 AnswersWaitingDialog::~AnswersWaitingDialog() = default;

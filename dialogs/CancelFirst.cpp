@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QPushButton>
+#include <QWidget>
 
 namespace
 {
@@ -38,4 +39,9 @@ void CancelFirst::applyTo(QPushButton *cancel)
 {
     if (!cancel->findChild<QObject *>(QLatin1String(kWatcherName), Qt::FindDirectChildrenOnly))
         new CancelOnShow(cancel);
+}
+
+bool CancelFirst::asksIn(const QWidget *window)
+{
+    return window->findChild<QObject *>(QLatin1String(kWatcherName)) != nullptr;
 }

@@ -1,6 +1,7 @@
 #include "SaveFailureNotice.h"
 
 #include "core/FailureLog.h"
+#include "db/AnswerSaveQueue.h"
 #include "db/SaveFailureCause.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/PassingNotice.h"
@@ -82,7 +83,8 @@ void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget
     if (namedAtStart().test(kind))
         return;
     OpenNotice &open = openNotices()[kind];
-    // A notice closed a moment ago is gone for the learner, deleted or not.
+    // A notice closed a moment ago is gone for the learner, deleted or not; one that waits for a
+    // question to be answered tells of this one too.
     if (!isShowing(kind)) {
         open = OpenNotice();
         open.box = PassingNotice::show(QStringLiteral("saveFailureMessageBox"), message(kind, engineText), opener);
@@ -96,8 +98,7 @@ void SaveFailureNotice::tell(Kind kind, const QString &engineText, const QWidget
 
 bool SaveFailureNotice::isShowing(Kind kind)
 {
-    const MyMessageBox *notice = openNotices()[kind].box;
-    return notice && notice->isVisible();
+    return PassingNotice::isOpen(openNotices()[kind].box);
 }
 
 void SaveFailureNotice::waitUntilRead(Kind kind)
@@ -130,4 +131,19 @@ void SaveFailureNotice::toldAlready(std::initializer_list<Kind> kinds)
 void SaveFailureNotice::forgetTold()
 {
     namedAtStart().reset();
+}
+
+void SaveFailureNotice::followAnswerQueue()
+{
+    static bool following = false;
+    if (following)
+        return;
+    following = true;
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    // The queue's thread logged what it gave up or left out.
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveStored, queue, [](int queId) { succeeded(Answer, queId); });
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveFailed, queue,
+                     [](int queId, quint64, const QString &failure) { tell(Answer, failure, nullptr, queId); });
+    QObject::connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, queue,
+                     [](int queId, quint64, const QString &why) { tell(Answer, why, nullptr, queId); });
 }

@@ -26,6 +26,7 @@ public:
     static void failed(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
     // The same notice without the log line: for a failure logged where it was found.
     static void tell(Kind kind, const QString &engineText, const QWidget *opener = nullptr, int item = NoItem);
+    // A notice of the kind shows, or waits to show until a question is answered (PassingNotice).
     static bool isShowing(Kind kind);
     // Returns once the learner has closed the notice of this kind that shows, if one does:
     // the program's end must not take it away unread.
@@ -39,6 +40,11 @@ public:
     static void toldAlready(std::initializer_list<Kind> kinds);
     // A new run: no kind counts as named at start.
     static void forgetTold();
+    // From now on the answers that waited for the bank (AnswerSaveQueue) are told as they end:
+    // one given up or left out as a failed save of its question, one stored as a save made.
+    // The queue is the context, so that the program's end can take the outcomes still on their
+    // way first. Calling it again changes nothing.
+    static void followAnswerQueue();
 
     // The notice's text for a failure of the kind with the engine's text.
     static QString message(Kind kind, const QString &engineText);

@@ -3,10 +3,10 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 
-ExamTipDialog::ExamTipDialog(Qt::WindowType hint, QWidget *parent)
+ExamTipDialog::ExamTipDialog(Qt::WindowFlags hints, QWidget *parent)
     : QDialog(parent)
 {
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | hint);
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint | hints);
     setModal(true);
     setAttribute(Qt::WA_DeleteOnClose);
 }

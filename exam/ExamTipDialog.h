@@ -8,7 +8,7 @@ class QKeyEvent;
 
 // What the exam's tip dialogs share: frameless, application-modal while
 // shown, and destroyed when closed, since the exam window makes a new one for
-// every tip. The subclass gives the one further window hint it needs.
+// every tip. The subclass gives the further window hints it needs.
 //
 // Most of them only tell: their buttons take no focus, so the keys reach the
 // dialog itself, and Enter presses the confirming button. The questions whose
@@ -19,7 +19,7 @@ class ExamTipDialog : public QDialog
 {
     Q_OBJECT
 protected:
-    ExamTipDialog(Qt::WindowType hint, QWidget *parent);
+    ExamTipDialog(Qt::WindowFlags hints, QWidget *parent);
     void setEnterButton(QAbstractButton *button) { m_enterButton = button; }
     void keyPressEvent(QKeyEvent *event) override;
 

@@ -9,6 +9,7 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/WindowPlacement.h"
@@ -61,6 +62,8 @@ NewTalkExamForm::NewTalkExamForm(QWidget *parent)
     setAttribute(Qt::WA_StyledBackground);
     connect(ui->widget_cellform, &ScrollAreaCellForm::sendScrollState, this, &NewTalkExamForm::receiveState);
     SqliteClass::instance()->setExamWindowOpen(true);
+    // The form's text is a pattern; the counts show from the first moment on, under the veil too.
+    showAnswerCount();
 }
 
 NewTalkExamForm::~NewTalkExamForm()
@@ -208,12 +211,19 @@ void NewTalkExamForm::receiveTalkQuestion(int type, QList<MainQuestion *> list)
 
 void NewTalkExamForm::receiveTalkError(int ret)
 {
+    const QString failure =
+        ret == -1 ? (worker ? worker->lastError() : SqliteClass::instance()->lastError()) : QString();
     if (ret == -1)
-        qDebug() << (worker ? worker->lastError() : SqliteClass::instance()->lastError());
+        qDebug() << failure;
     if (waitingForm)
         waitingForm->close();
     delete worker;
     worker = nullptr;
+    // Another program held the bank: the paper is not what the learner chose, so none starts.
+    if (SaveFailureCause::isInUse(failure)) {
+        closeWithMessage(QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."));
+        return;
+    }
 
     parts.clear();
     for (ExamPartData *part : qAsConst(allParts)) {
@@ -316,10 +326,15 @@ void NewTalkExamForm::showAnswerCount()
 
 void NewTalkExamForm::showNoQuestions()
 {
+    closeWithMessage(source == kSimulatedSource ? QStringLiteral("没有您想要的题,请到模拟考场重新勾选.")
+                                                : QStringLiteral("没有在数据库中获取到题目."));
+}
+
+void NewTalkExamForm::closeWithMessage(const QString &text)
+{
     if (!messageBox)
         messageBox = new MyMessageBox(nullptr);
-    messageBox->setMessage(source == kSimulatedSource ? QStringLiteral("没有您想要的题,请到模拟考场重新勾选.")
-                                                      : QStringLiteral("没有在数据库中获取到题目."));
+    messageBox->setMessage(text);
     WindowPlacement::centreOn(messageBox, this);
     messageBox->exec();
     close();
@@ -567,8 +582,8 @@ void NewTalkExamForm::on_btn_submit_clicked()
                                    : QStringLiteral("您有[%1项]没有选择答案.确定要提交试卷吗?").arg(unanswered));
     if (!asking)
         WindowPlacement::centreOn(handInQuestion, this);
-    handInQuestion->show();
-    handInQuestion->raise();
+    // In front with the keyboard, over a notice or the paper's description that shows.
+    WindowPlacement::bringToFront(handInQuestion);
 }
 
 void NewTalkExamForm::receiveDialog3(int)

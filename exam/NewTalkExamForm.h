@@ -39,7 +39,8 @@ class NewTalkExamForm;
 // card, every question shows its answer, moves are free, and a hidden report window
 // writes the report into the bank.
 //
-// Top-level, deleted on close, one at a time (the database singleton's exam-window flag,
+// A paper that another program's lock kept from being read closes the window with a word
+// of it. Top-level, deleted on close, one at a time (the database singleton's exam-window flag,
 // set while it exists). It owns its parts and every question record delivered to it;
 // the answers live in those records only: nothing of an exam is written to the bank.
 // GUI thread only.
@@ -90,6 +91,8 @@ private:
     void showScore();
     void showAnswerCount();
     void showNoQuestions();
+    // Tells the learner why no exam starts, waiting for them, and closes the window.
+    void closeWithMessage(const QString &text);
 
     // Puts question `id` of part `part` on screen and moves the orange mark to it.
     void showQuestion(int part, int id, const QString &number);

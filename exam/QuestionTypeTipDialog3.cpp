@@ -5,7 +5,8 @@
 #include "dialogs/CancelFirst.h"
 
 QuestionTypeTipDialog3::QuestionTypeTipDialog3(QWidget *parent)
-    : ExamTipDialog(Qt::WindowSystemMenuHint, parent)
+    // On top as the notices and the paper's description are: it comes over them when it asks.
+    : ExamTipDialog(Qt::WindowSystemMenuHint | Qt::WindowStaysOnTopHint, parent)
     , ui(new Ui::QuestionTypeTipDialog3)
 {
     ui->setupUi(this);

@@ -11,7 +11,8 @@ namespace Ui
 class QuestionTypeTipDialog3;
 }
 
-// Asks before the paper is handed in: 确定 sends 0, 取消 sends nothing.
+// Asks before the paper is handed in: 确定 sends 0, 取消 sends nothing. It stays on top of the
+// windows that stay on top.
 class QuestionTypeTipDialog3 : public ExamTipDialog
 {
     Q_OBJECT

@@ -11,8 +11,10 @@
 #include <QRegularExpressionValidator>
 #include <QTreeWidgetItemIterator>
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/SaveFailureNotice.h"
@@ -328,10 +330,17 @@ void SimulatedExaminatinWidget::on_pushButton_startExam_clicked()
         ExamPartData *part = parts.at(row);
         part->count = countBoxes.at(row)->text().toInt();
         anyCount = anyCount || part->count > 0;
-        if (sqlite->setTypeExamCount(part->queTypeId, part->count) != 0)
-            SaveFailureNotice::failed(SaveFailureNotice::ExamSetting, sqlite->lastError(), this);
-        else
+        if (sqlite->setTypeExamCount(part->queTypeId, part->count) == 0) {
             SaveFailureNotice::succeeded(SaveFailureNotice::ExamSetting);
+            continue;
+        }
+        // The paper could not be read either: nothing starts, and the counts stay in their boxes.
+        if (SaveFailureCause::isInUse(sqlite->lastError())) {
+            FailureLog::write(sqlite->lastError());
+            showMessage(QStringLiteral("题库正被其他程序占用,考试没有开始.请等它放开后再开始考试."));
+            return;
+        }
+        SaveFailureNotice::failed(SaveFailureNotice::ExamSetting, sqlite->lastError(), this);
     }
     if (!anyCount) {
         showMessage(QStringLiteral("题目数量不能全为0."));

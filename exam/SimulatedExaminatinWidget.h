@@ -24,7 +24,8 @@ class SimulatedExaminatinWidget;
 // type how many questions it takes beside the number the ticked chapters hold. Every
 // tick is stored in the bank at once (the chapter's `choose`), because the exam window
 // draws its parts from the stored choice; the counts are stored at every start.
-// "开始考试" checks the choice and opens the one exam window.
+// "开始考试" checks the choice and opens the one exam window; while another program holds
+// the bank it says so and starts nothing.
 //
 // The tree loads once, in the background, from construction on, under a loading veil.
 // The page owns its worker, the veil, the message box, the parts (one per count row)

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 
+#include "core/StoredTime.h"
 #include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
@@ -21,22 +22,11 @@ const QString kAnswerLogType = QStringLiteral("001");
 
 const QString kAnswerSaveStateStyle = QStringLiteral("font: 75 11pt \"微软雅黑\";color: rgb(214, 84, 0);");
 
-// The queue of answers, with its late outcomes told as those of the window's own saves are;
-// the queue's thread logged an answer it gave up. The queue is their context, so that the
-// program's end can take the outcomes still on their way first (AnswersWaitingDialog).
+// The queue of answers, with its late outcomes told as those of the window's own saves are.
 AnswerSaveQueue *answerSaves()
 {
-    static AnswerSaveQueue *const queue = [] {
-        AnswerSaveQueue *saves = AnswerSaveQueue::instance();
-        QObject::connect(saves, &AnswerSaveQueue::queuedSaveStored, saves,
-                         [](int queId) { SaveFailureNotice::succeeded(SaveFailureNotice::Answer, queId); });
-        QObject::connect(saves, &AnswerSaveQueue::queuedSaveFailed, saves,
-                         [](int queId, quint64, const QString &failure) {
-                             SaveFailureNotice::tell(SaveFailureNotice::Answer, failure, nullptr, queId);
-                         });
-        return saves;
-    }();
-    return queue;
+    SaveFailureNotice::followAnswerQueue();
+    return AnswerSaveQueue::instance();
 }
 
 // The box layout that holds the widget, looked for from `layout` down.
@@ -80,6 +70,16 @@ QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *n
             [this](int queId, quint64 order, const QString &answer) { takeOutcome(queId, order, true, answer); });
     connect(saves, &AnswerSaveQueue::queuedSaveFailed, this,
             [this](int queId, quint64 order, const QString &) { takeOutcome(queId, order, false, QString()); });
+    connect(saves, &AnswerSaveQueue::queuedSaveLeftOut, this,
+            [this](int queId, quint64 order, const QString &, const QString &heldAnswer, const QString &heldTime) {
+                // The bank holds an answer this cell did not show: it shows it now, and the next
+                // answer goes in over it.
+                if (queId == questionId && order > outcomeOrder) {
+                    keptMark = {heldTime, heldAnswer};
+                    keptAnswer = heldAnswer;
+                }
+                takeOutcome(queId, order, false, QString());
+            });
 }
 
 QString QuestionCellActions::buttonStyle(bool filled, const QString &colour, FilledHover hover)
@@ -135,7 +135,8 @@ void QuestionCellActions::setSkinColor(const QString &colour, const QList<QPushB
         button->setStyleSheet(outline);
 }
 
-void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note, const QString &storedAnswer)
+void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note, const QString &storedAnswer,
+                                      const StoredTime &storedAt)
 {
     questionId = queId;
     favourite = isFavourite;
@@ -143,6 +144,7 @@ void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString
     showNote(!note.isEmpty());
     shownAnswer = storedAnswer;
     keptAnswer = storedAnswer;
+    keptMark = {storedAt.toText(), storedAnswer};
     // Outcomes still on their way are of answers the bank took in order, so the last one counts.
     outcomeOrder = 0;
     answerNotKept = false;
@@ -196,7 +198,7 @@ bool QuestionCellActions::storeAnswer(const QString &answer, int state)
 {
     shownAnswer = answer;
     quint64 order = 0;
-    switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType, &order)) {
+    switch (answerSaves()->save(questionId, answer, QString::number(state), kAnswerLogType, keptMark, &order)) {
     case AnswerSaveQueue::Failed:
         SaveFailureNotice::failed(SaveFailureNotice::Answer, SqliteClass::instance()->lastError(), markButton,
                                   questionId);

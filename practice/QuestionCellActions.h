@@ -6,7 +6,10 @@
 #include <QPointer>
 #include <QString>
 
+#include "db/SqliteClass.h"
+
 class NoteDialog;
+class StoredTime;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -44,9 +47,10 @@ public:
     // The colour of later restyles and of the note editor. Of the cell's buttons only the
     // ones given are restyled now, all with the outline ("off") look until setQuestion.
     void setSkinColor(const QString &colour, const QList<QPushButton *> &outlined);
-    // Takes the question's id, favourite flag and stored answer, and styles both buttons by
-    // them and the note.
-    void setQuestion(int queId, bool favourite, const QString &note, const QString &storedAnswer);
+    // Takes the question's id, favourite flag and stored answer with its time, and styles both
+    // buttons by them and the note.
+    void setQuestion(int queId, bool favourite, const QString &note, const QString &storedAnswer,
+                     const StoredTime &storedAt);
 
     int queId() const { return questionId; }
     bool isFavourite() const { return favourite; }
@@ -61,8 +65,9 @@ public:
     // which keeps the editor this object opened last open with the learner's text.
     bool saveNote(const QString &text);
     // Stores the learner's answer with its state in the question row and the answer log, or,
-    // while another program holds the bank, once it lets go (AnswerSaveQueue). False when the
-    // save failed at once; a waiting answer that is given up later is told then.
+    // while another program holds the bank, once it lets go and only over the answer the cell
+    // showed (AnswerSaveQueue). False when the save failed at once; a waiting answer that is
+    // given up or left out later is told then.
     bool storeAnswer(const QString &answer, int state);
 
     // One debug line holding the database's last error, quoted.
@@ -96,6 +101,8 @@ private:
     // whether the answer given last was not kept.
     QString shownAnswer;
     QString keptAnswer;
+    // The answer the bank held for the question as the cell last knew it, with its time.
+    SqliteClass::AnswerMark keptMark;
     quint64 outcomeOrder = 0;
     bool answerNotKept = false;
 };

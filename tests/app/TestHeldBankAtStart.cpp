@@ -18,7 +18,7 @@
 
 // The start meets a bank that another program holds: the learner is told that the program
 // waits for it and may quit; the bank is opened as it is once the lock goes, and never called
-// a wrong key, set aside or touched while it waits.
+// a wrong key, set aside or touched while it waits, nor logged as an error.
 class TestHeldBankAtStart : public QObject
 {
     Q_OBJECT
@@ -108,6 +108,8 @@ void TestHeldBankAtStart::startWaitsForTheLock()
     QCOMPARE(QDir(QStringLiteral("data")).entryList({QStringLiteral("MedicalDB.unopened-*")}), QStringList());
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("错误的数据库密码")), QStringList());
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("等待其他程序放开题库")).size(), 1);
+    // Waiting is no failure: the log says what the program does, not an error.
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("[Error:]")), QStringList());
     if (learnerQuits) {
         other.reset();
         QCOMPARE(fileBytes(QStringLiteral("data/MedicalDB.db")), before);

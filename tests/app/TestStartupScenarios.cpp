@@ -41,8 +41,7 @@ const char kUpdaterStub[] = "#!/bin/sh\n"
                             "echo \"$@\" > \"$(dirname \"$0\")/updater-run.txt\"\n"
                             "pwd >> \"$(dirname \"$0\")/updater-run.txt\"\n";
 const char kMainWindowUp[] = "主窗口已启动,题库目录[%1]";
-const char kWaitingForHeldBank[] = "[Error:]题库文件[./data/MedicalDB.db]正被其他程序占用,等它放开后才能打开."
-                                   "等待其他程序放开题库.";
+const char kWaitingForHeldBank[] = "题库文件[./data/MedicalDB.db]正被其他程序占用,等待其他程序放开题库.";
 // Longer than any row waits: the lock goes when the test lets it go.
 const unsigned long kHeldUntilLetGoMs = 600000;
 } // namespace
@@ -295,9 +294,10 @@ void TestStartupScenarios::answersLeftWaitingGoInAtTheStart()
     WaitingAnswersFile left(program.filePath("data"), "1-0");
     const QDateTime given = QDateTime::currentDateTime();
     QString reason;
-    QVERIFY2(left.keep({{104, "C", "2", "001", given},
-                        {105, "A", "1", "001", given.addMSecs(1)},
-                        {104, "D", "2", "001", given.addMSecs(2)}},
+    // Neither question was answered before; D was given over C.
+    QVERIFY2(left.keep({{104, "C", "2", "001", given, {{}}},
+                        {105, "A", "1", "001", given.addMSecs(1), {{}}},
+                        {104, "D", "2", "001", given.addMSecs(2), {{}, SqliteClass::markOf("C", given)}}},
                        &reason),
              qPrintable(reason));
 

@@ -1,6 +1,5 @@
 #include "app/MainWidget.h"
 #include "db/SqliteClass.h"
-#include "dialogs/MyMessageBox.h"
 #include "support/DemoBankFixture.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
@@ -8,7 +7,6 @@
 #include "support/TempWorkDir.h"
 
 #include <QCryptographicHash>
-#include <QLabel>
 #include <QtTest>
 
 #include <memory>
@@ -27,7 +25,6 @@ private slots:
     void startUp();
 
 private:
-    static QStringList notices();
     static QByteArray bankDigest();
 
     std::unique_ptr<TempWorkDir> m_folder;
@@ -46,19 +43,6 @@ void TestUnwritableBankStart::cleanup()
     SqliteClass::instance()->closeDatabase();
     SaveFailureBoxes::reset();
     m_folder.reset();
-}
-
-QStringList TestUnwritableBankStart::notices()
-{
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<MyMessageBox *>(widget);
-        if (box && box->isVisible())
-            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-    }
-    // In the order of their texts: the order of top-level widgets is not the order shown.
-    texts.sort();
-    return texts;
 }
 
 QByteArray TestUnwritableBankStart::bankDigest()
@@ -94,7 +78,7 @@ void TestUnwritableBankStart::startUp()
 
     MainWidget window;
     QCOMPARE(window.initUi(), 0);
-    QCOMPARE(notices(), told);
+    QCOMPARE(SaveFailureBoxes::allShown(), told);
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("题库文件[./data/MedicalDB.db]不能写入")).size(), readOnly ? 1 : 0);
 
     // The program goes on: a save the learner asks for is stored, or its kind is told once.
@@ -103,7 +87,7 @@ void TestUnwritableBankStart::startUp()
     const QVariant stored = SmallBankCopy::scalar("select V1 from ConfigTable where Key = 'ExamTime'");
     QCOMPARE(stored, readOnly ? QVariant() : QVariant(examDate.toString("yyyy-MM-dd")));
     window.receiveDateTime(examDate);
-    QCOMPARE(notices(), toldAfterExamDate);
+    QCOMPARE(SaveFailureBoxes::allShown(), toldAfterExamDate);
     if (readOnly)
         QCOMPARE(bankDigest(), before);
 }

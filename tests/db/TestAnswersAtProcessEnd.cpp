@@ -1,6 +1,7 @@
 #include "core/LogHandler.h"
 #include "core/SecretSettings.h"
 #include "db/AnswerSaveQueue.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
 #include "support/BankLockHolder.h"
@@ -20,6 +21,7 @@
 #include <cstdio>
 #include <memory>
 
+#include <signal.h>
 #include <sys/stat.h>
 
 // Answers waiting for another program's lock when the process ends. An end that did not wait
@@ -28,7 +30,9 @@
 // them beside the bank, and the next start stores them in their order. A child process of this
 // program ends so while the test holds the lock; two children are two copies of the program on
 // one bank. An answer given up leaves the file beside the bank, and what the next start finds
-// there is taken only as the queue wrote it, and only while the bank holds nothing later.
+// there is taken only as the queue wrote it. A waiting answer, of this run, of another copy or
+// of a run killed, goes in only over what the question held when it was given or an answer
+// given before it, whatever the clock and whichever copy gets to the bank first.
 class TestAnswersAtProcessEnd : public QObject
 {
     Q_OBJECT
@@ -49,6 +53,11 @@ private slots:
     void leftAnswersOfThisBankOnly();
     void linkInPlaceOfTheFile();
     void twoCopiesOneKilled();
+    void twoCopiesOnOneQuestion_data();
+    void twoCopiesOnOneQuestion();
+    void keptAnswerAgainstWhatTheBankHolds_data();
+    void keptAnswerAgainstWhatTheBankHolds();
+    void answerGivenJustAfterTheStoredOneOutlivesAKill();
 
 private:
     static QString storedAnswer(int queId);
@@ -66,6 +75,10 @@ const char kEndChildOpened[] = "BANK OPENED";
 const char kEndChildWaiting[] = "ANSWERS WAITING";
 const char kEndChildGone[] = "APPLICATION GONE";
 const char kEndChildDrained[] = "ANSWERS STORED";
+// What became of the one answer of a copy that answers one question ("answer:<text>").
+const char kEndChildKept[] = "ANSWER KEPT";
+const char kEndChildLeftOut[] = "ANSWER LEFT OUT";
+const QString kOneAnswerEnding = QStringLiteral("answer:");
 // q104 of the small bank, not answered there.
 const int kEndChildQuestion = 104;
 // Longer than the test: the lock goes when the test lets go of it.
@@ -105,6 +118,15 @@ bool sameAnswers(const QList<WaitingAnswersFile::Answer> &one, const QList<Waiti
     return fields(one) == fields(other);
 }
 
+// What the question shows the learner before an answer: what the bank holds for it now.
+SqliteClass::AnswerMark shownNow(int queId)
+{
+    SqliteClass::AnswerMark shown;
+    if (SqliteClass::instance()->getAnswerMark(queId, shown) != 0)
+        qWarning() << "the question's answer was not read" << SqliteClass::instance()->lastError();
+    return shown;
+}
+
 void tellParent(const char *line)
 {
     std::printf("%s\n", line);
@@ -118,6 +140,10 @@ int runAnswerEndChild(int argc, char *argv[])
     if (SqliteClass::instance()->openDatabase(qEnvironmentVariable(kEndChildBank), SecretSettings::databasePassphrase(),
                                               0) != SqliteClass::Opened)
         return 3;
+    // What the learner sees before answering, read before the lock comes.
+    QHash<int, SqliteClass::AnswerMark> shown;
+    for (const int queId : {104, 105, 106, 107})
+        shown.insert(queId, shownNow(queId));
     // The lock is taken once the bank is open, which reads it.
     tellParent(kEndChildOpened);
     char line[8];
@@ -125,13 +151,30 @@ int runAnswerEndChild(int argc, char *argv[])
         return 5;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     const QString ending = qEnvironmentVariable(kEndChildEnding);
+    if (ending.startsWith(kOneAnswerEnding)) {
+        QAtomicInt leftOut;
+        QObject::connect(
+            queue, &AnswerSaveQueue::queuedSaveLeftOut, queue, [&leftOut] { leftOut.storeRelease(1); },
+            Qt::DirectConnection);
+        queue->waitWithoutLimit(true);
+        if (queue->save(kEndChildQuestion, ending.mid(kOneAnswerEnding.size()), QStringLiteral("2"), kAnswerType,
+                        shown.value(kEndChildQuestion)) != AnswerSaveQueue::Waiting)
+            return 4;
+        tellParent(kEndChildWaiting);
+        if (!queue->waitUntilEmpty(kLockHeldToTheEndMs))
+            return 7;
+        tellParent(leftOut.loadAcquire() ? kEndChildLeftOut : kEndChildKept);
+        tellParent(kEndChildDrained);
+        delete application;
+        return 0;
+    }
     if (ending == QLatin1String("killed") || ending == QLatin1String("drained")) {
         const bool killed = ending == QLatin1String("killed");
         // As at the program's end, which waits for them as long as the learner lets it.
         queue->waitWithoutLimit(true);
         for (const WaitingAnswersFile::Answer &answer : killed ? killedChildAnswers() : drainedChildAnswers()) {
-            if (queue->save(answer.queId, answer.userAnswer, answer.userStatus, answer.type) !=
-                AnswerSaveQueue::Waiting)
+            if (queue->save(answer.queId, answer.userAnswer, answer.userStatus, answer.type,
+                            shown.value(answer.queId)) != AnswerSaveQueue::Waiting)
                 return 4;
         }
         tellParent(kEndChildWaiting);
@@ -146,8 +189,8 @@ int runAnswerEndChild(int argc, char *argv[])
         delete application;
         return 0;
     }
-    if (queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType) !=
-        AnswerSaveQueue::Waiting)
+    if (queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType,
+                    shown.value(kEndChildQuestion)) != AnswerSaveQueue::Waiting)
         return 4;
     tellParent(kEndChildWaiting);
     if (!std::fgets(line, sizeof line, stdin))
@@ -345,12 +388,15 @@ void TestAnswersAtProcessEnd::answerGivenUpLeavesTheFile()
     const QString logBefore = SmallBankCopy::answerLog();
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     QSignalSpy failed(queue, &AnswerSaveQueue::queuedSaveFailed);
+    const SqliteClass::AnswerMark shown104 = shownNow(kEndChildQuestion);
+    const SqliteClass::AnswerMark shown105 = shownNow(105);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
-    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType),
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, shown104),
              AnswerSaveQueue::Waiting);
-    QCOMPARE(queue->save(105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType), AnswerSaveQueue::Waiting);
+    QCOMPARE(queue->save(105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, shown105),
+             AnswerSaveQueue::Waiting);
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()).size(), 1);
     if (atTheEnd) {
         queue->waitWithoutLimit(true);
@@ -376,7 +422,8 @@ void TestAnswersAtProcessEnd::unusableFileIgnored_data()
 
     const QString notAnswers = QStringLiteral("内容不是等待保存的答案,已删除");
     const QString notSmall = QStringLiteral("不是1048576字节以内的普通文件,已删除");
-    const QByteArray first = R"({"queId":104,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})";
+    const QByteArray first =
+        R"({"queId":104,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})";
     const QByteArray valid = R"({"waitingAnswers":[)" + first + "]}";
     const auto withSecond = [first](const QByteArray &second) {
         return R"({"waitingAnswers":[)" + first + "," + second + "]}";
@@ -392,53 +439,83 @@ void TestAnswersAtProcessEnd::unusableFileIgnored_data()
     const QString secondBroken = QStringLiteral("第2个答案不是程序保存的形式,已删除");
     QTest::newRow("question id as text")
         << int(Bytes)
-        << withSecond(R"({"queId":"105","userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":"105","userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("question id of no question")
         << int(Bytes)
-        << withSecond(R"({"queId":0,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":0,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("question id with a fraction")
         << int(Bytes)
-        << withSecond(R"({"queId":105.5,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":105.5,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("question id past an int")
         << int(Bytes)
-        << withSecond(R"({"queId":4294967401,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":4294967401,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("answer that is no text")
         << int(Bytes)
-        << withSecond(R"({"queId":105,"userAnswer":["C"],"userStatus":"2","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":105,"userAnswer":["C"],"userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("status that is no number")
         << int(Bytes)
         << withSecond(
-               R"({"queId":105,"userAnswer":"C","userStatus":"2'; drop table tQue; --","type":"001","givenAt":1765000000000})")
+               R"({"queId":105,"userAnswer":"C","userStatus":"2'; drop table tQue; --","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
-    QTest::newRow("type missing") << int(Bytes)
-                                  << withSecond(
-                                         R"({"queId":105,"userAnswer":"C","userStatus":"2","givenAt":1765000000000})")
-                                  << secondBroken << false;
+    QTest::newRow("type missing")
+        << int(Bytes)
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
+        << secondBroken << false;
     QTest::newRow("a field more")
         << int(Bytes)
         << withSecond(
-               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"userNote":"x"})")
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}],"userNote":"x"})")
         << secondBroken << false;
     QTest::newRow("type of the outbox")
         << int(Bytes)
-        << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"003","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"003","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
     QTest::newRow("status no cell gives")
         << int(Bytes)
-        << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"7","type":"001","givenAt":1765000000000})")
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"7","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":""}]})")
         << secondBroken << false;
-    QTest::newRow("moment missing") << int(Bytes)
-                                    << withSecond(
-                                           R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","x":1})")
-                                    << secondBroken << false;
+    QTest::newRow("moment missing")
+        << int(Bytes)
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","x":1,"over":[{"time":"","answer":""}]})")
+        << secondBroken << false;
     QTest::newRow("moment as text")
         << int(Bytes)
-        << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":"1765000000000"})")
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":"1765000000000","over":[{"time":"","answer":""}]})")
+        << secondBroken << false;
+    QTest::newRow("nothing to go in over")
+        << int(Bytes)
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[]})")
+        << secondBroken << false;
+    QTest::newRow("what it goes in over, timed not as the bank times")
+        << int(Bytes)
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"2025-12-06 5:46:40","answer":""}]})")
+        << secondBroken << false;
+    QTest::newRow("what it goes in over, with a field more")
+        << int(Bytes)
+        << withSecond(
+               R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000,"over":[{"time":"","answer":"","logId":7}]})")
+        << secondBroken << false;
+    // An answer of a file that did not say what it may go in over could go in over a later one.
+    QTest::newRow("nothing said of what it goes in over")
+        << int(Bytes)
+        << withSecond(R"({"queId":105,"userAnswer":"C","userStatus":"2","type":"001","givenAt":1765000000000})")
         << secondBroken << false;
     QTest::newRow("longer than the queue writes")
         << int(Bytes) << QByteArray(valid).insert(valid.size() - 2, QByteArray(1024 * 1024, ' ')) << notSmall << false;
@@ -510,10 +587,11 @@ void TestAnswersAtProcessEnd::fileThatCannotBeWritten()
     ProgramLog log;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     QSignalSpy stored(queue, &AnswerSaveQueue::queuedSaveStored);
+    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
-    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType),
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, shown),
              AnswerSaveQueue::Waiting);
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("等待保存的1个答案没有写入[")).size(), 1);
     QVERIFY(queue->isWaiting(kEndChildQuestion));
@@ -557,10 +635,11 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
     const QString before = storedAnswer(kEndChildQuestion);
     const QString logBefore = SmallBankCopy::answerLog();
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
-    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType),
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, shown),
              AnswerSaveQueue::Waiting);
     const QStringList runs = WaitingAnswersFile::runsIn(bank.folder());
     QCOMPARE(runs.size(), 1);
@@ -581,13 +660,14 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
         other.reset();
         QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
         QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("B"));
-        QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType),
+        QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType,
+                             shownNow(kEndChildQuestion)),
                  AnswerSaveQueue::Stored);
         expected = QStringLiteral("BD");
         expectedLog += QStringLiteral(";104=B;104=BD");
         break;
     case KilledWithALaterAnswerWaiting: {
-        QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType),
+        QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, shown),
                  AnswerSaveQueue::Waiting);
         // What the kill leaves: the file and its mark as they stand now.
         asKilled = fileBytes(ownFile.path());
@@ -630,10 +710,11 @@ void TestAnswersAtProcessEnd::leftAnswersOfThisBankOnly()
     WaitingAnswersFile left(bank.folder(), kOverRun);
     const QDateTime given = QDateTime::currentDateTime();
     QString reason;
-    QVERIFY2(left.keep({{999999, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, given},
-                        {105, QStringLiteral("B"), QStringLiteral("1"), kAnswerType, given.addMSecs(1)}},
-                       &reason),
-             qPrintable(reason));
+    QVERIFY2(
+        left.keep({{999999, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, given, {{}}},
+                   {105, QStringLiteral("B"), QStringLiteral("1"), kAnswerType, given.addMSecs(1), {shownNow(105)}}},
+                  &reason),
+        qPrintable(reason));
 
     ProgramLog log;
     AnswerSaveQueue::instance()->takeBackLeftAnswers();
@@ -655,9 +736,12 @@ void TestAnswersAtProcessEnd::linkInPlaceOfTheFile()
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    const SqliteClass::AnswerMark shown104 = shownNow(104);
+    const SqliteClass::AnswerMark shown105 = shownNow(105);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
-    QCOMPARE(queue->save(104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType), AnswerSaveQueue::Waiting);
+    QCOMPARE(queue->save(104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, shown104),
+             AnswerSaveQueue::Waiting);
     const QStringList runs = WaitingAnswersFile::runsIn(bank.folder());
     QCOMPARE(runs.size(), 1);
     const WaitingAnswersFile file(bank.folder(), runs.first());
@@ -666,7 +750,8 @@ void TestAnswersAtProcessEnd::linkInPlaceOfTheFile()
     QVERIFY(QFile::remove(file.path()));
     QVERIFY(QFile::link(elsewhere, file.path()));
 
-    QCOMPARE(queue->save(105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType), AnswerSaveQueue::Waiting);
+    QCOMPARE(queue->save(105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, shown105),
+             AnswerSaveQueue::Waiting);
     QCOMPARE(fileBytes(elsewhere), QByteArray("not the program's"));
     QVERIFY(!QFileInfo(file.path()).isSymLink());
     QList<WaitingAnswersFile::Answer> kept;
@@ -722,6 +807,162 @@ void TestAnswersAtProcessEnd::twoCopiesOneKilled()
     AnswerSaveQueue::instance()->takeBackLeftAnswers();
     QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";106=A;107=B;104=C;105=B;104=答案E\n第二行"));
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()), QStringList());
+}
+
+void TestAnswersAtProcessEnd::twoCopiesOnOneQuestion_data()
+{
+    QTest::addColumn<bool>("laterFirst");
+    QTest::newRow("the copy of the earlier answer gets to the bank first") << false;
+    QTest::newRow("the copy of the later answer gets to the bank first") << true;
+}
+
+// Two copies of the program answer one question behind a third program's lock, one after the
+// other: whichever gets to the bank first once the lock goes (the other one stopped meanwhile),
+// the bank ends with the answer given last, and the copy whose answer was left out says so.
+void TestAnswersAtProcessEnd::twoCopiesOnOneQuestion()
+{
+    QFETCH(bool, laterFirst);
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const QString logBefore = SmallBankCopy::answerLog();
+    QTemporaryDir earlierFolder;
+    QTemporaryDir laterFolder;
+    QVERIFY(earlierFolder.isValid() && laterFolder.isValid());
+    QProcess earlier;
+    QProcess later;
+    QVERIFY(startChild(earlier, bank.folder(), earlierFolder.path(), kOneAnswerEnding + QStringLiteral("E")));
+    QVERIFY(startChild(later, bank.folder(), laterFolder.path(), kOneAnswerEnding + QStringLiteral("L")));
+    QByteArray earlierOutput;
+    QByteArray laterOutput;
+    QVERIFY2(childOutputUpTo(earlier, earlierOutput, kEndChildOpened).contains(kEndChildOpened),
+             earlierOutput.constData());
+    QVERIFY2(childOutputUpTo(later, laterOutput, kEndChildOpened).contains(kEndChildOpened), laterOutput.constData());
+    auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(other->held());
+    earlier.write("go\n");
+    QVERIFY2(childOutputUpTo(earlier, earlierOutput, kEndChildWaiting).contains(kEndChildWaiting),
+             earlierOutput.constData());
+    later.write("go\n");
+    QVERIFY2(childOutputUpTo(later, laterOutput, kEndChildWaiting).contains(kEndChildWaiting), laterOutput.constData());
+
+    QProcess &first = laterFirst ? later : earlier;
+    QProcess &second = laterFirst ? earlier : later;
+    QByteArray &firstOutput = laterFirst ? laterOutput : earlierOutput;
+    QByteArray &secondOutput = laterFirst ? earlierOutput : laterOutput;
+    QCOMPARE(::kill(pid_t(second.processId()), SIGSTOP), 0);
+    other.reset();
+    const bool firstDrained = childOutputUpTo(first, firstOutput, kEndChildDrained).contains(kEndChildDrained);
+    QCOMPARE(::kill(pid_t(second.processId()), SIGCONT), 0);
+    QVERIFY2(firstDrained, firstOutput.constData());
+    QVERIFY2(childOutputUpTo(second, secondOutput, kEndChildDrained).contains(kEndChildDrained),
+             secondOutput.constData());
+    QVERIFY(earlier.waitForFinished(60000) && later.waitForFinished(60000));
+    QCOMPARE(earlier.exitCode(), 0);
+    QCOMPARE(later.exitCode(), 0);
+
+    QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("L"));
+    QVERIFY2(laterOutput.contains(kEndChildKept), laterOutput.constData());
+    QVERIFY2(earlierOutput.contains(laterFirst ? kEndChildLeftOut : kEndChildKept), earlierOutput.constData());
+    QCOMPARE(SmallBankCopy::answerLog(),
+             logBefore + (laterFirst ? QStringLiteral(";104=L") : QStringLiteral(";104=E;104=L")));
+    const QByteArray earlierLog = fileBytes(QDir(earlierFolder.path()).filePath(QStringLiteral("logs.txt")));
+    QCOMPARE(QString::fromUtf8(earlierLog).contains(QStringLiteral("题目104的答案\"E\"没有存入:")), laterFirst);
+}
+
+void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds_data()
+{
+    QTest::addColumn<qint64>("givenAfterMs");
+    QTest::addColumn<bool>("laterAnswerStored");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("given at once, in the second of the one stored") << qint64(0) << false << QStringLiteral("BD");
+    QTest::newRow("given 500 ms after") << qint64(500) << false << QStringLiteral("BD");
+    QTest::newRow("given 999 ms after") << qint64(999) << false << QStringLiteral("BD");
+    QTest::newRow("given 1,000 ms after") << qint64(1000) << false << QStringLiteral("BD");
+    QTest::newRow("given with the clock an hour back") << qint64(-3600000) << false << QStringLiteral("BD");
+    QTest::newRow("another copy stored an answer after it was given") << qint64(500) << true << QStringLiteral("C");
+}
+
+// A run killed with BD waiting, given while the question held B, which the bank took a moment
+// before: the next start stores BD, with the moment it was given, unless the bank has taken
+// another answer since; that one stays, and BD is logged and counted for the learner as left out.
+void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds()
+{
+    QFETCH(qint64, givenAfterMs);
+    QFETCH(bool, laterAnswerStored);
+    QFETCH(QString, kept);
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    SqliteClass *sqlite = SqliteClass::instance();
+    const QDateTime stored(QDate(2030, 3, 4), QTime(8, 0, 0));
+    QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, stored), 0);
+    const QDateTime given = stored.addMSecs(givenAfterMs);
+    WaitingAnswersFile left(bank.folder(), kOverRun);
+    QString reason;
+    QVERIFY2(left.keep({{kEndChildQuestion,
+                         QStringLiteral("BD"),
+                         QStringLiteral("2"),
+                         kAnswerType,
+                         given,
+                         {SqliteClass::markOf(QStringLiteral("B"), stored)}}},
+                       &reason),
+             qPrintable(reason));
+    if (laterAnswerStored)
+        QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType,
+                                    given.addMSecs(600)),
+                 0);
+    const QString logBefore = SmallBankCopy::answerLog();
+
+    ProgramLog log;
+    const AnswerSaveQueue::LeftAnswers taken = AnswerSaveQueue::instance()->takeBackLeftAnswers();
+    QCOMPARE(storedAnswer(kEndChildQuestion), kept);
+    const bool leftOut = kept != QLatin1String("BD");
+    QCOMPARE(taken.found, 1);
+    QCOMPARE(taken.notStored, leftOut ? 1 : 0);
+    QCOMPARE(taken.causes, leftOut ? QStringList{SaveFailureCause::answerOvertaken()} : QStringList());
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("题目104的答案\"BD\"没有存入:题库里这道题现在的答案\"C\"")).size(),
+             leftOut ? 1 : 0);
+    QCOMPARE(SmallBankCopy::answerLog(), leftOut ? logBefore : logBefore + QStringLiteral(";104=BD"));
+    // Stored with the moment it was given, in the question and in its log row.
+    if (!leftOut) {
+        const QString givenText = given.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QCOMPARE(SmallBankCopy::scalar(QStringLiteral("select userTime from tQue where queId = 104")).toString(),
+                 givenText);
+        QCOMPARE(SmallBankCopy::scalar(QStringLiteral("select userTime from tQueLog where queId = 104 "
+                                                      "order by rowid desc limit 1"))
+                     .toString(),
+                 givenText);
+    }
+}
+
+// B goes in; another program takes the bank and BD, given a moment later in the same second
+// over the B the window showed before, waits; the program is killed. The next start stores BD.
+void TestAnswersAtProcessEnd::answerGivenJustAfterTheStoredOneOutlivesAKill()
+{
+    SmallBankCopy bank;
+    QVERIFY(bank.isOpen());
+    const QString logBefore = SmallBankCopy::answerLog();
+    AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    // What the cell showed when the learner gave B, and still shows as read from the bank.
+    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, shown),
+             AnswerSaveQueue::Stored);
+    auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
+    QVERIFY(other->held());
+    QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, shown),
+             AnswerSaveQueue::Waiting);
+    const QStringList runs = WaitingAnswersFile::runsIn(bank.folder());
+    QCOMPARE(runs.size(), 1);
+    // What the kill leaves: the file as it stands now; nothing more of this run goes in.
+    const QByteArray asKilled = fileBytes(WaitingAnswersFile(bank.folder(), runs.first()).path());
+    QCOMPARE(queue->giveUpAll(), 1);
+    QVERIFY(writeAnswersFile(WaitingAnswersFile(bank.folder(), kOverRun).path(), asKilled));
+    other.reset();
+
+    const AnswerSaveQueue::LeftAnswers taken = queue->takeBackLeftAnswers();
+    QCOMPARE(taken.stored, 1);
+    QCOMPARE(taken.notStored, 0);
+    QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("BD"));
+    QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";104=B;104=BD"));
 }
 
 int main(int argc, char *argv[])

@@ -1,13 +1,19 @@
+#include "dialogs/ChoiceDialog.h"
+#include "dialogs/MyMessageBox.h"
+#include "dialogs/ReadFailureNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
 #include "support/TempWorkDir.h"
 
+#include <QScreen>
 #include <QtTest>
 
 // Every kind of save that fails is told once (or was named by the start notice of a bank
 // that cannot be written), and every failure leaves one line in logs.txt through the
-// program's own log handler, with what the learner was told and the engine's text.
+// program's own log handler, with what the learner was told and the engine's text. Notices
+// that show at once lie apart; one that comes while a question asks the learner something
+// waits until it is answered, and the keys meant for the question reach it.
 class TestSaveFailureNotice : public QObject
 {
     Q_OBJECT
@@ -18,7 +24,24 @@ private slots:
     void toldOnceAndLogged();
     void goesOnceEachItemIsSaved_data();
     void goesOnceEachItemIsSaved();
+    void noticesShowingTogetherLieApart();
+    void noticeWaitsForTheQuestionThatAsks();
 };
+
+namespace
+{
+const QString kLockedText = QStringLiteral("[Error:]update tQue set userAnswer=?:database is locked");
+
+QList<MyMessageBox *> shownNotices()
+{
+    QList<MyMessageBox *> shown;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (auto *box = qobject_cast<MyMessageBox *>(widget); box && box->isVisible())
+            shown << box;
+    }
+    return shown;
+}
+} // namespace
 
 void TestSaveFailureNotice::init()
 {
@@ -116,7 +139,7 @@ void TestSaveFailureNotice::goesOnceEachItemIsSaved()
     QFETCH(bool, stillShown);
     TempWorkDir folder;
     ProgramLog log;
-    const QString engineText = QStringLiteral("[Error:]update tQue set userAnswer=?:database is locked");
+    const QString engineText = kLockedText;
     for (const QString &step : steps.split(QLatin1Char(' '))) {
         const int item = step.size() > 1 ? step.mid(1).toInt() : SaveFailureNotice::NoItem;
         if (step.startsWith(QLatin1Char('f')))
@@ -126,6 +149,66 @@ void TestSaveFailureNotice::goesOnceEachItemIsSaved()
     }
     QCOMPARE(SaveFailureBoxes::shown().size(), stillShown ? 1 : 0);
     QCOMPARE(SaveFailureNotice::isShowing(SaveFailureNotice::Answer), stillShown);
+}
+
+// A save notice and a read notice from one window at one moment: both show whole, apart.
+void TestSaveFailureNotice::noticesShowingTogetherLieApart()
+{
+    TempWorkDir folder;
+    ProgramLog log;
+    QWidget window;
+    window.resize(700, 500);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &window, 104);
+    ReadFailureNotice::failed(kLockedText, &window);
+
+    const QList<MyMessageBox *> shown = shownNotices();
+    QCOMPARE(shown.size(), 2);
+    QVERIFY2(!shown.at(0)->frameGeometry().intersects(shown.at(1)->frameGeometry()),
+             qPrintable(QStringLiteral("both at %1,%2 and %3,%4")
+                            .arg(shown.at(0)->x())
+                            .arg(shown.at(0)->y())
+                            .arg(shown.at(1)->x())
+                            .arg(shown.at(1)->y())));
+    const QRect area = window.screen()->availableGeometry();
+    for (const MyMessageBox *box : shown)
+        QVERIFY2(area.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
+                                                                     .arg(box->x())
+                                                                     .arg(box->y())
+                                                                     .arg(box->width())
+                                                                     .arg(box->height())
+                                                                     .arg(area.width())
+                                                                     .arg(area.height())));
+    for (MyMessageBox *box : shown)
+        box->close();
+}
+
+// The learner has Tabbed to 确定 of the exit question when an answer's save is told as failed:
+// the Enter that follows reaches the question; the notice shows once the question has gone.
+void TestSaveFailureNotice::noticeWaitsForTheQuestionThatAsks()
+{
+    TempWorkDir folder;
+    ProgramLog log;
+    ChoiceDialog question;
+    question.setMessage(QStringLiteral("确定要退出程序吗？"));
+    question.setCancelAsDefault();
+    QSignalSpy confirmed(&question, &ChoiceDialog::sendOk);
+    question.show();
+    QVERIFY(QTest::qWaitForWindowActive(&question));
+    QTest::keyClick(question.windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), question.findChild<QPushButton *>(QStringLiteral("pushButton_save")));
+
+    SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &question, 104);
+    QVERIFY(SaveFailureNotice::isShowing(SaveFailureNotice::Answer));
+    QCOMPARE(QApplication::activeModalWidget(), &question);
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+    QTest::keyClick(question.windowHandle(), Qt::Key_Return);
+
+    QCOMPARE(confirmed.count(), 1);
+    QVERIFY(!question.isVisible());
+    QTRY_COMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
 }
 
 QTEST_MAIN(TestSaveFailureNotice)

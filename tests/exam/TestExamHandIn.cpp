@@ -11,12 +11,14 @@
 #include "core/PublicIniData.h"
 #include "db/AnswerSaveQueue.h"
 #include "dialogs/AnswersWaitingDialog.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "exam/HelpDialog.h"
 #include "exam/QuestionTypeTipDialog3.h"
 #include "exam/QuestionTypeTipDialog4.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/ScrollAreaCellForm.h"
 #include "support/BankLockHolder.h"
+#include "support/SaveFailureBoxes.h"
 
 // The exam's clock and its end: the countdown with the elapsed time, the hand-in asked
 // for and confirmed (also at zero), the score on the card and in its dialog, free
@@ -32,6 +34,8 @@ private slots:
     void zeroWithAQuestionOpenLeavesOneHandIn_data();
     void zeroWithAQuestionOpenLeavesOneHandIn();
     void zeroWhileTheProgramsEndWaitsAsksOverIt();
+    void zeroAsksInFrontOfWhatTells_data();
+    void zeroAsksInFrontOfWhatTells();
     void handInAsks_data();
     void handInAsks();
     void scoreReviewAndReport();
@@ -240,11 +244,14 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
     ExamWindowFixture::closeDialogs();
     holdClock(window);
     tick(window, 5399);
+    SqliteClass::AnswerMark shown;
+    QCOMPARE(SqliteClass::instance()->getAnswerMark(104, shown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(lock->held());
-    QCOMPARE(AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")),
-             AnswerSaveQueue::Waiting);
+    QCOMPARE(
+        AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001"), shown),
+        AnswerSaveQueue::Waiting);
 
     // What the learner sees at each step, once the window system has handed over the keyboard.
     QStringList seen;
@@ -292,6 +299,52 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
                                QStringLiteral("waiting dialog back alone and active")};
     QCOMPARE(seen, expected);
     QCOMPARE(AnswerSaveQueue::instance()->waitingCount(), 0);
+}
+
+void TestExamHandIn::zeroAsksInFrontOfWhatTells_data()
+{
+    QTest::addColumn<bool>("saveNotice");
+    QTest::newRow("a save notice") << true;
+    QTest::newRow("the paper's description") << false;
+}
+
+// The clock runs out while a window that only tells is open, one that stays on top: the
+// hand-in question comes in front of it with the keyboard, and the Enter the learner presses
+// answers the question, not the window behind it, which stays to be read.
+void TestExamHandIn::zeroAsksInFrontOfWhatTells()
+{
+    QFETCH(bool, saveNotice);
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+    QVERIFY(window);
+    holdClock(window);
+    SaveFailureBoxes::reset();
+    if (saveNotice) {
+        ExamWindowFixture::closeDialogs();
+        SaveFailureNotice::failed(SaveFailureNotice::Answer,
+                                  QStringLiteral("[Error:]insert into tQueLog:database is locked"), window, 104);
+    }
+    QWidget *telling = saveNotice ? static_cast<QWidget *>(ExamWindowFixture::shown<MyMessageBox>().value(0))
+                                  : ExamWindowFixture::shown<QuestionTypeTipDialog>().value(0);
+    QVERIFY(telling);
+    QVERIFY(telling->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    tick(window, 5400);
+    const QPointer<QuestionTypeTipDialog3> question = ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0);
+    QVERIFY(question);
+    QTRY_COMPARE(QApplication::activeWindow(), question.data());
+    QCOMPARE(QApplication::activeModalWidget(), question.data());
+    // On the layer of the window that tells, raised over it.
+    QVERIFY(question->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(QApplication::focusWidget(), question->findChild<QPushButton *>(QStringLiteral("btn_cancel")));
+    // The press answers it; the question is gone before the key is let go.
+    QTest::keyPress(question->windowHandle(), Qt::Key_Return);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!question);
+    QVERIFY(telling->isVisible());
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog4>().isEmpty());
+    SaveFailureBoxes::reset();
 }
 
 void TestExamHandIn::handInAsks_data()

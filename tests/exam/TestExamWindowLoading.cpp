@@ -2,9 +2,12 @@
 #include <QtTest>
 
 #include "ExamWindowFixture.h"
+#include "db/VSQLiteCipherDriver.h"
+#include "support/BankLockHolder.h"
 
 // Opening an exam window: the paper composed and loaded part by part, the card
-// numbered, the description shown; a paper without questions told and closed; closing
+// numbered, the description shown; a paper without questions, or one another program's
+// lock kept from being read, told and closed; closing
 // at any time leaving no thread, record or flag behind; nothing of it written.
 class TestExamWindowLoading : public QObject
 {
@@ -16,6 +19,8 @@ private slots:
     void answerCardLooksApart();
     void paperWithoutQuestions_data();
     void paperWithoutQuestions();
+    void paperHeldByAnotherProgram_data();
+    void paperHeldByAnotherProgram();
     void closingWhileLoading();
     void listOfAnUnknownTypeIsFreed();
 };
@@ -210,6 +215,40 @@ void TestExamWindowLoading::paperWithoutQuestions()
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());
     QCOMPARE(ExamWindowFixture::bankRows(), before);
+}
+
+void TestExamWindowLoading::paperHeldByAnotherProgram_data()
+{
+    QTest::addColumn<SetUp>("setUp");
+    QTest::newRow("simulated exam") << SetUp([](NewTalkExamForm *w) {
+        const QList<ExamPartData *> chosen = {chosenType(1, 5)};
+        w->setSimulatedExam(chosen);
+        qDeleteAll(chosen);
+    });
+    QTest::newRow("dialogue exam") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+}
+
+// Another program holds the bank past the time a paper's reading waits for it: the learner is
+// told so, not that no question was found, and the window closes; while it waited, the counts
+// read as counts.
+void TestExamWindowLoading::paperHeldByAnotherProgram()
+{
+    QFETCH(SetUp, setUp);
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    BankLockHolder other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),
+                         VSQLiteCipherDriver::DefaultBusyTimeoutMs * 4);
+    QVERIFY(other.held());
+
+    QString countsWhileLoading;
+    const QString message = fixture.openWithoutQuestions([&setUp, &countsWhileLoading](NewTalkExamForm *w) {
+        setUp(w);
+        countsWhileLoading = w->findChild<QLabel *>(QStringLiteral("label_question_count"))->text();
+    });
+    QCOMPARE(message, QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."));
+    QCOMPARE(countsWhileLoading, QStringLiteral("试题总数：0题      已答：0题"));
+    QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
+    QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());
 }
 
 void TestExamWindowLoading::closingWhileLoading()

@@ -9,10 +9,13 @@
 #include "dialogs/MyMessageBox.h"
 #include "exam/NewTalkExamCell.h"
 #include "exam/NewTalkExamForm.h"
+#include "support/BankLockHolder.h"
+#include "support/SaveFailureBoxes.h"
 
 // "开始考试" and its checks in order: an exam window already open, every count 0,
 // nothing ticked; else the counts are stored and a simulated exam of the types with
-// a count opens. Refusals share the page's one message box.
+// a count opens. Refusals share the page's one message box. While another program holds the
+// bank the learner is told so and nothing starts.
 class TestSimulatedStartChecks : public QObject
 {
     Q_OBJECT
@@ -22,6 +25,8 @@ private slots:
     void startChecks_data();
     void startChecks();
     void oneMessageBoxForEveryRefusal();
+    void startWhileAnotherProgramHoldsTheBank_data();
+    void startWhileAnotherProgramHoldsTheBank();
 
 private:
     void pressStart() const;
@@ -150,6 +155,37 @@ void TestSimulatedStartChecks::oneMessageBoxForEveryRefusal()
     QCOMPARE(messageShown(), QStringLiteral("请勾选章节."));
     QCOMPARE(shownTopLevels("MyMessageBox").value(0), first);
     QVERIFY(first->findChild<QLabel *>(QStringLiteral("label_title"))->text().contains(QStringLiteral("提示")));
+}
+
+void TestSimulatedStartChecks::startWhileAnotherProgramHoldsTheBank_data()
+{
+    QTest::addColumn<int>("hold");
+    QTest::newRow("the whole bank") << int(BankLockHolder::WholeBank);
+    QTest::newRow("its writes, its reads still free") << int(BankLockHolder::WritesOnly);
+}
+
+void TestSimulatedStartChecks::startWhileAnotherProgramHoldsTheBank()
+{
+    QFETCH(int, hold);
+    QVERIFY(m_setUp->open());
+    QCOMPARE(m_setUp->type(0, QStringLiteral("2")), QStringLiteral("2"));
+    m_setUp->click(QStringLiteral("恒牙的外形"));
+    const QString storedBefore = SimulatedSetUpFixture::storedCounts();
+    SaveFailureBoxes::reset();
+    auto other =
+        std::make_unique<BankLockHolder>(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),
+                                         60000, false, BankLockHolder::Hold(hold));
+    QVERIFY(other->held());
+
+    pressStart();
+
+    QCOMPARE(messageShown(), QStringLiteral("题库正被其他程序占用,考试没有开始.请等它放开后再开始考试."));
+    QVERIFY(shownTopLevels("NewTalkExamForm").isEmpty());
+    QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
+    QCOMPARE(m_setUp->table()->cellWidget(0, 1)->property("text").toString(), QStringLiteral("2"));
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+    other.reset();
+    QCOMPARE(SimulatedSetUpFixture::storedCounts(), storedBefore);
 }
 
 QTEST_MAIN(TestSimulatedStartChecks)

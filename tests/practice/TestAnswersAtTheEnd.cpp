@@ -21,7 +21,8 @@
 // lock, run as the program runs it: the main window closes and the event loop ends
 // (aboutToQuit). The end shows that it waits and stores the answer once the lock goes, or
 // the learner quits without it, told how many answers that leaves unsaved, and logs.txt
-// names each; an answer given up a moment before the end is told before the window goes.
+// names each; an answer given up a moment before the end is told before the window goes,
+// and one left out as the lock goes is told before the end is over.
 class TestAnswersAtTheEnd : public QObject
 {
     Q_OBJECT
@@ -161,21 +162,28 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting_data()
     QTest::addColumn<bool>("quitWithout");
     QTest::addColumn<QStringList>("waitingTexts");
     QTest::addColumn<QStringList>("noticesRead");
-    QTest::addColumn<bool>("stored");
+    // What the other program writes into the question while it holds the bank.
+    QTest::addColumn<QString>("othersAnswer");
+    QTest::addColumn<QString>("kept");
     QTest::addColumn<QString>("logged");
 
     const QStringList waiting{QString::fromUtf8(kWaitingText)};
-    QTest::newRow("the lock goes while the end waits")
-        << kOutlastingLockMs << int(ExitQuestion) << false << false << waiting << QStringList() << true << QString();
+    QTest::newRow("the lock goes while the end waits") << kOutlastingLockMs << int(ExitQuestion) << false << false
+                                                       << waiting << QStringList() << QString() << "B" << QString();
     QTest::newRow("the event loop ends with the window open")
-        << kOutlastingLockMs << int(LoopEnded) << false << false << waiting << QStringList() << true << QString();
+        << kOutlastingLockMs << int(LoopEnded) << false << false << waiting << QStringList() << QString() << "B"
+        << QString();
     QTest::newRow("the learner quits without the answer")
-        << kLockHeldToTheEndMs << int(WindowClosed) << false << true << waiting << QStringList() << false
-        << QStringLiteral("没有保存:题库正被其他程序占用,程序结束时它仍在等待.)");
+        << kLockHeldToTheEndMs << int(WindowClosed) << false << true << waiting << QStringList() << QString()
+        << QString() << QStringLiteral("没有保存:题库正被其他程序占用,程序结束时它仍在等待.)");
     QTest::newRow("given up a moment before the end")
         << kOutlastingLockMs << int(WindowClosed) << true << false << QStringList()
-        << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")} << false
+        << QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")} << QString() << QString()
         << QStringLiteral("没有保存:题库正被其他程序占用.)");
+    QTest::newRow("left out for the other program's answer while the end waits")
+        << kOutlastingLockMs << int(ExitQuestion) << false << false << waiting
+        << QStringList{QStringLiteral("答案没有保存:题库里的答案已换成作答时没有看到的答案.")} << "C"
+        << "C" << QStringLiteral("没有存入:题库里这道题现在的答案\"C\"");
 }
 
 void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
@@ -186,7 +194,8 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     QFETCH(bool, quitWithout);
     QFETCH(QStringList, waitingTexts);
     QFETCH(QStringList, noticesRead);
-    QFETCH(bool, stored);
+    QFETCH(QString, othersAnswer);
+    QFETCH(QString, kept);
     QFETCH(QString, logged);
 
     PracticeFormFixture fixture({{QStringLiteral("questionCellCount"), QStringLiteral("10")}});
@@ -205,6 +214,11 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), heldMs);
     QVERIFY(lock->held());
+    if (!othersAnswer.isEmpty())
+        QVERIFY(lock->write(QStringLiteral("update tQue set userAnswer = '%1', userTime = '2030-03-04 08:00:00' "
+                                           "where queId = %2")
+                                .arg(othersAnswer)
+                                .arg(queId)));
     auto *options = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
     auto *optionB = qobject_cast<QuestionAnswerCellForm *>(options->cellWidget(1, 0));
     QTest::mouseClick(optionB->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
@@ -245,7 +259,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     }
     QCOMPARE(watcher.noticesRead, noticesRead);
     lock.reset();
-    QCOMPARE(storedAnswer(queId), stored ? QStringLiteral("B") : QString());
+    QCOMPARE(storedAnswer(queId), kept);
     const QStringList lines = ProgramLog::linesWith(QStringLiteral("题目%1的答案\"B\"").arg(queId));
     if (logged.isEmpty()) {
         QCOMPARE(lines, QStringList());
@@ -299,6 +313,8 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
         laterId = query.value(0).toInt();
     }
 
+    SqliteClass::AnswerMark laterShown;
+    QCOMPARE(SqliteClass::instance()->getAnswerMark(laterId, laterShown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(lock->held());
@@ -310,7 +326,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     if (sameQuestion)
         cell->chooseOption(2);
     else
-        QCOMPARE(queue->save(laterId, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")),
+        QCOMPARE(queue->save(laterId, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001"), laterShown),
                  AnswerSaveQueue::Waiting);
     QCOMPARE(queue->waitingCount(), 2);
     // The first is given up while the window's thread is busy: its report has not reached

@@ -29,7 +29,8 @@
 // it or has replaced it: the learner is told in words what was not kept and why (again
 // once the notice was closed); the cell shows what the bank holds; nothing stored before
 // is lost. An answer that meets a lock is stored once the lock goes; the cell says while
-// it waits, and shows what the bank holds when it was given up.
+// it waits, and shows what the bank holds when it was given up, or left out because the bank
+// took an answer meanwhile that the cell did not show.
 class TestSaveFailures : public QObject
 {
     Q_OBJECT
@@ -46,6 +47,7 @@ private slots:
     void clickOnALockedBankMeetsTheLockOnce();
     void givenUpAnswerShowsWhatTheBankHolds_data();
     void givenUpAnswerShowsWhatTheBankHolds();
+    void answerLeftOutOverAnAnswerNotShown();
     void answerIntoAReplacedBankIsRefused_data();
     void answerIntoAReplacedBankIsRefused();
 
@@ -530,6 +532,57 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     QCOMPARE(shown(cell.get()), later);
     QCOMPARE(m_bank->row(queId).answer, later);
     QCOMPARE(saveState(cell.get()), QString());
+    QVERIFY(SaveFailureBoxes::shown().isEmpty());
+}
+
+// Another program holds the bank and writes its own answer to the question while the learner's
+// next one waits: that answer stays; the learner's is left out, told on the cell and in a notice,
+// and logged; the cell shows what the bank holds, and an answer given over it goes in.
+void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
+{
+    MainQuestion *group = m_bank->group(kGroup);
+    QVERIFY(group);
+    const int queId = group->queList.first()->queId;
+    std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
+    auto *cell = static_cast<QuestionCellForm *>(widget.get());
+    cell->show();
+    clickOption(*cell, 1);
+    QCOMPARE(m_bank->row(queId).answer, QStringLiteral("B"));
+    const int logged = m_bank->logCount(queId);
+
+    auto lock = std::make_unique<BankLockHolder>(bankFile(), kLockOutlastingMs);
+    QVERIFY(lock->held());
+    QVERIFY(lock->write(QStringLiteral("update tQue set userAnswer = 'C', userStatus = '2', "
+                                       "userTime = '2030-03-04 08:00:00' where queId = %1")
+                            .arg(queId)));
+    clickOption(*cell, 3);
+    QCOMPARE(saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    lock.reset();
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+
+    QTRY_COMPARE(saveState(cell), QStringLiteral("答案没有保存"));
+    QCOMPARE(shown(cell), QStringLiteral("C"));
+    QCOMPARE(SaveFailureBoxes::shown(),
+             QStringList{QStringLiteral("答案没有保存:题库里的答案已换成作答时没有看到的答案.")});
+    QCOMPARE(ProgramLog::linesWith(QStringLiteral("题目%1的答案\"D\"没有存入:题库里这道题现在的答案\"C\"(2030-03-04 "
+                                                  "08:00:00)既不是作答时看到的,也不是在它之前给出的.")
+                                       .arg(queId))
+                 .size(),
+             1);
+    QCOMPARE(m_bank->row(queId).answer, QStringLiteral("C"));
+    QCOMPARE(m_bank->logCount(queId), logged);
+
+    // The next answer, given over the C the cell now shows, goes in once the bank is free again.
+    SaveFailureBoxes::closeAll();
+    lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldMs);
+    QVERIFY(lock->held());
+    clickOption(*cell, 0);
+    QCOMPARE(saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    lock.reset();
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QTRY_COMPARE(saveState(cell), QString());
+    QCOMPARE(shown(cell), QStringLiteral("A"));
+    QCOMPARE(m_bank->row(queId).answer, QStringLiteral("A"));
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 

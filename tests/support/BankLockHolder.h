@@ -4,6 +4,7 @@
 #include "db/BankConnection.h"
 #include "db/VSQLiteCipherDriver.h"
 
+#include <QAtomicInt>
 #include <QSemaphore>
 #include <QSqlQuery>
 #include <QString>
@@ -15,7 +16,8 @@
 
 // Another program holding a bank: a connection of its own takes the bank's exclusive lock
 // (or, with WritesOnly, the write lock that still lets others read) now and lets it go after
-// `heldMs` on a thread of its own, or at once when the object goes.
+// `heldMs` on a thread of its own, or at once when the object goes. What it writes meanwhile
+// (write) is committed as the lock goes; without writes nothing changes.
 // Held as this program's own background work (an upgrade, a query thread), the window's
 // saves wait for it as for such work (VSQLiteCipherDriver::OwnLockHolder). Header only: just
 // the tests that link the database library use it.
@@ -32,13 +34,14 @@ public:
         sqlite3 *handle = m_other.handle();
         const std::shared_ptr<QSemaphore> letGo = m_letGo;
         const auto holding = std::make_shared<QSemaphore>();
-        m_holder.reset(QThread::create([handle, heldMs, heldByThisProgram, letGo, holding] {
+        const std::shared_ptr<QAtomicInt> wrote = m_wrote;
+        m_holder.reset(QThread::create([handle, heldMs, heldByThisProgram, letGo, holding, wrote] {
             std::unique_ptr<VSQLiteCipherDriver::OwnLockHolder> ownLock;
             if (heldByThisProgram)
                 ownLock.reset(new VSQLiteCipherDriver::OwnLockHolder);
             holding->release();
             letGo->tryAcquire(1, int(heldMs));
-            sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_exec(handle, wrote->loadAcquire() ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
         }));
         m_holder->start();
         holding->acquire();
@@ -52,12 +55,21 @@ public:
     BankLockHolder &operator=(const BankLockHolder &) = delete;
 
     bool held() const { return m_holder != nullptr; }
+    // Runs a statement of the other program while it holds the bank.
+    bool write(const QString &statement)
+    {
+        if (!m_holder || !QSqlQuery(m_other.database()).exec(statement))
+            return false;
+        m_wrote->storeRelease(1);
+        return true;
+    }
     // Returns once the lock has gone, its time being over.
     bool waitUntilGone() { return !m_holder || m_holder->wait(); }
 
 private:
     BankConnection m_other{QStringLiteral("lock holder")};
     const std::shared_ptr<QSemaphore> m_letGo = std::make_shared<QSemaphore>();
+    const std::shared_ptr<QAtomicInt> m_wrote = std::make_shared<QAtomicInt>(0);
     std::unique_ptr<QThread> m_holder;
 };
 

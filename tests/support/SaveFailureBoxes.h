@@ -24,6 +24,20 @@ inline QStringList shown()
     return texts;
 }
 
+// The texts of every message box showing now, the save notices among the program's other
+// notices, in the order of their texts (the order of top-level widgets is not the order shown).
+inline QStringList allShown()
+{
+    QStringList texts;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible())
+            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    }
+    texts.sort();
+    return texts;
+}
+
 // Closes every notice, as the learner would.
 inline void closeAll()
 {

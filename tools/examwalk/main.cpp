@@ -5,8 +5,9 @@
 // it blue), then predicted paper 1 (a part end with a gap refused, the part change
 // asked and confirmed, Left refused in the new part, one option of a
 // multiple-choice question refused), a hand-in with the report list, predicted
-// paper 2's yes/no question beside its single-choice one, and the dialogue exam's clock
-// running out while the program's end waits for an answer another program keeps out. Buttons and options are
+// paper 2's yes/no question beside its single-choice one, the dialogue exam's clock
+// running out while the program's end waits for an answer another program keeps out, and
+// once more while its description and a save notice are open. Buttons and options are
 // clicked with mouse events, the arrow keys pressed on the X server's keyboard
 // (xdotool). Each step's window is saved as a picture in the output folder, and on a
 // real X display the whole screen where a dialog belongs to the step. The walk fails
@@ -39,6 +40,7 @@
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/SaveFailureNotice.h"
 #include "exam/HelpDialog.h"
 #include "exam/LabelForm.h"
 #include "exam/LearnReportCell.h"
@@ -85,6 +87,7 @@ private:
     bool yesNoBesideChoice();
     bool clockRunsOutAtTheEnd();
     bool handInOverTheWaitingDialog(BankConnection *otherProgram);
+    bool clockRunsOutOverWhatTells();
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -356,12 +359,16 @@ bool Walk::clockRunsOutAtTheEnd()
         QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
     if (shown<QuestionTypeTipDialog3>())
         return fail(QStringLiteral("the clock asked for the hand-in before its end"));
+    // What the learner saw of the question before answering it.
+    SqliteClass::AnswerMark shown;
+    if (SqliteClass::instance()->getAnswerMark(104, shown) != 0)
+        return fail(QStringLiteral("cannot read the question's answer"));
     BankConnection otherProgram(QStringLiteral("exam walk's other program"));
     if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
         !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
         return fail(QStringLiteral("cannot hold the bank as another program would"));
-    if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")) !=
-        AnswerSaveQueue::Waiting)
+    if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001"),
+                                          shown) != AnswerSaveQueue::Waiting)
         return fail(QStringLiteral("the answer did not wait for the other program's lock"));
     bool walked = false;
     // Walked while the end waits, from within its wait.
@@ -420,6 +427,53 @@ bool Walk::handInOverTheWaitingDialog(BankConnection *otherProgram)
     return true;
 }
 
+// The dialogue exam's clock runs out while the paper's description and a save notice are
+// open, both on top: the hand-in question comes over them, in front on the screen with the
+// keyboard, and the learner's Enter answers it (取消) while they stay to be read.
+bool Walk::clockRunsOutOverWhatTells()
+{
+    if (!open([](NewTalkExamForm *exam) { exam->setTalkExam(2, 0); }, QStringLiteral("37-tells-loading.png")))
+        return false;
+    if (!waitFor([] { return shown<QuestionTypeTipDialog>() != nullptr; }))
+        return fail(QStringLiteral("no paper description after loading"));
+    QPointer<QuestionTypeTipDialog> description = shown<QuestionTypeTipDialog>();
+    SaveFailureNotice::failed(SaveFailureNotice::Answer,
+                              QStringLiteral("[Error:]insert into tQueLog:database is locked"), m_window, 104);
+    if (!waitFor([] { return shown<MyMessageBox>() != nullptr; }))
+        return fail(QStringLiteral("the save notice did not show"));
+    QPointer<MyMessageBox> notice = shown<MyMessageBox>();
+    QTest::qWait(500);
+    saveScreen(QStringLiteral("38-tells-before-the-end-screen.png"));
+
+    m_window->findChild<QTimer *>(QStringLiteral("countdown"))->stop();
+    for (int second = 0; second < 5400 && !shown<QuestionTypeTipDialog3>(); ++second)
+        QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
+    if (!waitFor([] {
+            return shown<QuestionTypeTipDialog3>() && QApplication::activeWindow() == shown<QuestionTypeTipDialog3>();
+        }))
+        return fail(QStringLiteral("the hand-in question did not take the keyboard"));
+    QPointer<QuestionTypeTipDialog3> ask = shown<QuestionTypeTipDialog3>();
+    QTest::qWait(500);
+    // The window the screen shows at the question's middle is the question.
+    const QPoint middle = ask->mapToGlobal(ask->rect().center());
+    if (QApplication::topLevelAt(middle) != ask)
+        return fail(QStringLiteral("the hand-in question is behind another window"));
+    saveScreen(QStringLiteral("39-hand-in-over-what-tells-screen.png"));
+    say(QStringLiteral("the clock ran out over the description and a notice: %1").arg(textOf(ask, "content")));
+
+    if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}) != 0)
+        return fail(QStringLiteral("xdotool key Return failed"));
+    if (!waitFor([&ask] { return !ask || !ask->isVisible(); }))
+        return fail(QStringLiteral("Enter did not answer the hand-in question"));
+    if (!notice || !notice->isVisible() || !description || !description->isVisible())
+        return fail(QStringLiteral("the Enter meant for the question closed a window behind it"));
+    QTest::qWait(500);
+    saveScreen(QStringLiteral("40-what-tells-left-to-read-screen.png"));
+    notice->close();
+    description->close();
+    return closeWindow();
+}
+
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
 // one gives the rule about leaving it with one option room to show itself.
 bool widenPredictedPaper()
@@ -458,7 +512,7 @@ int Walk::run()
         return 1;
     }
     const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice() &&
-                        clockRunsOutAtTheEnd();
+                        clockRunsOutAtTheEnd() && clockRunsOutOverWhatTells();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

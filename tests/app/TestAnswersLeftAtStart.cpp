@@ -1,0 +1,165 @@
+#include "app/MainWidget.h"
+#include "core/SecretSettings.h"
+#include "db/SqliteClass.h"
+#include "db/WaitingAnswersFile.h"
+#include "dialogs/MyMessageBox.h"
+#include "support/BankLockHolder.h"
+#include "support/DemoBankFixture.h"
+#include "support/ProgramLog.h"
+#include "support/SaveFailureBoxes.h"
+#include "support/SmallBankCopy.h"
+#include "support/TempWorkDir.h"
+
+#include <QtTest>
+
+#include <memory>
+
+// The answers a killed run left waiting beside the bank, at the next start: those the bank may
+// still take go in; the learner is told of those left out, at the start or, for one that waits
+// for the bank again, as soon as it is left out.
+class TestAnswersLeftAtStart : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void leftAnswersAtTheStart_data();
+    void leftAnswersAtTheStart();
+    void answerLeftOutWhileItWaitsAgain();
+
+private:
+    static QString storedAnswer(int queId);
+    // The program folder's bank, opened by the database singleton to prepare it.
+    static bool openBank();
+    // A run that is over left `answers` beside the bank.
+    static bool leave(const QList<WaitingAnswersFile::Answer> &answers);
+
+    std::unique_ptr<TempWorkDir> m_folder;
+};
+
+namespace
+{
+const QString kAnswerType = QStringLiteral("001");
+// Neither is answered in the small bank.
+const int kQuestion = 104;
+const int kOtherQuestion = 105;
+const QDateTime kStored(QDate(2030, 3, 4), QTime(8, 0, 0));
+const QString kOvertaken = QStringLiteral("题库里的答案已换成作答时没有看到的答案");
+const QString kNoQuestion = QStringLiteral("题库里没有这道题");
+} // namespace
+
+void TestAnswersLeftAtStart::init()
+{
+    m_folder = std::make_unique<TempWorkDir>();
+    QVERIFY(DemoBankFixture::copySmallBankTo(m_folder->filePath("data")));
+    SaveFailureBoxes::reset();
+}
+
+void TestAnswersLeftAtStart::cleanup()
+{
+    SqliteClass::instance()->closeDatabase();
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<MyMessageBox *>(widget))
+            widget->close();
+    }
+    SaveFailureBoxes::reset();
+    m_folder.reset();
+}
+
+QString TestAnswersLeftAtStart::storedAnswer(int queId)
+{
+    return SmallBankCopy::scalar(QStringLiteral("select userAnswer from tQue where queId = %1").arg(queId)).toString();
+}
+
+bool TestAnswersLeftAtStart::openBank()
+{
+    return SqliteClass::instance()->openDatabase(QStringLiteral("data"), SecretSettings::databasePassphrase(), 0) ==
+           SqliteClass::Opened;
+}
+
+bool TestAnswersLeftAtStart::leave(const QList<WaitingAnswersFile::Answer> &answers)
+{
+    QString reason;
+    const bool kept = WaitingAnswersFile(QStringLiteral("data"), QStringLiteral("999999-0")).keep(answers, &reason);
+    if (!kept)
+        qWarning() << reason;
+    return kept;
+}
+
+void TestAnswersLeftAtStart::leftAnswersAtTheStart_data()
+{
+    QTest::addColumn<bool>("answeredMeanwhile");
+    QTest::addColumn<bool>("questionGone");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QStringList>("told");
+    QTest::newRow("the bank holds what the answer was given over")
+        << false << false << QStringLiteral("BD") << QStringList();
+    QTest::newRow("another answer went in meanwhile")
+        << true << false << QStringLiteral("C")
+        << QStringList{QStringLiteral("上次运行等待保存的1个答案没有存入题库:%1.").arg(kOvertaken)};
+    QTest::newRow("another answer went in meanwhile, and one is of no question of the bank")
+        << true << true << QStringLiteral("C")
+        << QStringList{QStringLiteral("上次运行等待保存的2个答案没有存入题库:%1,%2.").arg(kOvertaken, kNoQuestion)};
+}
+
+void TestAnswersLeftAtStart::leftAnswersAtTheStart()
+{
+    QFETCH(bool, answeredMeanwhile);
+    QFETCH(bool, questionGone);
+    QFETCH(QString, stored);
+    QFETCH(QStringList, told);
+    {
+        QVERIFY(openBank());
+        QCOMPARE(SqliteClass::instance()->saveAnswer(kQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType,
+                                                     kStored),
+                 0);
+        QList<WaitingAnswersFile::Answer> left{{kQuestion,
+                                                QStringLiteral("BD"),
+                                                QStringLiteral("2"),
+                                                kAnswerType,
+                                                kStored.addMSecs(400),
+                                                {SqliteClass::markOf("B", kStored)}}};
+        if (questionGone)
+            left.append({999999, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, kStored, {{}}});
+        QVERIFY(leave(left));
+        if (answeredMeanwhile)
+            QCOMPARE(SqliteClass::instance()->saveAnswer(kQuestion, QStringLiteral("C"), QStringLiteral("2"),
+                                                         kAnswerType, kStored.addSecs(5)),
+                     0);
+        SqliteClass::instance()->closeDatabase();
+    }
+
+    ProgramLog log;
+    MainWidget window;
+    QCOMPARE(window.initUi(), 0);
+    QCOMPARE(storedAnswer(kQuestion), stored);
+    QCOMPARE(SaveFailureBoxes::allShown(), told);
+}
+
+// The start takes the left answer back while another program holds the bank for writing: it
+// waits again; the other program writes its own answer and lets go, and the learner is told.
+void TestAnswersLeftAtStart::answerLeftOutWhileItWaitsAgain()
+{
+    {
+        QVERIFY(openBank());
+        QVERIFY(leave({{kOtherQuestion, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, kStored, {{}}}}));
+        SqliteClass::instance()->closeDatabase();
+    }
+    auto other =
+        std::make_unique<BankLockHolder>(QStringLiteral("data/MedicalDB.db"), 60000, false, BankLockHolder::WritesOnly);
+    QVERIFY(other->held());
+
+    ProgramLog log;
+    MainWidget window;
+    QCOMPARE(window.initUi(), 0);
+    QVERIFY(SaveFailureBoxes::allShown().isEmpty());
+    QVERIFY(other->write(QStringLiteral("update tQue set userAnswer = 'D', userTime = '2030-03-04 09:00:00' "
+                                        "where queId = %1")
+                             .arg(kOtherQuestion)));
+    other.reset();
+    QTRY_COMPARE(SaveFailureBoxes::allShown(), QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)});
+    QCOMPARE(storedAnswer(kOtherQuestion), QStringLiteral("D"));
+}
+
+QTEST_MAIN(TestAnswersLeftAtStart)
+#include "TestAnswersLeftAtStart.moc"
