@@ -474,12 +474,16 @@ void MainWidget::reportStartFailure(const QString &message)
 
 void MainWidget::reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left)
 {
-    // Each is in the log with its question already.
+    // Each is in the log with its question or its file already.
+    QStringList told;
     if (left.notStored > 0)
-        PassingNotice::show(QStringLiteral("leftAnswersMessageBox"),
-                            QStringLiteral("上次运行等待保存的%1个答案没有存入题库:%2.")
-                                .arg(QString::number(left.notStored), left.causes.join(QStringLiteral(","))),
-                            this);
+        told << QStringLiteral("上次运行等待保存的%1个答案没有存入题库:%2.")
+                    .arg(QString::number(left.notStored), left.causes.join(QStringLiteral(",")));
+    if (left.unreadFiles > 0)
+        told << QStringLiteral("上次运行留下的%1个等待保存的答案文件读不出,其中的答案没有存入题库.")
+                    .arg(QString::number(left.unreadFiles));
+    if (!told.isEmpty())
+        PassingNotice::show(QStringLiteral("leftAnswersMessageBox"), told.join(QLatin1Char('\n')), this);
 }
 
 void MainWidget::reportUnwritableBank()

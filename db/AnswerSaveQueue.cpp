@@ -256,6 +256,7 @@ AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
             file->discard();
             break;
         case WaitingAnswersFile::Refused:
+            ++taken.unreadFiles;
             FailureLog::write(QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:%2,%3")
                                   .arg(file->path(), fault,
                                        file->discard() ? QStringLiteral("已删除") : QStringLiteral("它留在原处")));

@@ -64,6 +64,9 @@ public:
         int stored = 0;
         int waiting = 0;
         int notStored = 0;
+        // Files of answers that could not be read (not in the form this program writes, such as
+        // an earlier version's): whatever answers they held were not stored.
+        int unreadFiles = 0;
         // Why those not stored were not, in the learner's words, each once.
         QStringList causes;
     };

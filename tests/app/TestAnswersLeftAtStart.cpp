@@ -26,6 +26,8 @@ private slots:
     void leftAnswersAtTheStart_data();
     void leftAnswersAtTheStart();
     void answerLeftOutWhileItWaitsAgain();
+    void unreadFileIsTold_data();
+    void unreadFileIsTold();
 
 private:
     static QString storedAnswer(int queId);
@@ -159,6 +161,34 @@ void TestAnswersLeftAtStart::answerLeftOutWhileItWaitsAgain()
     other.reset();
     QTRY_COMPARE(SaveFailureBoxes::allShown(), QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)});
     QCOMPARE(storedAnswer(kOtherQuestion), QStringLiteral("D"));
+}
+
+void TestAnswersLeftAtStart::unreadFileIsTold_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    // The form of a program that did not yet keep what each answer was given over.
+    QTest::newRow("an earlier version's form")
+        << QByteArray("{\"waitingAnswers\":[{\"queId\":104,\"userAnswer\":\"BD\",\"userStatus\":\"2\","
+                      "\"type\":\"001\",\"givenAt\":1900000000000}]}");
+    QTest::newRow("no answers at all") << QByteArray("\x01\x02 not json");
+}
+
+// A left file the start cannot read held answers that are now lost to the bank: the learner
+// hears of it instead of finding the answers missing later.
+void TestAnswersLeftAtStart::unreadFileIsTold()
+{
+    QFETCH(QByteArray, content);
+    QFile left(m_folder->filePath(QStringLiteral("data/WaitingAnswers-999999-0.json")));
+    QVERIFY(left.open(QIODevice::WriteOnly));
+    QCOMPARE(left.write(content), content.size());
+    left.close();
+
+    ProgramLog log;
+    MainWidget window;
+    QCOMPARE(window.initUi(), 0);
+    QCOMPARE(SaveFailureBoxes::allShown(),
+             QStringList{QStringLiteral("上次运行留下的1个等待保存的答案文件读不出,其中的答案没有存入题库.")});
+    QVERIFY(storedAnswer(kQuestion).isEmpty());
 }
 
 QTEST_MAIN(TestAnswersLeftAtStart)

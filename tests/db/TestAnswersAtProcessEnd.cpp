@@ -90,16 +90,16 @@ const QString kAnswerType = QStringLiteral("001");
 // order in which the bank takes them gives the last answer.
 QList<WaitingAnswersFile::Answer> killedChildAnswers()
 {
-    return {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime()},
-            {105, QStringLiteral("B"), QStringLiteral("1"), kAnswerType, QDateTime()},
-            {104, QStringLiteral("答案E\n第二行"), QStringLiteral("2"), kAnswerType, QDateTime()}};
+    return {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime(), {}},
+            {105, QStringLiteral("B"), QStringLiteral("1"), kAnswerType, QDateTime(), {}},
+            {104, QStringLiteral("答案E\n第二行"), QStringLiteral("2"), kAnswerType, QDateTime(), {}}};
 }
 
 // What the other copy answers while the test holds the lock.
 QList<WaitingAnswersFile::Answer> drainedChildAnswers()
 {
-    return {{106, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, QDateTime()},
-            {107, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, QDateTime()}};
+    return {{106, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, QDateTime(), {}},
+            {107, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, QDateTime(), {}}};
 }
 
 // A run of the program that is over: nothing holds its file.
@@ -290,8 +290,8 @@ void TestAnswersAtProcessEnd::answerWaitingAsTheApplicationGoes()
         QVERIFY2(childOutputUpTo(child, output, kEndChildWaiting).contains(kEndChildWaiting), output.constData());
         QList<WaitingAnswersFile::Answer> kept;
         QCOMPARE(readTheOneFile(bank.folder(), &kept), WaitingAnswersFile::Found);
-        QVERIFY(sameAnswers(kept,
-                            {{kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime()}}));
+        QVERIFY(sameAnswers(
+            kept, {{kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime(), {}}}));
         child.write("end\n");
         QVERIFY(child.waitForFinished(120000));
     }
@@ -757,8 +757,8 @@ void TestAnswersAtProcessEnd::linkInPlaceOfTheFile()
     QList<WaitingAnswersFile::Answer> kept;
     QString fault;
     QCOMPARE(file.read(&kept, &fault), WaitingAnswersFile::Found);
-    QVERIFY(sameAnswers(kept, {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime()},
-                               {105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, QDateTime()}}));
+    QVERIFY(sameAnswers(kept, {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime(), {}},
+                               {105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, QDateTime(), {}}}));
     other.reset();
     QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
     QCOMPARE(fileBytes(elsewhere), QByteArray("not the program's"));
