@@ -6,6 +6,7 @@
 #include "support/SaveFailureBoxes.h"
 #include "support/TempWorkDir.h"
 
+#include <QPushButton>
 #include <QScreen>
 #include <QtTest>
 
