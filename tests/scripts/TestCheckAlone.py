@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """scripts/check-alone on a throwaway checkout whose build compiles three sources
 in one batch: a source that builds only after its neighbour's include fails the
-check when it, or a header it includes, changed in the commits of the day before
-HEAD's, and always with --all; sources that include what they use pass."""
+check when it changed in the commits of the day before HEAD's, or a header it
+includes lost an include then, and always with --all; a header changed then is
+compiled by itself; sources that include what they use pass."""
 import json
 import os
 import pathlib
@@ -25,6 +26,8 @@ SELF_CONTAINED = {
 }
 LEANING_SOURCE = {**SELF_CONTAINED, "lib/Second.cpp": "std::vector<int> second;\n"}
 LEANING_HEADER = {**SELF_CONTAINED, "lib/Second.h": "std::vector<int> fromHeader();\n"}
+# The header still includes what it uses itself, but no longer what its source leant on.
+NARROWED_HEADER = {"lib/Second.h": "#include <string>\nstd::string fromHeader();\n"}
 
 
 class CheckAloneTree:
@@ -79,9 +82,11 @@ class TestCheckAlone(unittest.TestCase):
             "a source leaning on its neighbour, changed": (
                 SELF_CONTAINED, {"lib/Second.cpp": LEANING_SOURCE["lib/Second.cpp"]}, {}, [], "lib/Second.cpp"),
             "a header leaning on the neighbour, changed": (
-                SELF_CONTAINED, {"lib/Second.h": LEANING_HEADER["lib/Second.h"]}, {}, [], "lib/Second.cpp"),
+                SELF_CONTAINED, {"lib/Second.h": LEANING_HEADER["lib/Second.h"]}, {}, [], "lib/Second.h"),
             "a header leaning on the neighbour, not committed yet": (
-                SELF_CONTAINED, {}, {"lib/Second.h": LEANING_HEADER["lib/Second.h"]}, [], "lib/Second.cpp"),
+                SELF_CONTAINED, {}, {"lib/Second.h": LEANING_HEADER["lib/Second.h"]}, [], "lib/Second.h"),
+            "a header that no longer includes what its source leant on": (
+                SELF_CONTAINED, NARROWED_HEADER, {}, [], "lib/Second.cpp"),
             "a leaning source committed first, since the empty tree": (
                 LEANING_SOURCE, {"lib/Third.cpp": "#include <string>\n"}, {}, ["--since", EMPTY_TREE],
                 "lib/Second.cpp"),
