@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """scripts/check-alone on a throwaway checkout whose build compiles three sources
 in one batch: a source that builds only after its neighbour's include fails the
-check when it changed in the commits of the day before HEAD's, or a header it
+check when it changed in the commits of the six hours before HEAD's, or a header it
 includes lost an include then, and always with --all; a header changed then is
 compiled by itself; sources that include what they use pass."""
 import json
@@ -76,7 +76,7 @@ class CheckAloneTree:
 class TestCheckAlone(unittest.TestCase):
     def test_sources_alone(self):
         # name: (files of the first commit, of the second, uncommitted files, arguments, the source named or None);
-        # a third commit of the same day as the second changes nothing the batch reads.
+        # a third commit an hour after the second changes nothing the batch reads.
         cases = {
             "a source leaning on its neighbour, all checked": (LEANING_SOURCE, {}, {}, ["--all"], "lib/Second.cpp"),
             "a source leaning on its neighbour, changed": (
@@ -96,7 +96,7 @@ class TestCheckAlone(unittest.TestCase):
         }
         for name, (before, after, uncommitted, arguments, culprit) in cases.items():
             with self.subTest(name):
-                tree = CheckAloneTree(before, after, {"README": "a later commit of the same day\n"})
+                tree = CheckAloneTree(before, after, {"README": "a later commit\n"})
                 self.addCleanup(tree.close)
                 tree.write(uncommitted)
                 result = tree.run(*arguments)
