@@ -20,6 +20,8 @@ const char kLetsNoticesOverProperty[] = "letsNoticesOver";
 const char kWaiterName[] = "passingNoticeWaiter";
 // Between two notices that show at once.
 const int kNoticeGap = 12;
+// How far a notice that finds no free place lies from the last one: about a title bar's height.
+const int kCascadeStep = 32;
 
 bool isNotice(const QWidget *window)
 {
@@ -37,8 +39,12 @@ QWidget *askingWindow()
     return modal;
 }
 
-// The notice on the middle of its opener's window, below each notice that shows there already;
-// where the screen has no room below, that notice moves up to make it.
+// The notice on the middle of its opener's window where no notice shows there; else just below or
+// above one of those that show, pulled inside the screen, the first such place that covers none of
+// them, so that the notices the learner sees stay where they are. Where there is none but the
+// screen is high enough, the notices stand in one column on the middle of the opener, the new one
+// last; where it is not, the new one lies a title bar lower and to the right of the lowest one (or
+// higher and to the left, at the screen's bottom), so each title still shows.
 void placeApart(MyMessageBox *notice, const QWidget *opener)
 {
     WindowPlacement::centreOn(notice, opener ? opener : QApplication::activeWindow());
@@ -49,25 +55,46 @@ void placeApart(MyMessageBox *notice, const QWidget *opener)
         if (window != notice && window->isVisible() && isNotice(window))
             others << window;
     }
-    QRect place = notice->frameGeometry();
-    // Each move clears the notice it met; it may meet another, at most once each.
-    for (int tries = 0; tries < others.size(); ++tries) {
-        const auto met = std::find_if(others.cbegin(), others.cend(), [&place](const QWidget *other) {
+    const QRect centred = notice->frameGeometry();
+    const auto inside = [&area](const QRect &place) {
+        return QRect(WindowPlacement::frameCorner(place.size(), place, area), place.size());
+    };
+    const auto isFree = [&others](const QRect &place) {
+        return std::none_of(others.cbegin(), others.cend(), [&place](const QWidget *other) {
             return other->frameGeometry().intersects(place);
         });
-        if (met == others.cend())
-            break;
-        QWidget *other = *met;
+    };
+    const auto moveFrame = [](QWidget *window, const QPoint &corner) {
+        window->move(window->pos() + (corner - window->frameGeometry().topLeft()));
+    };
+    QList<QRect> places{centred};
+    for (const QWidget *other : others) {
         const QRect taken = other->frameGeometry();
-        const int missing = area.isEmpty() ? 0 : taken.bottom() + kNoticeGap + place.height() - area.bottom();
-        const int rise = qMax(0, qMin(missing, taken.top() - area.top()));
-        if (rise > 0)
-            other->move(other->pos() - QPoint(0, rise));
-        place.moveTop(other->frameGeometry().bottom() + 1 + kNoticeGap);
-        if (!area.isEmpty())
-            place.moveTop(qMin(place.top(), area.bottom() + 1 - place.height()));
+        places << inside(centred.translated(0, taken.bottom() + 1 + kNoticeGap - centred.top()))
+               << inside(centred.translated(0, taken.top() - kNoticeGap - centred.bottom() - 1));
     }
-    notice->move(notice->pos() + (place.topLeft() - notice->frameGeometry().topLeft()));
+    if (const auto free = std::find_if(places.cbegin(), places.cend(), isFree); free != places.cend()) {
+        moveFrame(notice, free->topLeft());
+        return;
+    }
+    std::sort(others.begin(), others.end(),
+              [](const QWidget *a, const QWidget *b) { return a->frameGeometry().top() < b->frameGeometry().top(); });
+    QList<QWidget *> column = others;
+    column << notice;
+    int height = kNoticeGap * (column.size() - 1);
+    for (const QWidget *window : column)
+        height += window->frameGeometry().height();
+    if (area.isEmpty() || height > area.height()) {
+        const QRect last = others.last()->frameGeometry();
+        const QRect below = last.translated(kCascadeStep, kCascadeStep);
+        moveFrame(notice, inside(area.contains(below) ? below : last.translated(-kCascadeStep, -kCascadeStep)).topLeft());
+        return;
+    }
+    int top = inside(QRect(centred.left(), centred.center().y() - height / 2, centred.width(), height)).top();
+    for (QWidget *window : column) {
+        moveFrame(window, QPoint(window->frameGeometry().left(), top));
+        top += window->frameGeometry().height() + kNoticeGap;
+    }
 }
 
 // Holds a notice back while a window asks, and shows it once no window asks any more. A child
@@ -86,8 +113,9 @@ public:
 
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        // Looked at once the hide is over: the window is in front until then.
-        if (watched == m_asking && (event->type() == QEvent::Hide || event->type() == QEvent::Close))
+        // Looked at once the hide is over: the window is in front until then. A close the window
+        // takes hides it too; one it refuses leaves it asking.
+        if (watched == m_asking && event->type() == QEvent::Hide)
             QTimer::singleShot(0, this, &NoticeWaiter::askingWindowWent);
         return false;
     }
@@ -102,6 +130,9 @@ private:
 
     void askingWindowWent()
     {
+        // A question deleted while it shows both hides and goes: the notice shows once.
+        if (m_notice->isVisible())
+            return;
         if (m_asking) {
             if (m_asking->isVisible())
                 return;

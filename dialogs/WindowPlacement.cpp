@@ -37,18 +37,6 @@ QMargins expectedFrame(const QWidget *window, const QWidget *openerWindow)
     return {};
 }
 
-// The top-left corner of a frame of `size` centred on `around` and pulled inside `area`.
-QPoint frameCorner(const QSize &size, const QRect &around, const QRect &area)
-{
-    const QPoint centre = around.topLeft() + QPoint(around.width() / 2, around.height() / 2);
-    QPoint corner = centre - QPoint(size.width() / 2, size.height() / 2);
-    if (!area.isEmpty()) {
-        corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - size.width())));
-        corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - size.height())));
-    }
-    return corner;
-}
-
 // Waits, on a framed window placed before its frame was known, for the window manager
 // to frame it, then moves it where that frame is centred and on the screen. Owned by the
 // window; gone once the frame was measured.
@@ -77,7 +65,7 @@ public:
         if (!placedOrExposed || !m_window->isVisible() || frameOf(m_window).isNull())
             return false;
         const QRect frame = WindowPlacement::frameOnScreen(m_window);
-        const QPoint corner = frameCorner(frame.size(), m_around, m_area);
+        const QPoint corner = WindowPlacement::frameCorner(frame.size(), m_around, m_area);
         deleteLater();
         m_window->removeEventFilter(this);
         if (m_window->windowHandle())
@@ -96,6 +84,17 @@ private:
 
 namespace WindowPlacement
 {
+QPoint frameCorner(const QSize &size, const QRect &around, const QRect &area)
+{
+    const QPoint centre = around.topLeft() + QPoint(around.width() / 2, around.height() / 2);
+    QPoint corner = centre - QPoint(size.width() / 2, size.height() / 2);
+    if (!area.isEmpty()) {
+        corner.setX(qMax(area.left(), qMin(corner.x(), area.right() + 1 - size.width())));
+        corner.setY(qMax(area.top(), qMin(corner.y(), area.bottom() + 1 - size.height())));
+    }
+    return corner;
+}
+
 void centreOn(QWidget *window, const QWidget *opener)
 {
     const QWidget *openerWindow = opener ? opener->window() : nullptr;

@@ -1,7 +1,9 @@
 #ifndef WINDOWPLACEMENT_H
 #define WINDOWPLACEMENT_H
 
+class QPoint;
 class QRect;
+class QSize;
 class QWidget;
 
 // Where the program puts a window or dialog it opens: on the middle of the window it is
@@ -18,6 +20,10 @@ namespace WindowPlacement
 // program's own. A frame the window manager has not told yet is measured once the
 // window shows, and the window then moves to where that frame fits.
 void centreOn(QWidget *window, const QWidget *opener);
+
+// The top-left corner of a frame of `size` centred on `around` and pulled inside `area`
+// (its top-left corner first, when it is larger); `around` alone when `area` is empty.
+QPoint frameCorner(const QSize &size, const QRect &around, const QRect &area);
 
 // The frame of the top-level `window` where the window manager has it now.
 // QWidget::frameGeometry() keeps the frame it read at the window's last move or resize: a

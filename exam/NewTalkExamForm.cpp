@@ -6,6 +6,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
@@ -214,7 +215,7 @@ void NewTalkExamForm::receiveTalkError(int ret)
     const QString failure =
         ret == -1 ? (worker ? worker->lastError() : SqliteClass::instance()->lastError()) : QString();
     if (ret == -1)
-        qDebug() << failure;
+        FailureLog::write(failure);
     if (waitingForm)
         waitingForm->close();
     delete worker;

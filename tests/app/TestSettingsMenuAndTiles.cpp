@@ -105,11 +105,7 @@ void TestSettingsMenuAndTiles::configActions()
     if (dialog >= 0) {
         m_window->dialog(dialog)->close();
         const QMenu *menu = m_window->findChild<QPushButton *>("pushButton_config")->menu();
-        QAction *entry = nullptr;
-        for (QAction *candidate : menu->actions()) {
-            if (candidate->data() == data)
-                entry = candidate;
-        }
+        QAction *entry = menuEntryWithData(menu, data);
         QVERIFY(entry);
         entry->trigger();
         QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{dialog});

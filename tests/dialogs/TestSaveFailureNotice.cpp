@@ -6,9 +6,14 @@
 #include "support/SaveFailureBoxes.h"
 #include "support/TempWorkDir.h"
 
+#include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScreen>
+#include <QStyle>
 #include <QtTest>
+
+#include <functional>
 
 // Every kind of save that fails is told once (or was named by the start notice of a bank
 // that cannot be written), and every failure leaves one line in logs.txt through the
@@ -25,7 +30,9 @@ private slots:
     void toldOnceAndLogged();
     void goesOnceEachItemIsSaved_data();
     void goesOnceEachItemIsSaved();
+    void noticesShowingTogetherLieApart_data();
     void noticesShowingTogetherLieApart();
+    void noticeWaitsForTheQuestionThatAsks_data();
     void noticeWaitsForTheQuestionThatAsks();
 };
 
@@ -33,15 +40,6 @@ namespace
 {
 const QString kLockedText = QStringLiteral("[Error:]update tQue set userAnswer=?:database is locked");
 
-QList<MyMessageBox *> shownNotices()
-{
-    QList<MyMessageBox *> shown;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *box = qobject_cast<MyMessageBox *>(widget); box && box->isVisible())
-            shown << box;
-    }
-    return shown;
-}
 } // namespace
 
 void TestSaveFailureNotice::init()
@@ -152,64 +150,120 @@ void TestSaveFailureNotice::goesOnceEachItemIsSaved()
     QCOMPARE(SaveFailureNotice::isShowing(SaveFailureNotice::Answer), stillShown);
 }
 
-// A save notice and a read notice from one window at one moment: both show whole, apart.
+// Notices that come from one window at one moment, that window in the middle of the screen or
+// at an edge: none covers another where the screen has room for them, none lies exactly on
+// another where it has not, and each lies inside the screen.
+void TestSaveFailureNotice::noticesShowingTogetherLieApart_data()
+{
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("openerAt");
+    for (const int count : {2, 3}) {
+        QTest::addRow("%d, opener in the middle", count) << count << int(Qt::AlignCenter);
+        QTest::addRow("%d, opener at the top edge", count) << count << int(Qt::AlignTop | Qt::AlignLeft);
+        QTest::addRow("%d, opener at the bottom edge", count)
+            << count << int(Qt::AlignBottom | Qt::AlignRight);
+    }
+}
+
 void TestSaveFailureNotice::noticesShowingTogetherLieApart()
 {
+    QFETCH(int, count);
+    QFETCH(int, openerAt);
     TempWorkDir folder;
     ProgramLog log;
     QWidget window;
-    window.resize(700, 500);
+    window.resize(300, 200);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(openerAt), window.size(), area).topLeft());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
 
-    SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &window, 104);
-    ReadFailureNotice::failed(kLockedText, &window);
-
-    const QList<MyMessageBox *> shown = shownNotices();
-    QCOMPARE(shown.size(), 2);
-    QVERIFY2(!shown.at(0)->frameGeometry().intersects(shown.at(1)->frameGeometry()),
-             qPrintable(QStringLiteral("both at %1,%2 and %3,%4")
-                            .arg(shown.at(0)->x())
-                            .arg(shown.at(0)->y())
-                            .arg(shown.at(1)->x())
-                            .arg(shown.at(1)->y())));
-    const QRect area = window.screen()->availableGeometry();
-    for (const MyMessageBox *box : shown)
-        QVERIFY2(area.contains(box->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 outside %5x%6")
-                                                                     .arg(box->x())
-                                                                     .arg(box->y())
-                                                                     .arg(box->width())
-                                                                     .arg(box->height())
-                                                                     .arg(area.width())
-                                                                     .arg(area.height())));
-    for (MyMessageBox *box : shown)
-        box->close();
+    const std::function<void()> tellings[] = {
+        [&window] { SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &window, 104); },
+        [&window] { ReadFailureNotice::failed(kLockedText, &window); },
+        [&window] { SaveFailureNotice::tell(SaveFailureNotice::Note, kLockedText, &window, 104); }};
+    auto closeNotices = qScopeGuard([] {
+        for (MyMessageBox *box : SaveFailureBoxes::visible())
+            box->close();
+    });
+    for (int told = 0; told < count; ++told)
+        tellings[told]();
+    const QList<MyMessageBox *> shown = SaveFailureBoxes::visible();
+    QCOMPARE(shown.size(), count);
+    const int height = shown.first()->frameGeometry().height();
+    const bool roomForAll = count * height + (count - 1) * 12 <= area.height();
+    for (int first = 0; first < shown.size(); ++first) {
+        const QRect frame = shown.at(first)->frameGeometry();
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 outside the screen")
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())));
+        for (int second = first + 1; second < shown.size(); ++second) {
+            const QRect other = shown.at(second)->frameGeometry();
+            const QString both =
+                QStringLiteral("both at %1,%2 and %3,%4").arg(frame.x()).arg(frame.y()).arg(other.x()).arg(other.y());
+            QVERIFY2(frame.topLeft() != other.topLeft(), qPrintable(both));
+            if (roomForAll)
+                QVERIFY2(!frame.intersects(other), qPrintable(both));
+        }
+    }
 }
 
 // The learner has Tabbed to 确定 of the exit question when an answer's save is told as failed:
-// the Enter that follows reaches the question; the notice shows once the question has gone.
+// the notice waits while the question asks and the keys meant for the question reach it; it
+// shows once the question has gone, however it goes, and is placed once: a place the learner
+// gave it stays.
+void TestSaveFailureNotice::noticeWaitsForTheQuestionThatAsks_data()
+{
+    QTest::addColumn<QString>("howItGoes");
+    QTest::addColumn<bool>("confirmed");
+    QTest::newRow("Enter on 确定") << QStringLiteral("enter") << true;
+    QTest::newRow("Esc") << QStringLiteral("escape") << false;
+    QTest::newRow("closed") << QStringLiteral("close") << false;
+    QTest::newRow("deleted while it shows") << QStringLiteral("delete") << false;
+}
+
 void TestSaveFailureNotice::noticeWaitsForTheQuestionThatAsks()
 {
+    QFETCH(QString, howItGoes);
+    QFETCH(bool, confirmed);
     TempWorkDir folder;
     ProgramLog log;
-    ChoiceDialog question;
-    question.setMessage(QStringLiteral("确定要退出程序吗？"));
-    question.setCancelAsDefault();
-    QSignalSpy confirmed(&question, &ChoiceDialog::sendOk);
-    question.show();
-    QVERIFY(QTest::qWaitForWindowActive(&question));
-    QTest::keyClick(question.windowHandle(), Qt::Key_Tab);
-    QCOMPARE(QApplication::focusWidget(), question.findChild<QPushButton *>(QStringLiteral("pushButton_save")));
+    auto *question = new ChoiceDialog;
+    QPointer<ChoiceDialog> questionAlive = question;
+    auto deleteQuestion = qScopeGuard([&questionAlive] { delete questionAlive.data(); });
+    question->setMessage(QStringLiteral("确定要退出程序吗？"));
+    question->setCancelAsDefault();
+    QSignalSpy confirmedSpy(question, &ChoiceDialog::sendOk);
+    question->show();
+    QVERIFY(QTest::qWaitForWindowActive(question));
+    QTest::keyClick(question->windowHandle(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), question->findChild<QPushButton *>(QStringLiteral("pushButton_save")));
 
-    SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &question, 104);
+    SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, question, 104);
     QVERIFY(SaveFailureNotice::isShowing(SaveFailureNotice::Answer));
-    QCOMPARE(QApplication::activeModalWidget(), &question);
+    QCOMPARE(QApplication::activeModalWidget(), question);
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
-    QTest::keyClick(question.windowHandle(), Qt::Key_Return);
+    if (howItGoes == QLatin1String("enter"))
+        QTest::keyClick(question->windowHandle(), Qt::Key_Return);
+    else if (howItGoes == QLatin1String("escape"))
+        QTest::keyClick(question->windowHandle(), Qt::Key_Escape);
+    else if (howItGoes == QLatin1String("close"))
+        question->close();
+    else
+        delete question;
 
-    QCOMPARE(confirmed.count(), 1);
-    QVERIFY(!question.isVisible());
+    QCOMPARE(confirmedSpy.count(), confirmed ? 1 : 0);
+    QVERIFY(!questionAlive || !questionAlive->isVisible());
     QTRY_COMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
+    MyMessageBox *notice = SaveFailureBoxes::visible().first();
+    const QPoint placedByLearner = notice->pos() + QPoint(5, 5);
+    notice->move(placedByLearner);
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+    QCOMPARE(notice->pos(), placedByLearner);
 }
 
 QTEST_MAIN(TestSaveFailureNotice)

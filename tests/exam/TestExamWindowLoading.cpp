@@ -2,7 +2,6 @@
 #include <QtTest>
 
 #include "ExamWindowFixture.h"
-#include "db/VSQLiteCipherDriver.h"
 #include "support/BankLockHolder.h"
 
 // Opening an exam window: the paper composed and loaded part by part, the card
@@ -236,8 +235,8 @@ void TestExamWindowLoading::paperHeldByAnotherProgram()
     QFETCH(SetUp, setUp);
     ExamWindowFixture fixture;
     QVERIFY(fixture.isOpen());
-    BankLockHolder other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),
-                         VSQLiteCipherDriver::DefaultBusyTimeoutMs * 4);
+    // Held well past the reader's wait however late it starts; let go as the holder goes.
+    BankLockHolder other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), 60000);
     QVERIFY(other.held());
 
     QString countsWhileLoading;

@@ -6,34 +6,44 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QList>
 #include <QStringList>
 
 // The notices of saves that were not made (SaveFailureNotice), as the learner sees
 // them. Header only: just the tests that link the dialogs use it.
 namespace SaveFailureBoxes
 {
+// The message boxes showing now, those of one object name when it is given.
+inline QList<MyMessageBox *> visible(const QString &objectName = {})
+{
+    QList<MyMessageBox *> boxes;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        auto *box = qobject_cast<MyMessageBox *>(widget);
+        if (box && box->isVisible() && (objectName.isEmpty() || box->objectName() == objectName))
+            boxes << box;
+    }
+    return boxes;
+}
+
+inline QStringList textsOf(const QList<MyMessageBox *> &boxes)
+{
+    QStringList texts;
+    for (const MyMessageBox *box : boxes)
+        texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
+    return texts;
+}
+
 // The texts of the notices showing now, in no particular order.
 inline QStringList shown()
 {
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<MyMessageBox *>(widget);
-        if (box && box->isVisible() && box->objectName() == QLatin1String("saveFailureMessageBox"))
-            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-    }
-    return texts;
+    return textsOf(visible(QStringLiteral("saveFailureMessageBox")));
 }
 
 // The texts of every message box showing now, the save notices among the program's other
 // notices, in the order of their texts (the order of top-level widgets is not the order shown).
 inline QStringList allShown()
 {
-    QStringList texts;
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        auto *box = qobject_cast<MyMessageBox *>(widget);
-        if (box && box->isVisible())
-            texts << box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-    }
+    QStringList texts = textsOf(visible());
     texts.sort();
     return texts;
 }

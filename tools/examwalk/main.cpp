@@ -453,11 +453,12 @@ bool Walk::clockRunsOutOverWhatTells()
         }))
         return fail(QStringLiteral("the hand-in question did not take the keyboard"));
     QPointer<QuestionTypeTipDialog3> ask = shown<QuestionTypeTipDialog3>();
-    QTest::qWait(500);
-    // The window the screen shows at the question's middle is the question.
+    // The window the screen shows at the question's middle is the question, once the window
+    // manager has stacked what it was given.
     const QPoint middle = ask->mapToGlobal(ask->rect().center());
-    if (QApplication::topLevelAt(middle) != ask)
+    if (!waitFor([&ask, middle] { return ask && QApplication::topLevelAt(middle) == ask; }))
         return fail(QStringLiteral("the hand-in question is behind another window"));
+    QTest::qWait(500);
     saveScreen(QStringLiteral("39-hand-in-over-what-tells-screen.png"));
     say(QStringLiteral("the clock ran out over the description and a notice: %1").arg(textOf(ask, "content")));
 
