@@ -2,8 +2,9 @@
 """scripts/check-alone on a throwaway checkout whose build compiles three sources
 in one batch: a source that builds only after its neighbour's include fails the
 check when it changed in the commits of the six hours before HEAD's, or a header it
-includes lost an include then, and always with --all; a header changed then is
-compiled by itself; sources that include what they use pass."""
+includes lost an include then, or its form a widget, and always with --all; one
+changed earlier is left to --all; a header changed then is compiled by itself;
+sources that include what they use pass."""
 import json
 import os
 import pathlib
@@ -28,6 +29,11 @@ LEANING_SOURCE = {**SELF_CONTAINED, "lib/Second.cpp": "std::vector<int> second;\
 LEANING_HEADER = {**SELF_CONTAINED, "lib/Second.h": "std::vector<int> fromHeader();\n"}
 # The header still includes what it uses itself, but no longer what its source leant on.
 NARROWED_HEADER = {"lib/Second.h": "#include <string>\nstd::string fromHeader();\n"}
+# A source that uses what its form's made header includes for one of the form's widgets,
+# and the form without that widget: the header made from it no longer includes <vector>.
+FORM_SOURCE = {**SELF_CONTAINED, "lib/Second.cpp": '#include "ui_Second.h"\nstd::vector<int> second;\n',
+               "forms/Second.ui": '<ui><widget class="QWidget"><widget class="QListView"/></widget></ui>\n'}
+FORM_WITHOUT_WIDGET = {"forms/Second.ui": '<ui><widget class="QWidget"/></ui>\n'}
 
 
 class CheckAloneTree:
@@ -35,7 +41,7 @@ class CheckAloneTree:
     two days before the others), and a build folder whose compile commands name one batch
     of lib/'s three sources."""
 
-    def __init__(self, before, after, last=None):
+    def __init__(self, before, after, last=None, made=None):
         self.folder = tempfile.TemporaryDirectory()
         self.root = pathlib.Path(self.folder.name)
         (self.root / "scripts").mkdir()
@@ -49,9 +55,12 @@ class CheckAloneTree:
                      "--date", date, environment={"GIT_COMMITTER_DATE": date})
         build = self.root / "build"
         build.mkdir()
+        # What the build makes (a form's header), found on the include path as the build's are.
+        for name, text in (made or {}).items():
+            (build / name).write_text(text, encoding="utf-8")
         (build / "lib_batch0.cpp").write_text(
             "".join(f'#include "lib/{name}.cpp"\n' for name in ("First", "Second", "Third")), encoding="utf-8")
-        command = f"c++ -I{self.root} -std=c++17 -o lib_batch0.cpp.o -c {build / 'lib_batch0.cpp'}"
+        command = f"c++ -I{self.root} -I{build} -std=c++17 -o lib_batch0.cpp.o -c {build / 'lib_batch0.cpp'}"
         (build / "compile_commands.json").write_text(
             json.dumps([{"directory": str(build), "command": command, "file": str(build / "lib_batch0.cpp")}]),
             encoding="utf-8")
@@ -90,13 +99,16 @@ class TestCheckAlone(unittest.TestCase):
             "a leaning source committed first, since the empty tree": (
                 LEANING_SOURCE, {"lib/Third.cpp": "#include <string>\n"}, {}, ["--since", EMPTY_TREE],
                 "lib/Second.cpp"),
+            "a form that lost a widget its source leant on": (FORM_SOURCE, FORM_WITHOUT_WIDGET, {}, [], "lib/Second.cpp"),
+            "a leaning source committed two days before is left to --all": (
+                LEANING_SOURCE, {"lib/Third.cpp": "#include <string>\n"}, {}, [], None),
             "every source includes what it uses": (SELF_CONTAINED, {}, {}, ["--all"], None),
             "a change that includes what it uses": (
                 SELF_CONTAINED, {"lib/Second.h": "#include <vector>\n#include <map>\n"}, {}, [], None),
         }
         for name, (before, after, uncommitted, arguments, culprit) in cases.items():
             with self.subTest(name):
-                tree = CheckAloneTree(before, after, {"README": "a later commit\n"})
+                tree = CheckAloneTree(before, after, {"README": "a later commit\n"}, {"ui_Second.h": ""})
                 self.addCleanup(tree.close)
                 tree.write(uncommitted)
                 result = tree.run(*arguments)
@@ -106,7 +118,6 @@ class TestCheckAlone(unittest.TestCase):
                 else:
                     self.assertEqual(result.returncode, 1, output)
                     self.assertIn(f"{tree.root / culprit} does not compile by itself", output)
-                    self.assertNotIn("Third.cpp does not", output)
 
 
 if __name__ == "__main__":

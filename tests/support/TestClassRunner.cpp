@@ -41,6 +41,11 @@ int runAlone(const TestClassEntry &entry, int argc, char *argv[])
     // that another run of the tests on the machine, of this program too, never meets them.
     // The processes it starts of its own program share them.
     const TempWorkDir runFolder(entry.name);
+    if (!runFolder.isValid()) {
+        std::fprintf(stderr, "%s: no folder of its own could be made in %s\n", entry.name,
+                     qPrintable(QDir::tempPath()));
+        return 1;
+    }
     std::vector<char *> arguments{argv[0]};
     for (QByteArray &argument : testArguments)
         arguments.push_back(argument.data());
