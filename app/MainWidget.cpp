@@ -482,6 +482,10 @@ void MainWidget::reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left)
     if (left.unreadFiles > 0)
         told << QStringLiteral("上次运行留下的%1个等待保存的答案文件读不出,其中的答案没有存入题库.")
                     .arg(QString::number(left.unreadFiles));
+    if (left.staleFiles > 0)
+        told << QStringLiteral(
+                    "上次运行留下的%1个等待保存的答案文件没能随答案的保存更新,其中的答案可能已经存入题库,也可能没有.")
+                    .arg(QString::number(left.staleFiles));
     if (!told.isEmpty())
         PassingNotice::show(QStringLiteral("leftAnswersMessageBox"), told.join(QLatin1Char('\n')), this);
 }

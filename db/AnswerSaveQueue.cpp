@@ -251,12 +251,14 @@ AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
     for (const std::unique_ptr<WaitingAnswersFile> &file : files) {
         QList<WaitingAnswersFile::Answer> found;
         QString fault;
-        switch (file->read(&found, &fault)) {
+        const WaitingAnswersFile::ReadResult read = file->read(&found, &fault);
+        switch (read) {
         case WaitingAnswersFile::Nothing:
             file->discard();
             break;
+        case WaitingAnswersFile::Stale:
         case WaitingAnswersFile::Refused:
-            ++taken.unreadFiles;
+            ++(read == WaitingAnswersFile::Stale ? taken.staleFiles : taken.unreadFiles);
             FailureLog::write(QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:%2,%3")
                                   .arg(file->path(), fault,
                                        file->discard() ? QStringLiteral("已删除") : QStringLiteral("它留在原处")));

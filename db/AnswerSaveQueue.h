@@ -67,6 +67,9 @@ public:
         // Files of answers that could not be read (not in the form this program writes, such as
         // an earlier version's): whatever answers they held were not stored.
         int unreadFiles = 0;
+        // Files that could not follow what became of their answers: some or all of those may
+        // have been stored, and none is given again.
+        int staleFiles = 0;
         // Why those not stored were not, in the learner's words, each once.
         QStringList causes;
     };

@@ -208,9 +208,9 @@ public:
     };
     // As saveAnswer, for an answer that waited for the bank (AnswerSaveQueue): stored only while
     // the question holds one of `over`, what it held when the learner gave it or an answer given
-    // before it, judged in the transaction that writes. KeptAnswerAlreadyStored when it holds
-    // this answer itself (a run ended between its write and the note of it); otherwise
-    // KeptAnswerOvertaken, with what it holds in `held`.
+    // before it, judged in the transaction that writes. KeptAnswerAlreadyStored when the answer log
+    // holds this answer's own row (a run ended between its write and the note of it), whatever
+    // the question holds since; otherwise KeptAnswerOvertaken, with what it holds in `held`.
     KeptAnswerResult saveKeptAnswer(int queId, const QString &userAnswer, const QString &userStatus,
                                     const QString &type, const QDateTime &givenAt, const QList<AnswerMark> &over,
                                     AnswerMark *held);
@@ -435,9 +435,11 @@ private:
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
-    // The log row and the question's answer of saveAnswer, with the time text `now`.
     // What the question holds, with `found` false when the bank has no such question.
     bool readAnswerMark(int queId, AnswerMark *mark, bool *found);
+    // Whether the answer log holds the row writeAnswerRows writes for this answer at `time`.
+    bool findAnswerLogRow(int queId, const QString &userAnswer, const QString &type, const QString &time, bool *found);
+    // The log row and the question's answer of saveAnswer, with the time text `now`.
     bool writeAnswerRows(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                          const QString &now);
     // Reads the schema: SQLITE_OK, or the engine's primary result code of the failure

@@ -68,6 +68,19 @@ SqliteClass::AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDa
     return {answerTimeText(givenAt), userAnswer};
 }
 
+bool SqliteClass::findAnswerLogRow(int queId, const QString &userAnswer, const QString &type, const QString &time,
+                                   bool *found)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query,
+                      QStringLiteral("select 1 from tQueLog where queId = ? and type = ? and userAnswer = ? "
+                                     "and userTime = ? limit 1"),
+                      {queId, type, userAnswer, time}))
+        return false;
+    *found = query.next();
+    return true;
+}
+
 bool SqliteClass::readAnswerMark(int queId, AnswerMark *mark, bool *found)
 {
     QSqlQuery query(db);
@@ -100,8 +113,17 @@ SqliteClass::KeptAnswerResult SqliteClass::saveKeptAnswer(int queId, const QStri
             result = KeptAnswerNoQuestion;
             return true;
         }
+        // Its own log row says it went in whatever the question holds since: another copy may
+        // have stored a later answer over it, or cleared the records back to what it went in over.
+        bool logged = false;
+        if (!findAnswerLogRow(queId, userAnswer, type, answerTimeText(givenAt), &logged))
+            return false;
+        if (logged) {
+            result = KeptAnswerAlreadyStored;
+            return true;
+        }
         if (!over.contains(*held)) {
-            result = *held == markOf(userAnswer, givenAt) ? KeptAnswerAlreadyStored : KeptAnswerOvertaken;
+            result = KeptAnswerOvertaken;
             return true;
         }
         if (!writeAnswerRows(queId, userAnswer, userStatus, type, answerTimeText(givenAt)))

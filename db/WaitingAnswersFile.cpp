@@ -261,7 +261,7 @@ WaitingAnswersFile::ReadResult WaitingAnswersFile::read(QList<Answer> *answers, 
     const QFileInfo mark(m_stalePath);
     if (mark.exists() || mark.isSymLink()) {
         *fault = QStringLiteral("它没能随答案的保存更新");
-        return Refused;
+        return Stale;
     }
     QByteArray bytes;
     switch (SmallRegularFile::read(m_path, kLargestFile, &bytes)) {

@@ -43,7 +43,7 @@ public:
         // it held when the learner gave it, and what the answers given before it leave there.
         QList<SqliteClass::AnswerMark> over;
     };
-    enum ReadResult { Nothing, Found, Refused };
+    enum ReadResult { Nothing, Found, Stale, Refused };
     // What a test makes fail, as a read-only folder, a file that may not be changed or a full
     // disk would.
     enum Fault { NoFault, FolderReadOnly, FileUnchangeable, DiskFull };
@@ -71,8 +71,9 @@ public:
     // brought up to date; it is then marked as not to be taken, so that what stands there is
     // never given again.
     bool keep(const QList<Answer> &answers, QString *reason);
-    // The answers in their order; Nothing when no file is there, or an empty one. Refused with
-    // the reason in `fault` for anything but a file that keep() wrote.
+    // The answers in their order; Nothing when no file is there, or an empty one. Stale for a
+    // file marked as not to be taken, whose answers may have been stored since. Refused with the
+    // reason in `fault` for anything but a file that keep() wrote.
     ReadResult read(QList<Answer> *answers, QString *fault) const;
     // Removes the file, a link or a FIFO in its place included, with its mark, and lets go of
     // its hold. A file that stays is emptied in place or else marked; a folder in its place is

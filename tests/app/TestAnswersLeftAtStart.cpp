@@ -26,8 +26,8 @@ private slots:
     void leftAnswersAtTheStart_data();
     void leftAnswersAtTheStart();
     void answerLeftOutWhileItWaitsAgain();
-    void unreadFileIsTold_data();
-    void unreadFileIsTold();
+    void fileNotTakenIsTold_data();
+    void fileNotTakenIsTold();
 
 private:
     static QString storedAnswer(int queId);
@@ -163,31 +163,45 @@ void TestAnswersLeftAtStart::answerLeftOutWhileItWaitsAgain()
     QCOMPARE(storedAnswer(kOtherQuestion), QStringLiteral("D"));
 }
 
-void TestAnswersLeftAtStart::unreadFileIsTold_data()
+void TestAnswersLeftAtStart::fileNotTakenIsTold_data()
 {
+    // Empty: a file the queue wrote, then marked as not brought up to date.
     QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("told");
+    const QString unread = QStringLiteral("上次运行留下的1个等待保存的答案文件读不出,其中的答案没有存入题库.");
     // The form of a program that did not yet keep what each answer was given over.
     QTest::newRow("an earlier version's form")
         << QByteArray("{\"waitingAnswers\":[{\"queId\":104,\"userAnswer\":\"BD\",\"userStatus\":\"2\","
-                      "\"type\":\"001\",\"givenAt\":1900000000000}]}");
-    QTest::newRow("no answers at all") << QByteArray("\x01\x02 not json");
+                      "\"type\":\"001\",\"givenAt\":1900000000000}]}")
+        << unread;
+    QTest::newRow("no answers at all") << QByteArray("\x01\x02 not json") << unread;
+    QTest::newRow("marked as not brought up to date")
+        << QByteArray()
+        << QStringLiteral(
+               "上次运行留下的1个等待保存的答案文件没能随答案的保存更新,其中的答案可能已经存入题库,也可能没有.");
 }
 
-// A left file the start cannot read held answers that are now lost to the bank: the learner
-// hears of it instead of finding the answers missing later.
-void TestAnswersLeftAtStart::unreadFileIsTold()
+// A left file the start does not take held answers the bank may never have had: the learner
+// hears of it instead of finding the answers missing later. One that could not follow the saves
+// of its answers may have seen them stored: the learner is not told they were lost.
+void TestAnswersLeftAtStart::fileNotTakenIsTold()
 {
     QFETCH(QByteArray, content);
-    QFile left(m_folder->filePath(QStringLiteral("data/WaitingAnswers-999999-0.json")));
-    QVERIFY(left.open(QIODevice::WriteOnly));
-    QCOMPARE(left.write(content), content.size());
-    left.close();
+    QFETCH(QString, told);
+    if (content.isEmpty()) {
+        QVERIFY(leave({{kQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, kStored, {{}}}}));
+        QFile mark(m_folder->filePath(QStringLiteral("data/WaitingAnswers-999999-0.stale")));
+        QVERIFY(mark.open(QIODevice::WriteOnly));
+    } else {
+        QFile left(m_folder->filePath(QStringLiteral("data/WaitingAnswers-999999-0.json")));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        QCOMPARE(left.write(content), content.size());
+    }
 
     ProgramLog log;
     MainWidget window;
     QCOMPARE(window.initUi(), 0);
-    QCOMPARE(SaveFailureBoxes::allShown(),
-             QStringList{QStringLiteral("上次运行留下的1个等待保存的答案文件读不出,其中的答案没有存入题库.")});
+    QCOMPARE(SaveFailureBoxes::allShown(), QStringList{told});
     QVERIFY(storedAnswer(kQuestion).isEmpty());
 }
 

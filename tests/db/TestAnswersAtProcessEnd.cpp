@@ -228,6 +228,12 @@ enum Unusable { Bytes, Folder, Fifo, LinkToAnswers, LinkToDevice };
 // What becomes of an answer whose file cannot follow it.
 enum Ending { GivenUpAtTheEnd, LaterAnswerStored, KilledWithALaterAnswerWaiting };
 
+// What happened to the bank after BD was kept in the file of a run that was then killed.
+enum AfterKept { NothingMore, AnotherAnswerStored, TakenBeforeTheKill, TakenThenAnotherStored, TakenThenCleared };
+
+// What the next start makes of BD.
+enum KeptOutcome { StoredNow, AlreadyIn, LeftOut };
+
 // The answers in the one file beside the bank, as a running copy keeps them.
 WaitingAnswersFile::ReadResult readTheOneFile(const QString &bankFolder, QList<WaitingAnswersFile::Answer> *answers)
 {
@@ -605,21 +611,26 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain_data()
 {
     QTest::addColumn<int>("fault");
     QTest::addColumn<int>("ending");
+    // The files the next start finds marked: only a file that may not be changed stays so.
+    QTest::addColumn<int>("staleFiles");
+    const int readOnly = int(WaitingAnswersFile::FolderReadOnly);
+    const int unchangeable = int(WaitingAnswersFile::FileUnchangeable);
+    const int full = int(WaitingAnswersFile::DiskFull);
     const int givenUp = int(GivenUpAtTheEnd);
     const int later = int(LaterAnswerStored);
     const int killed = int(KilledWithALaterAnswerWaiting);
-    QTest::newRow("read-only folder, given up at the end") << int(WaitingAnswersFile::FolderReadOnly) << givenUp;
-    QTest::newRow("read-only folder, a later answer stored") << int(WaitingAnswersFile::FolderReadOnly) << later;
-    QTest::newRow("read-only folder, killed with a later answer waiting")
-        << int(WaitingAnswersFile::FolderReadOnly) << killed;
-    QTest::newRow("unchangeable file, given up at the end") << int(WaitingAnswersFile::FileUnchangeable) << givenUp;
-    QTest::newRow("unchangeable file, a later answer stored") << int(WaitingAnswersFile::FileUnchangeable) << later;
-    QTest::newRow("unchangeable file, killed with a later answer waiting")
-        << int(WaitingAnswersFile::FileUnchangeable) << killed;
-    QTest::newRow("full disk, given up at the end") << int(WaitingAnswersFile::DiskFull) << givenUp;
-    QTest::newRow("full disk, a later answer stored") << int(WaitingAnswersFile::DiskFull) << later;
-    QTest::newRow("full disk, killed with a later answer waiting") << int(WaitingAnswersFile::DiskFull) << killed;
-    QTest::newRow("killed before the file changed, a later answer stored") << int(WaitingAnswersFile::NoFault) << later;
+    QTest::newRow("read-only folder, given up at the end") << readOnly << givenUp << 0;
+    QTest::newRow("read-only folder, a later answer stored") << readOnly << later << 0;
+    QTest::newRow("read-only folder, killed with a later answer waiting") << readOnly << killed << 0;
+    QTest::newRow("unchangeable file, given up at the end") << unchangeable << givenUp << 1;
+    QTest::newRow("unchangeable file, a later answer stored") << unchangeable << later << 1;
+    // The run's own file, and the one its kill leaves.
+    QTest::newRow("unchangeable file, killed with a later answer waiting") << unchangeable << killed << 2;
+    QTest::newRow("full disk, given up at the end") << full << givenUp << 0;
+    QTest::newRow("full disk, a later answer stored") << full << later << 0;
+    QTest::newRow("full disk, killed with a later answer waiting") << full << killed << 0;
+    QTest::newRow("killed before the file changed, a later answer stored")
+        << int(WaitingAnswersFile::NoFault) << later << 0;
 }
 
 // The file could not follow what became of its answers: the next start neither stores an answer
@@ -630,6 +641,7 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
 {
     QFETCH(int, fault);
     QFETCH(int, ending);
+    QFETCH(int, staleFiles);
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     const QString before = storedAnswer(kEndChildQuestion);
@@ -693,7 +705,12 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
     other.reset();
 
     // The next start.
-    queue->takeBackLeftAnswers();
+    const AnswerSaveQueue::LeftAnswers taken = queue->takeBackLeftAnswers();
+    // A marked file's answers may have gone in: it is counted apart from the unreadable, and
+    // none of them as not stored.
+    QCOMPARE(taken.staleFiles, staleFiles);
+    QCOMPARE(taken.unreadFiles, 0);
+    QCOMPARE(taken.notStored, 0);
     QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
     QCOMPARE(storedAnswer(kEndChildQuestion), expected);
     QCOMPARE(SmallBankCopy::answerLog(), expectedLog);
@@ -872,27 +889,43 @@ void TestAnswersAtProcessEnd::twoCopiesOnOneQuestion()
 void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds_data()
 {
     QTest::addColumn<qint64>("givenAfterMs");
-    QTest::addColumn<bool>("laterAnswerStored");
+    QTest::addColumn<int>("afterwards");
+    QTest::addColumn<int>("outcome");
     QTest::addColumn<QString>("kept");
-    QTest::newRow("given at once, in the second of the one stored") << qint64(0) << false << QStringLiteral("BD");
-    QTest::newRow("given 500 ms after") << qint64(500) << false << QStringLiteral("BD");
-    QTest::newRow("given 999 ms after") << qint64(999) << false << QStringLiteral("BD");
-    QTest::newRow("given 1,000 ms after") << qint64(1000) << false << QStringLiteral("BD");
-    QTest::newRow("given with the clock an hour back") << qint64(-3600000) << false << QStringLiteral("BD");
-    QTest::newRow("another copy stored an answer after it was given") << qint64(500) << true << QStringLiteral("C");
+    const int nothing = int(NothingMore);
+    const int storedNow = int(StoredNow);
+    QTest::newRow("given at once, in the second of the one stored")
+        << qint64(0) << nothing << storedNow << QStringLiteral("BD");
+    QTest::newRow("given 500 ms after") << qint64(500) << nothing << storedNow << QStringLiteral("BD");
+    QTest::newRow("given 999 ms after") << qint64(999) << nothing << storedNow << QStringLiteral("BD");
+    QTest::newRow("given 1,000 ms after") << qint64(1000) << nothing << storedNow << QStringLiteral("BD");
+    QTest::newRow("given with the clock an hour back")
+        << qint64(-3600000) << nothing << storedNow << QStringLiteral("BD");
+    QTest::newRow("another copy stored an answer after it was given")
+        << qint64(500) << int(AnotherAnswerStored) << int(LeftOut) << QStringLiteral("C");
+    QTest::newRow("the bank already took it")
+        << qint64(500) << int(TakenBeforeTheKill) << int(AlreadyIn) << QStringLiteral("BD");
+    QTest::newRow("it took it, then another answer was stored")
+        << qint64(500) << int(TakenThenAnotherStored) << int(AlreadyIn) << QStringLiteral("C");
+    QTest::newRow("it took it, then the records were cleared")
+        << qint64(500) << int(TakenThenCleared) << int(AlreadyIn) << QString();
 }
 
-// A run killed with BD waiting, given while the question held B, which the bank took a moment
-// before: the next start stores BD, with the moment it was given, unless the bank has taken
-// another answer since; that one stays, and BD is logged and counted for the learner as left out.
+// A run killed with BD waiting, given while the question showed what it held before B, which
+// the run stored a moment before: the next start stores BD, with the moment it was given, unless
+// the bank has taken another answer since; that one stays, and BD is logged and counted for the
+// learner as left out. A BD the bank took before the kill is stored already, whatever the
+// question holds since: it is neither told as left out nor stored again over a clearing.
 void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds()
 {
     QFETCH(qint64, givenAfterMs);
-    QFETCH(bool, laterAnswerStored);
+    QFETCH(int, afterwards);
+    QFETCH(int, outcome);
     QFETCH(QString, kept);
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     SqliteClass *sqlite = SqliteClass::instance();
+    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
     const QDateTime stored(QDate(2030, 3, 4), QTime(8, 0, 0));
     QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, stored), 0);
     const QDateTime given = stored.addMSecs(givenAfterMs);
@@ -903,27 +936,38 @@ void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds()
                          QStringLiteral("2"),
                          kAnswerType,
                          given,
-                         {SqliteClass::markOf(QStringLiteral("B"), stored)}}},
+                         {shown, SqliteClass::markOf(QStringLiteral("B"), stored)}}},
                        &reason),
              qPrintable(reason));
-    if (laterAnswerStored)
+    if (afterwards == TakenBeforeTheKill || afterwards == TakenThenAnotherStored || afterwards == TakenThenCleared)
+        QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, given),
+                 0);
+    if (afterwards == AnotherAnswerStored || afterwards == TakenThenAnotherStored)
         QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType,
                                     given.addMSecs(600)),
                  0);
+    if (afterwards == TakenThenCleared) {
+        const int category = SmallBankCopy::scalar(QStringLiteral("select cateId from tCateList where cateListId = "
+                                                                  "(select cateListId from tQue where queId = %1)")
+                                                       .arg(kEndChildQuestion))
+                                 .toInt();
+        QVERIFY2(sqlite->clearCategoryRecords(QStringLiteral("1,0,0"), category) == 0, qPrintable(sqlite->lastError()));
+    }
     const QString logBefore = SmallBankCopy::answerLog();
 
     ProgramLog log;
     const AnswerSaveQueue::LeftAnswers taken = AnswerSaveQueue::instance()->takeBackLeftAnswers();
     QCOMPARE(storedAnswer(kEndChildQuestion), kept);
-    const bool leftOut = kept != QLatin1String("BD");
+    const bool leftOut = outcome == LeftOut;
     QCOMPARE(taken.found, 1);
+    QCOMPARE(taken.stored, leftOut ? 0 : 1);
     QCOMPARE(taken.notStored, leftOut ? 1 : 0);
     QCOMPARE(taken.causes, leftOut ? QStringList{SaveFailureCause::answerOvertaken()} : QStringList());
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("题目104的答案\"BD\"没有存入:题库里这道题现在的答案\"C\"")).size(),
              leftOut ? 1 : 0);
-    QCOMPARE(SmallBankCopy::answerLog(), leftOut ? logBefore : logBefore + QStringLiteral(";104=BD"));
+    QCOMPARE(SmallBankCopy::answerLog(), outcome == StoredNow ? logBefore + QStringLiteral(";104=BD") : logBefore);
     // Stored with the moment it was given, in the question and in its log row.
-    if (!leftOut) {
+    if (outcome == StoredNow) {
         const QString givenText = given.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         QCOMPARE(SmallBankCopy::scalar(QStringLiteral("select userTime from tQue where queId = 104")).toString(),
                  givenText);
