@@ -437,8 +437,8 @@ private:
     bool runLearnerWrite(const std::function<bool()> &work);
     // What the question holds, with `found` false when the bank has no such question.
     bool readAnswerMark(int queId, AnswerMark *mark, bool *found);
-    // Whether the answer log holds the row writeAnswerRows writes for this answer at `time`.
-    bool findAnswerLogRow(int queId, const QString &userAnswer, const QString &type, const QString &time, bool *found);
+    // The last row of the answer log that writeAnswerRows wrote for `mark`, 0 when there is none.
+    bool lastAnswerLogRow(int queId, const QString &type, const AnswerMark &mark, qint64 *row);
     // The log row and the question's answer of saveAnswer, with the time text `now`.
     bool writeAnswerRows(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                          const QString &now);

@@ -68,16 +68,15 @@ SqliteClass::AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDa
     return {answerTimeText(givenAt), userAnswer};
 }
 
-bool SqliteClass::findAnswerLogRow(int queId, const QString &userAnswer, const QString &type, const QString &time,
-                                   bool *found)
+bool SqliteClass::lastAnswerLogRow(int queId, const QString &type, const AnswerMark &mark, qint64 *row)
 {
     QSqlQuery query(db);
     if (!runStatement(query,
-                      QStringLiteral("select 1 from tQueLog where queId = ? and type = ? and userAnswer = ? "
-                                     "and userTime = ? limit 1"),
-                      {queId, type, userAnswer, time}))
+                      QStringLiteral("select max(rowid) from tQueLog where queId = ? and type = ? and userAnswer = ? "
+                                     "and userTime = ?"),
+                      {queId, type, mark.answer, mark.time}))
         return false;
-    *found = query.next();
+    *row = query.next() ? query.value(0).toLongLong() : 0;
     return true;
 }
 
@@ -113,12 +112,21 @@ SqliteClass::KeptAnswerResult SqliteClass::saveKeptAnswer(int queId, const QStri
             result = KeptAnswerNoQuestion;
             return true;
         }
-        // Its own log row says it went in whatever the question holds since: another copy may
-        // have stored a later answer over it, or cleared the records back to what it went in over.
-        bool logged = false;
-        if (!findAnswerLogRow(queId, userAnswer, type, answerTimeText(givenAt), &logged))
+        // Its own log row, after the rows of what it may go in over, says it went in whatever the
+        // question holds since: another copy may have stored a later answer over it, or cleared
+        // the records back to what it went in over. A row of the same answer in the same second
+        // before those is the learner's earlier giving of it, not this one.
+        qint64 ownRow = 0;
+        if (!lastAnswerLogRow(queId, type, markOf(userAnswer, givenAt), &ownRow))
             return false;
-        if (logged) {
+        qint64 seenRow = 0;
+        for (const AnswerMark &mark : over) {
+            qint64 row = 0;
+            if (!lastAnswerLogRow(queId, type, mark, &row))
+                return false;
+            seenRow = qMax(seenRow, row);
+        }
+        if (ownRow > seenRow) {
             result = KeptAnswerAlreadyStored;
             return true;
         }

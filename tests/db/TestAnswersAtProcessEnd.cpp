@@ -229,7 +229,15 @@ enum Unusable { Bytes, Folder, Fifo, LinkToAnswers, LinkToDevice };
 enum Ending { GivenUpAtTheEnd, LaterAnswerStored, KilledWithALaterAnswerWaiting };
 
 // What happened to the bank after BD was kept in the file of a run that was then killed.
-enum AfterKept { NothingMore, AnotherAnswerStored, TakenBeforeTheKill, TakenThenAnotherStored, TakenThenCleared };
+enum AfterKept {
+    NothingMore,
+    AnotherAnswerStored,
+    TakenBeforeTheKill,
+    TakenThenAnotherStored,
+    TakenThenCleared,
+    // BD was given and stored before B too, in the same second.
+    AlsoGivenBeforeB
+};
 
 // What the next start makes of BD.
 enum KeptOutcome { StoredNow, AlreadyIn, LeftOut };
@@ -909,6 +917,8 @@ void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds_data()
         << qint64(500) << int(TakenThenAnotherStored) << int(AlreadyIn) << QStringLiteral("C");
     QTest::newRow("it took it, then the records were cleared")
         << qint64(500) << int(TakenThenCleared) << int(AlreadyIn) << QString();
+    QTest::newRow("given before B too, in the same second")
+        << qint64(500) << int(AlsoGivenBeforeB) << storedNow << QStringLiteral("BD");
 }
 
 // A run killed with BD waiting, given while the question showed what it held before B, which
@@ -925,10 +935,13 @@ void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds()
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     SqliteClass *sqlite = SqliteClass::instance();
-    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
     const QDateTime stored(QDate(2030, 3, 4), QTime(8, 0, 0));
-    QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, stored), 0);
     const QDateTime given = stored.addMSecs(givenAfterMs);
+    if (afterwards == AlsoGivenBeforeB)
+        QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, given),
+                 0);
+    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, stored), 0);
     WaitingAnswersFile left(bank.folder(), kOverRun);
     QString reason;
     QVERIFY2(left.keep({{kEndChildQuestion,
