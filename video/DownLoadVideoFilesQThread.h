@@ -41,7 +41,8 @@ class QNetworkRequest;
 // the file. One whose body is longer than that (by its Content-Length, or as it comes) ends
 // (sendMoreSentThanAsked) with the local file as it was before; one that ends, complete as it
 // announced itself, short of the whole file is told apart from a broken network
-// (sendLessSentThanAsked).
+// (sendLessSentThanAsked). A part whose rest comes without a Content-Length names no version
+// until that rest has brought exactly its range, so that one cut off or killed is fetched whole.
 //
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
 // text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
@@ -182,6 +183,9 @@ private:
     qint64 answerLimit = -1;
     qint64 answerWritten = 0;
     bool overran = false;
+    // The bytes a 206 without Content-Length names, whose part gets its version back only once
+    // the answer has brought exactly as many; -1 for any other answer.
+    qint64 spanToConfirm = -1;
     bool timeLimitHit = false;
     QTimer watchdog;
     int headLimitMs = 15000;

@@ -1,5 +1,7 @@
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramLog.h"
+#include "support/TempWorkDir.h"
 #include "video/LessonPartVersion.h"
 
 #include <QSignalSpy>
@@ -429,8 +431,17 @@ void TestLessonRowDownload::failures()
         QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, partBytes));
     }
     auto shown = partBytes > 0 ? row(1, 3 * kMiB, partBytes) : row();
+    TempWorkDir logFolder;
+    ProgramLog log;
     click(LessonListFixture::playButton(shown.get()));
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
+    // What the row tells is logged once, with what lies behind it: the network's reason, or the
+    // downloader's account naming the file.
+    const QStringList logged = ProgramLog::linesWith(text);
+    QCOMPARE(logged.size(), 1);
+    const bool networkError = text.startsWith(QStringLiteral("网络连接错误("));
+    QVERIFY2(logged.first().contains(networkError ? QStringLiteral("(HTTP ") : m_fixture->rowFolder(2, kName)),
+             qPrintable(logged.first()));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QVERIFY(shown->state() < 2);
     QVERIFY(!folderInTheWay || QFileInfo(shown->localFilePath()).isDir());
