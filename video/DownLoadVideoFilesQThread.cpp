@@ -1,10 +1,12 @@
 #include "DownLoadVideoFilesQThread.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <cstdio>
 
+#include "core/Platform.h"
 #include "video/LessonFilePaths.h"
 #include "video/LessonPartVersion.h"
 
@@ -167,6 +169,14 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
         errorText = QStringLiteral("[Error]name:[%1] too long.").arg(path);
         return NameTooLong;
     }
+    // A folder that cannot be opened is no one's hold: the file's open below fails in it.
+    const QString folderOfFile = QFileInfo(path).path();
+    transferHold = std::make_unique<Platform::FolderLock>(folderOfFile, Platform::FolderLock::Exclusive);
+    if (!transferHold->isHeld() && QFileInfo(folderOfFile).isDir()) {
+        transferHold.reset();
+        errorText = QStringLiteral("[Error]hold:[%1] another download writes it.").arg(path);
+        return HeldElsewhere;
+    }
     url = parsed;
     filePath = path;
     file.setFileName(path);
@@ -178,6 +188,7 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
         errorText = QStringLiteral("[Error]open:[%1] fail.").arg(path);
         fileSize = 0;
+        transferHold.reset();
         return CannotOpenFile;
     }
     createdFile = !resuming;
@@ -214,6 +225,7 @@ void DownLoadVideoFilesQThread::stop()
     file.close();
     // Half a whole answer is worth less than the part it was to replace.
     dropSideFile();
+    transferHold.reset();
     downloading = false;
 }
 
@@ -597,6 +609,7 @@ void DownLoadVideoFilesQThread::end(bool succeeded)
         file.remove();
         LessonPartVersion::removeFor(filePath);
     }
+    transferHold.reset();
     downloading = false;
 }
 

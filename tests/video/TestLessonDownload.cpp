@@ -33,6 +33,7 @@ private slots:
     void wholeAnswerToARangeReplacesThePartOnlyWhenWhole();
     void restOfUnknownLengthNamesItsVersionOnlyOnceWhole_data();
     void restOfUnknownLengthNamesItsVersionOnlyOnceWhole();
+    void oneLessonIsDownloadedByOneDownloaderAtATime();
     void unusableAddresses_data();
     void unusableAddresses();
     void localFileCannotBeOpened_data();
@@ -681,6 +682,35 @@ void TestLessonDownload::restOfUnknownLengthNamesItsVersionOnlyOnceWhole()
     QCOMPARE(outcome(downloader), end);
     QCOMPARE(readFile(path), blob().left(keptBytes));
     QCOMPARE(LessonPartVersion::readFor(path), versionAfter);
+}
+
+// As two copies of the program would: the second start sends nothing and writes nothing while
+// the first one's transfer lasts, and starts once that one is paused.
+void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
+{
+    LoopbackHttpServer::Route held = servedBlob();
+    held.sendOnly = 300;
+    held.holdOpen = true;
+    m_server->setRoute("/lessons/x.mp4", held);
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    const QString address = m_server->baseUrl() + lessonPath;
+    DownLoadVideoFilesQThread first;
+    QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 20000);
+
+    DownLoadVideoFilesQThread second;
+    QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::HeldElsewhere));
+    QCOMPARE(second.errorString(), QStringLiteral("[Error]hold:[%1] another download writes it.").arg(path));
+    QVERIFY(!second.isDownload());
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(readFile(path), blob().left(300));
+
+    first.stop();
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(second), QStringLiteral("completed"));
+    QCOMPARE(readFile(path), blob());
 }
 
 void TestLessonDownload::unusableAddresses_data()

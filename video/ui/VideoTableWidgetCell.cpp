@@ -410,6 +410,8 @@ void VideoTableWidgetCell::startDownload()
         failDownload(QStringLiteral("视频地址无效,无法下载."));
     } else if (started == DownLoadVideoFilesQThread::NameTooLong) {
         failDownload(QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
+    } else if (started == DownLoadVideoFilesQThread::HeldElsewhere) {
+        failDownload(QStringLiteral("另一个窗口正在下载该视频."));
     } else if (started != DownLoadVideoFilesQThread::Started) {
         failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
     }
