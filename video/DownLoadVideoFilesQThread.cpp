@@ -1,10 +1,12 @@
 #include "DownLoadVideoFilesQThread.h"
 
+#include <QFileInfo>
 #include <QNetworkReply>
 #include <QNetworkRequest>
 
 #include <cstdio>
 
+#include "core/Platform.h"
 #include "video/LessonFilePaths.h"
 #include "video/LessonPartVersion.h"
 
@@ -167,6 +169,14 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
         errorText = QStringLiteral("[Error]name:[%1] too long.").arg(path);
         return NameTooLong;
     }
+    // A folder that cannot be opened is no one's hold: the file's open below fails in it.
+    const QString folderOfFile = QFileInfo(path).path();
+    transferHold = std::make_unique<Platform::FolderLock>(folderOfFile, Platform::FolderLock::Exclusive);
+    if (!transferHold->isHeld() && QFileInfo(folderOfFile).isDir()) {
+        transferHold.reset();
+        errorText = QStringLiteral("[Error]hold:[%1] another download writes it.").arg(path);
+        return HeldElsewhere;
+    }
     url = parsed;
     filePath = path;
     file.setFileName(path);
@@ -178,6 +188,7 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
     if (!file.open(resuming ? QIODevice::WriteOnly | QIODevice::Append : QIODevice::WriteOnly | QIODevice::NewOnly)) {
         errorText = QStringLiteral("[Error]open:[%1] fail.").arg(path);
         fileSize = 0;
+        transferHold.reset();
         return CannotOpenFile;
     }
     createdFile = !resuming;
@@ -214,6 +225,7 @@ void DownLoadVideoFilesQThread::stop()
     file.close();
     // Half a whole answer is worth less than the part it was to replace.
     dropSideFile();
+    transferHold.reset();
     downloading = false;
 }
 
@@ -287,6 +299,7 @@ void DownLoadVideoFilesQThread::sendGet()
     answerLimit = -1;
     answerWritten = 0;
     overran = false;
+    spanToConfirm = -1;
     reply = manager.get(get);
     connect(reply, &QNetworkReply::readyRead, this, &DownLoadVideoFilesQThread::httpReadyRead);
     connect(reply, &QNetworkReply::finished, this, &DownLoadVideoFilesQThread::httpFinished);
@@ -324,9 +337,7 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         if (answer == Answer::Append) {
             // A part that is the whole file names the file's length; its body may bring less.
             fullLength = answerStatus == 206 ? range.length : known ? bodyLength : -1;
-            // Kept before the first byte is written, so that no part is ever without its version.
             validator = validatorOf(reply);
-            LessonPartVersion::storeFor(filePath, validator);
         }
     } else if (restarting || answerStatus == 200 || (answerStatus == 206 && range.wholeFile())) {
         // The whole file, asked for or sent in answer to If-Range because the server's file is not
@@ -373,6 +384,15 @@ DownLoadVideoFilesQThread::Answer DownLoadVideoFilesQThread::judgeAnswer()
         // Never more than the range names, nor past the end of the file.
         const qint64 room = fullLength >= 0 ? qMax<qint64>(0, fullLength - fileSize) : -1;
         answerLimit = span < 0 ? room : room < 0 ? span : qMin(span, room);
+        // Without a Content-Length a body longer than its range shows only after some of it is
+        // written: until it has brought exactly its range the part names no version, so that a
+        // program killed meanwhile leaves no part a next start would continue. Otherwise the
+        // version is kept before the first byte is written, so that no part is without its own.
+        spanToConfirm = answer == Answer::Append && !known ? span : -1;
+        if (spanToConfirm >= 0)
+            LessonPartVersion::removeFor(filePath);
+        else if (answer == Answer::Append && !ranged)
+            LessonPartVersion::storeFor(filePath, validator);
     }
     return answer;
 }
@@ -459,6 +479,8 @@ void DownLoadVideoFilesQThread::settle()
         refuseOverrun(judged);
         return;
     }
+    if (spanToConfirm >= 0 && answerWritten == spanToConfirm)
+        LessonPartVersion::storeFor(filePath, validator);
     // Another version, another length or another part than the one asked for, or a part longer
     // than the file: only the whole file is sure to be this lesson, asked for once from byte 0.
     const bool askedForPart = ranged && !restarting;
@@ -488,7 +510,10 @@ void DownLoadVideoFilesQThread::settle()
         failure = QStringLiteral("Timed out");
     } else if (judged == Answer::Pending || reply->error() != QNetworkReply::NoError) {
         failure = reply->errorString();
-    } else if (writing && fullLength >= 0 && written.size() != fullLength) {
+    } else if (judged == Answer::Rewrite && fullLength >= 0 && written.size() != fullLength) {
+        // The side file goes with the end: nothing of the answer is kept to continue.
+        failure = QStringLiteral("%1 of %2 bytes").arg(written.size()).arg(fullLength);
+    } else if (judged == Answer::Append && fullLength >= 0 && written.size() != fullLength) {
         // The answer ended as it announced itself, short of the whole file: the server's doing.
         errorText =
             QStringLiteral("[Error]length:[%1] %2 of %3 bytes.").arg(filePath).arg(written.size()).arg(fullLength);
@@ -539,10 +564,12 @@ void DownLoadVideoFilesQThread::refuseOverrun(Answer judged)
 {
     // A server that sends the whole file as the rest puts its first bytes after the part: the part
     // goes back to what it held, and of no known version now, comes whole from byte 0 next time
-    // rather than from this server's ranges again.
-    if (judged == Answer::Append)
-        file.resize(fileSize);
+    // rather than from this server's ranges again. Bytes of the answer that stay are a failed write.
     LessonPartVersion::removeFor(filePath);
+    if (judged == Answer::Append && !file.resize(fileSize)) {
+        notWritable();
+        return;
+    }
     errorText = QStringLiteral("[Error]length:[%1] the server sent more than asked for.").arg(filePath);
     end(false);
     emit sendMoreSentThanAsked();
@@ -582,6 +609,7 @@ void DownLoadVideoFilesQThread::end(bool succeeded)
         file.remove();
         LessonPartVersion::removeFor(filePath);
     }
+    transferHold.reset();
     downloading = false;
 }
 

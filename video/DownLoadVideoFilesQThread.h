@@ -9,8 +9,15 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <memory>
+
 class QNetworkReply;
 class QNetworkRequest;
+
+namespace Platform
+{
+class FolderLock;
+}
 
 // Fetches one lesson file over http or https into a folder and resumes an interrupted download
 // where the local file ends. Despite its name it is no thread: the replies of its own network
@@ -41,7 +48,8 @@ class QNetworkRequest;
 // the file. One whose body is longer than that (by its Content-Length, or as it comes) ends
 // (sendMoreSentThanAsked) with the local file as it was before; one that ends, complete as it
 // announced itself, short of the whole file is told apart from a broken network
-// (sendLessSentThanAsked).
+// (sendLessSentThanAsked). A part whose rest comes without a Content-Length names no version
+// until that rest has brought exactly its range, so that one cut off or killed is fetched whole.
 //
 // A page (typed text/html, or a body opening with "<" after any byte-order mark and blanks typed
 // text/*, *xml* or not typed, as a network that wants a log-in answers everything) or an empty
@@ -49,12 +57,15 @@ class QNetworkRequest;
 // on disk as the server announced. A stop is a pause: what has arrived stays on disk and the next
 // start resumes after it when it may, as above.
 //
+// A transfer holds the lesson file's folder alone (Platform::FolderLock) from its start to its
+// end: two copies of the program appending to one part would interleave their bytes.
+//
 // The lesson row that creates it owns it; one downloader serves one lesson for the row's life.
 class DownLoadVideoFilesQThread : public QObject
 {
     Q_OBJECT
 public:
-    enum StartResult { Started = 0, CannotOpenFile = -1, UnusableAddress = -2, NameTooLong = -3 };
+    enum StartResult { Started = 0, CannotOpenFile = -1, UnusableAddress = -2, NameTooLong = -3, HeldElsewhere = -4 };
 
     explicit DownLoadVideoFilesQThread(QObject *parent = nullptr);
     ~DownLoadVideoFilesQThread() override;
@@ -160,6 +171,8 @@ private:
     bool downloading = false;
     QString filePath;
     QFile file;
+    // The lesson file's folder, held alone while a transfer writes into it.
+    std::unique_ptr<Platform::FolderLock> transferHold;
     // <filePath>.whole: where a whole answer to a ranged request goes until it is complete.
     QFile sideFile;
     QString errorText;
@@ -182,6 +195,9 @@ private:
     qint64 answerLimit = -1;
     qint64 answerWritten = 0;
     bool overran = false;
+    // The bytes a 206 without Content-Length names, whose part gets its version back only once
+    // the answer has brought exactly as many; -1 for any other answer.
+    qint64 spanToConfirm = -1;
     bool timeLimitHit = false;
     QTimer watchdog;
     int headLimitMs = 15000;

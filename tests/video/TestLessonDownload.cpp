@@ -31,6 +31,9 @@ private slots:
     void answerLongerThanAskedIsNotKept();
     void wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data();
     void wholeAnswerToARangeReplacesThePartOnlyWhenWhole();
+    void restOfUnknownLengthNamesItsVersionOnlyOnceWhole_data();
+    void restOfUnknownLengthNamesItsVersionOnlyOnceWhole();
+    void oneLessonIsDownloadedByOneDownloaderAtATime();
     void unusableAddresses_data();
     void unusableAddresses();
     void localFileCannotBeOpened_data();
@@ -612,6 +615,11 @@ void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole_data()
     shorterUnannounced.chunked = true;
     QTest::newRow("whole") << complete << "completed" << whole;
     QTest::newRow("cut off") << cutOff << "failed:" << whole.left(500);
+    // Labelled as the whole file, it ends short of it: the part stays as it was, nothing of the answer kept.
+    LoopbackHttpServer::Route wholeAsPartButShort = withStatus(206, whole.left(300));
+    wholeAsPartButShort.headers << qMakePair(QByteArray("Content-Range"), QByteArray("bytes 0-899/900"));
+    QTest::newRow("whole file as a part, but short of it")
+        << wholeAsPartButShort << "failed:300 of 900 bytes" << whole.left(500);
     // A part of no known version says nothing of the file's length: the whole file is the lesson.
     QTest::newRow("shorter than the part on disk") << shorter << "completed" << whole.left(300);
     QTest::newRow("shorter, its length untold") << shorterUnannounced << "completed" << whole.left(300);
@@ -633,6 +641,76 @@ void TestLessonDownload::wholeAnswerToARangeReplacesThePartOnlyWhenWhole()
     QCOMPARE(readFile(path), fileAfter);
     // Nothing of the answer stays beside the lesson.
     QCOMPARE(QDir(m_folder->filePath(QStringLiteral("lesson"))).entryList(QDir::Files), QStringList{"x.mp4"});
+}
+
+void TestLessonDownload::restOfUnknownLengthNamesItsVersionOnlyOnceWhole_data()
+{
+    QTest::addColumn<LoopbackHttpServer::Route>("route");
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("keptBytes");
+    // The version beside the part after the end; "" for none.
+    QTest::addColumn<QByteArray>("versionAfter");
+    LoopbackHttpServer::Route cutOff = servedBlob();
+    cutOff.chunked = true;
+    cutOff.sendOnly = 100;
+    cutOff.holdOpen = true;
+    LoopbackHttpServer::Route oneBytePerRange = servedBlob();
+    oneBytePerRange.chunked = true;
+    oneBytePerRange.rangeBytesAtMost = 1;
+    // As a program killed while the rest came would leave it: the next start fetches the whole file.
+    QTest::newRow("cut off before its end") << cutOff << "failed:Timed out" << 600 << QByteArray();
+    QTest::newRow("all its range, short of the file") << oneBytePerRange << "less than asked" << 501 << servedETag;
+}
+
+// Without a Content-Length, bytes of a rest longer than its range are written before the excess
+// shows: what they were added to continues only once the rest has brought exactly its range.
+void TestLessonDownload::restOfUnknownLengthNamesItsVersionOnlyOnceWhole()
+{
+    QFETCH(LoopbackHttpServer::Route, route);
+    QFETCH(QString, end);
+    QFETCH(int, keptBytes);
+    QFETCH(QByteArray, versionAfter);
+    m_server->setRoute("/lessons/x.mp4", route);
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    writeFile(path, blob().left(500));
+    QVERIFY(LessonPartVersion::storeFor(path, servedETag));
+    DownLoadVideoFilesQThread downloader;
+    downloader.setTimeLimits(15000, 500);
+    QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, folder),
+             int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(downloader), end);
+    QCOMPARE(readFile(path), blob().left(keptBytes));
+    QCOMPARE(LessonPartVersion::readFor(path), versionAfter);
+}
+
+// As two copies of the program would: the second start sends nothing and writes nothing while
+// the first one's transfer lasts, and starts once that one is paused.
+void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
+{
+    LoopbackHttpServer::Route held = servedBlob();
+    held.sendOnly = 300;
+    held.holdOpen = true;
+    m_server->setRoute("/lessons/x.mp4", held);
+    const QString folder = m_folder->filePath(QStringLiteral("lesson"));
+    const QString path = folder + QStringLiteral("/x.mp4");
+    const QString address = m_server->baseUrl() + lessonPath;
+    DownLoadVideoFilesQThread first;
+    QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 20000);
+
+    DownLoadVideoFilesQThread second;
+    QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::HeldElsewhere));
+    QCOMPARE(second.errorString(), QStringLiteral("[Error]hold:[%1] another download writes it.").arg(path));
+    QVERIFY(!second.isDownload());
+    QCOMPARE(m_server->requests().size(), 1);
+    QCOMPARE(readFile(path), blob().left(300));
+
+    first.stop();
+    m_server->setRoute("/lessons/x.mp4", servedBlob());
+    QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(second), QStringLiteral("completed"));
+    QCOMPARE(readFile(path), blob());
 }
 
 void TestLessonDownload::unusableAddresses_data()

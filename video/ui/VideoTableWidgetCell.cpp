@@ -10,6 +10,7 @@
 
 #include <limits>
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
@@ -409,8 +410,9 @@ void VideoTableWidgetCell::startDownload()
         failDownload(QStringLiteral("视频地址无效,无法下载."));
     } else if (started == DownLoadVideoFilesQThread::NameTooLong) {
         failDownload(QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
+    } else if (started == DownLoadVideoFilesQThread::HeldElsewhere) {
+        failDownload(QStringLiteral("另一个窗口正在下载该视频."));
     } else if (started != DownLoadVideoFilesQThread::Started) {
-        qDebug().noquote() << m_downloader->errorString();
         failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
     }
 }
@@ -640,6 +642,9 @@ void VideoTableWidgetCell::completeDownload()
 
 void VideoTableWidgetCell::failDownload(const QString &text)
 {
+    // What the learner reads, with the downloader's account of it (the file, the bytes) where it gave one.
+    const QString behind = m_downloader ? m_downloader->errorString() : QString();
+    FailureLog::write(behind.isEmpty() ? text : text + QLatin1Char(' ') + behind);
     ui->label_loadtext->setText(text);
     showDownloadLook();
     setDownloadIcon(0);

@@ -1,5 +1,8 @@
+#include "core/Platform.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/ProgramLog.h"
+#include "support/TempWorkDir.h"
 #include "video/LessonPartVersion.h"
 
 #include <QSignalSpy>
@@ -64,6 +67,7 @@ private slots:
     void lessonsOfOneNameKeepTheirOwnFiles_data();
     void lessonsOfOneNameKeepTheirOwnFiles();
     void nameTooLongForTheDiskIsSaid();
+    void lessonDownloadingInAnotherWindowIsSaid();
     void vanishedFileIsSaidWhenLookedAt_data();
     void vanishedFileIsSaidWhenLookedAt();
 
@@ -429,8 +433,17 @@ void TestLessonRowDownload::failures()
         QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, partBytes));
     }
     auto shown = partBytes > 0 ? row(1, 3 * kMiB, partBytes) : row();
+    TempWorkDir logFolder;
+    ProgramLog log;
     click(LessonListFixture::playButton(shown.get()));
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
+    // What the row tells is logged once, with what lies behind it: the network's reason, or the
+    // downloader's account naming the file.
+    const QStringList logged = ProgramLog::linesWith(text);
+    QCOMPARE(logged.size(), 1);
+    const bool networkError = text.startsWith(QStringLiteral("网络连接错误("));
+    QVERIFY2(logged.first().contains(networkError ? QStringLiteral("(HTTP ") : m_fixture->rowFolder(2, kName)),
+             qPrintable(logged.first()));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QVERIFY(shown->state() < 2);
     QVERIFY(!folderInTheWay || QFileInfo(shown->localFilePath()).isDir());
@@ -605,6 +618,31 @@ void TestLessonRowDownload::lessonsOfOneNameKeepTheirOwnFiles()
     // Downloading one again leaves the other's lesson alone.
     click(LessonListFixture::againButton(rows[1].get()));
     QCOMPARE(QFileInfo(rows[0]->localFilePath()).size(), qint64(first.size()));
+}
+
+void TestLessonRowDownload::lessonDownloadingInAnotherWindowIsSaid()
+{
+    serve();
+    const QString folder = m_fixture->rowFolder(2, kName);
+    QVERIFY(QDir().mkpath(folder));
+    auto shown = row();
+    TempWorkDir logFolder;
+    ProgramLog log;
+    {
+        // As another copy of the program holds it while it downloads the lesson.
+        const Platform::FolderLock otherWindow(folder, Platform::FolderLock::Exclusive);
+        QVERIFY(otherWindow.isHeld());
+        click(LessonListFixture::playButton(shown.get()));
+        const QString text = QStringLiteral("另一个窗口正在下载该视频.");
+        QCOMPARE(LessonListFixture::status(shown.get()), text);
+        QCOMPARE(ProgramLog::linesWith(text).size(), 1);
+        QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList());
+        QCOMPARE(m_server->requests().size(), 0);
+    }
+    click(LessonListFixture::playButton(shown.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QCOMPARE(onDisk(), m_blob);
 }
 
 void TestLessonRowDownload::nameTooLongForTheDiskIsSaid()
