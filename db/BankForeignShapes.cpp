@@ -15,19 +15,24 @@ namespace
 using Kind = BankForeignShapes::Kind;
 using Tokens = QList<SchemaToken>;
 
-// How a table may key its rows: one of the program's tables by its own key column, with
-// AUTOINCREMENT where the program's has it; a table the program does not have (a shipped bank
-// may add one) only as the program's tables do, by an INTEGER PRIMARY KEY, which is the row's
-// own number and no constraint besides.
+// How a table may key its rows: one of the program's tables only by its own key column, of its
+// own type (or of none, as the untyped banks declare it), with AUTOINCREMENT where the program's
+// has it, and not at all where the program's has no key; a table the program does not have (a
+// shipped bank may add one) only as the program's tables do, by an INTEGER PRIMARY KEY, which is
+// the row's own number and no constraint besides.
 class KeyRule
 {
 public:
     explicit KeyRule(const QByteArray &table)
     {
+        for (const BankSchema::Table &programTable : BankSchema::tables()) {
+            if (SchemaToken::sameName(table, programTable.name.toUtf8()))
+                m_programTable = true;
+        }
         for (const BankSchema::KeyColumn &key : BankSchema::keyColumns()) {
             if (SchemaToken::sameName(table, key.table.toUtf8())) {
-                m_programTable = true;
                 m_column = key.column.toUtf8();
+                m_type = key.type.toUtf8();
                 m_autoIncrement = key.autoIncrement;
             }
         }
@@ -36,14 +41,18 @@ public:
     // Whether the column that `part` declares may be the table's key, and count up by itself.
     bool mayKey(const QList<SchemaToken> &part, bool autoIncrement) const
     {
-        if (m_programTable)
-            return SchemaToken::sameName(part.first().name(), m_column) && (!autoIncrement || m_autoIncrement);
+        if (m_programTable) {
+            const bool typeFits = part.size() > 1 && (part.at(1).is("primary") || part.at(1).is(m_type.constData()));
+            return !m_column.isEmpty() && SchemaToken::sameName(part.first().name(), m_column) && typeFits &&
+                   (!autoIncrement || m_autoIncrement);
+        }
         return !autoIncrement && part.size() > 2 && part.at(1).is("integer") && part.at(2).is("primary");
     }
 
 private:
     bool m_programTable = false;
     QByteArray m_column;
+    QByteArray m_type;
     bool m_autoIncrement = false;
 };
 

@@ -111,7 +111,8 @@ QList<BankSchema::KeyColumn> BankSchema::keyColumns()
     for (const Table &table : tables()) {
         for (const Column &column : table.columns) {
             if (column.declaration.contains(QLatin1String("PRIMARY KEY")))
-                keys.append({table.name, column.name, column.declaration.contains(QLatin1String("AUTOINCREMENT"))});
+                keys.append({table.name, column.name, column.declaration.section(' ', 0, 0).toLower(),
+                             column.declaration.contains(QLatin1String("AUTOINCREMENT"))});
         }
     }
     return keys;

@@ -55,6 +55,8 @@ public:
     {
         QString table;
         QString column;
+        // The declared type, in lower case: "integer" or "text".
+        QString type;
         bool autoIncrement = false;
     };
     static QList<KeyColumn> keyColumns();

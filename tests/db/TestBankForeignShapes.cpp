@@ -125,6 +125,15 @@ void TestBankForeignShapes::shapes_data()
     QTest::newRow("a key counting up where the program's table has none")
         << QStringList{QStringLiteral("create table tQue (queId INTEGER PRIMARY KEY AUTOINCREMENT, answer TEXT)")}
         << "主键";
+    QTest::newRow("a key on the program's table that has none")
+        << QStringList{QStringLiteral("create table ConfigTable (Key TEXT, V1 TEXT, V2 TEXT, V3 TEXT, V4 TEXT, "
+                                      "V5 INTEGER PRIMARY KEY)")}
+        << "主键";
+    QTest::newRow("a key on the program's table that has none, named in another case")
+        << QStringList{QStringLiteral("create table SYSCONFIG ([key] INTEGER PRIMARY KEY, value TEXT, memo TEXT)")}
+        << "主键";
+    QTest::newRow("the program's key of another type")
+        << QStringList{QStringLiteral("create table tQue (queId TEXT PRIMARY KEY, answer TEXT)")} << "主键";
     QTest::newRow("a table of its own keyed without a type")
         << QStringList{QStringLiteral("create table extra (id PRIMARY KEY, text TEXT)")} << "主键";
     QTest::newRow("a table of its own keyed by two columns")
