@@ -11,6 +11,16 @@
 // Plain records in which the database layer hands question-bank data to the
 // screens. They travel by pointer in signals; the receiver owns and deletes them.
 
+// What a question's row holds of the learner's answers: the answer and its time, each the text
+// the engine returned for it (a stored time is "yyyy-MM-dd hh:mm:ss"), empty when there is none.
+struct AnswerMark
+{
+    QString time;
+    QString answer;
+
+    bool operator==(const AnswerMark &other) const { return time == other.time && answer == other.answer; }
+};
+
 // One choice of a question.
 struct QuestionOption
 {
@@ -42,6 +52,10 @@ struct SubQuestion
     QString userNote;
     StoredTime userTime;
     int userStatus = 0;
+    // What the bank's row held of the learner's answers when it was read, whatever a page shows
+    // of it (the wrong-answer list offers the question afresh): an answer that has to wait for
+    // another program's lock goes in only over this or over what this run stored since.
+    AnswerMark heldInBank;
     // Free for the screens that show the question.
     int displayIndex = 0;
     int displayPage = 0;

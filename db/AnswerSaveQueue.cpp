@@ -59,8 +59,7 @@ AnswerSaveQueue::AnswerSaveQueue(QObject *parent)
 }
 
 AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAnswer, const QString &userStatus,
-                                               const QString &type, const SqliteClass::AnswerMark &shown,
-                                               quint64 *order)
+                                               const QString &type, const AnswerMark &shown, quint64 *order)
 {
     PendingAnswer answer =
         newAnswer({queId, userAnswer, userStatus, type, QDateTime::currentDateTime(), {shown}}, false);
@@ -74,7 +73,7 @@ AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAns
     QString failure;
     // Behind an answer that waits, so that the bank takes them in the learner's order.
     if (!behind) {
-        SqliteClass::AnswerMark held;
+        AnswerMark held;
         switch (storeNow(answer, false, &failure, &held)) {
         case Taken:
             return Stored;
@@ -101,7 +100,7 @@ AnswerSaveQueue::PendingAnswer AnswerSaveQueue::newAnswer(const WaitingAnswersFi
 void AnswerSaveQueue::addAnswersBefore(WaitingAnswersFile::Answer &given)
 {
     const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
-    QList<SqliteClass::AnswerMark> before;
+    QList<AnswerMark> before;
     {
         QMutexLocker locker(&mutex);
         if (storedIn == bankFolder && storedHere.contains(given.queId))
@@ -122,14 +121,14 @@ void AnswerSaveQueue::addAnswersBefore(WaitingAnswersFile::Answer &given)
         if (elsewhere.queId == given.queId)
             before.append(SqliteClass::markOf(elsewhere.userAnswer, elsewhere.givenAt));
     }
-    for (const SqliteClass::AnswerMark &mark : qAsConst(before)) {
+    for (const AnswerMark &mark : qAsConst(before)) {
         if (!given.over.contains(mark))
             given.over.append(mark);
     }
 }
 
 AnswerSaveQueue::Attempt AnswerSaveQueue::storeNow(const PendingAnswer &answer, bool waited, QString *failure,
-                                                   SqliteClass::AnswerMark *held)
+                                                   AnswerMark *held)
 {
     SqliteClass *sqlite = SqliteClass::instance();
     const WaitingAnswersFile::Answer &given = answer.given;
@@ -173,7 +172,7 @@ QString AnswerSaveQueue::leftOutCause(Attempt attempt)
     return attempt == NoQuestion ? SaveFailureCause::questionMissing() : SaveFailureCause::answerOvertaken();
 }
 
-void AnswerSaveQueue::logLeftOut(const PendingAnswer &answer, Attempt attempt, const SqliteClass::AnswerMark &held)
+void AnswerSaveQueue::logLeftOut(const PendingAnswer &answer, Attempt attempt, const AnswerMark &held)
 {
     const QString why = attempt == NoQuestion
                             ? SaveFailureCause::questionMissing()
@@ -282,7 +281,7 @@ AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
             locked.append(answer);
             continue;
         }
-        SqliteClass::AnswerMark held;
+        AnswerMark held;
         const Attempt attempt = storeNow(answer, true, &failure, &held);
         switch (attempt) {
         case Taken:
@@ -393,7 +392,7 @@ void AnswerSaveQueue::storeWaiting()
             limited = !withoutLimit;
         }
         QString failure;
-        SqliteClass::AnswerMark held;
+        AnswerMark held;
         Attempt attempt = Taken;
         {
             const VSQLiteCipherDriver::NoLockWait outsideTheEngine;

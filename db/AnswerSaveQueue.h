@@ -56,7 +56,7 @@ public:
     // receives the answer's place in the order of all answers given, which the signals report
     // again.
     Outcome save(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
-                 const SqliteClass::AnswerMark &shown, quint64 *order = nullptr);
+                 const AnswerMark &shown, quint64 *order = nullptr);
     // What became of the answers that runs killed while they waited left beside the bank.
     struct LeftAnswers
     {
@@ -124,11 +124,11 @@ private:
     // SqliteClass::saveAnswer now for an answer that has not waited, else saveKeptAnswer, with the
     // engine's text in `failure` after Locked and Refused, and what the question holds in `held`
     // after Overtaken.
-    Attempt storeNow(const PendingAnswer &answer, bool waited, QString *failure, SqliteClass::AnswerMark *held);
+    Attempt storeNow(const PendingAnswer &answer, bool waited, QString *failure, AnswerMark *held);
     // The learner's words for why an answer was left out.
     static QString leftOutCause(Attempt attempt);
     // One line of logs.txt naming an answer left out and why.
-    static void logLeftOut(const PendingAnswer &answer, Attempt attempt, const SqliteClass::AnswerMark &held);
+    static void logLeftOut(const PendingAnswer &answer, Attempt attempt, const AnswerMark &held);
     // Behind whatever waits, in their order; the queue's thread is started when it is not running.
     void enqueue(const QList<PendingAnswer> &answers, const QString &failure);
     // What waits now, written beside the bank, or the file removed when nothing waits. Called
@@ -154,7 +154,7 @@ private:
     // This run's file while answers wait; only with `keeping` held.
     std::unique_ptr<WaitingAnswersFile> keptFile;
     // What the answer this run stored last left on each question of the bank in `storedIn`.
-    QHash<int, SqliteClass::AnswerMark> storedHere;
+    QHash<int, AnswerMark> storedHere;
     QString storedIn;
     // The engine's report of the last attempt that failed.
     QString lastFailure;

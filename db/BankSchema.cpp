@@ -134,7 +134,8 @@ QList<QPair<QString, QStringList>> BankSchema::learnerStateIndexes()
 {
     const QString table = QStringLiteral("tQue");
     return {{table, {"userTime", "queId", "userStatus", "userFav"}},
-            {table, {"IsDel", "userStatus", "userAnswer", "answer", "queId"}}};
+            {table, {"IsDel", "userStatus", "userAnswer", "answer", "queId"}},
+            {QStringLiteral("tQueLog"), {"queId"}}};
 }
 
 QList<QPair<QString, QStringList>> BankSchema::requiredColumns()

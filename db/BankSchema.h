@@ -65,8 +65,8 @@ public:
     static QList<QPair<QString, QString>> indexedColumns();
     // "CREATE INDEX idx_<table>_<column> ..." for each of indexedColumns().
     static QStringList createIndexStatements();
-    // The indexes the program adds for the learner's state in tQue, as table and columns in
-    // index order. Shipped banks come without them, and so do the generator's; opening a bank
+    // The indexes the program adds for the learner's state in tQue and its answer log, as table
+    // and columns in index order. Shipped banks come without them, and so do the generator's; opening a bank
     // adds each one when no index of its table starts with its first column.
     // - userTime, queId, userStatus, userFav: the learner's lists read tQue in answer-time
     //   order (then by id) and test the state and the favourite flag, so a list returns its
@@ -76,6 +76,9 @@ public:
     //   and the start-up repair of right-answer states read only these, from the index instead
     //   of every page of the question table (the id too: a bank without column types does not
     //   keep it as the row's key, and the counts count it).
+    // - tQueLog queId: an answer that waited for another program's lock looks for its own row
+    //   and those of what it goes in over among the question's log rows, inside the write that
+    //   stores it, so that look costs the same however long the log has grown.
     static QList<QPair<QString, QStringList>> learnerStateIndexes();
 
     // The tables the start, the home page and practice read, each with the columns their

@@ -185,19 +185,11 @@ public:
     // moment it was given), in one transaction: a failure leaves neither written.
     int saveAnswer(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                    const QDateTime &givenAt = QDateTime::currentDateTime());
-    // What a question holds of the learner's answers: the answer and its time in the bank's own
-    // form (StoredTime::toText), each empty when there is none.
-    struct AnswerMark
-    {
-        QString time;
-        QString answer;
-
-        bool operator==(const AnswerMark &other) const { return time == other.time && answer == other.answer; }
-    };
     // What saveAnswer leaves on the question for an answer given at `givenAt`.
     static AnswerMark markOf(const QString &userAnswer, const QDateTime &givenAt);
-    // What the question holds now; `mark` empty for a question the bank has not. 0, or -1 when
-    // the read fails.
+    // What the question holds now, as every read of a question record gives it in
+    // SubQuestion::heldInBank; `mark` empty for a question the bank has not. 0, or -1 when the
+    // read fails.
     int getAnswerMark(int queId, AnswerMark &mark);
     enum KeptAnswerResult {
         KeptAnswerStored,
@@ -277,6 +269,8 @@ public:
     int loadCategoryQuestionPage(int cateId, int offset, int count);
     // A stored "yyyy-MM-dd hh:mm:ss" time; null for NULL, an empty text or no time.
     static StoredTime parseStoredTime(const QVariant &value);
+    // The row's userTime and userAnswer as the engine returned them, for SubQuestion::heldInBank.
+    static AnswerMark heldMark(const QVariant &userTime, const QVariant &userAnswer);
 
     // --- Exam papers (SqliteClassExamPapers.cpp), run on background query threads ---
     // The four families of question tables that share one layout.

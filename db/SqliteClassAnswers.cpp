@@ -1,8 +1,6 @@
 // The learner's writes: answers with their log, notes, favourites and clearing a category.
 #include "db/SqliteClass.h"
 
-#include "core/StoredTime.h"
-
 #include <QDateTime>
 #include <QSqlQuery>
 
@@ -63,7 +61,7 @@ int SqliteClass::saveAnswer(int queId, const QString &userAnswer, const QString 
     return ok ? 0 : -1;
 }
 
-SqliteClass::AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDateTime &givenAt)
+AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDateTime &givenAt)
 {
     return {answerTimeText(givenAt), userAnswer};
 }
@@ -86,8 +84,7 @@ bool SqliteClass::readAnswerMark(int queId, AnswerMark *mark, bool *found)
     if (!runStatement(query, QStringLiteral("select userTime, userAnswer from tQue where queId=?"), {queId}))
         return false;
     *found = query.next();
-    *mark = *found ? AnswerMark{StoredTime::fromText(query.value(0).toString()).toText(), query.value(1).toString()}
-                   : AnswerMark();
+    *mark = *found ? heldMark(query.value(0), query.value(1)) : AnswerMark();
     return true;
 }
 

@@ -31,8 +31,18 @@ QString tablePrefix(SqliteClass::QuestionFamily family)
 
 // The question columns every composed record is read from, then the group columns.
 const char kPaperQuestionColumns[] =
-    "q.queId, q.queText, q.answer, q.IsDel, q.userNote, q.userTime, q.userFav, q.prompt";
-enum QuestionColumn { ColQueId, ColQueText, ColAnswer, ColIsDel, ColUserNote, ColUserTime, ColUserFav, ColPrompt };
+    "q.queId, q.queText, q.answer, q.IsDel, q.userNote, q.userTime, q.userFav, q.userAnswer, q.prompt";
+enum QuestionColumn {
+    ColQueId,
+    ColQueText,
+    ColAnswer,
+    ColIsDel,
+    ColUserNote,
+    ColUserTime,
+    ColUserFav,
+    ColUserAnswer,
+    ColPrompt
+};
 const char kGroupColumns[] = "g.cateListId, g.cateId, g.publicQueText";
 
 // Random groups of one type that hold at least one live question, so that a part of n
@@ -102,6 +112,7 @@ MainQuestion *SqliteClass::newPaperRecord(QuestionFamily family, const PaperGrou
     question->IsDel = query.value(ColIsDel).toInt() != 0;
     question->userNote = query.value(ColUserNote).toString();
     question->userTime = parseStoredTime(query.value(ColUserTime));
+    question->heldInBank = heldMark(query.value(ColUserTime), query.value(ColUserAnswer));
     question->userFav = query.value(ColUserFav).toInt() != 0;
     question->prompt = query.value(ColPrompt).toString();
     if (readFamilyOptions(family, question->options, question->queId) != 0)

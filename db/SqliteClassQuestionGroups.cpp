@@ -37,6 +37,7 @@ SubQuestion *newQuestionRecord(const QSqlQuery &query)
     question->userStatus = query.value(6).toInt();
     question->userAnswer = query.value(7).toString();
     question->userTime = SqliteClass::parseStoredTime(query.value(8));
+    question->heldInBank = SqliteClass::heldMark(query.value(8), query.value(7));
     question->userFav = query.value(9).toInt() != 0;
     question->prompt = query.value(10).toString();
     return question;
@@ -311,7 +312,7 @@ int SqliteClass::getQuestionState(SubQuestion *&out, int queId)
 {
     QSqlQuery query(db);
     if (!runStatement(query,
-                      QStringLiteral("select answer,userAnswer,userStatus,userNote,userFav  from tQue where "
+                      QStringLiteral("select answer,userAnswer,userStatus,userNote,userFav,userTime from tQue where "
                                      "queId = ? and IsDel != '1' "),
                       {queId}))
         return -1;
@@ -324,6 +325,8 @@ int SqliteClass::getQuestionState(SubQuestion *&out, int queId)
         state->userStatus = query.value(2).toInt();
         state->userNote = query.value(3).toString();
         state->userFav = query.value(4).toInt() != 0;
+        state->userTime = parseStoredTime(query.value(5));
+        state->heldInBank = heldMark(query.value(5), query.value(1));
         if (getOptions(state->options, queId) != 0)
             return -1;
     }

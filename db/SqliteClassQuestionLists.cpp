@@ -39,6 +39,7 @@ enum PageColumn {
     PageUserAnswer,
     PageUserStatus,
     PageCateListId,
+    PageUserTime,
 };
 } // namespace
 
@@ -47,6 +48,11 @@ StoredTime SqliteClass::parseStoredTime(const QVariant &value)
     // Lists read one time per question: kept as date and time of day, with no time-zone
     // look-up per row.
     return StoredTime::fromText(value.toString());
+}
+
+AnswerMark SqliteClass::heldMark(const QVariant &userTime, const QVariant &userAnswer)
+{
+    return {userTime.toString(), userAnswer.toString()};
 }
 
 int SqliteClass::loadLearnerList(LearnerList which)
@@ -83,7 +89,8 @@ int SqliteClass::loadLearnerList(LearnerList which)
         return -1;
 
     // The wrong and answered lists offer the question afresh: the learner's last answer
-    // is not shown with it, and only the answered list shows how it went.
+    // is not shown with it, and only the answered list shows how it went. The record still
+    // carries what the bank holds, which a new answer goes in over.
     const bool keepAnswer = which == LearnerList::Favourites || which == LearnerList::Notes;
     int index = 0;
     while (query.next()) {
@@ -97,6 +104,7 @@ int SqliteClass::loadLearnerList(LearnerList which)
         if (keepAnswer)
             question->userAnswer = query.value(ListUserAnswer).toString();
         question->userTime = parseStoredTime(query.value(ListUserTime));
+        question->heldInBank = heldMark(query.value(ListUserTime), query.value(ListUserAnswer));
         question->userFav = query.value(ListUserFav).toInt() != 0;
         question->cateListId = query.value(ListCateListId).toInt();
         question->prompt = query.value(ListPrompt).toString();
@@ -152,14 +160,15 @@ int SqliteClass::loadCategoryQuestionPage(int cateId, int offset, int count)
     QSqlQuery query(db);
     // The order is total (question id last), so consecutive pages neither repeat nor skip a
     // question; a negative count would mean "no limit" to SQLite.
-    if (!runStatement(query,
-                      QStringLiteral("select tCateList.queTypeId, tCateList.publicQueText, tQue.queId, tQue.queText, "
-                                     "tQue.answer, tQue.IsDel, tQue.userNote, tQue.userFav, tQue.prompt, "
-                                     "tQue.userAnswer, tQue.userStatus, tQue.cateListId from tCateList, tQue "
-                                     "where tCateList.cateId = ? and tCateList.cateListId = tQue.cateListId and "
-                                     "tQue.IsDel != '1' order by tCateList.queTypeId, tQue.cateListId, tQue.ord, "
-                                     "tQue.queId LIMIT ?, ?"),
-                      {cateId, bareNumber(qMax(offset, 0)), bareNumber(qMax(count, 0))}))
+    if (!runStatement(
+            query,
+            QStringLiteral("select tCateList.queTypeId, tCateList.publicQueText, tQue.queId, tQue.queText, "
+                           "tQue.answer, tQue.IsDel, tQue.userNote, tQue.userFav, tQue.prompt, "
+                           "tQue.userAnswer, tQue.userStatus, tQue.cateListId, tQue.userTime from tCateList, tQue "
+                           "where tCateList.cateId = ? and tCateList.cateListId = tQue.cateListId and "
+                           "tQue.IsDel != '1' order by tCateList.queTypeId, tQue.cateListId, tQue.ord, "
+                           "tQue.queId LIMIT ?, ?"),
+            {cateId, bareNumber(qMax(offset, 0)), bareNumber(qMax(count, 0))}))
         return -1;
 
     QList<MainQuestion *> page;
@@ -186,6 +195,8 @@ int SqliteClass::loadCategoryQuestionPage(int cateId, int offset, int count)
         question->prompt = query.value(PagePrompt).toString();
         question->userAnswer = query.value(PageUserAnswer).toString();
         question->userStatus = query.value(PageUserStatus).toInt();
+        question->userTime = parseStoredTime(query.value(PageUserTime));
+        question->heldInBank = heldMark(query.value(PageUserTime), query.value(PageUserAnswer));
         if (getOptions(question->options, question->queId) != 0) {
             // A page with a question missing its options is not shown at all.
             qDeleteAll(page);

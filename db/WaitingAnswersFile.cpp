@@ -56,7 +56,7 @@ QString runFileName(const QString &run, const char *suffix)
 }
 
 // What a question held, as the bank's answer and its time in the bank's own form (or none).
-bool readMark(const QJsonValue &value, SqliteClass::AnswerMark *mark)
+bool readMark(const QJsonValue &value, AnswerMark *mark)
 {
     const QJsonObject object = value.toObject();
     const QJsonValue time = object.value(key(kMarkTimeKey));
@@ -68,7 +68,7 @@ bool readMark(const QJsonValue &value, SqliteClass::AnswerMark *mark)
     return true;
 }
 
-QJsonObject markObject(const SqliteClass::AnswerMark &mark)
+QJsonObject markObject(const AnswerMark &mark)
 {
     return QJsonObject{{key(kMarkTimeKey), mark.time}, {key(kMarkAnswerKey), mark.answer}};
 }
@@ -96,7 +96,7 @@ bool readAnswer(const QJsonValue &value, WaitingAnswersFile::Answer *answer)
     answer->givenAt = QDateTime::fromMSecsSinceEpoch(qint64(moment));
     answer->over.clear();
     for (const QJsonValue &held : over.toArray()) {
-        SqliteClass::AnswerMark mark;
+        AnswerMark mark;
         if (!readMark(held, &mark))
             return false;
         answer->over.append(mark);
@@ -202,7 +202,7 @@ bool WaitingAnswersFile::keep(const QList<Answer> &answers, QString *reason)
     QJsonArray list;
     for (const Answer &answer : answers) {
         QJsonArray over;
-        for (const SqliteClass::AnswerMark &mark : answer.over)
+        for (const AnswerMark &mark : answer.over)
             over.append(markObject(mark));
         list.append(QJsonObject{{key(kQueIdKey), answer.queId},
                                 {key(kUserAnswerKey), answer.userAnswer},

@@ -41,7 +41,7 @@ public:
         QDateTime givenAt;
         // What the question may hold for the answer to go in (SqliteClass::saveKeptAnswer): what
         // it held when the learner gave it, and what the answers given before it leave there.
-        QList<SqliteClass::AnswerMark> over;
+        QList<AnswerMark> over;
     };
     enum ReadResult { Nothing, Found, Stale, Refused };
     // What a test makes fail, as a read-only folder, a file that may not be changed or a full

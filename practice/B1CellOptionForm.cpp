@@ -84,7 +84,7 @@ void B1CellOptionForm::setQuestion(int paperType, const QString &label, int numb
     prompt = db->toQuestionHtml(sub->prompt);
     ui->label_prompt->setText(QStringLiteral("解析:%1").arg(prompt));
     ui->label_rigthanswer->setText(QStringLiteral("正确答案: %1").arg(answer));
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->userTime);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->heldInBank);
     // Last, so that a panel opened by the restored pick shows complete texts.
     restorePick(sub->userAnswer);
 }

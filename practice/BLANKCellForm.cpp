@@ -31,7 +31,7 @@ void BLANKCellForm::setQuestion(int number, MainQuestion *question, int mode)
         ui->textEdit_answer->setPlainText(userAnswer);
     ui->label_rigthanswer->setText(
         QStringLiteral("正确答案: %1").arg(rightAnswer.split(QStringLiteral("||")).join(QLatin1Char(','))));
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->userTime);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->heldInBank);
 }
 
 void BLANKCellForm::chooseOption(int)

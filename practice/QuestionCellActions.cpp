@@ -8,7 +8,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 
-#include "core/StoredTime.h"
 #include "db/AnswerSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
@@ -135,16 +134,16 @@ void QuestionCellActions::setSkinColor(const QString &colour, const QList<QPushB
         button->setStyleSheet(outline);
 }
 
-void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note, const QString &storedAnswer,
-                                      const StoredTime &storedAt)
+void QuestionCellActions::setQuestion(int queId, bool isFavourite, const QString &note, const QString &shown,
+                                      const AnswerMark &heldInBank)
 {
     questionId = queId;
     favourite = isFavourite;
     showFavourite();
     showNote(!note.isEmpty());
-    shownAnswer = storedAnswer;
-    keptAnswer = storedAnswer;
-    keptMark = {storedAt.toText(), storedAnswer};
+    shownAnswer = shown;
+    keptAnswer = shown;
+    keptMark = heldInBank;
     // Outcomes still on their way are of answers the bank took in order, so the last one counts.
     outcomeOrder = 0;
     answerNotKept = false;

@@ -9,7 +9,6 @@
 #include "db/SqliteClass.h"
 
 class NoteDialog;
-class StoredTime;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -47,10 +46,11 @@ public:
     // The colour of later restyles and of the note editor. Of the cell's buttons only the
     // ones given are restyled now, all with the outline ("off") look until setQuestion.
     void setSkinColor(const QString &colour, const QList<QPushButton *> &outlined);
-    // Takes the question's id, favourite flag and stored answer with its time, and styles both
-    // buttons by them and the note.
-    void setQuestion(int queId, bool favourite, const QString &note, const QString &storedAnswer,
-                     const StoredTime &storedAt);
+    // Takes the question's id, favourite flag, the answer the cell shows (none where the page offers
+    // the question afresh) and what the bank held when the page read the question, which a new
+    // answer goes in over; styles both buttons by them and the note.
+    void setQuestion(int queId, bool favourite, const QString &note, const QString &shownAnswer,
+                     const AnswerMark &heldInBank);
 
     int queId() const { return questionId; }
     bool isFavourite() const { return favourite; }
@@ -97,12 +97,14 @@ private:
     QPointer<NoteDialog> noteEditor;
     int questionId = 0;
     bool favourite = false;
-    // The answer the cell shows, the one the bank holds as far as the outcomes tell, and
-    // whether the answer given last was not kept.
+    // The answer the cell shows, the one it shows again when an answer is not kept (what the bank
+    // holds as far as the outcomes tell, or what the page showed first), and whether the answer
+    // given last was not kept.
     QString shownAnswer;
     QString keptAnswer;
-    // The answer the bank held for the question as the cell last knew it, with its time.
-    SqliteClass::AnswerMark keptMark;
+    // What the bank held for the question as the cell last knew it: as the page read it, or as
+    // an answer left out found it.
+    AnswerMark keptMark;
     quint64 outcomeOrder = 0;
     bool answerNotKept = false;
 };

@@ -359,7 +359,7 @@ void QuestionCellForm::takeQuestionData(MainQuestion *question, SubQuestion *sub
     choiceKind = choiceKindForType(question->queType->queTypeId);
     rightAnswer = sub->answer;
     userAnswer = sub->userAnswer;
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->userTime);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->heldInBank);
 }
 
 void QuestionCellForm::restoreAnswer()

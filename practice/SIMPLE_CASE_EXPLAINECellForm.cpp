@@ -40,7 +40,7 @@ void SIMPLE_CASE_EXPLAINECellForm::setQuestion(int number, MainQuestion *questio
     // Plain text: an answer that looks like HTML must come back unchanged when it is stored again.
     if (!userAnswer.isEmpty())
         ui->textEdit_answer->setPlainText(userAnswer);
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->userTime);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->heldInBank);
 }
 
 void SIMPLE_CASE_EXPLAINECellForm::showAnswer()

@@ -57,7 +57,7 @@ void YNCellForm::setQuestion(int number, MainQuestion *question, int mode)
     optionBLetter = optionB ? optionB->optName : QString();
 
     showChosen();
-    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->userTime);
+    actions->setQuestion(sub->queId, sub->userFav, sub->userNote, sub->userAnswer, sub->heldInBank);
 }
 
 void YNCellForm::layOutAsExamChoice()

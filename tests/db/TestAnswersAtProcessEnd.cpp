@@ -7,6 +7,7 @@
 #include "support/BankLockHolder.h"
 #include "support/FifoRescue.h"
 #include "support/FileBytes.h"
+#include "support/KilledWhileWaiting.h"
 #include "support/ProgramLog.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -102,8 +103,7 @@ QList<WaitingAnswersFile::Answer> drainedChildAnswers()
             {107, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, QDateTime(), {}}};
 }
 
-// A run of the program that is over: nothing holds its file.
-const QString kOverRun = QStringLiteral("999999-0");
+using KilledWhileWaiting::kOverRun;
 
 bool sameAnswers(const QList<WaitingAnswersFile::Answer> &one, const QList<WaitingAnswersFile::Answer> &other)
 {
@@ -119,9 +119,9 @@ bool sameAnswers(const QList<WaitingAnswersFile::Answer> &one, const QList<Waiti
 }
 
 // What the question shows the learner before an answer: what the bank holds for it now.
-SqliteClass::AnswerMark shownNow(int queId)
+AnswerMark shownNow(int queId)
 {
-    SqliteClass::AnswerMark shown;
+    AnswerMark shown;
     if (SqliteClass::instance()->getAnswerMark(queId, shown) != 0)
         qWarning() << "the question's answer was not read" << SqliteClass::instance()->lastError();
     return shown;
@@ -141,7 +141,7 @@ int runAnswerEndChild(int argc, char *argv[])
                                               0) != SqliteClass::Opened)
         return 3;
     // What the learner sees before answering, read before the lock comes.
-    QHash<int, SqliteClass::AnswerMark> shown;
+    QHash<int, AnswerMark> shown;
     for (const int queId : {104, 105, 106, 107})
         shown.insert(queId, shownNow(queId));
     // The lock is taken once the bank is open, which reads it.
@@ -402,8 +402,8 @@ void TestAnswersAtProcessEnd::answerGivenUpLeavesTheFile()
     const QString logBefore = SmallBankCopy::answerLog();
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     QSignalSpy failed(queue, &AnswerSaveQueue::queuedSaveFailed);
-    const SqliteClass::AnswerMark shown104 = shownNow(kEndChildQuestion);
-    const SqliteClass::AnswerMark shown105 = shownNow(105);
+    const AnswerMark shown104 = shownNow(kEndChildQuestion);
+    const AnswerMark shown105 = shownNow(105);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
@@ -601,7 +601,7 @@ void TestAnswersAtProcessEnd::fileThatCannotBeWritten()
     ProgramLog log;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     QSignalSpy stored(queue, &AnswerSaveQueue::queuedSaveStored);
-    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    const AnswerMark shown = shownNow(kEndChildQuestion);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
@@ -655,7 +655,7 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
     const QString before = storedAnswer(kEndChildQuestion);
     const QString logBefore = SmallBankCopy::answerLog();
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
-    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    const AnswerMark shown = shownNow(kEndChildQuestion);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
 
@@ -761,8 +761,8 @@ void TestAnswersAtProcessEnd::linkInPlaceOfTheFile()
     SmallBankCopy bank;
     QVERIFY(bank.isOpen());
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
-    const SqliteClass::AnswerMark shown104 = shownNow(104);
-    const SqliteClass::AnswerMark shown105 = shownNow(105);
+    const AnswerMark shown104 = shownNow(104);
+    const AnswerMark shown105 = shownNow(105);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
     QCOMPARE(queue->save(104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, shown104),
@@ -940,7 +940,7 @@ void TestAnswersAtProcessEnd::keptAnswerAgainstWhatTheBankHolds()
     if (afterwards == AlsoGivenBeforeB)
         QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, given),
                  0);
-    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    const AnswerMark shown = shownNow(kEndChildQuestion);
     QCOMPARE(sqlite->saveAnswer(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, stored), 0);
     WaitingAnswersFile left(bank.folder(), kOverRun);
     QString reason;
@@ -1000,19 +1000,14 @@ void TestAnswersAtProcessEnd::answerGivenJustAfterTheStoredOneOutlivesAKill()
     const QString logBefore = SmallBankCopy::answerLog();
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
     // What the cell showed when the learner gave B, and still shows as read from the bank.
-    const SqliteClass::AnswerMark shown = shownNow(kEndChildQuestion);
+    const AnswerMark shown = shownNow(kEndChildQuestion);
     QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("B"), QStringLiteral("2"), kAnswerType, shown),
              AnswerSaveQueue::Stored);
     auto other = std::make_unique<BankLockHolder>(bank.folder() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);
     QVERIFY(other->held());
     QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType, shown),
              AnswerSaveQueue::Waiting);
-    const QStringList runs = WaitingAnswersFile::runsIn(bank.folder());
-    QCOMPARE(runs.size(), 1);
-    // What the kill leaves: the file as it stands now; nothing more of this run goes in.
-    const QByteArray asKilled = fileBytes(WaitingAnswersFile(bank.folder(), runs.first()).path());
-    QCOMPARE(queue->giveUpAll(), 1);
-    QVERIFY(writeAnswersFile(WaitingAnswersFile(bank.folder(), kOverRun).path(), asKilled));
+    QVERIFY(KilledWhileWaiting::killNow(bank.folder()));
     other.reset();
 
     const AnswerSaveQueue::LeftAnswers taken = queue->takeBackLeftAnswers();

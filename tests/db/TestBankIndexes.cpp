@@ -127,12 +127,11 @@ void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore_data()
 void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
 {
     QFETCH(QString, how);
-    const QStringList learnerState = {"tQue(idx_tQue_IsDel)", "tQue(idx_tQue_userTime)"};
-    const auto learnerIndexes = [] {
+    const QStringList learnerState = {"tQue(idx_tQue_IsDel)", "tQue(idx_tQue_userTime)", "tQueLog(idx_tQueLog_queId)"};
+    const auto learnerIndexes = [&learnerState] {
         QStringList found;
         for (const QString &index : indexes()) {
-            if (index.startsWith(QLatin1String("tQue(idx_tQue_IsDel")) ||
-                index.startsWith(QLatin1String("tQue(idx_tQue_userTime")))
+            if (learnerState.contains(index))
                 found.append(index);
         }
         return found;
@@ -148,7 +147,8 @@ void TestBankIndexes::learnerStateIndexesOutliveUpgradeAndRestore()
         QVERIFY2(sqlite->upgradeDatabase(bank, reference) == 0, qPrintable(sqlite->lastError()));
     } else {
         const QString backup = m_bank->folder() + QStringLiteral("/BKMedicalDB.db");
-        QVERIFY(SmallBankCopy::exec({"drop index idx_tQue_IsDel", "drop index idx_tQue_userTime"}));
+        QVERIFY(SmallBankCopy::exec(
+            {"drop index idx_tQue_IsDel", "drop index idx_tQue_userTime", "drop index idx_tQueLog_queId"}));
         QVERIFY2(sqlite->backupDatabase(backup) == 0, qPrintable(sqlite->lastError()));
         QVERIFY(reopen());
         QCOMPARE(learnerIndexes(), learnerState);

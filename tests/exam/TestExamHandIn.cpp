@@ -244,7 +244,7 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
     ExamWindowFixture::closeDialogs();
     holdClock(window);
     tick(window, 5399);
-    SqliteClass::AnswerMark shown;
+    AnswerMark shown;
     QCOMPARE(SqliteClass::instance()->getAnswerMark(104, shown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);

@@ -313,7 +313,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
         laterId = query.value(0).toInt();
     }
 
-    SqliteClass::AnswerMark laterShown;
+    AnswerMark laterShown;
     QCOMPARE(SqliteClass::instance()->getAnswerMark(laterId, laterShown), 0);
     auto lock = std::make_unique<BankLockHolder>(
         SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), kLockHeldToTheEndMs);

@@ -18,6 +18,7 @@
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
 #include "support/BankReplacement.h"
+#include "support/CellAnswering.h"
 #include "support/FileSizeLimit.h"
 #include "support/InputMethodTyping.h"
 #include "support/ProgramLog.h"
@@ -55,13 +56,6 @@ private:
     enum Cause { ReadOnly, DiskFull, WriteError };
     // Every learner's column of tQue and every answer-log row, as SQLite quotes them.
     static QStringList learnerRows(const QSqlDatabase &bank = SmallBankCopy::connection());
-    static void clickOption(QuestionCellForm &cell, int row);
-    // Answers as the learner would: a choice row or a yes/no option by its letter, the first
-    // matching row's pick, a blank cell's text shown. The cell as its answer shows it.
-    static void give(QWidget *cell, const QString &answer);
-    static QString shown(QWidget *cell);
-    // The line beside the cell's buttons about its answer's save: empty while hidden.
-    static QString saveState(QWidget *cell);
     // Empty when the words of the line above the cell's buttons end where the buttons' row
     // ends; else where each ends.
     static QString lineOffTheButtons(QWidget *cell);
@@ -122,58 +116,6 @@ QStringList TestSaveFailures::learnerRows(const QSqlDatabase &bank)
 {
     return CellTestBank::tableRows(QStringLiteral("tQue"), bank) +
            CellTestBank::tableRows(QStringLiteral("tQueLog"), bank);
-}
-
-void TestSaveFailures::clickOption(QuestionCellForm &cell, int row)
-{
-    auto *table = cell.findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
-    auto *option = qobject_cast<QuestionAnswerCellForm *>(table->cellWidget(row, 0));
-    QTest::mouseClick(option->findChild<QLabel *>(QStringLiteral("label_text")), Qt::LeftButton);
-}
-
-void TestSaveFailures::give(QWidget *cell, const QString &answer)
-{
-    if (auto *choice = qobject_cast<QuestionCellForm *>(cell)) {
-        clickOption(*choice, answer.at(0).unicode() - 'A');
-    } else if (qobject_cast<YNCellForm *>(cell)) {
-        auto *option = cell->findChild<QRadioButton *>(answer == QLatin1String("A") ? QStringLiteral("radioButton")
-                                                                                    : QStringLiteral("radioButton_2"));
-        // On the round mark: the button takes clicks on its mark and text only.
-        QTest::mouseClick(option, Qt::LeftButton, Qt::NoModifier, QPoint(8, option->height() / 2));
-    } else if (auto *combo = cell->findChild<QComboBox *>(QStringLiteral("comboBox_answer"))) {
-        combo->setCurrentIndex(combo->findText(answer));
-    } else {
-        cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"))->setPlainText(answer);
-        QTest::mouseClick(cell->findChild<QPushButton *>(QStringLiteral("pushButton_showanswer")), Qt::LeftButton);
-    }
-}
-
-QString TestSaveFailures::shown(QWidget *cell)
-{
-    if (qobject_cast<QuestionCellForm *>(cell)) {
-        auto *table = cell->findChild<QTableWidget *>(QStringLiteral("tableWidget_questions"));
-        QString letters;
-        for (int row = 0; row < table->rowCount(); ++row) {
-            if (qobject_cast<QuestionAnswerCellForm *>(table->cellWidget(row, 0))->isSelected() == 1)
-                letters.append(QChar('A' + row));
-        }
-        return letters;
-    }
-    if (qobject_cast<YNCellForm *>(cell)) {
-        if (cell->findChild<QRadioButton *>(QStringLiteral("radioButton"))->isChecked())
-            return QStringLiteral("A");
-        return cell->findChild<QRadioButton *>(QStringLiteral("radioButton_2"))->isChecked() ? QStringLiteral("B")
-                                                                                             : QString();
-    }
-    if (auto *combo = cell->findChild<QComboBox *>(QStringLiteral("comboBox_answer")))
-        return combo->currentIndex() == 0 ? QString() : combo->currentText();
-    return cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"))->toPlainText();
-}
-
-QString TestSaveFailures::saveState(QWidget *cell)
-{
-    auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
-    return line && line->isVisible() ? line->text() : QString();
 }
 
 QString TestSaveFailures::lineOffTheButtons(QWidget *cell)
@@ -270,7 +212,7 @@ void TestSaveFailures::failedSaveIsToldOnce()
         // Each save is tried twice: the second failure of the kind is not told again.
         for (int attempt = 0; attempt < 2; ++attempt) {
             if (save == QLatin1String("answer")) {
-                clickOption(*cell, attempt == 0 ? 3 : 1);
+                CellAnswering::clickOption(cell, attempt == 0 ? 3 : 1);
             } else if (save == QLatin1String("note")) {
                 NoteDialog *editor =
                     attempt == 0 ? typeNote(*cell, QStringLiteral("要保留的笔记")) : CellTestBank::openNoteEditor();
@@ -291,8 +233,9 @@ void TestSaveFailures::failedSaveIsToldOnce()
     QCOMPARE(mark->text(), QStringLiteral("未收藏"));
     QVERIFY(!mark->isChecked());
     QCOMPARE(noteButton->text(), QStringLiteral("添加笔记"));
-    QCOMPARE(shown(cell), QString());
-    QCOMPARE(saveState(cell), save == QLatin1String("answer") ? QStringLiteral("答案没有保存") : QString());
+    QCOMPARE(CellAnswering::shown(cell), QString());
+    QCOMPARE(CellAnswering::saveState(cell),
+             save == QLatin1String("answer") ? QStringLiteral("答案没有保存") : QString());
     NoteDialog *editor = CellTestBank::openNoteEditor();
     QCOMPARE(editor != nullptr, save == QLatin1String("note"));
     if (editor)
@@ -378,9 +321,10 @@ void TestSaveFailures::answerOnABusyBank()
         return page.viewport()->rect().contains(QRect(line->mapTo(page.viewport(), QPoint()), line->size()));
     };
 
-    clickOption(*cell, 3);
+    CellAnswering::clickOption(cell, 3);
     // An answer that waits says so on the cell, in the page's sight.
-    QCOMPARE(saveState(cell), heldByThisProgram ? QString() : QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    QCOMPARE(CellAnswering::saveState(cell),
+             heldByThisProgram ? QString() : QStringLiteral("答案等待保存:题库正被其他程序占用"));
     if (!heldByThisProgram)
         QTRY_VERIFY(lineInSight());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
@@ -392,8 +336,8 @@ void TestSaveFailures::answerOnABusyBank()
     QCOMPARE(learnerRows() != before, stored);
     // Once: the notice does not log it again.
     QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
-    QTRY_COMPARE(saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"));
-    QCOMPARE(shown(cell), stored ? QStringLiteral("D") : QString());
+    QTRY_COMPARE(CellAnswering::saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"));
+    QCOMPARE(CellAnswering::shown(cell), stored ? QStringLiteral("D") : QString());
     if (!stored)
         QVERIFY(lineInSight());
 }
@@ -428,10 +372,10 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
             return 0;
         },
         &reads);
-    clickOption(*static_cast<QuestionCellForm *>(cell.get()), 3);
+    CellAnswering::clickOption(cell.get(), 3);
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
-    QCOMPARE(saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    QCOMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     QVERIFY2(reads.statements.size() == 1, qPrintable(reads.statements.join(QLatin1String(" | "))));
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 }
@@ -448,7 +392,7 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
     {
         FileSizeLimit failingDevice(kWriteErrorBytes);
         QVERIFY(failingDevice.active());
-        clickOption(*cell, 0);
+        CellAnswering::clickOption(cell, 0);
     }
     QCOMPARE(SaveFailureBoxes::shown().size(), 1);
     SaveFailureBoxes::closeAll();
@@ -456,8 +400,8 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
 
     BankLockHolder lock(bankFile(), 300);
     QVERIFY(lock.held());
-    clickOption(*cell, 3);
-    clickOption(*cell, 1);
+    CellAnswering::clickOption(cell, 3);
+    CellAnswering::clickOption(cell, 1);
     QVERIFY(lock.waitUntilGone());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
     QCoreApplication::processEvents();
@@ -506,20 +450,20 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     const QString held = m_bank->row(queId).answer;
     std::unique_ptr<QWidget> cell = CellTestBank::makeCell(question);
     cell->show();
-    QCOMPARE(shown(cell.get()), held);
+    QCOMPARE(CellAnswering::shown(cell.get()), held);
 
     BankLockHolder lock(bankFile(), kLockOutlastingMs);
     QVERIFY(lock.held());
     for (const QString &answer : qAsConst(given))
-        give(cell.get(), answer);
-    QCOMPARE(saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+        CellAnswering::give(cell.get(), answer);
+    QCOMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     const QString misfit = lineOffTheButtons(cell.get());
     QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
-    QCOMPARE(shown(cell.get()), typed ? given.last() : stores.last());
+    QCOMPARE(CellAnswering::shown(cell.get()), typed ? given.last() : stores.last());
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 
-    QTRY_COMPARE(saveState(cell.get()), QStringLiteral("答案没有保存"));
-    QCOMPARE(shown(cell.get()), typed ? given.last() : held);
+    QTRY_COMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案没有保存"));
+    QCOMPARE(CellAnswering::shown(cell.get()), typed ? given.last() : held);
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
     for (const QString &answer : qAsConst(stores))
         QCOMPARE(notKeptLines(queId, answer).size(), 1);
@@ -528,10 +472,10 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     // Once the lock has gone, the next answer goes in, and the cell and the bank agree.
     QVERIFY(lock.waitUntilGone());
     SaveFailureBoxes::closeAll();
-    give(cell.get(), later);
-    QCOMPARE(shown(cell.get()), later);
+    CellAnswering::give(cell.get(), later);
+    QCOMPARE(CellAnswering::shown(cell.get()), later);
     QCOMPARE(m_bank->row(queId).answer, later);
-    QCOMPARE(saveState(cell.get()), QString());
+    QCOMPARE(CellAnswering::saveState(cell.get()), QString());
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 
@@ -546,7 +490,7 @@ void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
     std::unique_ptr<QWidget> widget = CellTestBank::makeCell(group);
     auto *cell = static_cast<QuestionCellForm *>(widget.get());
     cell->show();
-    clickOption(*cell, 1);
+    CellAnswering::clickOption(cell, 1);
     QCOMPARE(m_bank->row(queId).answer, QStringLiteral("B"));
     const int logged = m_bank->logCount(queId);
 
@@ -555,13 +499,13 @@ void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
     QVERIFY(lock->write(QStringLiteral("update tQue set userAnswer = 'C', userStatus = '2', "
                                        "userTime = '2030-03-04 08:00:00' where queId = %1")
                             .arg(queId)));
-    clickOption(*cell, 3);
-    QCOMPARE(saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    CellAnswering::clickOption(cell, 3);
+    QCOMPARE(CellAnswering::saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     lock.reset();
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 
-    QTRY_COMPARE(saveState(cell), QStringLiteral("答案没有保存"));
-    QCOMPARE(shown(cell), QStringLiteral("C"));
+    QTRY_COMPARE(CellAnswering::saveState(cell), QStringLiteral("答案没有保存"));
+    QCOMPARE(CellAnswering::shown(cell), QStringLiteral("C"));
     QCOMPARE(SaveFailureBoxes::shown(),
              QStringList{QStringLiteral("答案没有保存:题库里的答案已换成作答时没有看到的答案.")});
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("题目%1的答案\"D\"没有存入:题库里这道题现在的答案\"C\"(2030-03-04 "
@@ -576,12 +520,12 @@ void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
     SaveFailureBoxes::closeAll();
     lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldMs);
     QVERIFY(lock->held());
-    clickOption(*cell, 0);
-    QCOMPARE(saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
+    CellAnswering::clickOption(cell, 0);
+    QCOMPARE(CellAnswering::saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     lock.reset();
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
-    QTRY_COMPARE(saveState(cell), QString());
-    QCOMPARE(shown(cell), QStringLiteral("A"));
+    QTRY_COMPARE(CellAnswering::saveState(cell), QString());
+    QCOMPARE(CellAnswering::shown(cell), QStringLiteral("A"));
     QCOMPARE(m_bank->row(queId).answer, QStringLiteral("A"));
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
 }
@@ -622,7 +566,7 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused()
         QVERIFY(BankReplacement::restoreInto(otherSubject, bankFile()));
     QSignalSpy reload(SqliteClass::instance(), &SqliteClass::sendBankReplaced);
 
-    clickOption(*cell, 3);
+    CellAnswering::clickOption(cell, 3);
 
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库已被其他程序替换.")});
     QCOMPARE(reload.count(), 1);
@@ -631,7 +575,7 @@ void TestSaveFailures::answerIntoAReplacedBankIsRefused()
     QCOMPARE(learnerRows(), replaced);
     // The screens read the bank again; what the learner answers there is stored.
     SaveFailureBoxes::closeAll();
-    clickOption(*cell, 1);
+    CellAnswering::clickOption(cell, 1);
     QVERIFY(SaveFailureBoxes::shown().isEmpty());
     QCOMPARE(m_bank->logCount(queId), logged + 1);
 }

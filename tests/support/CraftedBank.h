@@ -225,7 +225,7 @@ public:
                 source, path,
                 {QStringLiteral("delete from tQueLog where rowid not in (select min(rowid) from tQueLog group by "
                                 "queId)"),
-                 QStringLiteral("create unique index idx_tQueLog_queId on tQueLog (queId)")});
+                 QStringLiteral("create unique index idx_tQueLog_oneAnswer on tQueLog (queId)")});
         case WithForeignKey:
             return copyAndChange(source, path,
                                  answerLogRebuilt(QString(), {{"queId", "INTEGER REFERENCES tQue (queId)"}}));

@@ -12,7 +12,10 @@
 // that it was not saved, with the answer the bank holds shown again; then, the lock held
 // anew, an answer ticked and the window closed by × and 确定, the end shows its waiting
 // dialog over the window until the lock goes, closes it by itself and the answer is in
-// the bank.
+// the bank. Then the program is started again twice, each time in a process of its own as a
+// learner starts it: the section practised again and the wrong-answer list each take an
+// answer over the one the first run stored, given while another program holds the bank, and
+// the bank holds it once the lock goes, with nothing told.
 // Mouse steps are mouse events on the widgets themselves, the settings menu
 // with the X server's own pointer, keys the X server's keyboard (xdotool); each
 // step's window is saved as a picture in the output folder, and on a real X
@@ -62,6 +65,7 @@
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
+#include "records/ErrorQuestionWidget.h"
 #include "support/BankLockHolder.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
@@ -82,6 +86,9 @@ const QString kFreeTextSection = QStringLiteral("211");
 // question.
 const QString kKeyboardSubChapter = QStringLiteral("牙髓病和根尖周病");
 const QString kEssayAnswer = QStringLiteral("caries");
+// The section's single choice, which the walk's first run leaves answered wrong (C): after a
+// restart the wrong-answer list offers it.
+const int kWrongAnswerQuestion = 104;
 // What a choice cell's line above its buttons says of its answer.
 const QString kWaitingLine = QStringLiteral("答案等待保存:题库正被其他程序占用");
 const QString kNotKeptLine = QStringLiteral("答案没有保存");
@@ -96,6 +103,11 @@ const struct
              {"label_YaTi", MainWidget::YaTiPage},     {"label_Video", MainWidget::VideoPage},
              {"label_MiJuan", MainWidget::MiJuanPage}, {"label_movefuntions", MainWidget::MorePage}};
 
+// Set in the walk's own runs after a restart: the page they answer on.
+const char kRestartPage[] = "CHAPTERWALK_AFTER_RESTART";
+const QString kRestartOnChapter = QStringLiteral("chapter");
+const QString kRestartOnWrongAnswers = QStringLiteral("wrong");
+
 class Walk : private WalkLog
 {
 public:
@@ -105,6 +117,8 @@ public:
     }
 
     int run();
+    // A run of the program after the walk's: an answer given on `page` behind another program's lock.
+    int runAfterRestart(const QString &page);
 
 private:
     // Drives the X server's pointer and buttons, as a learner's mouse does.
@@ -123,6 +137,7 @@ private:
         return moved;
     }
 
+    bool openQuestionBank();
     bool openChapterList();
     bool clickTab(const char *name, int id, QString &expected);
     bool clickEveryTab();
@@ -140,6 +155,9 @@ private:
     bool answerGivenUp();
     bool endWithAnswerWaiting();
     bool whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLockHolder> &lock);
+    bool openWrongAnswer(int queId, QuestionCellForm **cell);
+    bool answerBehindALock(QuestionCellForm *cell, int row, const QString &picture);
+    bool quit();
 
     int sectionRow() const;
     QString figures() const;
@@ -230,14 +248,13 @@ bool Walk::tickOption(QuestionCellForm *cell, int row)
     return true;
 }
 
-bool Walk::openChapterList()
+// The main window up on the question-bank page, its navigation bar slid in.
+bool Walk::openQuestionBank()
 {
     if (!waitFor([&] { return m_window.isVisible(); }))
         return fail(QStringLiteral("the main window did not come up"));
     if (!sizeAsWalked(&m_window))
         return false;
-    QTest::qWait(1500);
-    save(&m_window, QStringLiteral("01-start.png"));
     m_window.receiveButtonSlot(MainWidget::QuestionsPage);
     m_page = m_window.findChild<QuestionsMainUI *>();
     if (!m_page || !m_page->isVisible())
@@ -245,8 +262,19 @@ bool Walk::openChapterList()
     auto *bar = m_page->findChild<NavigationForm *>();
     if (!bar || !waitFor([bar] { return bar->x() == NavigationForm::kInX; }))
         return fail(QStringLiteral("the navigation bar did not slide in"));
+    return true;
+}
+
+bool Walk::openChapterList()
+{
+    if (!waitFor([&] { return m_window.isVisible(); }))
+        return fail(QStringLiteral("the main window did not come up"));
+    QTest::qWait(1500);
+    save(&m_window, QStringLiteral("01-start.png"));
+    if (!openQuestionBank())
+        return false;
     save(&m_window, QStringLiteral("02-question-bank.png"));
-    auto *button = bar->findChild<QPushButton *>(QStringLiteral("pushButton_ExamQuestions"));
+    auto *button = m_page->findChild<QPushButton *>(QStringLiteral("pushButton_ExamQuestions"));
     QTest::mouseClick(button, Qt::LeftButton);
     m_chapters = m_page->findChild<ExamQuestionsWidget *>();
     if (!m_chapters || !m_chapters->isVisible())
@@ -720,6 +748,118 @@ bool Walk::whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLo
     return right;
 }
 
+// The question `queId` of the wrong-answer list in its cell, offered afresh.
+bool Walk::openWrongAnswer(int queId, QuestionCellForm **cell)
+{
+    QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButton_ErrorQuestion")), Qt::LeftButton);
+    auto *list = m_page->findChild<ErrorQuestionWidget *>();
+    if (!list || !waitFor([list] { return list->isVisible() && !list->isLoading(); }))
+        return fail(QStringLiteral("错题重做 did not show the wrong-answer list"));
+    auto *rows = list->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    QString text;
+    if (SqliteClass::instance()->getQuestionText(text, queId) != 0)
+        return fail(QStringLiteral("question %1's text could not be read").arg(queId));
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        if (!rows->item(row, 0) || !rows->item(row, 0)->text().contains(text.left(6)))
+            continue;
+        const QRect shown = rows->visualRect(rows->model()->index(row, 0));
+        QTest::mouseClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, shown.center());
+        *cell = nullptr;
+        const auto showsIt = [list, queId, cell] {
+            for (QuestionCellForm *candidate : list->findChildren<QuestionCellForm *>()) {
+                if (candidate->isVisible() && candidate->getQueId() == queId)
+                    *cell = candidate;
+            }
+            return *cell != nullptr;
+        };
+        if (!waitFor(showsIt))
+            return fail(QStringLiteral("the wrong-answer list did not show question %1").arg(queId));
+        return true;
+    }
+    return fail(QStringLiteral("question %1 is not on the wrong-answer list").arg(queId));
+}
+
+// Option `row` ticked while another program holds the bank: the cell says it waits, and once
+// the lock goes the bank holds it, with nothing told.
+bool Walk::answerBehindALock(QuestionCellForm *cell, int row, const QString &picture)
+{
+    const int queId = cell->getQueId();
+    const QString given(QChar('A' + row));
+    auto lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldUntilLetGoMs);
+    if (!lock->held())
+        return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
+    say(QStringLiteral("another program holds the bank"));
+    if (!tickOption(cell, row) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
+        return fail(QStringLiteral("the cell says \"%1\" while %2 waits for the lock").arg(saveLine(cell), given));
+    save(&m_window, picture + QStringLiteral("-waiting.png"));
+    say(QStringLiteral("question %1: %2; the other program lets go of the bank").arg(queId).arg(saveLine(cell)));
+    lock.reset();
+    if (!waitFor([queId, &given] { return storedAnswer(queId) == given; }))
+        return fail(QStringLiteral("question %1 holds \"%2\", not the %3 given behind the lock")
+                        .arg(queId)
+                        .arg(storedAnswer(queId), given));
+    if (!waitFor([cell] { return saveLine(cell).isEmpty(); }))
+        return fail(QStringLiteral("the cell still says \"%1\" once %2 was stored").arg(saveLine(cell), given));
+    QTest::qWait(500);
+    if (MyMessageBox *notice = shown<MyMessageBox>())
+        return fail(QStringLiteral("a notice says \"%1\"")
+                        .arg(notice->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
+    save(&m_window, picture + QStringLiteral("-stored.png"));
+    saveScreen(picture + QStringLiteral("-stored-screen.png"));
+    say(QStringLiteral("question %1 holds \"%2\", the cell shows \"%3\"")
+            .arg(queId)
+            .arg(storedAnswer(queId), cell->getUserAnswer()));
+    return true;
+}
+
+// × and the exit question's 确定, with nothing waiting: the program ends.
+bool Walk::quit()
+{
+    QTest::mouseClick(m_window.findChild<QPushButton *>(QStringLiteral("pushButton_exit")), Qt::LeftButton);
+    ChoiceDialog *question = shown<ChoiceDialog>();
+    if (!question)
+        return fail(QStringLiteral("× asked nothing"));
+    QTest::mouseClick(question->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
+    return waitFor([this] { return !m_window.isVisible(); }) || fail(QStringLiteral("the window did not close"));
+}
+
+int Walk::runAfterRestart(const QString &page)
+{
+    if (m_window.start() == -1) {
+        fail(QStringLiteral("the program ended at start-up; see logs.txt"));
+        return 1;
+    }
+    if (!openQuestionBank())
+        return 1;
+    QuestionCellForm *cell = nullptr;
+    bool walked = false;
+    if (page == kRestartOnChapter) {
+        QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("pushButton_ExamQuestions")), Qt::LeftButton);
+        m_chapters = m_page->findChild<ExamQuestionsWidget *>();
+        m_tree = m_chapters->findChild<NavView *>(QStringLiteral("listView"));
+        m_sections = m_chapters->findChild<QListView *>(QStringLiteral("listView_cell"));
+        m_sectionModel = qobject_cast<DelegateCellModel *>(m_sections->model());
+        walked = waitFor([this] { return m_chapters->isVisible(); }) && clickSubChapter(kSubChapter) &&
+                 startSection(QStringLiteral("22-restarted-practice.png"));
+        cell = walked ? choiceCell() : nullptr;
+        say(QStringLiteral("started again: question %1 shows \"%2\"")
+                .arg(cell ? cell->getQueId() : 0)
+                .arg(cell ? cell->getUserAnswer() : QString()));
+        // D, over the C that the walk's first run stored last.
+        walked = walked && answerBehindALock(cell, 3, QStringLiteral("23-restarted-practice"));
+    } else {
+        walked = openWrongAnswer(kWrongAnswerQuestion, &cell);
+        if (walked) {
+            save(&m_window, QStringLiteral("24-restarted-wrong-answers.png"));
+            say(QStringLiteral("started again: the wrong-answer list offers question %1 afresh (\"%2\")")
+                    .arg(kWrongAnswerQuestion)
+                    .arg(cell->getUserAnswer()));
+        }
+        walked = walked && answerBehindALock(cell, 0, QStringLiteral("25-restarted-wrong-answers"));
+    }
+    return walked && quit() ? 0 : 1;
+}
+
 int Walk::run()
 {
     if (m_window.start() == -1) {
@@ -746,6 +886,21 @@ int main(int argc, char *argv[])
     PublicData::writeConfig(PublicIniData::instance()->questionCellQuestionCellCount,
                             QString::number(kQuestionsPerPage));
 
-    Walk walk(outputFolder);
-    return walk.run();
+    const QString restartPage = qEnvironmentVariable(kRestartPage);
+    if (!restartPage.isEmpty())
+        return Walk(outputFolder).runAfterRestart(restartPage);
+    if (Walk(outputFolder).run() != 0)
+        return 1;
+    // Two more runs of the program on what the first one stored, each a process of its own.
+    for (const QString &page : {kRestartOnChapter, kRestartOnWrongAnswers}) {
+        QProcess run;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kRestartPage), page);
+        run.setProcessEnvironment(environment);
+        run.setProcessChannelMode(QProcess::ForwardedChannels);
+        run.start(QCoreApplication::applicationFilePath(), {QDir::currentPath(), outputFolder});
+        if (!run.waitForFinished(-1) || run.exitStatus() != QProcess::NormalExit || run.exitCode() != 0)
+            return 1;
+    }
+    return 0;
 }

@@ -360,7 +360,7 @@ bool Walk::clockRunsOutAtTheEnd()
     if (shown<QuestionTypeTipDialog3>())
         return fail(QStringLiteral("the clock asked for the hand-in before its end"));
     // What the learner saw of the question before answering it.
-    SqliteClass::AnswerMark shown;
+    AnswerMark shown;
     if (SqliteClass::instance()->getAnswerMark(104, shown) != 0)
         return fail(QStringLiteral("cannot read the question's answer"));
     BankConnection otherProgram(QStringLiteral("exam walk's other program"));
