@@ -9,20 +9,18 @@
 // Prints the median and the slowest click, and whether the answer waited each time.
 
 #include "bench/Median.h"
-#include "core/SecretSettings.h"
+#include "bench/SmallBankRun.h"
 #include "db/AnswerSaveQueue.h"
 #include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
-#include "tools/demobank/DemoBankGenerator.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QSqlQuery>
 #include <QTableWidget>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdio>
@@ -68,23 +66,10 @@ qint64 timeOneClick(MainQuestion *group)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    int rounds = 5;
-    const QStringList arguments = app.arguments();
-    const int roundsAt = arguments.indexOf(QStringLiteral("--rounds"));
-    if (roundsAt > 0 && roundsAt + 1 < arguments.size())
-        rounds = qMax(1, arguments.at(roundsAt + 1).toInt());
-
-    QTemporaryDir folder;
-    DemoBankGenerator generator;
-    if (!folder.isValid() || !generator.writeSmallBank(folder.path())) {
-        std::fprintf(stderr, "the demo bank could not be written\n");
+    SmallBankRun bank(app.arguments(), 5);
+    if (!bank.open())
         return 1;
-    }
-    SqliteClass *db = SqliteClass::instance();
-    if (db->openDatabase(folder.path(), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
-        std::fprintf(stderr, "the bank did not open: %s\n", qPrintable(db->lastError()));
-        return 1;
-    }
+    const int rounds = bank.rounds();
     QList<MainQuestion *> loaded;
     MainQuestion *group = choiceGroup(loaded);
     if (!group) {
@@ -93,7 +78,7 @@ int main(int argc, char *argv[])
     }
 
     BankConnection other(QStringLiteral("other program"));
-    if (!other.open(folder.path() + QStringLiteral("/MedicalDB.db"), false) ||
+    if (!other.open(bank.folder() + QStringLiteral("/MedicalDB.db"), false) ||
         !QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE"))) {
         std::fprintf(stderr, "the other connection could not lock the bank\n");
         return 1;
@@ -110,7 +95,7 @@ int main(int argc, char *argv[])
     }
     QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK"));
     qDeleteAll(loaded);
-    db->closeDatabase();
+    SqliteClass::instance()->closeDatabase();
 
     std::printf("click on an answer while another connection holds the bank locked, %d rounds\n", rounds);
     std::printf("  median %lld ms, slowest %lld ms, answer waiting %d of %d\n", static_cast<long long>(median(times)),

@@ -9,16 +9,14 @@
 // Prints the median store at each size and how many times the smallest it costs.
 
 #include "bench/Median.h"
-#include "core/SecretSettings.h"
+#include "bench/SmallBankRun.h"
 #include "db/SqliteClass.h"
-#include "tools/demobank/DemoBankGenerator.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -77,23 +75,10 @@ double medianStore(int rounds, int *stored)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    int rounds = 21;
-    const QStringList arguments = app.arguments();
-    const int roundsAt = arguments.indexOf(QStringLiteral("--rounds"));
-    if (roundsAt > 0 && roundsAt + 1 < arguments.size())
-        rounds = qMax(1, arguments.at(roundsAt + 1).toInt());
-
-    QTemporaryDir folder;
-    DemoBankGenerator generator;
-    if (!folder.isValid() || !generator.writeSmallBank(folder.path())) {
-        std::fprintf(stderr, "the demo bank could not be written\n");
+    SmallBankRun bank(app.arguments(), 21);
+    if (!bank.open())
         return 1;
-    }
-    SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->openDatabase(folder.path(), SecretSettings::databasePassphrase(), 0) != SqliteClass::Opened) {
-        std::fprintf(stderr, "the bank did not open: %s\n", qPrintable(sqlite->lastError()));
-        return 1;
-    }
+    const int rounds = bank.rounds();
     // The disk's flush of each commit would hide what the store reads.
     if (!run(QStringLiteral("PRAGMA synchronous = OFF")))
         return 1;
@@ -115,6 +100,6 @@ int main(int argc, char *argv[])
     const double withoutIndex = medianStore(rounds, &stored);
     std::printf("  the same without the log's index on the question: %.3f ms (%.1fx), stored %d of %d\n", withoutIndex,
                 withoutIndex / smallest, stored, rounds);
-    sqlite->closeDatabase();
+    SqliteClass::instance()->closeDatabase();
     return 0;
 }
