@@ -641,7 +641,8 @@ void NewTalkExamForm::showScore()
                           .arg(wrong)
                           .arg(unanswered));
     WindowPlacement::centreOn(score, this);
-    score->show();
+    // In front with the keyboard, over a notice or the paper's description that shows.
+    WindowPlacement::bringToFront(score);
 }
 
 // --- The calculator and help ---
