@@ -17,6 +17,7 @@ namespace
 {
 const char kNoticeProperty[] = "passingNotice";
 const char kLetsNoticesOverProperty[] = "letsNoticesOver";
+const char kHoldsNoticesBackProperty[] = "holdsNoticesBack";
 const char kWaiterName[] = "passingNoticeWaiter";
 // Between two notices that show at once.
 const int kNoticeGap = 12;
@@ -29,14 +30,14 @@ bool isNotice(const QWidget *window)
 }
 
 // The window that asks the learner a question now whose answer cannot be taken back (it starts
-// on its cancel button): the modal window in front, unless it lets notices over it.
+// on its cancel button), or tells what they are to read first: the modal window in front, unless
+// it lets notices over it.
 QWidget *askingWindow()
 {
     QWidget *modal = QApplication::activeModalWidget();
-    if (!modal || !modal->isVisible() || !CancelFirst::asksIn(modal) ||
-        modal->property(kLetsNoticesOverProperty).toBool())
+    if (!modal || !modal->isVisible() || modal->property(kLetsNoticesOverProperty).toBool())
         return nullptr;
-    return modal;
+    return CancelFirst::asksIn(modal) || modal->property(kHoldsNoticesBackProperty).toBool() ? modal : nullptr;
 }
 
 // The notice on the middle of its opener's window where no notice shows there; else just below or
@@ -60,9 +61,8 @@ void placeApart(MyMessageBox *notice, const QWidget *opener)
         return QRect(WindowPlacement::frameCorner(place.size(), place, area), place.size());
     };
     const auto isFree = [&others](const QRect &place) {
-        return std::none_of(others.cbegin(), others.cend(), [&place](const QWidget *other) {
-            return other->frameGeometry().intersects(place);
-        });
+        return std::none_of(others.cbegin(), others.cend(),
+                            [&place](const QWidget *other) { return other->frameGeometry().intersects(place); });
     };
     const auto moveFrame = [](QWidget *window, const QPoint &corner) {
         window->move(window->pos() + (corner - window->frameGeometry().topLeft()));
@@ -87,7 +87,8 @@ void placeApart(MyMessageBox *notice, const QWidget *opener)
     if (area.isEmpty() || height > area.height()) {
         const QRect last = others.last()->frameGeometry();
         const QRect below = last.translated(kCascadeStep, kCascadeStep);
-        moveFrame(notice, inside(area.contains(below) ? below : last.translated(-kCascadeStep, -kCascadeStep)).topLeft());
+        moveFrame(notice,
+                  inside(area.contains(below) ? below : last.translated(-kCascadeStep, -kCascadeStep)).topLeft());
         return;
     }
     int top = inside(QRect(centred.left(), centred.center().y() - height / 2, centred.width(), height)).top();
@@ -182,4 +183,9 @@ bool PassingNotice::isOpen(const MyMessageBox *notice)
 void PassingNotice::letNoticesOver(QWidget *window)
 {
     window->setProperty(kLetsNoticesOverProperty, true);
+}
+
+void PassingNotice::holdNoticesBack(QWidget *window)
+{
+    window->setProperty(kHoldsNoticesBackProperty, true);
 }

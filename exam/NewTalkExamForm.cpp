@@ -6,6 +6,8 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
@@ -131,7 +133,7 @@ void NewTalkExamForm::showPaperParts(const QString &title, int paperType, int ca
     // A secret paper's parts come from its own group table, the tables its questions are drawn from.
     const int result = secret ? sqlite->getMjExamParts(allParts, cateId) : sqlite->getYtExamParts(allParts, cateId);
     if (result != 0)
-        qDebug() << sqlite->lastError();
+        noteReadFailure(sqlite->lastError());
     ExamPaperParts::moveCasePartsBack(allParts);
     addSections();
     const QList<int> types = ExamPaperParts::typesOf(parts);
@@ -210,18 +212,23 @@ void NewTalkExamForm::receiveTalkQuestion(int type, QList<MainQuestion *> list)
     }
 }
 
+void NewTalkExamForm::noteReadFailure(const QString &failure)
+{
+    FailureLog::write(failure);
+    readFailures << failure;
+}
+
 void NewTalkExamForm::receiveTalkError(int ret)
 {
-    const QString failure =
-        ret == -1 ? (worker ? worker->lastError() : SqliteClass::instance()->lastError()) : QString();
     if (ret == -1)
-        FailureLog::write(failure);
+        noteReadFailure(worker ? worker->lastError() : SqliteClass::instance()->lastError());
     if (waitingForm)
         waitingForm->close();
     delete worker;
     worker = nullptr;
-    // Another program held the bank: the paper is not what the learner chose, so none starts.
-    if (SaveFailureCause::isInUse(failure)) {
+    // Another program held the bank, while the parts or the questions were read: the paper is
+    // not what the learner chose, so none starts.
+    if (std::any_of(readFailures.cbegin(), readFailures.cend(), SaveFailureCause::isInUse)) {
         closeWithMessage(QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."));
         return;
     }
@@ -634,7 +641,8 @@ void NewTalkExamForm::showScore()
                           .arg(wrong)
                           .arg(unanswered));
     WindowPlacement::centreOn(score, this);
-    score->show();
+    // In front with the keyboard, over a notice or the paper's description that shows.
+    WindowPlacement::bringToFront(score);
 }
 
 // --- The calculator and help ---

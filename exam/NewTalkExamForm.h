@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QScopedPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -39,11 +40,11 @@ class NewTalkExamForm;
 // card, every question shows its answer, moves are free, and a hidden report window
 // writes the report into the bank.
 //
-// A paper that another program's lock kept from being read closes the window with a word
-// of it. Top-level, deleted on close, one at a time (the database singleton's exam-window flag,
-// set while it exists). It owns its parts and every question record delivered to it;
-// the answers live in those records only: nothing of an exam is written to the bank.
-// GUI thread only.
+// A paper that another program's lock kept from being read, its parts or its questions,
+// closes the window with a word of it. Top-level, deleted on close, one at a time (the
+// database singleton's exam-window flag, set while it exists). It owns its parts and every
+// question record delivered to it; the answers live in those records only: nothing of an
+// exam is written to the bank. GUI thread only.
 class NewTalkExamForm : public QWidget
 {
     Q_OBJECT
@@ -91,6 +92,8 @@ private:
     void showScore();
     void showAnswerCount();
     void showNoQuestions();
+    // Logs a failure to read the paper and keeps it for the end of loading.
+    void noteReadFailure(const QString &failure);
     // Tells the learner why no exam starts, waiting for them, and closes the window.
     void closeWithMessage(const QString &text);
 
@@ -128,6 +131,8 @@ private:
     QPointer<QuestionTypeTipDialog3> handInQuestion;
     int source = 0;
     int talkKind = 0;
+    // The failures met while the paper was read, its parts or its questions.
+    QStringList readFailures;
     WaitingForm *waitingForm = nullptr;
     MyMessageBox *messageBox = nullptr;
 

@@ -11,7 +11,8 @@ namespace Ui
 class QuestionTypeTipDialog4;
 }
 
-// Shows the score after hand-in; both of its buttons only close it.
+// Shows the score after hand-in; both of its buttons only close it. It stays on top of the
+// windows that stay on top, and notices wait while it shows.
 class QuestionTypeTipDialog4 : public ExamTipDialog
 {
     Q_OBJECT

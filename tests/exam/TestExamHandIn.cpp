@@ -36,6 +36,8 @@ private slots:
     void zeroWhileTheProgramsEndWaitsAsksOverIt();
     void zeroAsksInFrontOfWhatTells_data();
     void zeroAsksInFrontOfWhatTells();
+    void scoreComesInFrontOfWhatTells_data();
+    void scoreComesInFrontOfWhatTells();
     void handInAsks_data();
     void handInAsks();
     void scoreReviewAndReport();
@@ -79,6 +81,14 @@ void pick(NewTalkExamForm *window, int row)
 {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     window->findChild<QuestionCellForm *>()->chooseOption(row);
+}
+
+// The notice of an answer that another program's lock kept out of the bank, as the answer
+// queue tells it over the exam window.
+void tellAnswerNotSaved(NewTalkExamForm *window)
+{
+    SaveFailureNotice::failed(SaveFailureNotice::Answer,
+                              QStringLiteral("[Error:]insert into tQueLog:database is locked"), window, 104);
 }
 
 // The answer card's legend above its sections.
@@ -322,8 +332,7 @@ void TestExamHandIn::zeroAsksInFrontOfWhatTells()
     SaveFailureBoxes::reset();
     if (saveNotice) {
         ExamWindowFixture::closeDialogs();
-        SaveFailureNotice::failed(SaveFailureNotice::Answer,
-                                  QStringLiteral("[Error:]insert into tQueLog:database is locked"), window, 104);
+        tellAnswerNotSaved(window);
     }
     QWidget *telling = saveNotice ? static_cast<QWidget *>(ExamWindowFixture::shown<MyMessageBox>().value(0))
                                   : ExamWindowFixture::shown<QuestionTypeTipDialog>().value(0);
@@ -344,6 +353,69 @@ void TestExamHandIn::zeroAsksInFrontOfWhatTells()
     QVERIFY(!question);
     QVERIFY(telling->isVisible());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog4>().isEmpty());
+    SaveFailureBoxes::reset();
+}
+
+void TestExamHandIn::scoreComesInFrontOfWhatTells_data()
+{
+    QTest::addColumn<bool>("atZero");
+    QTest::newRow("the clock's hand-in at zero over the paper's description and a notice") << true;
+    QTest::newRow("the learner's own hand-in, a notice come while it asked") << false;
+}
+
+// The paper is handed in while windows that tell are open or wait to show: the score comes in
+// front of them with the keyboard, so the learner's next Enter closes the score they read, and
+// what told before stays (or then shows) to be read.
+void TestExamHandIn::scoreComesInFrontOfWhatTells()
+{
+    QFETCH(bool, atZero);
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+    QVERIFY(window);
+    holdClock(window);
+    SaveFailureBoxes::reset();
+    const QPointer<QuestionTypeTipDialog> description = ExamWindowFixture::shown<QuestionTypeTipDialog>().value(0);
+    QVERIFY(description);
+    if (!atZero) {
+        ExamWindowFixture::closeDialogs();
+        click(window, "btn_submit");
+    }
+    tellAnswerNotSaved(window);
+    QPointer<MyMessageBox> notice;
+    for (QWidget *widget : QApplication::topLevelWidgets()) {
+        if (widget->objectName() == QLatin1String("saveFailureMessageBox"))
+            notice = qobject_cast<MyMessageBox *>(widget);
+    }
+    QVERIFY(notice);
+    if (atZero)
+        tick(window, 5400);
+
+    // The learner moves from 取消 to 确定 and presses Enter.
+    const QPointer<QuestionTypeTipDialog3> question = ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0);
+    QVERIFY(question);
+    QTRY_COMPARE(QApplication::activeWindow(), question.data());
+    QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), question->findChild<QPushButton *>(QStringLiteral("btn_confirm")));
+    // The press answers it; the question is gone before the key is let go.
+    QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Return);
+    QTRY_VERIFY(!question);
+
+    const QPointer<QuestionTypeTipDialog4> score = ExamWindowFixture::shown<QuestionTypeTipDialog4>().value(0);
+    QVERIFY(score);
+    // In front with the keyboard: on the layer of the windows that tell, raised over them, and
+    // nothing that tells comes over it while it shows.
+    QVERIFY(score->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    QCOMPARE(QApplication::activeModalWidget(), score.data());
+    QCOMPARE(QApplication::activeWindow(), score.data());
+    QCOMPARE(QGuiApplication::focusWindow(), score->windowHandle());
+    QCOMPARE(notice->isVisible(), atZero);
+    QCOMPARE(description && description->isVisible(), atZero);
+
+    QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Return);
+    QTRY_VERIFY(!score);
+    QTRY_VERIFY(notice && notice->isVisible());
+    QCOMPARE(description && description->isVisible(), atZero);
     SaveFailureBoxes::reset();
 }
 

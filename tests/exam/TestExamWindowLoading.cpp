@@ -3,6 +3,7 @@
 
 #include "ExamWindowFixture.h"
 #include "support/BankLockHolder.h"
+#include "support/ProgramLog.h"
 
 // Opening an exam window: the paper composed and loaded part by part, the card
 // numbered, the description shown; a paper without questions, or one another program's
@@ -225,16 +226,21 @@ void TestExamWindowLoading::paperHeldByAnotherProgram_data()
         qDeleteAll(chosen);
     });
     QTest::newRow("dialogue exam") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
+    QTest::newRow("dialogue exam from the video lessons") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 4); });
+    QTest::newRow("predicted paper") << SetUp([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QTest::newRow("secret paper") << SetUp([](NewTalkExamForm *w) { w->setMiJuanExam(1, 3); });
 }
 
-// Another program holds the bank past the time a paper's reading waits for it: the learner is
-// told so, not that no question was found, and the window closes; while it waited, the counts
-// read as counts.
+// Another program holds the bank past the time a paper's reading waits for it, whether it keeps
+// the paper's parts or its questions unread: the learner of every exam kind is told so in the
+// same words, not that no question was found, the log has the engine's reason, and the window
+// closes; while it waited, the counts read as counts.
 void TestExamWindowLoading::paperHeldByAnotherProgram()
 {
     QFETCH(SetUp, setUp);
     ExamWindowFixture fixture;
     QVERIFY(fixture.isOpen());
+    ProgramLog log;
     // Held well past the reader's wait however late it starts; let go as the holder goes.
     BankLockHolder other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), 60000);
     QVERIFY(other.held());
@@ -246,6 +252,7 @@ void TestExamWindowLoading::paperHeldByAnotherProgram()
     });
     QCOMPARE(message, QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."));
     QCOMPARE(countsWhileLoading, QStringLiteral("试题总数：0题      已答：0题"));
+    QVERIFY(!ProgramLog::linesWith(QStringLiteral("database is locked")).isEmpty());
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());
 }

@@ -7,12 +7,13 @@
 // multiple-choice question refused), a hand-in with the report list, predicted
 // paper 2's yes/no question beside its single-choice one, the dialogue exam's clock
 // running out while the program's end waits for an answer another program keeps out, and
-// once more while its description and a save notice are open. Buttons and options are
-// clicked with mouse events, the arrow keys pressed on the X server's keyboard
-// (xdotool). Each step's window is saved as a picture in the output folder, and on a
-// real X display the whole screen where a dialog belongs to the step. The walk fails
-// when a step does not show what it must: the titles, the notices, the colours of the
-// numbers. With WALK_MAXIMISED=1 the exam windows and the report list are maximised.
+// twice more while its description and a save notice are open, the hand-in question and then
+// the score coming over them. Buttons and options are clicked with mouse events, the arrow
+// keys pressed on the X server's keyboard (xdotool). Each step's window is saved as a
+// picture in the output folder, and on a real X display the whole screen where a dialog
+// belongs to the step. The walk fails when a step does not show what it must: the titles,
+// the notices, the colours of the numbers. With WALK_MAXIMISED=1 the exam windows and the
+// report list are maximised.
 
 #include <QApplication>
 #include <QComboBox>
@@ -87,7 +88,19 @@ private:
     bool yesNoBesideChoice();
     bool clockRunsOutAtTheEnd();
     bool handInOverTheWaitingDialog(BankConnection *otherProgram);
+    // What tells the learner while the clock runs out: the paper's description and a save notice.
+    struct WhatTells
+    {
+        QPointer<QuestionTypeTipDialog> description;
+        QPointer<MyMessageBox> notice;
+    };
+    QuestionTypeTipDialog3 *askAtZeroOverWhatTells(const QString &loadingPicture, const QString &beforePicture,
+                                                   WhatTells *telling);
+    bool enterCloses(QWidget *window, const QString &what);
+    bool stackedInFront(QWidget *window);
+    bool leftToRead(const WhatTells &telling, const QString &picture);
     bool clockRunsOutOverWhatTells();
+    bool scoreOverWhatTells();
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -427,52 +440,119 @@ bool Walk::handInOverTheWaitingDialog(BankConnection *otherProgram)
     return true;
 }
 
-// The dialogue exam's clock runs out while the paper's description and a save notice are
-// open, both on top: the hand-in question comes over them, in front on the screen with the
-// keyboard, and the learner's Enter answers it (取消) while they stay to be read.
-bool Walk::clockRunsOutOverWhatTells()
+// A dialogue exam whose clock runs out while the paper's description and a save notice are open,
+// both on top: the hand-in question comes over them, in front on the screen with the keyboard.
+// The question; null when a step did not show what it must.
+QuestionTypeTipDialog3 *Walk::askAtZeroOverWhatTells(const QString &loadingPicture, const QString &beforePicture,
+                                                     WhatTells *telling)
 {
-    if (!open([](NewTalkExamForm *exam) { exam->setTalkExam(2, 0); }, QStringLiteral("37-tells-loading.png")))
-        return false;
-    if (!waitFor([] { return shown<QuestionTypeTipDialog>() != nullptr; }))
-        return fail(QStringLiteral("no paper description after loading"));
-    QPointer<QuestionTypeTipDialog> description = shown<QuestionTypeTipDialog>();
+    if (!open([](NewTalkExamForm *exam) { exam->setTalkExam(2, 0); }, loadingPicture))
+        return nullptr;
+    if (!waitFor([] { return shown<QuestionTypeTipDialog>() != nullptr; })) {
+        fail(QStringLiteral("no paper description after loading"));
+        return nullptr;
+    }
+    telling->description = shown<QuestionTypeTipDialog>();
     SaveFailureNotice::failed(SaveFailureNotice::Answer,
                               QStringLiteral("[Error:]insert into tQueLog:database is locked"), m_window, 104);
-    if (!waitFor([] { return shown<MyMessageBox>() != nullptr; }))
-        return fail(QStringLiteral("the save notice did not show"));
-    QPointer<MyMessageBox> notice = shown<MyMessageBox>();
+    if (!waitFor([] { return shown<MyMessageBox>() != nullptr; })) {
+        fail(QStringLiteral("the save notice did not show"));
+        return nullptr;
+    }
+    telling->notice = shown<MyMessageBox>();
     QTest::qWait(500);
-    saveScreen(QStringLiteral("38-tells-before-the-end-screen.png"));
+    saveScreen(beforePicture);
 
     m_window->findChild<QTimer *>(QStringLiteral("countdown"))->stop();
     for (int second = 0; second < 5400 && !shown<QuestionTypeTipDialog3>(); ++second)
         QMetaObject::invokeMethod(m_window, "receiveTimeOut", Qt::DirectConnection);
     if (!waitFor([] {
             return shown<QuestionTypeTipDialog3>() && QApplication::activeWindow() == shown<QuestionTypeTipDialog3>();
-        }))
-        return fail(QStringLiteral("the hand-in question did not take the keyboard"));
-    QPointer<QuestionTypeTipDialog3> ask = shown<QuestionTypeTipDialog3>();
-    // The window the screen shows at the question's middle is the question, once the window
-    // manager has stacked what it was given.
-    const QPoint middle = ask->mapToGlobal(ask->rect().center());
-    if (!waitFor([&ask, middle] { return ask && QApplication::topLevelAt(middle) == ask; }))
-        return fail(QStringLiteral("the hand-in question is behind another window"));
+        })) {
+        fail(QStringLiteral("the hand-in question did not take the keyboard"));
+        return nullptr;
+    }
+    QuestionTypeTipDialog3 *ask = shown<QuestionTypeTipDialog3>();
+    if (!stackedInFront(ask)) {
+        fail(QStringLiteral("the hand-in question is behind another window"));
+        return nullptr;
+    }
+    say(QStringLiteral("the clock ran out over the description and a notice: %1").arg(textOf(ask, "content")));
+    return ask;
+}
+
+// The learner's Enter on the X server's keyboard closes `window`, the one in front.
+bool Walk::enterCloses(QWidget *window, const QString &what)
+{
+    const QPointer<QWidget> watched(window);
+    if (!pressOnKeyboard(QStringLiteral("Return")))
+        return false;
+    return waitFor([&watched] { return !watched || !watched->isVisible(); }) ||
+           fail(QStringLiteral("Enter did not close %1").arg(what));
+}
+
+bool Walk::stackedInFront(QWidget *window)
+{
+    // The window the screen shows at its middle is the window itself, once the window manager
+    // has stacked what it was given.
+    const QPointer<QWidget> watched(window);
+    const QPoint middle = window->mapToGlobal(window->rect().center());
+    return waitFor([&watched, middle] { return watched && QApplication::topLevelAt(middle) == watched; });
+}
+
+bool Walk::leftToRead(const WhatTells &telling, const QString &picture)
+{
+    if (!telling.notice || !telling.notice->isVisible() || !telling.description || !telling.description->isVisible())
+        return fail(QStringLiteral("the Enter meant for the window in front closed a window behind it"));
+    QTest::qWait(500);
+    saveScreen(picture);
+    telling.notice->close();
+    telling.description->close();
+    return closeWindow();
+}
+
+// The clock runs out over what tells, and the learner's Enter answers the hand-in question
+// (取消) while the description and the notice stay to be read.
+bool Walk::clockRunsOutOverWhatTells()
+{
+    WhatTells telling;
+    QuestionTypeTipDialog3 *ask = askAtZeroOverWhatTells(
+        QStringLiteral("37-tells-loading.png"), QStringLiteral("38-tells-before-the-end-screen.png"), &telling);
+    if (!ask)
+        return false;
     QTest::qWait(500);
     saveScreen(QStringLiteral("39-hand-in-over-what-tells-screen.png"));
-    say(QStringLiteral("the clock ran out over the description and a notice: %1").arg(textOf(ask, "content")));
+    return enterCloses(ask, QStringLiteral("the hand-in question")) &&
+           leftToRead(telling, QStringLiteral("40-what-tells-left-to-read-screen.png"));
+}
 
-    if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")}) != 0)
-        return fail(QStringLiteral("xdotool key Return failed"));
-    if (!waitFor([&ask] { return !ask || !ask->isVisible(); }))
-        return fail(QStringLiteral("Enter did not answer the hand-in question"));
-    if (!notice || !notice->isVisible() || !description || !description->isVisible())
-        return fail(QStringLiteral("the Enter meant for the question closed a window behind it"));
+// The clock runs out over what tells once more, and the learner hands in (Tab to 确定, Enter):
+// the score comes over the description and the notice, in front with the keyboard, and the
+// learner's next Enter closes the score they read while those stay to be read.
+bool Walk::scoreOverWhatTells()
+{
+    WhatTells telling;
+    QuestionTypeTipDialog3 *ask = askAtZeroOverWhatTells(
+        QStringLiteral("41-score-loading.png"), QStringLiteral("42-score-before-the-end-screen.png"), &telling);
+    if (!ask)
+        return false;
+    if (!tabTo(ask->findChild<QPushButton *>(QStringLiteral("btn_confirm"))))
+        return fail(QStringLiteral("Tab did not reach the hand-in question's 确定"));
+    if (!enterCloses(ask, QStringLiteral("the hand-in question")))
+        return false;
+    if (!waitFor([] {
+            return shown<QuestionTypeTipDialog4>() && QApplication::activeWindow() == shown<QuestionTypeTipDialog4>();
+        }))
+        return fail(QStringLiteral("the score did not take the keyboard"));
+    QPointer<QuestionTypeTipDialog4> score = shown<QuestionTypeTipDialog4>();
+    if (!stackedInFront(score))
+        return fail(QStringLiteral("the score is behind another window"));
     QTest::qWait(500);
-    saveScreen(QStringLiteral("40-what-tells-left-to-read-screen.png"));
-    notice->close();
-    description->close();
-    return closeWindow();
+    saveScreen(QStringLiteral("43-score-over-what-tells-screen.png"));
+    say(QStringLiteral("the score came over the description and a notice: %1").arg(textOf(score, "content")));
+
+    return enterCloses(score, QStringLiteral("the score")) &&
+           leftToRead(telling, QStringLiteral("44-what-tells-left-after-the-score-screen.png"));
 }
 
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
@@ -513,7 +593,7 @@ int Walk::run()
         return 1;
     }
     const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice() &&
-                        clockRunsOutAtTheEnd() && clockRunsOutOverWhatTells();
+                        clockRunsOutAtTheEnd() && clockRunsOutOverWhatTells() && scoreOverWhatTells();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;

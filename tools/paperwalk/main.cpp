@@ -1,6 +1,7 @@
 // Starts the main window on the subject in the given program folder, as the program
 // does, and sits a paper of each ready-made kind the way a learner would: the
-// "押题" tab, its papers section, "试卷入口" on the first paper, the descriptions
+// "押题" tab, its papers section, "试卷入口" on the first paper (first while another
+// program holds the bank, which the exam window tells before it closes), the descriptions
 // read, the first question answered, key 4 to hand in, the score confirmed and the
 // exam window closed; then the kind's reports section lists the new report first with
 // the score's counts, and "返回押题首页" leads back to the kind's home section. The
@@ -14,12 +15,17 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextStream>
+#include <QTimer>
 #include <QtTest>
 
 #include "app/MainWidget.h"
+#include "db/BankConnection.h"
+#include "db/SqliteClass.h"
+#include "dialogs/MyMessageBox.h"
 #include "exam/LearnReportCell.h"
 #include "exam/LearnReportWidget.h"
 #include "exam/MiJuanUi.h"
@@ -78,6 +84,7 @@ private:
 
     bool openTab();
     bool startFirstPaper();
+    bool startWhileHeld(QPushButton *start);
     bool sitPaper();
     bool findReport();
     bool returnHome();
@@ -122,8 +129,51 @@ bool Walk::startFirstPaper()
         return fail(QStringLiteral("the %1 papers section lists no paper").arg(m_kind->name));
     QTest::qWait(300);
     save(&m_mainWindow, picture(QStringLiteral("02-papers.png")));
-    QTest::mouseClick(first->findChild<QPushButton *>(QStringLiteral("pushButton_startquestion")), Qt::LeftButton);
+    auto *start = first->findChild<QPushButton *>(QStringLiteral("pushButton_startquestion"));
+    if (!startWhileHeld(start))
+        return false;
+    QTest::mouseClick(start, Qt::LeftButton);
     return takeOpenedWindow();
+}
+
+// 试卷入口 while another program holds the bank: the exam window says that the bank is busy,
+// in the words of every exam window, and closes once the learner has read it.
+bool Walk::startWhileHeld(QPushButton *start)
+{
+    BankConnection otherProgram(QStringLiteral("paper walk's other program"));
+    if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
+        !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    // The window waits for the learner with its message, inside the click's events: read
+    // and answered from a timer meanwhile.
+    QString told;
+    QTimer reader;
+    reader.setInterval(100);
+    QObject::connect(&reader, &QTimer::timeout, [this, &told, &reader] {
+        MyMessageBox *box = shown<MyMessageBox>();
+        if (!box)
+            return;
+        reader.stop();
+        told = textOf(box, "label_message");
+        save(box, picture(QStringLiteral("02-held-by-another-program.png")));
+        saveScreen(picture(QStringLiteral("02-held-by-another-program-screen.png")));
+        press(box, "pushButton_save");
+    });
+    reader.start();
+    QTest::mouseClick(start, Qt::LeftButton);
+    const bool closed = waitFor([&told] {
+        return !told.isEmpty() && !shown<NewTalkExamForm>() && !SqliteClass::instance()->isExamWindowOpen();
+    });
+    QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+    if (!closed)
+        return fail(
+            QStringLiteral("the %1 paper started while another program held the bank told \"%2\" and did not close")
+                .arg(m_kind->name, told));
+    if (told != QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."))
+        return fail(QStringLiteral("the %1 paper started while another program held the bank told \"%2\"")
+                        .arg(m_kind->name, told));
+    say(QStringLiteral("%1 paper while another program holds the bank: %2").arg(m_kind->name, told));
+    return true;
 }
 
 bool Walk::sitPaper()
