@@ -222,6 +222,18 @@ QByteArray childOutputUpTo(QProcess &child, QByteArray &output, const char *line
     return output;
 }
 
+// Whether the process has stopped on a signal, as the kernel tells its state.
+bool isStopped(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray line = stat.readAll();
+    // The state follows the program's name, which stands in parentheses and may hold blanks.
+    const int nameEnd = line.lastIndexOf(')');
+    return nameEnd > 0 && line.mid(nameEnd + 2, 1) == "T";
+}
+
 // What can stand where the waiting answers are kept, written by someone else or damaged.
 enum Unusable { Bytes, Folder, Fifo, LinkToAnswers, LinkToDevice };
 
@@ -875,6 +887,9 @@ void TestAnswersAtProcessEnd::twoCopiesOnOneQuestion()
     QByteArray &firstOutput = laterFirst ? laterOutput : earlierOutput;
     QByteArray &secondOutput = laterFirst ? earlierOutput : laterOutput;
     QCOMPARE(::kill(pid_t(second.processId()), SIGSTOP), 0);
+    // Stopped before the lock goes: a copy stopped a moment later could hold the bank, in the
+    // middle of storing its answer, for as long as it is stopped.
+    QTRY_VERIFY(isStopped(second.processId()));
     other.reset();
     const bool firstDrained = childOutputUpTo(first, firstOutput, kEndChildDrained).contains(kEndChildDrained);
     QCOMPARE(::kill(pid_t(second.processId()), SIGCONT), 0);
