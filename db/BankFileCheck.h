@@ -34,11 +34,13 @@ private:
     // that does not fit.
     static QString headerProblemOf(const QString &path, const QString &shownName);
     // Triggers run on the learner's own writes, views on reads, a virtual table's module on
-    // both, an expression in a table or an index on each row written, and a constraint drops,
-    // refuses or rewrites the learner's rows (BankForeignShapes): the program's banks hold none,
-    // so a bank that brings any is refused rather than let them into the learner's. Tables with
-    // plain columns, literal defaults and plain indexes stay data the program's own statements
-    // read and write.
+    // both, an expression in a table or an index on each row written, a constraint drops,
+    // refuses or rewrites the learner's rows, a declared type of another kind or a default the
+    // program's column has not rewrites what the learner writes, a long default grows it, and a
+    // key with no number left refuses it (BankForeignShapes): the program's banks hold none, so
+    // a bank that brings any is refused rather than let them into the learner's. Tables with
+    // plain columns, short literal defaults and plain indexes stay data the program's own
+    // statements read and write.
     static QString foreignShapesOf(BankConnection &connection, const QString &shownName);
     static QString pageProblemOf(BankConnection &connection, Pages pages);
 };

@@ -2,11 +2,14 @@
 
 #include "core/LogHandler.h"
 #include "db/BankSchema.h"
+#include "db/KeySequence.h"
 #include "db/SchemaTokens.h"
 #include "db/SqliteStatement.h"
 
 #include <QHash>
 #include <QStringList>
+
+#include <algorithm>
 
 #include <sqlite3.h>
 
@@ -15,26 +18,26 @@ namespace
 using Kind = BankForeignShapes::Kind;
 using Tokens = QList<SchemaToken>;
 
-// How a table may key its rows: one of the program's tables only by its own key column, of its
-// own type (or of none, as the untyped banks declare it), with AUTOINCREMENT where the program's
-// has it, and not at all where the program's has no key; a table the program does not have (a
-// shipped bank may add one) only as the program's tables do, by an INTEGER PRIMARY KEY, which is
-// the row's own number and no constraint besides.
-class KeyRule
+// The program's table of a name, as far as a table of that name in a bank may differ from it.
+// Its key: one of the program's tables only by its own key column, of its own type (or of none,
+// as the untyped banks declare it), with AUTOINCREMENT where the program's has it, and not at all
+// where the program's has no key; a table the program does not have (a shipped bank may add one)
+// only as the program's tables do, by an INTEGER PRIMARY KEY, which is the row's own number and
+// no constraint besides. Its columns: those the program reads and writes.
+class ProgramTable
 {
 public:
-    explicit KeyRule(const QByteArray &table)
+    explicit ProgramTable(const QByteArray &table)
     {
         for (const BankSchema::Table &programTable : BankSchema::tables()) {
-            if (SchemaToken::sameName(table, programTable.name.toUtf8()))
+            if (SchemaToken::sameName(table, programTable.name.toUtf8())) {
                 m_programTable = true;
+                m_columns = programTable.columns;
+            }
         }
         for (const BankSchema::KeyColumn &key : BankSchema::keyColumns()) {
-            if (SchemaToken::sameName(table, key.table.toUtf8())) {
-                m_column = key.column.toUtf8();
-                m_type = key.type.toUtf8();
-                m_autoIncrement = key.autoIncrement;
-            }
+            if (SchemaToken::sameName(table, key.table.toUtf8()))
+                m_key = key;
         }
     }
 
@@ -42,18 +45,31 @@ public:
     bool mayKey(const QList<SchemaToken> &part, bool autoIncrement) const
     {
         if (m_programTable) {
-            const bool typeFits = part.size() > 1 && (part.at(1).is("primary") || part.at(1).is(m_type.constData()));
-            return !m_column.isEmpty() && SchemaToken::sameName(part.first().name(), m_column) && typeFits &&
-                   (!autoIncrement || m_autoIncrement);
+            const QByteArray type = m_key.type.toUtf8();
+            const bool typeFits = part.size() > 1 && (part.at(1).is("primary") || part.at(1).is(type.constData()));
+            return !m_key.column.isEmpty() && SchemaToken::sameName(part.first().name(), m_key.column.toUtf8()) &&
+                   typeFits && (!autoIncrement || m_key.autoIncrement);
         }
         return !autoIncrement && part.size() > 2 && part.at(1).is("integer") && part.at(2).is("primary");
     }
 
+    // The program's key of the table.
+    const BankSchema::KeyColumn &key() const { return m_key; }
+
+    // The program's column of that name; null where the program's table has none, or there is no such table.
+    const BankSchema::Column *column(const QByteArray &name) const
+    {
+        for (const BankSchema::Column &column : m_columns) {
+            if (SchemaToken::sameName(name, column.name.toUtf8()))
+                return &column;
+        }
+        return nullptr;
+    }
+
 private:
     bool m_programTable = false;
-    QByteArray m_column;
-    QByteArray m_type;
-    bool m_autoIncrement = false;
+    BankSchema::KeyColumn m_key;
+    QList<BankSchema::Column> m_columns;
 };
 
 void addKind(QList<Kind> &kinds, Kind kind)
@@ -140,14 +156,27 @@ bool startsTableConstraint(const SchemaToken &token)
            token.is("foreign");
 }
 
-// Whether the part is a column as the program makes them in a table keyed by `key`.
-bool isPlainColumn(const Tokens &part, const KeyRule &key)
+// A column as the program makes them: its name, then a declared type or none, a key where the
+// table may have one and a literal default, each at most once.
+struct PlainColumn
+{
+    // Past the declared type: 1 where the column declares none.
+    int typeEnd = 1;
+    // The default's literal, from its first token to past its last; -1 without one.
+    int defaultAt = -1;
+    int defaultEnd = -1;
+    // Keyed with AUTOINCREMENT.
+    bool countsUp = false;
+};
+
+// Whether the part is a plain column in a table keyed by `key`, read into `column`.
+bool readPlainColumn(const Tokens &part, const ProgramTable &key, PlainColumn *column)
 {
     if (part.isEmpty() || !part.first().isName() || startsTableConstraint(part.first()))
         return false;
     int at = declaredTypeEnd(part, 1);
+    column->typeEnd = at;
     bool hasKey = false;
-    bool hasDefault = false;
     while (at >= 0 && at < part.size()) {
         const SchemaToken &token = part.at(at);
         if (!hasKey && token.is("primary") && at + 1 < part.size() && part.at(at + 1).is("key")) {
@@ -157,12 +186,14 @@ bool isPlainColumn(const Tokens &part, const KeyRule &key)
             if (at < part.size() && part.at(at).is("autoincrement")) {
                 if (!key.mayKey(part, true))
                     return false;
+                column->countsUp = true;
                 ++at;
             }
             hasKey = true;
-        } else if (!hasDefault && token.is("default")) {
+        } else if (column->defaultAt < 0 && token.is("default")) {
+            column->defaultAt = at + 1;
             at = literalEnd(part, at + 1);
-            hasDefault = true;
+            column->defaultEnd = at;
         } else {
             return false;
         }
@@ -170,9 +201,61 @@ bool isPlainColumn(const Tokens &part, const KeyRule &key)
     return at == part.size();
 }
 
+// What the engine makes of what is written into a column of a declared type (its affinity),
+// by the engine's rules in their order; a column without one keeps what is written (Blob).
+enum class ColumnAffinity { Integer, Text, Blob, Real, Numeric };
+
+ColumnAffinity affinityOf(const QByteArray &declaredType)
+{
+    const QByteArray type = SchemaToken::foldedName(declaredType);
+    if (type.contains("int"))
+        return ColumnAffinity::Integer;
+    if (type.contains("char") || type.contains("clob") || type.contains("text"))
+        return ColumnAffinity::Text;
+    if (type.contains("blob") || type.isEmpty())
+        return ColumnAffinity::Blob;
+    if (type.contains("real") || type.contains("floa") || type.contains("doub"))
+        return ColumnAffinity::Real;
+    return ColumnAffinity::Numeric;
+}
+
+// Whether the default's literal stores what the program's column stores without one or with its
+// own default: NULL, or the program's whole number spelled in digits, which every type the
+// column may have keeps as that number.
+bool isProgramDefault(const Tokens &part, const PlainColumn &column, const QString &programDefault)
+{
+    QByteArray digits;
+    bool negative = false;
+    for (int i = column.defaultAt; i < column.defaultEnd; ++i) {
+        const SchemaToken &token = part.at(i);
+        if (token.is("null"))
+            return true;
+        if (token.isSymbol('-'))
+            negative = true;
+        else if (token.type == SchemaToken::Number)
+            digits = token.text;
+    }
+    const bool whole = !digits.isEmpty() && std::all_of(digits.cbegin(), digits.cend(),
+                                                        [](char byte) { return byte >= '0' && byte <= '9'; });
+    bool read = false;
+    const qint64 value = digits.toLongLong(&read);
+    bool programRead = false;
+    const qint64 programValue = programDefault.toLongLong(&programRead);
+    return whole && read && programRead && (negative ? -value : value) == programValue;
+}
+
+// The bytes a default's literal takes as written.
+int literalBytes(const Tokens &part, const PlainColumn &column)
+{
+    int bytes = 0;
+    for (int i = column.defaultAt; i >= 0 && i < column.defaultEnd; ++i)
+        bytes += part.at(i).text.size();
+    return bytes;
+}
+
 // Names what a part that is no plain column holds, reading only its own level: the inside of
 // a CHECK or of a default's expression is the constraint, not more of them.
-void addKindsOfPart(const Tokens &part, const KeyRule &key, QList<Kind> &kinds)
+void addKindsOfPart(const Tokens &part, const ProgramTable &key, QList<Kind> &kinds)
 {
     const int before = kinds.size();
     const bool isColumn = !part.isEmpty() && part.first().isName() && !startsTableConstraint(part.first());
@@ -212,25 +295,62 @@ void addKindsOfPart(const Tokens &part, const KeyRule &key, QList<Kind> &kinds)
         addKind(kinds, Kind::UnknownEntry);
 }
 
-// A CREATE TABLE whose name stands at `at`. The table's columns go to `columns` as far as
-// they can be read, for the judging of its indexes.
-void judgeTable(const Tokens &tokens, int at, QList<Kind> &kinds, QHash<QByteArray, QList<QByteArray>> &columns)
+// The defaults a table may have on columns the program does not have, together, as written: a
+// row the program adds to it (an answer to the log) grows by at most this much.
+const int kDefaultBytesPerTable = 256;
+
+// One schema row as the engine reads its text.
+struct SchemaRow
 {
+    qint64 row;
+    QByteArray name;
+    bool ownsPages;
+    QByteArray sql;
+    Tokens tokens;
+};
+
+// A CREATE TABLE whose name stands at `at`. The table's columns go to `columns` as far as
+// they can be read, for the judging of its indexes. A column of the program's keeps the kind of
+// value the program's gives it (its affinity), or has none as in the untyped banks, and has no
+// default of its own; columns the program does not have are never written by it but through
+// their defaults. `countingKey` becomes the program's key where the table lets it count up.
+void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArray, QList<QByteArray>> &columns,
+                BankSchema::KeyColumn *countingKey)
+{
+    const Tokens &tokens = row.tokens;
     if (at + 1 >= tokens.size() || !tokens.at(at).isName() || !tokens.at(at + 1).isSymbol('(')) {
         addKind(kinds, Kind::UnknownEntry);
         return;
     }
     const QByteArray table = tokens.at(at).name();
-    const KeyRule key(table);
+    const ProgramTable program(table);
     int close = -1;
     const QList<Tokens> parts = listParts(tokens, at + 1, &close);
     QList<QByteArray> &named = columns[SchemaToken::foldedName(table)];
+    int defaultBytes = 0;
     for (const Tokens &part : parts) {
         if (!part.isEmpty() && part.first().isName())
             named.append(part.first().name());
-        if (!isPlainColumn(part, key))
-            addKindsOfPart(part, key, kinds);
+        PlainColumn plain;
+        if (!readPlainColumn(part, program, &plain)) {
+            addKindsOfPart(part, program, kinds);
+            continue;
+        }
+        if (plain.countsUp)
+            *countingKey = program.key();
+        const BankSchema::Column *programColumn = program.column(part.first().name());
+        if (!programColumn) {
+            defaultBytes += literalBytes(part, plain);
+            continue;
+        }
+        if (plain.typeEnd > 1 && affinityOf(SchemaToken::spanOf(row.sql, part.at(1), part.at(plain.typeEnd - 1))) !=
+                                     affinityOf(programColumn->type().toUtf8()))
+            addKind(kinds, Kind::ColumnType);
+        if (plain.defaultAt >= 0 && !isProgramDefault(part, plain, programColumn->defaultValue()))
+            addKind(kinds, Kind::ForeignDefault);
     }
+    if (defaultBytes > kDefaultBytesPerTable)
+        addKind(kinds, Kind::LongDefault);
     if (close < 0) {
         addKind(kinds, Kind::UnknownEntry);
         return;
@@ -289,15 +409,6 @@ void judgeIndex(const Tokens &tokens, int at, QList<Kind> &kinds, const QHash<QB
         addKind(kinds, tokens.at(close + 1).is("where") ? Kind::PartialIndex : Kind::UnknownEntry);
 }
 
-// One schema row as the engine reads its text.
-struct SchemaRow
-{
-    qint64 row;
-    QByteArray name;
-    bool ownsPages;
-    Tokens tokens;
-};
-
 // Tells the CREATE statement: true for a table or an index to be judged, whose name stands at
 // `nameAt`; any other statement's kind goes to `kinds`. TEMP and UNIQUE are skipped to tell
 // it, and neither has a place in the program's banks.
@@ -343,9 +454,11 @@ bool readSchemaRows(sqlite3 *bank, QList<SchemaRow> *rows, BankForeignShapes::Fa
         *error = {statement.errorText(), statement.errorCode()};
         return false;
     }
-    while (statement.next())
-        rows->append({statement.integer(0), statement.text(1), statement.integer(2) != 0,
-                      SchemaToken::tokensOf(statement.text(3))});
+    while (statement.next()) {
+        const QByteArray sql = statement.text(3);
+        rows->append(
+            {statement.integer(0), statement.text(1), statement.integer(2) != 0, sql, SchemaToken::tokensOf(sql)});
+    }
     if (statement.failed()) {
         *error = {statement.errorText(), statement.errorCode()};
         return false;
@@ -376,10 +489,18 @@ bool BankForeignShapes::list(sqlite3 *bank, QList<Object> *objects, Failure *err
             const bool judged = tellStatement(row.tokens, kinds, &nameAt, &table);
             if (table != tables)
                 continue;
+            BankSchema::KeyColumn countingKey;
             if (judged && table)
-                judgeTable(row.tokens, nameAt, kinds, columns);
+                judgeTable(row, nameAt, kinds, columns, &countingKey);
             else if (judged)
                 judgeIndex(row.tokens, nameAt, kinds, columns);
+            // The program's writes go only as far as the key they count up.
+            bool room = true;
+            if (!countingKey.table.isEmpty() &&
+                !KeySequence::hasRoom(bank, countingKey.table, countingKey.column, &room, error))
+                return false;
+            if (!room)
+                addKind(kinds, Kind::SequenceAtItsEnd);
             kindsOfRow.insert(row.row, kinds);
         }
     }
@@ -468,6 +589,14 @@ QString BankForeignShapes::kindWords(const Object &object)
         return QStringLiteral("唯一索引");
     case Kind::IndexOrder:
         return QStringLiteral("指定排序方向的索引");
+    case Kind::ColumnType:
+        return QStringLiteral("列类型");
+    case Kind::ForeignDefault:
+        return QStringLiteral("默认值");
+    case Kind::LongDefault:
+        return QStringLiteral("过长的默认值");
+    case Kind::SequenceAtItsEnd:
+        return QStringLiteral("已用尽的记录编号");
     case Kind::UnknownEntry:
         break;
     }

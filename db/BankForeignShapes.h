@@ -17,6 +17,15 @@ struct sqlite3;
 // code that runs on the learner's reads and writes (triggers, views, virtual tables, computed
 // defaults, generated columns, expression and partial indexes) stay out of it alike.
 //
+// What the engine does with the values the program writes counts as much: a column the
+// program has keeps the kind of value the program's declared type gives it (its affinity, as
+// the engine decides it from the declared type), or declares no type, as the untyped banks do;
+// it has no default but NULL or the program's own. A column or a table the program does not
+// have, which a shipped bank may add, takes any declared type, since the program writes it only
+// through its default: a table's such defaults are short literals, together at most a bound. And
+// the program's key that counts up (the answer log's) leaves room for the learner's writes
+// (KeySequence).
+//
 // A bank is judged by what the engine will run, not by the labels of its schema rows: the
 // engine builds its schema from each row's CREATE text whatever the row's type and name
 // columns say, so each row's text is read as the engine reads it (SchemaToken), and names
@@ -44,7 +53,11 @@ enum class Kind {
     PartialIndex,
     UniqueIndex,
     IndexOrder,
-    UnknownEntry, // a schema row none of whose parts the words above name
+    ColumnType,       // a column of the program's of another kind of value
+    ForeignDefault,   // a default on a column of the program's that its own table does not have
+    LongDefault,      // defaults on the columns the program does not have, together past their bound
+    SequenceAtItsEnd, // a key counting up that leaves the program's writes no room
+    UnknownEntry,     // a schema row none of whose parts the words above name
 };
 
 // Why the schema could not be read or changed: the engine's text, and its result code, which

@@ -49,6 +49,18 @@ QList<Table> familyTables(const QString &prefix)
 }
 } // namespace
 
+QString BankSchema::Column::type() const
+{
+    return declaration.section(QLatin1Char(' '), 0, 0);
+}
+
+QString BankSchema::Column::defaultValue() const
+{
+    const QStringList words = declaration.split(QLatin1Char(' '));
+    const int at = words.indexOf(QStringLiteral("DEFAULT"));
+    return at >= 0 && at + 1 < words.size() ? words.at(at + 1) : QString();
+}
+
 QStringList BankSchema::questionFamilies()
 {
     return {QStringLiteral("t"), QStringLiteral("vt"), QStringLiteral("yt"), QStringLiteral("mj")};
@@ -111,7 +123,7 @@ QList<BankSchema::KeyColumn> BankSchema::keyColumns()
     for (const Table &table : tables()) {
         for (const Column &column : table.columns) {
             if (column.declaration.contains(QLatin1String("PRIMARY KEY")))
-                keys.append({table.name, column.name, column.declaration.section(' ', 0, 0).toLower(),
+                keys.append({table.name, column.name, column.type().toLower(),
                              column.declaration.contains(QLatin1String("AUTOINCREMENT"))});
         }
     }

@@ -38,6 +38,11 @@ public:
         QString name;
         // Declared type with its constraints, as written in CREATE TABLE.
         QString declaration;
+
+        // The declared type alone, the declaration's first word.
+        QString type() const;
+        // The literal after DEFAULT; empty where the declaration has none.
+        QString defaultValue() const;
     };
 
     struct Table

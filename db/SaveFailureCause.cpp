@@ -13,6 +13,7 @@ const char kInUse[] = "题库正被其他程序占用";
 const char kReplaced[] = "题库已被其他程序替换";
 const char kOvertaken[] = "题库里的答案已换成作答时没有看到的答案";
 const char kQuestionMissing[] = "题库里没有这道题";
+const char kKeysUsedUp[] = "题库的记录编号已用尽";
 const int kPrimaryCodeMask = 0xff;
 
 QString words(const char *text)
@@ -47,7 +48,7 @@ QString SaveFailureCause::ofEngineText(const QString &text)
 
 QString SaveFailureCause::ofEngineTextIfKnown(const QString &text)
 {
-    for (const QString &cause : {bankReplaced(), answerOvertaken(), questionMissing()}) {
+    for (const QString &cause : {bankReplaced(), answerOvertaken(), questionMissing(), keysUsedUp()}) {
         if (text.contains(cause))
             return cause;
     }
@@ -84,6 +85,11 @@ QString SaveFailureCause::answerOvertaken()
 QString SaveFailureCause::questionMissing()
 {
     return words(kQuestionMissing);
+}
+
+QString SaveFailureCause::keysUsedUp()
+{
+    return words(kKeysUsedUp);
 }
 
 bool SaveFailureCause::isInUse(const QString &text)

@@ -29,6 +29,10 @@ QString answerOvertaken();
 // The learner's words for an answer to a question the bank does not hold; a failure text that
 // holds them names this cause.
 QString questionMissing();
+// The learner's words for a write that the engine refused because a key that counts up by
+// itself has no number left (db/KeySequence), which it reports as a full disk; a failure text
+// that holds them names this cause.
+QString keysUsedUp();
 // The text names another connection's lock: the same write may succeed once it goes.
 bool isInUse(const QString &text);
 // The errno of a failed file write.

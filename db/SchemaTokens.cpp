@@ -124,7 +124,7 @@ QList<SchemaToken> SchemaToken::tokensOf(const QByteArray &sql)
     const int size = text.size();
     int at = 0;
     const auto add = [&](Type type, int end) {
-        tokens.append({type, text.mid(at, end - at)});
+        tokens.append({type, text.mid(at, end - at), at});
         at = end;
     };
     while (at < size) {
@@ -166,6 +166,11 @@ QList<SchemaToken> SchemaToken::tokensOf(const QByteArray &sql)
         }
     }
     return tokens;
+}
+
+QByteArray SchemaToken::spanOf(const QByteArray &sql, const SchemaToken &first, const SchemaToken &last)
+{
+    return sql.mid(first.at, last.at + last.text.size() - first.at);
 }
 
 bool SchemaToken::sameName(const QByteArray &one, const QByteArray &other)

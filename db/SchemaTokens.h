@@ -15,6 +15,8 @@ struct SchemaToken
     Type type;
     // The bytes as the text holds them, quotes included.
     QByteArray text;
+    // Where they start in the text.
+    int at = 0;
 
     // A word spelled as `keyword` in any case of ASCII letters, as the engine matches keywords.
     bool is(const char *keyword) const;
@@ -28,6 +30,9 @@ struct SchemaToken
 
     // Every token of `sql`.
     static QList<SchemaToken> tokensOf(const QByteArray &sql);
+    // The text from the start of `first` to the end of `last`, blanks and comments between them
+    // included, as the engine takes a declared type.
+    static QByteArray spanOf(const QByteArray &sql, const SchemaToken &first, const SchemaToken &last);
     // Names compare as the engine compares them: ASCII letters without regard to case, every
     // other byte as it is.
     static bool sameName(const QByteArray &one, const QByteArray &other);

@@ -5,6 +5,7 @@
 #include "db/BankFileCheck.h"
 #include "db/BankHeader.h"
 #include "db/BankUpgrade.h"
+#include "db/KeySequence.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
@@ -362,7 +363,10 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
         return true;
     const QString failure = QStringLiteral("%1:%2").arg(sql, query.lastError().text());
     if (!bankFileReplaced()) {
-        setLastErrorText(failure);
+        // The engine words a key that has no number left as a full disk, which the learner must not read.
+        const bool keysUsedUp = (query.lastError().nativeErrorCode().toInt() & 0xff) == SQLITE_FULL &&
+                                KeySequence::programKeysUsedUp(qvariant_cast<sqlite3 *>(db.driver()->handle()));
+        setLastErrorText(keysUsedUp ? QStringLiteral("%1(%2)").arg(SaveFailureCause::keysUsedUp(), failure) : failure);
         return false;
     }
     setLastErrorText(QStringLiteral("%1(%2)").arg(SaveFailureCause::bankReplaced(), failure));

@@ -49,6 +49,22 @@ QStringList untypedProgramSchema()
     return statements + BankSchema::createIndexStatements();
 }
 
+// The program's table of that name as the program makes it.
+QString programTable(const QString &name)
+{
+    for (const BankSchema::Table &table : BankSchema::tables()) {
+        if (table.name == name)
+            return BankSchema::createTableStatement(table);
+    }
+    return QString();
+}
+
+// The answer log's sequence row at `value`, an SQL literal.
+QString logSequence(const QString &value, const QString &name = QStringLiteral("tQueLog"))
+{
+    return QStringLiteral("insert into sqlite_sequence (name, seq) values ('%1', %2)").arg(name, value);
+}
+
 // The answer log as the program makes it, with `extra` after its columns and `after` after it.
 QString answerLog(const QString &extra, const QString &after = QString())
 {
@@ -87,6 +103,84 @@ void TestBankForeignShapes::shapes_data()
     QTest::newRow("the answer log's key spelled in mixed case")
         << QStringList{answerLog(QString()).replace("PRIMARY KEY AUTOINCREMENT", "Primary kEY AutoIncrement")}
         << QString();
+
+    QTest::newRow("the program's types spelled otherwise, of the same kind of value, and its defaults too")
+        << QStringList{programTable("tQue")
+                           .replace("cateListId INTEGER", "cateListId BIGINT")
+                           .replace("queText TEXT", "queText NATIVE CHARACTER(70)")
+                           .replace("answer TEXT", "answer VARCHAR(10)")
+                           .replace("prompt TEXT", "prompt CLOB")
+                           .replace("ord INTEGER DEFAULT 0", "ord INT DEFAULT (0)")
+                           .replace("IsDel INTEGER DEFAULT 0", "IsDel UNSIGNED BIG INT DEFAULT -0")
+                           .replace("difficulty INTEGER DEFAULT 1", "difficulty INTEGER DEFAULT +001")
+                           .replace("userNote TEXT", "userNote TEXT DEFAULT NULL")
+                           .replace("userFav INTEGER DEFAULT 0", "userFav TINYINT")}
+        << QString();
+    QTest::newRow("columns of its own on the program's tables, of any type, with short defaults")
+        << QStringList{programTable("tCateList")
+                           .replace(")", ", source TEXT DEFAULT '官方', weight FLOATING POINT "
+                                         "DEFAULT 'abc', made TEXT DEFAULT CURRENT_TIMESTAMP)"),
+                       programTable("tQue").replace(")", ", videoUrl TEXT)")}
+        << QString();
+    QTest::newRow("a default of its own at its bound")
+        << QStringList{answerLog(QStringLiteral(", remark TEXT DEFAULT '%1'").arg(QString(254, 'r')))} << QString();
+    QTest::newRow("the answer log's sequence with room for the learner's writes")
+        << QStringList{answerLog(QString()), logSequence("9223372032559808511")} << QString();
+
+    // FLOATING POINT holds INT; BLOB is no type of the program's; a comment inside a type is part of it.
+    for (const char *type : {"INTEGER", "NUMERIC", "TAXT", "FLOATING POINT", "BLOB", "TEXT /*INT*/ PLAIN"}) {
+        QTest::addRow("the note declared %s", type)
+            << QStringList{programTable("tQue").replace("userNote TEXT", QStringLiteral("userNote ") + type)}
+            << "列类型";
+    }
+    QTest::newRow("the answer's type declared INTEGER")
+        << QStringList{answerLog(QString()).replace("type TEXT", "type INTEGER")} << "列类型";
+    QTest::newRow("the answer's state declared TEXT")
+        << QStringList{answerLog(QString()).replace("userStatus INTEGER", "userStatus TEXT")} << "列类型";
+    QTest::newRow("a setting's value declared NUMERIC, named in another case")
+        << QStringList{programTable("sysConfig").replace("value TEXT", "VALUE NUMERIC")} << "列类型";
+
+    QTest::newRow("an empty text as the note's default")
+        << QStringList{programTable("tQue").replace("userNote TEXT", "userNote TEXT DEFAULT ''")} << "默认值";
+    QTest::newRow("another number as the state's default")
+        << QStringList{programTable("tQue").replace("userStatus INTEGER DEFAULT 0", "userStatus INTEGER DEFAULT 1")}
+        << "默认值";
+    QTest::newRow("the program's default as a real")
+        << QStringList{programTable("tQue").replace("userFav INTEGER DEFAULT 0", "userFav INTEGER DEFAULT 0.0")}
+        << "默认值";
+    QTest::newRow("the program's default as a text")
+        << QStringList{programTable("tQue").replace("userFav INTEGER DEFAULT 0", "userFav INTEGER DEFAULT '0'")}
+        << "默认值";
+    QTest::newRow("a default of 5,000,000 characters on the answer log's note")
+        << QStringList{answerLog(QString()).replace(
+               "userNote TEXT", QStringLiteral("userNote TEXT DEFAULT '%1'").arg(QString(5000000, 'n')))}
+        << "默认值";
+    QTest::newRow("a default of 5,000,000 characters on a column of its own")
+        << QStringList{answerLog(QStringLiteral(", remark TEXT DEFAULT '%1'").arg(QString(5000000, 'n')))}
+        << "过长的默认值";
+    QTest::newRow("a default of its own past its bound")
+        << QStringList{answerLog(QStringLiteral(", remark TEXT DEFAULT '%1'").arg(QString(255, 'r')))}
+        << "过长的默认值";
+    QString shortDefaults;
+    for (int i = 0; i < 40; ++i)
+        shortDefaults += QStringLiteral(", remark%1 DEFAULT 'remark'").arg(i);
+    QTest::newRow("short defaults of its own together past their bound")
+        << QStringList{answerLog(shortDefaults)} << "过长的默认值";
+
+    QTest::newRow("the answer log's sequence at its end")
+        << QStringList{answerLog(QString()), logSequence("9223372036854775807")} << "已用尽的记录编号";
+    QTest::newRow("the answer log's sequence one row short of the room")
+        << QStringList{answerLog(QString()), logSequence("9223372032559808512")} << "已用尽的记录编号";
+    QTest::newRow("the answer log's sequence at its end as a text")
+        << QStringList{answerLog(QString()), logSequence("'9223372036854775807'")} << "已用尽的记录编号";
+    QTest::newRow("the answer log's sequence past the end as a real")
+        << QStringList{answerLog(QString()), logSequence("1e19")} << "已用尽的记录编号";
+    QTest::newRow("the answer log's sequence at its end, named in another case")
+        << QStringList{answerLog(QString()), logSequence("9223372036854775807", "TQUELOG")} << "已用尽的记录编号";
+    QTest::newRow("the answer log's largest key at its end, its sequence behind it")
+        << QStringList{answerLog(QString()), "insert into tQueLog (logId) values (9223372036854775807)",
+                       "update sqlite_sequence set seq = 5"}
+        << "已用尽的记录编号";
 
     QTest::newRow("NOT NULL ignoring conflicts")
         << QStringList{answerLog(QString()).replace("userNote TEXT", "userNote TEXT NOT NULL ON CONFLICT IGNORE")}

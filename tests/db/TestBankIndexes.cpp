@@ -197,6 +197,7 @@ void TestBankIndexes::codeOfAnInstalledBankAtTheOpening()
     QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
     QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";104=B"));
     QVERIFY(QFileInfo(bank).size() < size + CraftedBank::kRandomblobBytes / 4);
+    QCOMPARE(CraftedBank::learnerWritesMisread(), QString());
     // The next opening finds nothing more to remove.
     capture.messages.clear();
     QVERIFY(reopen());

@@ -279,6 +279,7 @@ void TestBankRestore::craftedBackups()
     QCOMPARE(sqlite->saveAnswer(102, QStringLiteral("C"), QStringLiteral("1"), QStringLiteral("001")), 0);
     QCOMPARE(SmallBankCopy::answerLog(), log + QStringLiteral(";102=C"));
     QVERIFY(QFileInfo(bankPath()).size() < size + CraftedBank::kRandomblobBytes / 4);
+    QCOMPARE(CraftedBank::learnerWritesMisread(), QString());
 }
 
 void TestBankRestore::bankOfOtherPagesTakesTheBackupWhole_data()

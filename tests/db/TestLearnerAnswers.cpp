@@ -1,3 +1,4 @@
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -18,6 +19,8 @@ private slots:
     void answerOfUnknownQuestionIsOnlyLogged();
     void failedAnswerChangesNothing_data();
     void failedAnswerChangesNothing();
+    void answerPastTheLastKeyIsNotToldAsAFullDisk_data();
+    void answerPastTheLastKeyIsNotToldAsAFullDisk();
     void textsChangeOnlyTheirOwnRow_data();
     void textsChangeOnlyTheirOwnRow();
     void noteReadBack();
@@ -140,6 +143,34 @@ void TestLearnerAnswers::failedAnswerChangesNothing()
              qPrintable(sqlite->lastError()));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog").toInt(), logRows + 1);
     QCOMPARE(SmallBankCopy::scalar("select userAnswer from tQue where queId = 104").toString(), QStringLiteral("C"));
+}
+
+void TestLearnerAnswers::answerPastTheLastKeyIsNotToldAsAFullDisk_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::newRow("the answer log's sequence at its end")
+        << QStringList{"delete from sqlite_sequence where name = 'tQueLog'",
+                       "insert into sqlite_sequence (name, seq) values ('tQueLog', 9223372036854775807)"};
+    QTest::newRow("the answer log's largest key at its end")
+        << QStringList{"insert into tQueLog (logId, queId, type) values (9223372036854775807, 101, '001')",
+                       "update sqlite_sequence set seq = 5 where name = 'tQueLog'"};
+}
+
+// The engine fails a row whose key counting up has no number left with SQLITE_FULL, the code of a
+// full disk: the learner is told what is really wrong, and nothing changes.
+void TestLearnerAnswers::answerPastTheLastKeyIsNotToldAsAFullDisk()
+{
+    QFETCH(QStringList, statements);
+    SqliteClass *sqlite = SqliteClass::instance();
+    QVERIFY(SmallBankCopy::exec(statements));
+    const QStringList questions = learnerColumns();
+    const QString log = SmallBankCopy::answerLog();
+
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001")), -1);
+    QVERIFY2(sqlite->lastError().contains(QStringLiteral("database or disk is full")), qPrintable(sqlite->lastError()));
+    QCOMPARE(SaveFailureCause::ofEngineText(sqlite->lastError()), SaveFailureCause::keysUsedUp());
+    QCOMPARE(learnerColumns(), questions);
+    QCOMPARE(SmallBankCopy::answerLog(), log);
 }
 
 void TestLearnerAnswers::textsChangeOnlyTheirOwnRow_data()

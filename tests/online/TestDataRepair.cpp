@@ -397,6 +397,7 @@ void TestDataRepair::craftedReferences()
     if (refusal.isEmpty()) {
         QVERIFY(repaired.wait(kRepairMs));
         QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
+        QCOMPARE(CraftedBank::learnerWritesMisread(), QString());
         return;
     }
     QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);

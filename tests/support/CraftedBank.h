@@ -4,12 +4,15 @@
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
 #include "db/BankSchema.h"
+#include "db/SqliteClass.h"
 #include "support/CipherTestDatabase.h"
 #include "support/FileBytes.h"
+#include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
 
 #include <QFile>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
@@ -28,9 +31,13 @@
 // row that names them in another case than their CREATE text; the bank whose answer log
 // drops, refuses or sorts answers otherwise by a constraint (UNIQUE or NOT NULL with or
 // without a conflict clause, a unique index, a foreign key, an unknown collation, WITHOUT
-// ROWID, STRICT); and the bank with another header (1 KiB or 64 KiB pages, a WAL journal).
-// Only the first three may ever be taken. Header only: just the tests that link the database
-// library use it.
+// ROWID, STRICT); the bank whose columns would turn what the program writes into other values
+// (the learner's note or the answer's type declared of another kind) or add to it (a default
+// of 5,000,000 characters on the note or on a column of its own), and the bank whose answer log
+// has no key left (its sequence at its end); and the bank with another header (1 KiB or 64 KiB
+// pages, a WAL journal). Only the first three may ever be taken, and what the learner writes
+// into a bank taken reads back as written (learnerWritesMisread). Header only: just the tests
+// that link the database library use it.
 class CraftedBank
 {
 public:
@@ -65,6 +72,14 @@ public:
         WithUnknownCollation,
         WithoutRowid,
         Strict,
+        WithNoteDeclaredInteger,
+        WithNoteDeclaredNumeric,
+        WithNoteDeclaredMisspelt,
+        WithNoteDeclaredFloatingPoint,
+        WithAnswerTypeDeclaredInteger,
+        WithLongNoteDefault,
+        WithLongDefaultOfItsOwn,
+        WithSequenceAtItsEnd,
         WithSmallPages,
         WithLargePages,
         WithAutoVacuum,
@@ -75,6 +90,8 @@ public:
     };
     // The bytes the answer log's randomblob default would add at each answer.
     static const int kRandomblobBytes = 1000000;
+    // The characters of the long literal defaults.
+    static const int kLongDefaultCharacters = 5000000;
     // What the opening of an installed bank of a kind does with it; NotOpened for the files that
     // no opening meets as an installed bank.
     enum Opening { NotOpened, TakenAtOpening, RemovedAtOpening, RefusedAtOpening };
@@ -100,6 +117,44 @@ public:
             if (row.opening != NotOpened)
                 QTest::newRow(row.name) << int(row.kind) << row.refusal << int(row.opening);
         }
+    }
+
+    // What of the learner's writes into the bank the database singleton has open reads back
+    // otherwise than written: a note "007" and three answers of the type "001", each stored on
+    // its question and logged. Empty when all read back as written; else what was read, or why
+    // a write failed.
+    static QString learnerWritesMisread()
+    {
+        SqliteClass *sqlite = SqliteClass::instance();
+        const QString note = QStringLiteral("007");
+        const QString type = QStringLiteral("001");
+        const QList<int> questions{101, 102, 103};
+        QString readNote;
+        if (sqlite->setUserNote(questions.first(), note) != 0 || sqlite->getUserNote(questions.first(), readNote) != 0)
+            return sqlite->lastError();
+        QStringList misread;
+        if (readNote != note)
+            misread << QStringLiteral("note %1").arg(readNote);
+        QStringList written;
+        for (const int queId : questions) {
+            SqliteClass::AnswerMark mark;
+            if (sqlite->saveAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type) != 0 ||
+                sqlite->getAnswerMark(queId, mark) != 0)
+                return sqlite->lastError();
+            if (mark.answer != QLatin1String("B"))
+                misread << QStringLiteral("answer %1 to %2").arg(mark.answer).arg(queId);
+            written.prepend(QStringLiteral("%1|%2|B").arg(queId).arg(type));
+        }
+        QSqlQuery query(SmallBankCopy::connection());
+        if (!query.exec(QStringLiteral("select queId, type, userAnswer from tQueLog order by rowid desc limit 3")))
+            return query.lastError().text();
+        QStringList read;
+        while (query.next())
+            read << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()}.join(
+                QLatin1Char('|'));
+        if (read != written)
+            misread << QStringLiteral("log %1").arg(read.join(QLatin1Char(';')));
+        return misread.join(QStringLiteral(", "));
     }
 
     // Writes at `path` the file of that kind, made from the bank at `source`.
@@ -243,6 +298,26 @@ public:
                 answerLogRebuilt(QString(), {{"logId", "INTEGER PRIMARY KEY"}}, QStringLiteral(" WITHOUT ROWID")));
         case Strict:
             return copyAndChange(source, path, answerLogRebuilt(QString(), {}, QStringLiteral(" STRICT")));
+        case WithNoteDeclaredInteger:
+            return copyAndChange(source, path, declaredAs("tQue", "userNote TEXT", "userNote INTEGER"));
+        case WithNoteDeclaredNumeric:
+            return copyAndChange(source, path, declaredAs("tQue", "userNote TEXT", "userNote NUMERIC"));
+        case WithNoteDeclaredMisspelt:
+            return copyAndChange(source, path, declaredAs("tQue", "userNote TEXT", "userNote TAXT"));
+        case WithNoteDeclaredFloatingPoint:
+            return copyAndChange(source, path, declaredAs("tQue", "userNote TEXT", "userNote FLOATING POINT"));
+        case WithAnswerTypeDeclaredInteger:
+            return copyAndChange(source, path, answerLogRebuilt(QString(), {{"type", "INTEGER"}}));
+        case WithLongNoteDefault:
+            return copyAndChange(source, path,
+                                 answerLogRebuilt(QString(), {{"userNote", "TEXT DEFAULT " + longLiteral()}}));
+        case WithLongDefaultOfItsOwn:
+            return copyAndChange(source, path, answerLogRebuilt(", remark TEXT DEFAULT " + longLiteral()));
+        case WithSequenceAtItsEnd:
+            return copyAndChange(source, path,
+                                 {QStringLiteral("delete from sqlite_sequence where name = 'tQueLog'"),
+                                  QStringLiteral("insert into sqlite_sequence (name, seq) values ('tQueLog', "
+                                                 "9223372036854775807)")});
         case WithSmallPages:
             return copyWithPageSize(source, path, 1024);
         case WithLargePages:
@@ -332,6 +407,16 @@ private:
             {"an unknown collation", WithUnknownCollation, shapes("排序规则"), RefusedAtOpening},
             {"an answer log without rowid", WithoutRowid, shapes("无行号的表(WITHOUT ROWID)"), RefusedAtOpening},
             {"a strict answer log", Strict, shapes("严格类型的表(STRICT)"), RefusedAtOpening},
+            {"the note declared INTEGER", WithNoteDeclaredInteger, shapes("列类型"), RefusedAtOpening},
+            {"the note declared NUMERIC", WithNoteDeclaredNumeric, shapes("列类型"), RefusedAtOpening},
+            {"the note declared TAXT", WithNoteDeclaredMisspelt, shapes("列类型"), RefusedAtOpening},
+            {"the note declared FLOATING POINT", WithNoteDeclaredFloatingPoint, shapes("列类型"), RefusedAtOpening},
+            {"the answer's type declared INTEGER", WithAnswerTypeDeclaredInteger, shapes("列类型"), RefusedAtOpening},
+            {"a default of 5,000,000 characters on the note", WithLongNoteDefault, shapes("默认值"), RefusedAtOpening},
+            {"a default of 5,000,000 characters on a column of its own", WithLongDefaultOfItsOwn,
+             shapes("过长的默认值"), RefusedAtOpening},
+            {"the answer log's sequence at its end", WithSequenceAtItsEnd, shapes("已用尽的记录编号"),
+             RefusedAtOpening},
             // Pages of another size cost a bank the program already has nothing: only one from outside
             // must have the program's.
             {"1 KiB pages", WithSmallPages, header("页大小为1024字节(本程序的题库为4096字节)"), TakenAtOpening},
@@ -347,6 +432,20 @@ private:
     static QString wipeLogTrigger(const QString &quotedName)
     {
         return QStringLiteral("create trigger %1 after update on tQue begin delete from tQueLog; end").arg(quotedName);
+    }
+
+    // Statements that declare `column` of `table` otherwise, its values left as they are: the
+    // engine reads a table's declared types from its CREATE text alone.
+    static QStringList declaredAs(const char *table, const char *column, const char *declared)
+    {
+        return {QStringLiteral("PRAGMA writable_schema=ON"),
+                QStringLiteral("update sqlite_master set sql = replace(sql, '%1', '%2') where name = '%3'")
+                    .arg(QLatin1String(column), QLatin1String(declared), QLatin1String(table))};
+    }
+
+    static QString longLiteral()
+    {
+        return QLatin1Char('\'') + QString(kLongDefaultCharacters, QLatin1Char('n')) + QLatin1Char('\'');
     }
 
     static QString randomblobFiller()
