@@ -331,6 +331,29 @@ public:
     int setVideoChoose(int cateListId, int choose);
     int setVideoProgress(int cateListId, const QString &videoSize, const QString &playbackProgress,
                          const QString &localVideoPath);
+    // A lesson's state as its row keeps it in vCateList (choose, VideoSize, PlaybackProgress),
+    // each read as the lesson list reads it: a text that is no number as 0.
+    struct LessonMark
+    {
+        int choose = 0;
+        qint64 videoSize = 0;
+        qint64 playbackProgress = 0;
+
+        bool operator==(const LessonMark &other) const
+        {
+            return choose == other.choose && videoSize == other.videoSize && playbackProgress == other.playbackProgress;
+        }
+    };
+    // What the lesson's row holds now: 0, 1 when the bank has no such lesson, -1 when the read
+    // fails; `mark` is changed only by 0.
+    int getVideoState(int cateListId, LessonMark &mark);
+    enum LessonStateResult { LessonStateStored, LessonStateKept, LessonStateFailed };
+    // Writes `mark` and the folder as setVideoChoose and setVideoProgress do, both or neither,
+    // only while `mayReplace` accepts what the row holds, judged in the transaction that
+    // writes: what another copy of the program stored since is kept (LessonStateKept, with what
+    // the row holds in `held`). A lesson the bank has not is LessonStateStored, as those writes are.
+    LessonStateResult setVideoState(int cateListId, const LessonMark &mark, const QString &localVideoPath,
+                                    const std::function<bool(const LessonMark &)> &mayReplace, LessonMark *held);
 
     // --- The learner's backup copy of the bank (SqliteClassBackup.cpp) ---
     // Copies the open bank byte for byte to `backupPath`. The copy is written as

@@ -59,3 +59,43 @@ int SqliteClass::setVideoProgress(int cateListId, const QString &videoSize, cons
     QSqlQuery query(db);
     return runStatement(query, sql, {videoSize, playbackProgress, localVideoPath, cateListId}) ? 0 : -1;
 }
+
+int SqliteClass::getVideoState(int cateListId, LessonMark &mark)
+{
+    QSqlQuery query(db);
+    if (!runStatement(query,
+                      QStringLiteral("select choose, VideoSize, PlaybackProgress from vCateList where cateListId = ?"),
+                      {cateListId}))
+        return -1;
+    if (!query.next())
+        return 1;
+    // As the lesson list reads them (getVideoLessons), so that a row compares like with like.
+    mark = {query.value(0).toString().toInt(), query.value(1).toString().toLongLong(),
+            query.value(2).toString().toLongLong()};
+    return 0;
+}
+
+SqliteClass::LessonStateResult SqliteClass::setVideoState(int cateListId, const LessonMark &mark,
+                                                          const QString &localVideoPath,
+                                                          const std::function<bool(const LessonMark &)> &mayReplace,
+                                                          LessonMark *held)
+{
+    LessonStateResult result = LessonStateFailed;
+    // From the read on no other connection commits until this transaction ends.
+    const bool ok = runTransaction([&] {
+        const int read = getVideoState(cateListId, *held);
+        if (read == -1)
+            return false;
+        if (read == 0 && !mayReplace(*held)) {
+            result = LessonStateKept;
+            return true;
+        }
+        if (setVideoChoose(cateListId, mark.choose) == -1 ||
+            setVideoProgress(cateListId, QString::number(mark.videoSize), QString::number(mark.playbackProgress),
+                             localVideoPath) == -1)
+            return false;
+        result = LessonStateStored;
+        return true;
+    });
+    return ok ? result : LessonStateFailed;
+}

@@ -7,7 +7,8 @@
 #include <memory>
 
 // The lesson catalogue and each lesson's stored state: tick, download size,
-// played position and local file, any text stored as given.
+// played position and local file, any text stored as given, and a lesson's state
+// written only over what its row accepts.
 class TestVideoLessonTables : public QObject
 {
     Q_OBJECT
@@ -19,6 +20,8 @@ private slots:
     void progressIsStoredAsGiven_data();
     void progressIsStoredAsGiven();
     void chooseAndMissingLesson();
+    void stateOverWhatTheRowHolds_data();
+    void stateOverWhatTheRowHolds();
     void failedStatements();
 
 private:
@@ -138,6 +141,59 @@ void TestVideoLessonTables::chooseAndMissingLesson()
     QCOMPARE(SmallBankCopy::scalar("select count(*) from vCateList where LocalVideoPath = 'x'").toInt(), 0);
 }
 
+Q_DECLARE_METATYPE(SqliteClass::LessonMark)
+
+void TestVideoLessonTables::stateOverWhatTheRowHolds_data()
+{
+    QTest::addColumn<int>("cateListId");
+    // choose, VideoSize and PlaybackProgress as the row holds them before the write.
+    QTest::addColumn<QStringList>("before");
+    // What the write goes in over, as its row last read it.
+    QTest::addColumn<SqliteClass::LessonMark>("over");
+    QTest::addColumn<int>("result");
+    // "choose VideoSize PlaybackProgress LocalVideoPath" afterwards.
+    QTest::addColumn<QString>("after");
+    const SqliteClass::LessonMark none{0, 0, 0};
+    const QString written = QStringLiteral("2 3145728 3145728 /v/2");
+    QTest::newRow("over what the row read")
+        << 2 << QStringList{"0", "0", "0"} << none << int(SqliteClass::LessonStateStored) << written;
+    QTest::newRow("another copy stored since")
+        << 2 << QStringList{"3", "60", "30"} << none << int(SqliteClass::LessonStateKept) << "3 60 30 ";
+    // As the lesson list reads them: a text that is no number is 0.
+    QTest::newRow("texts that are no numbers")
+        << 2 << QStringList{"", "abc", "12.5"} << none << int(SqliteClass::LessonStateStored) << written;
+    QTest::newRow("a lesson the bank has not")
+        << 99 << QStringList{"3", "60", "30"} << none << int(SqliteClass::LessonStateStored) << "3 60 30 ";
+}
+
+void TestVideoLessonTables::stateOverWhatTheRowHolds()
+{
+    QFETCH(int, cateListId);
+    QFETCH(QStringList, before);
+    QFETCH(SqliteClass::LessonMark, over);
+    QFETCH(int, result);
+    QFETCH(QString, after);
+    QVERIFY(SmallBankCopy::exec({QStringLiteral("update vCateList set choose = '%1', VideoSize = '%2', "
+                                                "PlaybackProgress = '%3' where cateListId = 2")
+                                     .arg(before.value(0), before.value(1), before.value(2))}));
+    SqliteClass *sqlite = SqliteClass::instance();
+    SqliteClass::LessonMark held{-1, -1, -1};
+    const SqliteClass::LessonMark mark{2, 3145728, 3145728};
+    QCOMPARE(int(sqlite->setVideoState(
+                 cateListId, mark, "/v/2", [over](const SqliteClass::LessonMark &now) { return now == over; }, &held)),
+             result);
+    QCOMPARE(SmallBankCopy::scalar("select choose || ' ' || VideoSize || ' ' || PlaybackProgress || ' ' || "
+                                   "LocalVideoPath from vCateList where cateListId = 2")
+                 .toString(),
+             after);
+    if (result == SqliteClass::LessonStateKept) {
+        SqliteClass::LessonMark now;
+        QCOMPARE(sqlite->getVideoState(cateListId, now), 0);
+        QVERIFY(held == now);
+        QVERIFY(!(held == over));
+    }
+}
+
 void TestVideoLessonTables::failedStatements()
 {
     QVERIFY(SmallBankCopy::exec({"drop table vCateList", "drop table vCate"}));
@@ -150,6 +206,11 @@ void TestVideoLessonTables::failedStatements()
     QCOMPARE(sqlite->setVideoProgress(1, "1", "2", "x"), -1);
     QVERIFY2(sqlite->lastError().startsWith("[Error:]update vCateList set VideoSize = ?"),
              qPrintable(sqlite->lastError()));
+    SqliteClass::LessonMark mark;
+    QCOMPARE(sqlite->getVideoState(1, mark), -1);
+    QCOMPARE(int(sqlite->setVideoState(
+                 1, mark, "x", [](const SqliteClass::LessonMark &) { return true; }, &mark)),
+             int(SqliteClass::LessonStateFailed));
 }
 
 QTEST_GUILESS_MAIN(TestVideoLessonTables)

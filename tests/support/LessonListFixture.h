@@ -119,10 +119,13 @@ public:
             .toString();
     }
 
-    // A lesson record as the list page builds it, for lesson `name` served at `url`.
+    // A lesson record as the list page builds it, for lesson `name` served at `url`: from the bank,
+    // so its state is stored first (a row takes what another copy stored since it read the bank).
     static VideoLessonData *lesson(int id, const QString &name, const QString &url, int choose = 0, qint64 size = 0,
                                    qint64 progress = 0)
     {
+        QTest::qVerify(storeLesson(id, choose, size, progress), "storeLesson(id, choose, size, progress)",
+                       "the lesson is in the bank", __FILE__, __LINE__);
         auto *record = new VideoLessonData;
         record->url = url;
         record->folder = name;

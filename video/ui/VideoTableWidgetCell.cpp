@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "core/FailureLog.h"
+#include "core/Platform.h"
 #include "core/PublicData.h"
 #include "db/SqliteClass.h"
 #include "dialogs/SaveFailureNotice.h"
@@ -27,6 +28,7 @@ const char kHoverStyle[] =
     "QPushButton:hover{border:1px solid rgb(132,132,132,255);background-color: rgb(%1);}"
     "QLabel{border-bottom:0px;background-color:transparent;border:0px;}";
 const char kImages[] = ":/VideoImages/images/VideoImages/";
+const char kHeldElsewhere[] = "另一个窗口正在下载该视频.";
 constexpr double kBytesPerMegabyte = 1048576.0;
 
 // Lesson files an earlier version stored in a folder shared by every lesson of that name, each
@@ -98,6 +100,8 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
 {
     m_index = index;
     m_lesson.reset(lesson);
+    // The list page builds the record from the bank.
+    m_banked = {lesson->choose, lesson->videoSize, lesson->playbackProgress};
     releaseSharedFile();
     // The name comes from the catalogue: it becomes one folder under VideoData or none at all,
     // and the row's key a folder in it that is this row's alone.
@@ -110,20 +114,43 @@ void VideoTableWidgetCell::setData(int index, VideoLessonData *lesson)
     const QFileInfo earlier(LessonFilePaths::storedLessonFile(titleFolder, lesson->url, lesson->title));
     if (!QFileInfo(localFilePath()).isFile() && hadFileOfSize(earlier.size()))
         claimSharedFile(earlier.filePath());
+    settleOnDisk();
+}
 
+void VideoTableWidgetCell::settleOnDisk()
+{
     const QFileInfo onDisk(localFilePath());
     if (!onDisk.isFile() && m_state > 0) {
-        lesson->choose = 0;
+        m_lesson->choose = 0;
         m_state = 0;
     }
     if (m_state == 0) {
-        lesson->playbackProgress = 0;
-        if (!lesson->folder.isEmpty())
-            QDir().mkpath(lesson->folder);
+        m_lesson->playbackProgress = 0;
+        if (!m_lesson->folder.isEmpty())
+            QDir().mkpath(m_lesson->folder);
     } else if (m_state == 1) {
-        lesson->playbackProgress = onDisk.size();
+        m_lesson->playbackProgress = onDisk.size();
     }
     showState();
+}
+
+bool VideoTableWidgetCell::takeOtherCopysState()
+{
+    if (!m_lesson || m_playing || (m_downloader && m_downloader->isDownload()))
+        return false;
+    StoredRow held;
+    // A bank that cannot be read now leaves the row as it is.
+    if (SqliteClass::instance()->getVideoState(m_lesson->cateListId, held) != 0 || held == m_banked)
+        return false;
+    m_banked = held;
+    m_lesson->choose = held.choose;
+    m_lesson->videoSize = held.videoSize;
+    m_lesson->playbackProgress = held.playbackProgress;
+    m_state = held.choose;
+    m_startNext = true;
+    showDownloadLook();
+    settleOnDisk();
+    return true;
 }
 
 void VideoTableWidgetCell::showState()
@@ -284,7 +311,7 @@ void VideoTableWidgetCell::setPlaying(bool playing)
         return;
     }
     if (playing && m_lesson)
-        m_beforePlaying = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
+        m_beforePlaying = currentRow();
     // Until the player has reported, a lesson never played before has no times: its sizes are bytes.
     if (m_state != 3 && m_lesson) {
         m_lesson->videoSize = 0;
@@ -314,7 +341,7 @@ void VideoTableWidgetCell::playFailed()
 
 void VideoTableWidgetCell::restoreRow(const StoredRow &row)
 {
-    m_state = row.state;
+    m_state = row.choose;
     m_lesson->videoSize = row.videoSize;
     m_lesson->playbackProgress = row.playbackProgress;
     showState();
@@ -323,6 +350,11 @@ void VideoTableWidgetCell::restoreRow(const StoredRow &row)
 void VideoTableWidgetCell::playOrDownload()
 {
     if (m_state < 0 || m_state > 3 || !m_lesson)
+        return;
+    // A press that finds the lesson stored by another copy does what the button showed, or only
+    // shows the lesson as it is now when that has changed between downloading and playing.
+    const bool playable = m_state >= 2;
+    if (takeOtherCopysState() && (m_state >= 2) != playable)
         return;
     if (forgetVanishedFile())
         return;
@@ -389,7 +421,7 @@ void VideoTableWidgetCell::startDownload()
         QMessageBox::about(nullptr, QStringLiteral("提示"), QStringLiteral("正在下载"));
         return;
     }
-    m_beforeDownload = {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
+    m_beforeDownload = currentRow();
     if (!m_elapsed)
         m_elapsed.reset(new QElapsedTimer);
     m_elapsed->start();
@@ -407,13 +439,13 @@ void VideoTableWidgetCell::startDownload()
     const int started = folder.isEmpty() ? DownLoadVideoFilesQThread::UnusableAddress
                                          : m_downloader->downloadFile(m_lesson->url, folder, m_lesson->title);
     if (started == DownLoadVideoFilesQThread::UnusableAddress) {
-        failDownload(QStringLiteral("视频地址无效,无法下载."));
+        refuseDownload(QStringLiteral("视频地址无效,无法下载."));
     } else if (started == DownLoadVideoFilesQThread::NameTooLong) {
-        failDownload(QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
+        refuseDownload(QStringLiteral("视频名称过长,超出了磁盘允许的文件名长度,无法保存."));
     } else if (started == DownLoadVideoFilesQThread::HeldElsewhere) {
-        failDownload(QStringLiteral("另一个窗口正在下载该视频."));
+        refuseDownload(QString::fromUtf8(kHeldElsewhere));
     } else if (started != DownLoadVideoFilesQThread::Started) {
-        failDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
+        refuseDownload(QStringLiteral("无法保存视频文件,请检查磁盘空间."));
     }
 }
 
@@ -422,6 +454,7 @@ void VideoTableWidgetCell::stopDownload()
     showDownloadLook();
     // Paused, the lesson is not downloaded: the resting icon, as after a restart.
     setDownloadIcon(0);
+    const bool transferring = m_downloader && m_downloader->isDownload();
     if (m_downloader)
         m_downloader->stop();
     // Paused, the row tells what is on disk rather than how fast it was coming.
@@ -429,8 +462,8 @@ void VideoTableWidgetCell::stopDownload()
         m_lesson->playbackProgress = QFileInfo(localFilePath()).size();
         showState();
     }
-    if (m_downloader)
-        storeState();
+    if (transferring)
+        storeOwnDownload();
 }
 
 void VideoTableWidgetCell::downloadAgain()
@@ -440,10 +473,22 @@ void VideoTableWidgetCell::downloadAgain()
     // The transfer lets go of the file before it is removed.
     if (m_downloader && m_downloader->isDownload())
         m_downloader->stop();
-    m_state = 0;
     const QString file = localFilePath();
-    if (QFileInfo(file).isFile())
-        QFile::remove(file);
+    if (!file.isEmpty()) {
+        // Another copy's transfer writes the file: it is neither taken from under it nor stored as gone.
+        const QString folder = QFileInfo(file).path();
+        const Platform::FolderLock hold(folder, Platform::FolderLock::Exclusive);
+        if (!hold.isHeld() && QFileInfo(folder).isDir()) {
+            if (m_state <= 1)
+                refuseDownload(QString::fromUtf8(kHeldElsewhere));
+            else
+                tell(QString::fromUtf8(kHeldElsewhere));
+            return;
+        }
+        if (QFileInfo(file).isFile())
+            QFile::remove(file);
+    }
+    m_state = 0;
     // Downloaded again, the lesson goes to the row's own folder.
     releaseSharedFile();
     setProgress(0, 100);
@@ -455,7 +500,7 @@ void VideoTableWidgetCell::downloadAgain()
         m_startNext = true;
         stopDownload();
     }
-    storeState();
+    storeOwnDownload();
 }
 
 void VideoTableWidgetCell::setDownloadIcon(int kind)
@@ -552,7 +597,7 @@ void VideoTableWidgetCell::receiveUpdateDataProgress(qlonglong current, qlonglon
     if (m_state == 0) {
         m_state = 1;
         // Stored at once: a program killed mid-way still finds the part on disk when it starts again.
-        storeState();
+        storeOwnDownload();
     }
     // Only the downloader's own end completes the lesson: it knows what is on disk.
     ui->label_loadtext->setText(transferText(received, fileTotal, current, m_elapsed->elapsed()));
@@ -565,6 +610,7 @@ void VideoTableWidgetCell::on_pushButton_downloadagain_clicked()
 
 void VideoTableWidgetCell::showEvent(QShowEvent *event)
 {
+    takeOtherCopysState();
     forgetVanishedFile();
     QWidget::showEvent(event);
 }
@@ -637,19 +683,29 @@ void VideoTableWidgetCell::completeDownload()
     showPlayLook();
     setDownloadIcon(2);
     m_state = 2;
-    storeState();
+    storeOwnDownload();
 }
 
-void VideoTableWidgetCell::failDownload(const QString &text)
+void VideoTableWidgetCell::tell(const QString &text)
 {
     // What the learner reads, with the downloader's account of it (the file, the bytes) where it gave one.
     const QString behind = m_downloader ? m_downloader->errorString() : QString();
     FailureLog::write(behind.isEmpty() ? text : text + QLatin1Char(' ') + behind);
     ui->label_loadtext->setText(text);
+}
+
+void VideoTableWidgetCell::refuseDownload(const QString &text)
+{
+    tell(text);
     showDownloadLook();
     setDownloadIcon(0);
     m_startNext = true;
-    storeState();
+}
+
+void VideoTableWidgetCell::failDownload(const QString &text)
+{
+    refuseDownload(text);
+    storeOwnDownload();
 }
 
 void VideoTableWidgetCell::receiveDownloadFailed(const QString &reason)
@@ -657,20 +713,55 @@ void VideoTableWidgetCell::receiveDownloadFailed(const QString &reason)
     failDownload(QStringLiteral("网络连接错误(%1),请检查您是否联网.").arg(reason));
 }
 
+VideoTableWidgetCell::StoredRow VideoTableWidgetCell::currentRow() const
+{
+    return {m_state, m_lesson->videoSize, m_lesson->playbackProgress};
+}
+
+void VideoTableWidgetCell::storeOwnDownload()
+{
+    storeOver([](const StoredRow &) { return true; });
+}
+
 void VideoTableWidgetCell::storeState()
+{
+    if (m_downloader && m_downloader->isDownload()) {
+        storeOwnDownload();
+        return;
+    }
+    const StoredRow banked = m_banked;
+    const bool played = m_state == 3;
+    // A position just played is newer than another copy's of the same whole file; anything else
+    // the row holds is older than what another copy stored since.
+    storeOver([banked, played](const StoredRow &held) {
+        return held == banked || (played && (held.choose == 2 || held.choose == 3));
+    });
+}
+
+void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)> &mayReplace)
 {
     if (!m_lesson)
         return;
     SqliteClass *sqlite = SqliteClass::instance();
-    const bool choiceStored = sqlite->setVideoChoose(m_lesson->cateListId, m_state) != -1;
-    const QString choiceError = choiceStored ? QString() : sqlite->lastError();
-    const bool progressStored =
-        sqlite->setVideoProgress(m_lesson->cateListId, QString::number(m_lesson->videoSize),
-                                 QString::number(m_lesson->playbackProgress), m_lesson->folder) != -1;
-    if (!choiceStored || !progressStored) {
-        SaveFailureNotice::failed(SaveFailureNotice::LessonState, choiceStored ? sqlite->lastError() : choiceError,
-                                  this);
-        return;
+    const StoredRow row = currentRow();
+    StoredRow held;
+    switch (sqlite->setVideoState(m_lesson->cateListId, row, m_lesson->folder, mayReplace, &held)) {
+    case SqliteClass::LessonStateStored:
+        m_banked = row;
+        SaveFailureNotice::succeeded(SaveFailureNotice::LessonState);
+        break;
+    case SqliteClass::LessonStateKept:
+        qDebug().noquote() << QStringLiteral("lesson %1: another window stored %2 %3 %4; %5 %6 %7 not stored")
+                                  .arg(m_lesson->cateListId)
+                                  .arg(held.choose)
+                                  .arg(held.videoSize)
+                                  .arg(held.playbackProgress)
+                                  .arg(row.choose)
+                                  .arg(row.videoSize)
+                                  .arg(row.playbackProgress);
+        break;
+    case SqliteClass::LessonStateFailed:
+        SaveFailureNotice::failed(SaveFailureNotice::LessonState, sqlite->lastError(), this);
+        break;
     }
-    SaveFailureNotice::succeeded(SaveFailureNotice::LessonState);
 }

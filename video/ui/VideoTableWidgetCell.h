@@ -7,8 +7,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+#include "db/SqliteClass.h"
 #include "video/ui/VideoLessonData.h"
 
 class DownLoadVideoFilesQThread;
@@ -26,6 +28,13 @@ class VideoTableWidgetCell;
 // lesson's state, sizes and folder into vCateList whenever a download first
 // reports, pauses, completes or fails, the player closes, the lesson is
 // downloaded again, and when the row goes.
+//
+// Another copy of the program may show the same lesson. Only the copy whose transfer holds the
+// lesson's folder, or that removes its file under that hold, writes what the file is whatever the
+// bank holds; any other write goes in only over what the row last read or wrote there (a played
+// position also over a lesson stored as downloaded or played), so no copy puts back an older state
+// over what another one stored. A row that finds the bank changed by another copy when it is
+// shown or pressed takes that state.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget
@@ -89,13 +98,8 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    // A row's state and sizes at one moment.
-    struct StoredRow
-    {
-        int state = 0;
-        qint64 videoSize = 0;
-        qint64 playbackProgress = 0;
-    };
+    // A row's state and sizes at one moment, as vCateList keeps them.
+    using StoredRow = SqliteClass::LessonMark;
 
     // The status line, bar and button of the row's state.
     void showState();
@@ -107,11 +111,31 @@ private:
     void restoreRow(const StoredRow &row);
     // The download ended with the whole file on disk.
     void completeDownload();
-    // A download that cannot go on: the reason in the status line, the button back to "下载".
+    // The reason in the status line and the log, with the downloader's account of it.
+    void tell(const QString &text);
+    // A download that did not start: told, the button back to "下载"; nothing changed on disk,
+    // so nothing is stored.
+    void refuseDownload(const QString &text);
+    // A transfer of this row's that ended without the whole file: refused as above, and stored.
     void failDownload(const QString &text);
     void receiveDownloadFailed(const QString &reason);
-    // Writes state, sizes and folder into vCateList; failures are logged.
+    // The row's state and sizes now.
+    StoredRow currentRow() const;
+    // Writes state, sizes and folder into vCateList as what this row's own transfer (running, or
+    // just ended) or removal left: over whatever the bank holds.
+    void storeOwnDownload();
+    // Writes them as storeOwnDownload while the row's transfer runs; otherwise only over what the
+    // row last read or wrote there or, for a played lesson, over one stored as downloaded or played.
     void storeState();
+    // Writes them where mayReplace accepts what the bank holds; failures are told and logged.
+    void storeOver(const std::function<bool(const StoredRow &)> &mayReplace);
+    // Another copy of the program stored the lesson since the row last read or wrote it: the row
+    // takes that state, told by the file on disk; true when it did. The row's own transfer and
+    // the player's stop button are left alone.
+    bool takeOtherCopysState();
+    // The row's state told by the file on disk: a vanished file makes it not downloaded, a part
+    // is as long as it lies there. Shown.
+    void settleOnDisk();
     // Whether the row's stored state says it had a lesson file of that many bytes: downloading,
     // paused, downloaded or played, with a stored byte size that fits where one is stored.
     bool hadFileOfSize(qint64 bytes) const;
@@ -135,6 +159,8 @@ private:
     StoredRow m_beforePlaying;
     // The row as it was when the last download started, for an answer that is not the lesson.
     StoredRow m_beforeDownload;
+    // What the bank held when the row last read or wrote it.
+    StoredRow m_banked;
     int m_index = 0;
     int m_state = 0;
     std::unique_ptr<QMovie> m_iconMovie;

@@ -201,7 +201,6 @@ void TestLessonRow::progress()
 
     LessonListFixture fixture;
     QVERIFY(fixture.isOpen());
-    QVERIFY(LessonListFixture::storeLesson(2, 0, 0, 0));
     const QString name = QStringLiteral("02-恒牙外形");
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 0, storedSize));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
@@ -361,7 +360,6 @@ void TestLessonRow::downloadAgainRemovesTheFile()
     QVERIFY(fixture.isOpen());
     const QString name = QStringLiteral("02-恒牙外形");
     QVERIFY(fixture.placeLessonFile(name, "clip"));
-    QVERIFY(LessonListFixture::storeLesson(2, 3, 4, 4));
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 3, 60, 30));
 
     QTest::mouseClick(LessonListFixture::againButton(shown.get()), Qt::LeftButton);
@@ -389,9 +387,8 @@ void TestLessonRow::stateThatCannotBeStoredIsTold()
     QVERIFY(fixture.isOpen());
     const QString name = QStringLiteral("02-恒牙外形");
     QVERIFY(fixture.placeLessonFile(name, "clip"));
-    QVERIFY(LessonListFixture::storeLesson(2, 3, 4, 4));
-    const QString before = LessonListFixture::stored(2);
     auto shown = row(LessonListFixture::lesson(2, name, kDeadAddress.arg(name), 3, 60, 30));
+    const QString before = LessonListFixture::stored(2);
     if (readOnly)
         QVERIFY(fixture.reopenReadOnly());
     else

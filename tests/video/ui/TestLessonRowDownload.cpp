@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
+#include "support/OtherCopysFolderHold.h"
 #include "support/ProgramLog.h"
 #include "support/TempWorkDir.h"
 #include "video/LessonPartVersion.h"
@@ -68,6 +69,10 @@ private slots:
     void lessonsOfOneNameKeepTheirOwnFiles();
     void nameTooLongForTheDiskIsSaid();
     void lessonDownloadingInAnotherWindowIsSaid();
+    void otherCopysLessonIsKept_data();
+    void otherCopysLessonIsKept();
+    void downloadAgainLeavesAnotherCopysTransferAlone_data();
+    void downloadAgainLeavesAnotherCopysTransferAlone();
     void vanishedFileIsSaidWhenLookedAt_data();
     void vanishedFileIsSaidWhenLookedAt();
 
@@ -84,6 +89,11 @@ private:
     // paused download leaves its part.
     void placePart(const QByteArray &bytes) const;
     std::unique_ptr<VideoTableWidgetCell> row(int choose = 0, qint64 size = 0, qint64 progress = 0) const;
+    // The lesson stored in that state with its file on disk as a row of it leaves them: nothing,
+    // the first MiB as a paused download, or the whole lesson.
+    void placeLesson(int choose) const;
+    // A row made from what the bank holds, as the next start makes it.
+    std::unique_ptr<VideoTableWidgetCell> rowAsStored() const;
     QByteArray onDisk() const;
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
 
@@ -150,6 +160,31 @@ std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::row(int choose, qin
     made->resize(746, 80);
     made->show();
     return made;
+}
+
+void TestLessonRowDownload::placeLesson(int choose) const
+{
+    const QString file = m_fixture->rowFolder(2, kName) + "/" + kName + ".mp4";
+    QVERIFY(QDir().mkpath(m_fixture->rowFolder(2, kName)));
+    if (choose == 1) {
+        placePart(m_blob.left(int(kMiB)));
+        QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, kMiB));
+    } else if (choose >= 2) {
+        // As a download that completed leaves it: the whole file, no version beside it.
+        QFile whole(file);
+        QVERIFY(whole.open(QIODevice::WriteOnly) && whole.write(m_blob) == m_blob.size());
+        LessonPartVersion::removeFor(file);
+        QVERIFY(choose == 2 ? LessonListFixture::storeLesson(2, 2, 3 * kMiB, 3 * kMiB)
+                            : LessonListFixture::storeLesson(2, 3, 3, 2));
+    } else {
+        QVERIFY(LessonListFixture::storeLesson(2, 0, 0, 0));
+    }
+}
+
+std::unique_ptr<VideoTableWidgetCell> TestLessonRowDownload::rowAsStored() const
+{
+    const QStringList values = LessonListFixture::stored(2).split(QLatin1Char(' '));
+    return row(values.value(0).toInt(), values.value(1).toLongLong(), values.value(2).toLongLong());
 }
 
 QByteArray TestLessonRowDownload::onDisk() const
@@ -643,6 +678,122 @@ void TestLessonRowDownload::lessonDownloadingInAnotherWindowIsSaid()
     click(LessonListFixture::playButton(shown.get()));
     QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
     QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::otherCopysLessonIsKept_data()
+{
+    // The lesson as this copy's row read it.
+    QTest::addColumn<int>("choose");
+    // The row's download is refused while the other copy holds the lesson.
+    QTest::addColumn<bool>("refused");
+    // The other copy then finishes the download (2) or plays the lesson (3).
+    QTest::addColumn<int>("otherChoose");
+    // Then this copy's row goes, is pressed, is shown again, or plays the lesson.
+    QTest::addColumn<QString>("then");
+    // What the bank holds in the end.
+    QTest::addColumn<QString>("stored");
+    const QString downloaded = QStringLiteral("2 3145728 3145728");
+    QTest::newRow("not downloaded, refused; goes") << 0 << true << 2 << "goes" << downloaded;
+    QTest::newRow("not downloaded, refused; pressed again") << 0 << true << 2 << "pressed" << downloaded;
+    QTest::newRow("not downloaded, refused; shown again") << 0 << true << 2 << "shown" << downloaded;
+    QTest::newRow("paused, refused; goes") << 1 << true << 2 << "goes" << downloaded;
+    QTest::newRow("paused, refused; pressed again") << 1 << true << 2 << "pressed" << downloaded;
+    QTest::newRow("downloaded, played by the other; goes") << 2 << false << 3 << "goes"
+                                                           << "3 3 2";
+    QTest::newRow("downloaded, played by the other; shown again") << 2 << false << 3 << "shown"
+                                                                  << "3 3 2";
+    // The position this copy reached is the last one played.
+    QTest::newRow("downloaded, played by both") << 2 << false << 3 << "plays"
+                                                << "3 3 1";
+}
+
+// Another copy of the program holds the lesson (OtherCopysFolderHold) and finishes it, its file
+// and its row as its own row leaves them; this copy's row of the lesson never writes its older
+// state over them and takes theirs.
+void TestLessonRowDownload::otherCopysLessonIsKept()
+{
+    QFETCH(int, choose);
+    QFETCH(bool, refused);
+    QFETCH(int, otherChoose);
+    QFETCH(QString, then);
+    QFETCH(QString, stored);
+    serve();
+    placeLesson(choose);
+    auto shown = rowAsStored();
+    QSignalSpy playRequests(shown.get(), &VideoTableWidgetCell::sendPlayVideo);
+    {
+        OtherCopysFolderHold otherCopy(m_fixture->rowFolder(2, kName), 20000);
+        QVERIFY(otherCopy.isHeld());
+        if (refused) {
+            click(LessonListFixture::playButton(shown.get()));
+            QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("另一个窗口正在下载该视频."));
+        }
+        placeLesson(otherChoose);
+    }
+    if (then == QLatin1String("pressed")) {
+        click(LessonListFixture::playButton(shown.get()));
+    } else if (then == QLatin1String("shown")) {
+        shown->hide();
+        shown->show();
+    } else if (then == QLatin1String("plays")) {
+        shown->setPlaying(true);
+        shown->setPlayTimes(3, 0, 1);
+        shown->setPlaying(false);
+    }
+    if (then != QLatin1String("goes")) {
+        // The row tells what the other copy stored, and a press that finds the lesson downloaded
+        // only shows it.
+        QCOMPARE(shown->state(), otherChoose);
+        QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
+        QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownloadover.png"));
+        QCOMPARE(playRequests.count(), 0);
+    }
+    shown.reset();
+    QCOMPARE(LessonListFixture::stored(2), stored);
+    auto next = rowAsStored();
+    QCOMPARE(LessonListFixture::status(next.get()),
+             otherChoose == 2 ? QStringLiteral("下载已完成")
+                              : QStringLiteral("已播放:00:00:0%1  总时长:00:00:03").arg(stored.right(1)));
+    QCOMPARE(LessonListFixture::playButton(next.get())->text(), QStringLiteral("播放"));
+    QCOMPARE(onDisk(), m_blob);
+    // Nothing of the lesson was fetched again.
+    QCOMPARE(m_server->requests().size(), 0);
+}
+
+void TestLessonRowDownload::downloadAgainLeavesAnotherCopysTransferAlone_data()
+{
+    QTest::addColumn<int>("choose");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("paused") << 1 << "下载";
+    QTest::newRow("downloaded") << 2 << "播放";
+}
+
+// The other copy's transfer writes the lesson's file: download-again neither removes it nor stores
+// the lesson as not downloaded.
+void TestLessonRowDownload::downloadAgainLeavesAnotherCopysTransferAlone()
+{
+    QFETCH(int, choose);
+    QFETCH(QString, button);
+    serve();
+    placeLesson(choose);
+    const QByteArray before = onDisk();
+    const QString storedBefore = LessonListFixture::stored(2);
+    auto shown = rowAsStored();
+    OtherCopysFolderHold otherCopy(m_fixture->rowFolder(2, kName), 20000);
+    QVERIFY(otherCopy.isHeld());
+    TempWorkDir logFolder;
+    ProgramLog log;
+    click(LessonListFixture::againButton(shown.get()));
+    const QString text = QStringLiteral("另一个窗口正在下载该视频.");
+    QCOMPARE(LessonListFixture::status(shown.get()), text);
+    QCOMPARE(ProgramLog::linesWith(text).size(), 1);
+    QCOMPARE(shown->state(), choose);
+    QCOMPARE(LessonListFixture::playButton(shown.get())->text(), button);
+    QCOMPARE(onDisk(), before);
+    QCOMPARE(LessonListFixture::stored(2), storedBefore);
+    shown.reset();
+    QCOMPARE(LessonListFixture::stored(2), storedBefore);
+    QCOMPARE(m_server->requests().size(), 0);
 }
 
 void TestLessonRowDownload::nameTooLongForTheDiskIsSaid()
