@@ -137,7 +137,7 @@ public:
             misread << QStringLiteral("note %1").arg(readNote);
         QStringList written;
         for (const int queId : questions) {
-            SqliteClass::AnswerMark mark;
+            AnswerMark mark;
             if (sqlite->saveAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type) != 0 ||
                 sqlite->getAnswerMark(queId, mark) != 0)
                 return sqlite->lastError();
