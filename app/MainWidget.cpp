@@ -6,6 +6,7 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "db/BankFileTask.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/BankBusyDialog.h"
@@ -166,6 +167,8 @@ MainWidget::MainWidget(QWidget *parent)
 
 MainWidget::~MainWidget()
 {
+    if (m_bankReopening)
+        m_bankReopening->stop();
     for (const Page &page : qAsConst(m_pages))
         delete page.widget;
     // The about dialog is kept; a dialog still open at the end goes with the window,
@@ -1175,13 +1178,27 @@ void MainWidget::closeEvent(QCloseEvent *event)
 
 void MainWidget::reloadChangedBank()
 {
+    // One opening at a time; a change told meanwhile is looked at once it is over.
+    if (m_bankReopening) {
+        m_bankChangedAgain = true;
+        return;
+    }
     // A file renamed over the bank is read from now on, as a bank restored into it would be.
-    if (SqliteClass::instance()->openReplacingBankFile() != 0)
-        FailureLog::write(SqliteClass::instance()->lastError());
-    if (SqliteClass::instance()->loadQuestionTypes() != 0)
-        FailureLog::write(SqliteClass::instance()->lastError());
-    if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
-        questions->reloadShownPage();
+    // Its check reads every page of it, off the window's thread.
+    m_bankReopening = BankFileTask::openReplacingFile();
+    connect(m_bankReopening, &BankFileTask::finished, this, [this](int result) {
+        m_bankReopening = nullptr;
+        if (result != 0)
+            FailureLog::write(SqliteClass::instance()->lastError());
+        if (SqliteClass::instance()->loadQuestionTypes() != 0)
+            FailureLog::write(SqliteClass::instance()->lastError());
+        if (auto *questions = qobject_cast<QuestionsMainUI *>(m_pages.value(QuestionsPage).widget))
+            questions->reloadShownPage();
+        if (m_bankChangedAgain) {
+            m_bankChangedAgain = false;
+            reloadChangedBank();
+        }
+    });
 }
 
 void MainWidget::restartProgram()

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class BankFileTask;
 class ChoiceDialog;
 class Inherit_QLabel;
 class MyMessageBox;
@@ -188,8 +189,8 @@ private:
     void reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left);
     void reportUnwritableBank();
     // The bank changed under the pages (a restore, or a replacement by another program): a
-    // file renamed over the bank is opened in its place, and the question types and the
-    // question-bank page shown are read again.
+    // file renamed over the bank is opened in its place, off the window's thread, and then the
+    // question types and the question-bank page shown are read again.
     void reloadChangedBank();
     void showLogoArea();
     void initNavigation();
@@ -263,6 +264,9 @@ private:
     MyMessageBox *m_notice = nullptr;
     WelcomeWidget *m_welcome = nullptr;
     QTimer *m_swapTimer = nullptr;
+    // The opening of a file renamed over the bank, while it runs (reloadChangedBank).
+    QPointer<BankFileTask> m_bankReopening;
+    bool m_bankChangedAgain = false;
 };
 
 #endif // MAINWIDGET_H

@@ -16,11 +16,10 @@
 class LargeBankRun
 {
 public:
-    explicit LargeBankRun(int defaultRounds = 3)
+    explicit LargeBankRun(int defaultRounds = 3, int defaultQuestions = DemoBankGenerator::kLargeQuestionCount)
     {
         m_parser.addHelpOption();
-        m_parser.addOption(
-            {"questions", "Questions of the bank.", "N", QString::number(DemoBankGenerator::kLargeQuestionCount)});
+        m_parser.addOption({"questions", "Questions of the bank.", "N", QString::number(defaultQuestions)});
         m_parser.addOption({"dir", "Folder holding bank/ from an earlier run.", "FOLDER"});
         m_parser.addOption({"rounds", "Rounds to time; the median is printed.", "N", QString::number(defaultRounds)});
     }

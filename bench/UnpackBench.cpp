@@ -16,6 +16,7 @@
 #include "LargeBankRun.h"
 #include "Median.h"
 #include "PeakMemory.h"
+#include "WindowStall.h"
 #include "online/DownLoadQThread.h"
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
@@ -126,35 +127,6 @@ bool timeRemovals(const QString &dir)
     }
     return true;
 }
-// When the longest stall of the last longestStall began, in ms from its start.
-double g_stallAt = 0;
-
-// Runs the event loop from `start` on, which begins work elsewhere that quits the loop when it
-// ends, while a timer asks for a turn every millisecond; the longest gap between two turns, in ms.
-double longestStall(const std::function<void(QEventLoop &)> &start)
-{
-    QEventLoop loop;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 last = 0;
-    qint64 longest = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(1);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        const qint64 now = clock.nsecsElapsed();
-        if (now - last > longest) {
-            longest = now - last;
-            g_stallAt = last / 1e6;
-        }
-        last = now;
-    });
-    tick.start();
-    start(loop);
-    loop.exec();
-    return qMax(longest, clock.nsecsElapsed() - last) / 1e6;
-}
-
 // Installs a copy of the package into target as the screens do; prints the stall and the time.
 bool timeInstall(const QString &package, const QString &target, const char *what, bool installs)
 {
@@ -166,7 +138,7 @@ bool timeInstall(const QString &package, const QString &target, const char *what
     QString error;
     QElapsedTimer timer;
     timer.start();
-    const double stall = longestStall([&](QEventLoop &loop) {
+    const WindowStall stall = longestStall([&](QEventLoop &loop) {
         PackageInstallTask *task = PackageInstallTask::start(copy, target);
         QObject::connect(task, &PackageInstallTask::finished, [&](bool done, const QString &errorText) {
             installed = done;
@@ -175,7 +147,7 @@ bool timeInstall(const QString &package, const QString &target, const char *what
         });
     });
     std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms (%s)\n", what,
-                timer.nsecsElapsed() / 1e6, stall, g_stallAt, installed ? "installed" : qPrintable(error));
+                timer.nsecsElapsed() / 1e6, stall.longestMs, stall.atMs, installed ? "installed" : qPrintable(error));
     return installed == installs;
 }
 
@@ -185,7 +157,7 @@ void timeSubjectRemoval(const QString &folder, const char *what, const std::func
 {
     QElapsedTimer timer;
     timer.start();
-    const double stall = longestStall([&](QEventLoop &loop) {
+    const WindowStall stall = longestStall([&](QEventLoop &loop) {
         if (before)
             before();
         DownLoadQThread::removeDirInBackground(folder);
@@ -197,7 +169,7 @@ void timeSubjectRemoval(const QString &folder, const char *what, const std::func
         poll->start(5);
     });
     std::printf("%-34s %8.1f ms in all, longest window stall %6.1f ms at %.0f ms\n", what, timer.nsecsElapsed() / 1e6,
-                stall, g_stallAt);
+                stall.longestMs, stall.atMs);
 }
 
 // A subject removed while another copy's start removes a leftover as large, in the one program
@@ -236,8 +208,8 @@ bool timeStalls(const QString &dir, const QString &bankFolder)
     const QString work = dir + QStringLiteral("/stalls");
     QDir(work).removeRecursively();
     // What the machine alone costs the loop: the floor under the figures below.
-    const double idle = longestStall([](QEventLoop &loop) { QTimer::singleShot(2000, &loop, &QEventLoop::quit); });
-    std::printf("idle event loop for 2 s:           longest window stall %6.1f ms\n", idle);
+    const WindowStall idle = longestStall([](QEventLoop &loop) { QTimer::singleShot(2000, &loop, &QEventLoop::quit); });
+    std::printf("idle event loop for 2 s:           longest window stall %6.1f ms\n", idle.longestMs);
     std::printf("packages of %d pictures, %d folders:\n", entries, entries * DeepFolderPackage::kFoldersPerEntry);
     if (!timeInstall(withoutBank, work + QStringLiteral("/data/nobank"), "refusing the package without a bank",
                      false) ||

@@ -266,6 +266,14 @@ bool BankUpgrade::unchangedSince(sqlite3 *bank, quint32 bankVersion)
     quint32 version = 0;
     if (!dataVersion(bank, version))
         return false;
+    // A file renamed over the bank since it was opened, as another copy's restore puts the
+    // backup in place, is the learner's bank now: pages copied into the one it replaced would
+    // go with that file, and the repair would be told as done.
+    int moved = 0;
+    if (sqlite3_file_control(bank, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0) {
+        m_errorText = QStringLiteral("题库在升级期间被替换,请重新修复.");
+        return false;
+    }
     if (version == bankVersion)
         return true;
     m_errorText = QStringLiteral("题库在升级期间被修改,请重新修复.");

@@ -97,7 +97,8 @@ private:
     bool run(sqlite3 *db, const char *sql);
     bool run(const QSqlDatabase &db, const QString &sql);
     bool dataVersion(sqlite3 *connection, quint32 &version);
-    // False, with the error text, when the bank changed since the snapshot that had `bankVersion`.
+    // False, with the error text, when the bank changed since the snapshot that had `bankVersion`,
+    // or another file now stands at its place.
     bool unchangedSince(sqlite3 *bank, quint32 bankVersion);
     // The engine's backup of all pages; `result` is the engine's code.
     sqlite3_backup *startCopy(sqlite3 *destination, sqlite3 *source, int &result);

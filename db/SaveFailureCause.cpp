@@ -11,6 +11,7 @@ const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 const char kInUse[] = "题库正被其他程序占用";
 const char kReplaced[] = "题库已被其他程序替换";
+const char kRestoring[] = "题库正在从备份还原";
 const char kOvertaken[] = "题库里的答案已换成作答时没有看到的答案";
 const char kQuestionMissing[] = "题库里没有这道题";
 const char kKeysUsedUp[] = "题库的记录编号已用尽";
@@ -48,7 +49,8 @@ QString SaveFailureCause::ofEngineText(const QString &text)
 
 QString SaveFailureCause::ofEngineTextIfKnown(const QString &text)
 {
-    for (const QString &cause : {bankReplaced(), answerOvertaken(), questionMissing(), keysUsedUp()}) {
+    for (const QString &cause :
+         {bankReplaced(), restoreRunning(), answerOvertaken(), questionMissing(), keysUsedUp()}) {
         if (text.contains(cause))
             return cause;
     }
@@ -75,6 +77,11 @@ QString SaveFailureCause::namedIn(const QString &text)
 QString SaveFailureCause::bankReplaced()
 {
     return words(kReplaced);
+}
+
+QString SaveFailureCause::restoreRunning()
+{
+    return words(kRestoring);
 }
 
 QString SaveFailureCause::answerOvertaken()

@@ -22,6 +22,10 @@ QString namedIn(const QString &text);
 // The learner's words for a bank that another connection replaced underneath; a failure
 // text that holds them names this cause.
 QString bankReplaced();
+// The learner's words for a bank that a restore of this program is putting back from the
+// backup: nothing is written into it until the restore ends; a failure text that holds them
+// names this cause.
+QString restoreRunning();
 // The learner's words for an answer that waited while the bank took another answer to its
 // question, one the learner did not see when giving it; a failure text that holds them names
 // this cause.

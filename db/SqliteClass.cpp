@@ -8,6 +8,7 @@
 #include "db/KeySequence.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
+#include "db/VSQLiteCipherResult.h"
 
 #include <QDir>
 #include <QFile>
@@ -354,6 +355,11 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
     QMutexLocker locker(&connectionMutex);
     query.setForwardOnly(true);
     bool ok = query.prepare(sql);
+    if (ok && restoreRunning && !isReadOnly(query)) {
+        // The bank is about to be replaced by the backup: what went in now would go with it.
+        setLastErrorText(QStringLiteral("%1(%2)").arg(SaveFailureCause::restoreRunning(), sql));
+        return false;
+    }
     if (ok) {
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, boundValue(values.at(i)));
@@ -373,6 +379,12 @@ bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVari
     if (!replacingFileTold.exchange(true))
         emit sendBankReplaced();
     return false;
+}
+
+bool SqliteClass::isReadOnly(const QSqlQuery &query)
+{
+    auto *statement = qvariant_cast<sqlite3_stmt *>(query.result()->handle());
+    return statement && sqlite3_stmt_readonly(statement) != 0;
 }
 
 QVariant SqliteClass::bareNumber(qlonglong value)

@@ -16,6 +16,7 @@
 #include <atomic>
 #include <functional>
 
+class BankConnection;
 class LoginBaseClass;
 class QSqlQuery;
 struct sqlite3;
@@ -81,7 +82,8 @@ public:
     // replaced bank. Opens the file now at the bank's place instead, once it is a whole bank
     // of this program (db/BankFileCheck) and no thread is reading rows. 0 when nothing was
     // replaced or the file now there is open; -1 with the last error, the connection then
-    // staying on the file it had. GUI thread.
+    // staying on the file it had. Any thread; the check reads every page of the file, so the
+    // window runs it on a worker (BankFileTask).
     int openReplacingBankFile();
 
     // Why the open bank cannot take the learner's saves, in the learner's words: the file or
@@ -362,18 +364,28 @@ public:
     // read transaction: no thread of the program and no other connection writes the bank
     // meanwhile. 0, or -1 with the last error.
     int backupDatabase(const QString &backupPath);
-    // Puts the backup at `backupPath` back in place of the open bank. The backup's bytes are
-    // copied, under its read lock, into a file beside the bank, which must then pass
+    // Puts the backup at `backupPath` back in place of the open bank. One restore of a bank runs
+    // at a time, in this copy of the program and in every other (BankRestoreHold): a second one
+    // is refused while it runs. From its start to its end the restore holds the bank's write
+    // lock, so that no other program's write goes into a bank about to be replaced, and every
+    // write of this program's own is refused at once in the words of SaveFailureCause::
+    // restoreRunning, never waited for nor taken silently. The backup's bytes are copied, under
+    // its read lock, into a file of the restore's own beside the bank, which must then pass
     // BankFileCheck whole (the passphrase opens it, its header, tables and shapes are the
-    // program's, the engine's integrity check finds nothing wrong); only then, under the bank's
-    // write lock and once no thread is reading rows, is it renamed over the bank in one step,
-    // and the shared connection opens it. Until that step the bank stays byte for byte as it
-    // was, whatever fails and wherever the process ends; another program's connection stays on
-    // the file replaced and has its writes refused as into a replaced bank.
+    // program's, the engine's integrity check finds nothing wrong); only then, once no thread is
+    // reading rows, is it renamed over the bank in one step, and the shared connection opens it.
+    // Until that step the bank stays byte for byte as it was, whatever fails and wherever the
+    // process ends; another program's connection stays on the file replaced and has its writes
+    // refused as into a replaced bank. `progress`, if set, hears on the restoring thread which
+    // step it is at and, while the backup is copied, how many of its bytes are.
     // 0 once the restored bank is open; else -1 with the last error, and when the restore was
-    // refused (a backup that is no whole bank of this program, no open bank, rows still being
-    // read) `refusal` also gets why in the learner's words.
-    int restoreDatabase(const QString &backupPath, QString *refusal = nullptr);
+    // refused (a backup that is no whole bank of this program, another restore running, no open
+    // bank, rows still being read) `refusal` also gets why in the learner's words. Any thread;
+    // it reads whole files, so the window runs it on a worker (BankFileTask).
+    enum class RestoreStep { CopyingBackup, CheckingCopy, ReplacingBank };
+    using RestoreProgress = std::function<void(RestoreStep step, qint64 doneBytes, qint64 totalBytes)>;
+    int restoreDatabase(const QString &backupPath, QString *refusal = nullptr,
+                        const RestoreProgress &progress = RestoreProgress());
     // Test seam: called on the restoring thread while the backup is copied beside the bank,
     // before each part of the copy, with the bytes copied so far and the bytes to copy in all.
     // Unset in the program.
@@ -424,8 +436,12 @@ private:
     // affinity the text converts exactly as the literal does. An operand that is no column
     // value (LIMIT, rowid) is passed as bareNumber(n). A null text is bound as ''.
     // On failure stores "statement:error text" as the last error (the statement with its
-    // placeholders, never the values) and returns false.
+    // placeholders, never the values) and returns false. While a restore runs, a statement
+    // that would write fails so without running, its last error naming the restore.
     bool runStatement(QSqlQuery &query, const QString &sql, const QVariantList &values = QVariantList());
+    // The prepared statement of `query` writes nothing (a read, or a transaction's own BEGIN,
+    // COMMIT or ROLLBACK).
+    static bool isReadOnly(const QSqlQuery &query);
     // A value that runStatement binds as a number rather than as its text.
     static QVariant bareNumber(qlonglong value);
     // Runs `work` between BEGIN and COMMIT. When work or the commit fails it rolls back
@@ -442,13 +458,18 @@ private:
     // a short while in all. The engine connection, or null with the lock not held: no bank is
     // open, or `inUse` when the wait ran out.
     sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
+    // Opens `bankLock` on the bank at `bankPath` and takes the bank's write lock there, for a
+    // restore; false with the last error.
+    bool lockBankForRestore(BankConnection &bankLock, const QString &bankPath);
     // The bytes of the backup at `backupPath`, read under its read lock, into a new file at
-    // `copyPath`. False with the failure for the log, and for a backup that does not open with
-    // the learner's words in `problem`.
-    bool copyBackup(const QString &backupPath, const QString &copyPath, QString &failure, QString &problem);
-    // The checked restored bank at `restoredPath` renamed over the bank at `bankPath` under its
-    // write lock, and opened on the shared connection; restoreDatabase's result.
-    int placeRestoredBank(const QString &restoredPath, const QString &bankPath, QString *refusal);
+    // `copyPath`, `progress` told before each part. False with the failure for the log, and for
+    // a backup that does not open with the learner's words in `problem`.
+    bool copyBackup(const QString &backupPath, const QString &copyPath, const RestoreProgress &progress,
+                    QString &failure, QString &problem);
+    // The checked restored bank at `restoredPath` renamed over the bank at `bankPath`, whose
+    // write lock `bankLock` holds, and opened on the shared connection; restoreDatabase's result.
+    int placeRestoredBank(const QString &restoredPath, const QString &bankPath, BankConnection &bankLock,
+                          QString *refusal);
     // Runs `work` as runTransaction does, after checking that the bank is still the one the
     // screens show (see the learner's writes).
     bool runLearnerWrite(const std::function<bool()> &work);
@@ -564,6 +585,9 @@ private:
     std::atomic_int shownHandOvers{0};
     // sendBankReplaced went out for a file renamed over the bank the screens show.
     std::atomic_bool replacingFileTold{false};
+    // A restore holds the bank's write lock on a connection of its own: runStatement refuses
+    // every statement that would write.
+    std::atomic_bool restoreRunning{false};
     LoginBaseClass *webClient = nullptr;
     std::atomic_int imageHeight{0};
     // GUI thread only.

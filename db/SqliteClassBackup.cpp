@@ -3,11 +3,13 @@
 #include "core/Platform.h"
 #include "db/BankConnection.h"
 #include "db/BankFileCheck.h"
+#include "db/BankRestoreHold.h"
 #include "db/SaveFailureCause.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -108,7 +110,7 @@ int SqliteClass::backupDatabase(const QString &backupPath)
     return -1;
 }
 
-int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal)
+int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, const RestoreProgress &progress)
 {
     const auto refuse = [&](const QString &words, const QString &logged) {
         if (refusal)
@@ -123,26 +125,61 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal)
             return refuse(QStringLiteral("题库没有打开,无法还原."), QStringLiteral("题库没有打开,无法还原."));
         bankPath = db.databaseName();
     }
-    // The backup is copied into a file of its own beside the bank and checked there: the
-    // learner's bank stays as it was until a whole bank of this program takes its place in one step.
-    const QString restoredPath = bankPath + QStringLiteral(".restore");
+    BankRestoreHold hold(bankPath);
+    if (!hold.isHeld())
+        return refuse(hold.refusal(), QStringLiteral("还原[%1]没有开始:%2").arg(bankPath, hold.refusal()));
+    hold.removeLeftovers();
+    BankConnection bankLock(QStringLiteral("restore-lock"));
+    if (!lockBankForRestore(bankLock, bankPath))
+        return -1;
+    restoreRunning = true;
+    const auto writesAgain = qScopeGuard([this] { restoreRunning = false; });
+
+    // The backup is copied into a file of this restore's own beside the bank and checked there:
+    // the learner's bank stays as it was until a whole bank of this program takes its place in one step.
+    const QString restoredPath = hold.newCopyPath();
+    const auto tell = [&progress](RestoreStep step) {
+        if (progress)
+            progress(step, 0, 0);
+    };
     QString failure;
     QString problem;
-    if (copyBackup(backupPath, restoredPath, failure, problem))
+    if (copyBackup(backupPath, restoredPath, progress, failure, problem)) {
+        tell(RestoreStep::CheckingCopy);
         problem = BankFileCheck::problemOf(restoredPath, BankFileCheck::Pages::Whole, QFileInfo(backupPath).fileName());
+    }
     int result = -1;
-    if (!problem.isEmpty())
+    if (!problem.isEmpty()) {
         result = refuse(problem, QStringLiteral("备份文件[%1]不能还原:%2").arg(backupPath, problem));
-    else if (!failure.isEmpty())
+    } else if (!failure.isEmpty()) {
         setLastErrorText(failure);
-    else
-        result = placeRestoredBank(restoredPath, bankPath, refusal);
+    } else {
+        tell(RestoreStep::ReplacingBank);
+        result = placeRestoredBank(restoredPath, bankPath, bankLock, refusal);
+    }
     if (result != 0 && QFileInfo(restoredPath).isFile())
         QFile::remove(restoredPath);
     return result;
 }
 
-bool SqliteClass::copyBackup(const QString &backupPath, const QString &copyPath, QString &failure, QString &problem)
+bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &bankPath)
+{
+    // The bank's write lock on a connection of the restore's own, held until the restored bank
+    // has taken its place: another program's write waits for it or is refused as the bank
+    // being in use, and none goes into a bank that the restore then replaces.
+    if (!bankLock.open(bankPath, false)) {
+        setLastErrorText(bankLock.errorText());
+        return false;
+    }
+    QSqlQuery lock(bankLock.database());
+    if (lock.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return true;
+    setLastErrorText(QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text()));
+    return false;
+}
+
+bool SqliteClass::copyBackup(const QString &backupPath, const QString &copyPath, const RestoreProgress &progress,
+                             QString &failure, QString &problem)
 {
     BankConnection backup(QStringLiteral("restore-backup"));
     if (!backup.open(backupPath, true)) {
@@ -166,7 +203,13 @@ bool SqliteClass::copyBackup(const QString &backupPath, const QString &copyPath,
             failure = QStringLiteral("读取[%1]失败:%2").arg(backupPath, source.errorString());
         } else {
             query.finish();
-            copied = copyFileBytes(source, copyPath, failure, restoreHook());
+            copied =
+                copyFileBytes(source, copyPath, failure, [&progress, hook = restoreHook()](qint64 done, qint64 total) {
+                    if (hook)
+                        hook(done, total);
+                    if (progress)
+                        progress(RestoreStep::CopyingBackup, done, total);
+                });
         }
     }
     backup.close();
@@ -174,7 +217,8 @@ bool SqliteClass::copyBackup(const QString &backupPath, const QString &copyPath,
     return copied;
 }
 
-int SqliteClass::placeRestoredBank(const QString &restoredPath, const QString &bankPath, QString *refusal)
+int SqliteClass::placeRestoredBank(const QString &restoredPath, const QString &bankPath, BankConnection &bankLock,
+                                   QString *refusal)
 {
     QMutexLocker locker(&connectionMutex);
     bool inUse = false;
@@ -186,26 +230,25 @@ int SqliteClass::placeRestoredBank(const QString &restoredPath, const QString &b
         setLastErrorText(words);
         return -1;
     }
-    // The bank's write lock: what another connection began is over, or rolled back from its
-    // journal, and none commits into the file until it has been replaced.
-    QSqlQuery lock(db);
-    if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
-        setLastErrorText(QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text()));
-        return -1;
-    }
-    const bool replaced = Platform::replaceFile(restoredPath, bankPath);
-    const int replaceError = errno;
-    lock.exec(QStringLiteral("ROLLBACK"));
-    lock.clear();
-    if (!replaced) {
-        setLastErrorText(writeFailure(bankPath, replaceError));
+    // Under the bank's write lock, taken at the restore's start: what another connection began
+    // then is over, or rolled back from its journal, and none has committed into the file since.
+    if (!Platform::replaceFile(restoredPath, bankPath)) {
+        setLastErrorText(writeFailure(bankPath, errno));
         return -1;
     }
     // Another program's connection stays on the file replaced, which the engine no longer
-    // writes: each of its writes is refused as into a replaced bank. This one opens the restored bank.
+    // writes: each of its writes is refused as into a replaced bank. This one opens the restored
+    // bank, which takes writes again: no other thread's statement runs before the connection
+    // lock goes.
+    restoreRunning = false;
     const QString password = db.password();
     db.close();
     const int code = openDatabaseFile(bankPath, password);
+    locker.unlock();
+    // The replaced file goes with the last handle of it, the lock's, whose close gives its
+    // blocks back to the disk: a while for a large bank, in which no thread waits for the connection.
+    QSqlQuery(bankLock.database()).exec(QStringLiteral("ROLLBACK"));
+    bankLock.close();
     if (code == Opened)
         return 0;
     setLastErrorText(QStringLiteral("还原后的题库[%1]没有打开(%2).").arg(bankPath).arg(code));

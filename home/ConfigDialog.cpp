@@ -2,6 +2,8 @@
 #include "ui_ConfigDialog.h"
 
 #include "core/FailureLog.h"
+#include "core/PublicData.h"
+#include "db/BankFileTask.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
@@ -12,10 +14,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 
 namespace
 {
 const char kBackupFileName[] = "BKMedicalDB.db";
+const int kRestoreProgressSteps = 1000;
 
 // When the backup was written. Many file systems keep no creation time; the last
 // change is the same moment for a file that is only ever replaced whole.
@@ -37,16 +41,32 @@ ConfigDialog::ConfigDialog(QWidget *parent)
     setWindowFlags(Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::CustomizeWindowHint);
     setModal(true);
 
+    m_ui->progressBar_restore->hide();
     const QFileInfo backup(backupPath());
     m_ui->label_text->setText(backup.exists() ? backup.lastModified().toString(Qt::TextDate)
                                               : QStringLiteral("您还未备份数据库"));
 }
 
-ConfigDialog::~ConfigDialog() = default;
+ConfigDialog::~ConfigDialog()
+{
+    // Only the program's end takes the dialog away during a restore: it ends unheard.
+    if (m_restore)
+        m_restore->stop();
+}
 
 void ConfigDialog::setSkinColor(const QString &color)
 {
     m_skinColor = color;
+    m_ui->progressBar_restore->setStyleSheet(PublicData::getProgressBarStyle(color));
+}
+
+void ConfigDialog::reject()
+{
+    if (restoreRunning()) {
+        m_ui->label_text->setText(QStringLiteral("正在还原题库,还原完成后才能关闭."));
+        return;
+    }
+    QDialog::reject();
 }
 
 QString ConfigDialog::backupPath()
@@ -56,6 +76,8 @@ QString ConfigDialog::backupPath()
 
 void ConfigDialog::on_pushButton_databk_clicked()
 {
+    if (restoreRunning())
+        return;
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->backupDatabase(backupPath()) != 0) {
         showFailure(QStringLiteral("备份失败!"), QStringLiteral("备份失败"));
@@ -67,6 +89,8 @@ void ConfigDialog::on_pushButton_databk_clicked()
 
 void ConfigDialog::on_pushButton_Reduction_clicked()
 {
+    if (restoreRunning())
+        return;
     const QFileInfo backup(backupPath());
     if (!backup.exists()) {
         m_ui->label_text->setText(QStringLiteral("您还没有备份文件"));
@@ -90,9 +114,43 @@ void ConfigDialog::on_pushButton_Reduction_clicked()
 
 void ConfigDialog::receiveChoiceDialog()
 {
-    SqliteClass *sqlite = SqliteClass::instance();
-    QString refusal;
-    if (sqlite->restoreDatabase(backupPath(), &refusal) != 0) {
+    if (restoreRunning())
+        return;
+    m_restore = BankFileTask::restore(backupPath());
+    connect(m_restore, &BankFileTask::progress, this, &ConfigDialog::showRestoreStep);
+    connect(m_restore, &BankFileTask::finished, this, &ConfigDialog::restoreEnded);
+    showRestoreStep(int(SqliteClass::RestoreStep::CopyingBackup), 0, 0);
+    m_ui->progressBar_restore->show();
+}
+
+void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes)
+{
+    QProgressBar *bar = m_ui->progressBar_restore;
+    switch (SqliteClass::RestoreStep(step)) {
+    case SqliteClass::RestoreStep::CopyingBackup:
+        // Scaled, so that a bank beyond the range of int still shows its share.
+        bar->setRange(0, kRestoreProgressSteps);
+        bar->setValue(totalBytes > 0 ? int(doneBytes * kRestoreProgressSteps / totalBytes) : 0);
+        m_ui->label_text->setText(QStringLiteral("正在复制备份文件.%1").arg(bar->text()));
+        break;
+    case SqliteClass::RestoreStep::CheckingCopy:
+        // The engine's check says nothing of how far it got: the bar keeps moving instead.
+        bar->setRange(0, 0);
+        m_ui->label_text->setText(QStringLiteral("正在检查备份文件,请稍候."));
+        break;
+    case SqliteClass::RestoreStep::ReplacingBank:
+        bar->setRange(0, 0);
+        m_ui->label_text->setText(QStringLiteral("正在替换题库,请稍候."));
+        break;
+    }
+}
+
+void ConfigDialog::restoreEnded(int result, const QString &refusal)
+{
+    // The task goes by itself; the dialog takes requests again from now on.
+    m_restore = nullptr;
+    m_ui->progressBar_restore->hide();
+    if (result != 0) {
         showFailure(QStringLiteral("还原失败"), QStringLiteral("还原失败"), refusal);
         return;
     }

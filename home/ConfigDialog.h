@@ -2,9 +2,11 @@
 #define CONFIGDIALOG_H
 
 #include <QDialog>
+#include <QPointer>
 #include <QScopedPointer>
 #include <QString>
 
+class BankFileTask;
 class ChoiceDialog;
 
 namespace Ui
@@ -15,7 +17,10 @@ class ConfigDialog;
 // The learner's one backup of the current subject's bank: BKMedicalDB.db beside
 // MedicalDB.db. A backup replaces it only once the new copy is whole; a restore,
 // after a confirmation, puts it back in place of the open bank once a copy of it
-// is checked whole, and the connection opens it without a restart. Every outcome
+// is checked whole, and the connection opens it without a restart. The restore runs
+// off the window's thread (BankFileTask): the progress bar and the status line show
+// how far it got, and until it ends neither button starts anything and the dialog
+// does not close. Its success is told once the restored bank is open. Every outcome
 // shows in the status line, a refusal with its reason, which is logged. Frameless,
 // modal, on top; deletes itself when closed. Owns its confirmation dialog, made on
 // the first restore request. GUI thread only.
@@ -25,6 +30,9 @@ class ConfigDialog : public QDialog
 public:
     explicit ConfigDialog(QWidget *parent = nullptr);
     ~ConfigDialog() override;
+
+    // While a restore runs, Esc and the close button leave the dialog open and say why.
+    void reject() override;
 
     // Passed on to the confirmation dialog.
     void setSkinColor(const QString &color);
@@ -46,12 +54,17 @@ private:
     // The last error goes to the log; the learner reads `failed` with the words of a refusal,
     // else with the cause the error names, or `plainText` when it names none.
     void showFailure(const QString &plainText, const QString &failed, const QString &refusal = QString());
+    void showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes);
+    void restoreEnded(int result, const QString &refusal);
+    bool restoreRunning() const { return !m_restore.isNull(); }
 
     const QScopedPointer<Ui::ConfigDialog> m_ui;
     QScopedPointer<ChoiceDialog> m_confirm;
     // The backup's time as the restore request found it, for the success text.
     QString m_backupTime;
     QString m_skinColor;
+    // The restore under way, if any; it deletes itself when it ends.
+    QPointer<BankFileTask> m_restore;
 };
 
 #endif // CONFIGDIALOG_H

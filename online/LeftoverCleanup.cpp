@@ -2,6 +2,7 @@
 
 #include "core/LogHandler.h"
 #include "core/Platform.h"
+#include "db/BankRestoreHold.h"
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 
@@ -18,6 +19,7 @@ namespace
 const char kDataFolder[] = "data";
 const char kRepairFolder[] = "DataRecovery";
 const char kDownloadFolder[] = "IniFilePath";
+const char kOpenBankFile[] = "MedicalDB.db";
 
 void logRemoval(const QString &leftover, bool removed)
 {
@@ -67,6 +69,8 @@ void LeftoverCleanup::startRemoving(const QString &programFolder, const QString 
     QThreadPool::globalInstance()->start([programFolder, openSubjectFolder] {
         removeUnusedFolders(programFolder, openSubjectFolder);
         removeUnusedDownloads(QDir(programFolder).filePath(QString::fromLatin1(kDownloadFolder)));
+        if (!openSubjectFolder.isEmpty())
+            BankRestoreHold::removeLeftoversOf(QDir(openSubjectFolder).filePath(QString::fromLatin1(kOpenBankFile)));
     });
 }
 

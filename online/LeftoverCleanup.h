@@ -11,11 +11,12 @@ namespace Platform
 class FolderLock;
 }
 
-// What installs, removals, repairs and downloads that were cut short leave behind, and only
-// the program makes: staging folders of an install (PackageUnpacker::isLeftoverName), folders
-// on their way out (DownLoadQThread::isRemovalLeftoverName), both in the program folder and in
-// "data", the data repair's working folder "DataRecovery" with its download, and the packages
-// and partial downloads of the catalogue's download folder "IniFilePath". Nothing ever reads
+// What installs, removals, repairs, restores and downloads that were cut short leave behind,
+// and only the program makes: staging folders of an install (PackageUnpacker::isLeftoverName),
+// folders on their way out (DownLoadQThread::isRemovalLeftoverName), both in the program folder
+// and in "data", the data repair's working folder "DataRecovery" with its download, the packages
+// and partial downloads of the catalogue's download folder "IniFilePath", and the copies of a
+// backup that restores of the open subject's bank left beside it (BankRestoreHold). Nothing ever reads
 // them again, and unremoved they would fill the disk a kill at a time. A subject folder is
 // never one of them: its name comes from PackageUnpacker::packageStem, which never starts
 // with ".". Whoever makes one of these folders holds the program folder (holdProgramFolder)
@@ -28,11 +29,12 @@ class LeftoverCleanup
 public:
     // The leftover folders in programFolder, never the folder of the open subject or one holding it.
     static QStringList find(const QString &programFolder, const QString &openSubjectFolder);
-    // Finds and removes them and the downloads left in "IniFilePath" on a worker thread of the
-    // global pool, logging each one, so that the start never waits for them; the program waits
-    // for the removal before it ends. To be called at the start, before any install, removal
-    // or repair of this run begins. While any running copy of the program holds the program
-    // folder, the folders are left as they are, and only the downloads are looked at.
+    // Finds and removes them, the downloads left in "IniFilePath" and the restores' copies on a
+    // worker thread of the global pool, logging each one, so that the start never waits for
+    // them; the program waits for the removal before it ends. To be called at the start, before
+    // any install, removal, repair or restore of this run begins. While any running copy of the
+    // program holds the program folder, the folders are left as they are, and only the
+    // downloads and the restores' copies are looked at; those of a restore still running stay.
     static void startRemoving(const QString &programFolder, const QString &openSubjectFolder);
     // Removes the packages (".zip") and partial downloads (".part") in the download folder,
     // logging each one, unless a download or an install of any running copy of the program

@@ -4,6 +4,7 @@
 #include "home/ConfigDialog.h"
 #include "home/QuestionsMainUI.h"
 #include "practice/ExamQuestionsWidget.h"
+#include "support/BankLockHolder.h"
 #include "support/BankReplacement.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
@@ -17,6 +18,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QtTest>
+
+#include <memory>
 
 namespace
 {
@@ -149,7 +152,7 @@ void TestBackupDialogInMainWindow::restoreShowsTheRestoredCounts()
     QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
 
     // The page behind the dialog shows what the bank now holds, without leaving it.
-    QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+    QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
 }
 
 void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
@@ -175,15 +178,19 @@ void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
 void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject_data()
 {
     QTest::addColumn<bool>("renamed");
+    QTest::addColumn<bool>("heldAMoment"); // by another program, as the new file's check begins
     // Another instance of the program restores another subject's bank into the file.
-    QTest::newRow("restored into the bank") << false;
+    QTest::newRow("restored into the bank") << false << false;
     // Another program renames another subject's bank over the open file.
-    QTest::newRow("renamed over the bank") << true;
+    QTest::newRow("renamed over the bank") << true << false;
+    // The check of the new file waits for the lock off the window's thread, and then takes it.
+    QTest::newRow("renamed over the bank and held a moment") << true << true;
 }
 
 void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject()
 {
     QFETCH(bool, renamed);
+    QFETCH(bool, heldAMoment);
     const QString bankFile = m_bank->folder() + "/MedicalDB.db";
     const QString otherSubject = m_bank->folder() + "/other.db";
     QVERIFY(QFile::copy(bankFile, otherSubject));
@@ -204,6 +211,11 @@ void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject()
         QVERIFY(BankReplacement::renameOver(otherSubject, bankFile));
     else
         QVERIFY(BankReplacement::restoreInto(otherSubject, bankFile));
+    std::unique_ptr<BankLockHolder> other;
+    if (heldAMoment) {
+        other = std::make_unique<BankLockHolder>(bankFile, 1000);
+        QVERIFY(other->held());
+    }
     SqliteClass *sqlite = SqliteClass::instance();
     // The next save of the learner's is refused as one into a replaced bank.
     QCOMPARE(sqlite->setUserFav(101, 1), -1);

@@ -1,4 +1,5 @@
 #include "core/Platform.h"
+#include "db/BankRestoreHold.h"
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "support/DemoBankFixture.h"
@@ -15,10 +16,11 @@
 
 #include <memory>
 
-// What installs, removals, repairs and downloads that were killed left behind goes at the
-// next start, off the window's thread; the open subject, every installed subject, whatever
+// What installs, removals, repairs, restores and downloads that were killed left behind goes at
+// the next start, off the window's thread; the open subject, every installed subject, whatever
 // else stands in the folders stay; so do the downloads another running copy of the program is
-// making, and every leftover folder while another copy installs, removes or repairs.
+// making, every leftover folder while another copy installs, removes or repairs, and the
+// restores' copies beside the open bank while another copy restores it.
 class TestLeftoversAtStart : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ const char kMainWindowUp[] = "主窗口已启动";
 const char kRemoved[] = "已删除中断的操作留下的[";
 const char kDownloadsInUse[] = "正在使用中,其中的下载留待下次删除";
 const char kFoldersInUse[] = "正在使用中,中断的操作留下的文件夹留待下次删除";
+const char kRestoreRemoved[] = "已删除中断的还原留下的[";
+const char kRestoreInUse[] = "正在使用中,中断的还原留下的文件留待下次删除";
 
 QStringList filesBelow(const QString &folder)
 {
@@ -59,6 +63,8 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay_data()
     QTest::newRow("a start on the open subject while another copy installs") << true << "install";
     QTest::newRow("a start without a bank while another copy installs") << false << "install";
     QTest::newRow("a start on the open subject while another copy repairs") << true << "repair";
+    // Another copy restores the open subject's bank from its backup.
+    QTest::newRow("a start on the open subject while another copy restores") << true << "restore";
 }
 
 void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
@@ -93,13 +99,27 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
         QVERIFY(program.writeFile(file, file.toUtf8()));
     QVERIFY(QFile::link(program.filePath("elsewhere/installnew_N14_w.zip"), program.filePath("IniFilePath/link.zip")));
     const QStringList subject = filesBelow(program.filePath("data/sub"));
+    // The copies of a backup that restores killed before their end left beside the bank, in
+    // this version's folder of them and as the earlier versions named theirs.
+    const QStringList restoreCopies{"data/sub/MedicalDB.db.restoring/restore-4242-0", "data/sub/MedicalDB.db.restore"};
+    if (withBank) {
+        for (const QString &file : restoreCopies)
+            QVERIFY(program.writeFile(file, file.toUtf8()));
+        QVERIFY(program.writeFile("data/sub/MedicalDB.db.restoring/notes.txt", "notes"));
+    }
+    // What a restore of another running copy holds while it copies the backup beside the bank.
+    std::unique_ptr<BankRestoreHold> restoreHold;
+    if (otherCopy == "restore") {
+        restoreHold = std::make_unique<BankRestoreHold>(program.filePath("data/sub/MedicalDB.db"));
+        QVERIFY(restoreHold->isHeld());
+    }
     // What a download of another running copy holds while it writes its part.
     std::unique_ptr<Platform::FolderLock> hold;
     if (otherCopy == "download")
         hold = std::make_unique<Platform::FolderLock>(program.filePath("IniFilePath"), Platform::FolderLock::Shared);
     else if (otherCopy == "repair")
         hold = LeftoverCleanup::holdProgramFolder();
-    QVERIFY(otherCopy.isEmpty() || otherCopy == "install" || hold->isHeld());
+    QVERIFY(otherCopy.isEmpty() || otherCopy == "install" || otherCopy == "restore" || hold->isHeld());
     // An install is held at its first step, with its staging folder made, until the test lets it go.
     InstallGate gate;
     QPointer<PackageInstallTask> install;
@@ -127,7 +147,16 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
                  qPrintable(program.log()));
     if (downloadsInUse)
         QVERIFY2(program.waitForLog(QString::fromUtf8(kDownloadsInUse)), qPrintable(program.log()));
+    const bool restoring = otherCopy == "restore";
+    if (withBank)
+        QVERIFY2(program.waitForLog(restoring ? QString::fromUtf8(kRestoreInUse) : QString::fromUtf8(kRestoreRemoved)),
+                 qPrintable(program.log()));
     program.stop();
+    QCOMPARE(program.log().count(QString::fromUtf8(kRestoreRemoved)), withBank && !restoring ? 2 : 0);
+    for (const QString &file : restoreCopies)
+        QVERIFY2(QFileInfo::exists(program.filePath(file)) == (withBank && restoring), qPrintable(file));
+    if (withBank)
+        QCOMPARE(program.readFile("data/sub/MedicalDB.db.restoring/notes.txt"), QByteArray("notes"));
 
     for (const QString &folder : goneFolders)
         QVERIFY2(QFileInfo::exists(program.filePath(folder)) == foldersInUse, qPrintable(folder));
@@ -140,8 +169,16 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
     for (const QString &file : kept)
         QCOMPARE(program.readFile(file), file.toUtf8());
     QVERIFY(QFileInfo(program.filePath("IniFilePath/link.zip")).isSymLink());
-    // The open subject keeps every file (its bank gains indexes at the start).
-    QCOMPARE(filesBelow(program.filePath("data/sub")), subject);
+    // The open subject keeps every file (its bank gains indexes at the start), and only the
+    // running restore's copies of what restores left beside its bank.
+    QStringList subjectAfter = subject;
+    if (withBank)
+        subjectAfter << "MedicalDB.db.restoring/notes.txt";
+    if (withBank && restoring)
+        subjectAfter << "MedicalDB.db.restoring/restore-4242-0"
+                     << "MedicalDB.db.restore";
+    subjectAfter.sort();
+    QCOMPARE(filesBelow(program.filePath("data/sub")), subjectAfter);
     if (install) {
         // The install the start left alone ends well.
         QSignalSpy finished(install.data(), &PackageInstallTask::finished);

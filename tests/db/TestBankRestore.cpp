@@ -1,10 +1,14 @@
 #include "core/SecretSettings.h"
+#include "db/BankConnection.h"
+#include "db/BankRestoreHold.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "support/BankLockHolder.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
+#include "support/LogCapture.h"
+#include "support/RestoreHalfway.h"
 #include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
 #include "support/TempWorkDir.h"
@@ -13,35 +17,127 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <QtTest>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
 {
-// Environment of the child process that restores and is killed halfway through the copy.
+// Environment of a child process, another copy of the program, that restores: the bank, the
+// backup, and whether it stops once half the backup is copied beside the bank, until it is
+// killed or until a line comes on its standard input.
 const char kChildBank[] = "BANK_RESTORE_CHILD_BANK";
 const char kChildBackup[] = "BANK_RESTORE_CHILD_BACKUP";
+const char kChildStop[] = "BANK_RESTORE_CHILD_STOP";
+const char kStopForGood[] = "for good";
+const char kStopUntilTold[] = "until told";
 const char kChildStopped[] = "STOPPED";
+const char kChildResult[] = "RESULT ";
+const char kChildRefusal[] = "REFUSAL ";
+const char kRestoreRunning[] = "另一个窗口正在还原题库";
 
-// The child: opens the bank, restores, and once half the backup is copied beside the bank
-// reports it and waits to be killed.
+// The child: opens the bank, restores, stops halfway if asked, and prints its result and the
+// words of its refusal.
 int runRestoreChild()
 {
     SqliteClass *sqlite = SqliteClass::instance();
     if (sqlite->openDatabase(qEnvironmentVariable(kChildBank), SecretSettings::databasePassphrase(), 1) !=
         SqliteClass::Opened)
         return 1;
-    SqliteClass::setRestoreHook([](qint64 copied, qint64 total) {
-        if (copied * 2 < total)
-            return;
-        std::printf("%s\n", kChildStopped);
-        std::fflush(stdout);
-        for (;;)
-            QThread::sleep(1);
-    });
-    return sqlite->restoreDatabase(qEnvironmentVariable(kChildBackup)) == 0 ? 0 : 1;
+    const QByteArray stop = qgetenv(kChildStop);
+    if (!stop.isEmpty()) {
+        SqliteClass::setRestoreHook([stop, stopped = false](qint64 copied, qint64 total) mutable {
+            if (stopped || copied * 2 < total)
+                return;
+            stopped = true;
+            std::printf("%s\n", kChildStopped);
+            std::fflush(stdout);
+            if (stop == kStopUntilTold) {
+                char line[16];
+                std::fgets(line, sizeof line, stdin);
+                return;
+            }
+            for (;;)
+                QThread::sleep(1);
+        });
+    }
+    QString refusal;
+    const int result = sqlite->restoreDatabase(qEnvironmentVariable(kChildBackup), &refusal);
+    std::printf("%s%d\n%s%s\n", kChildResult, result, kChildRefusal, refusal.toUtf8().constData());
+    std::fflush(stdout);
+    return 0;
+}
+
+// Another copy of the program restoring `backup` into `bank`, started now.
+class RestoringCopy
+{
+public:
+    RestoringCopy(const QString &bank, const QString &backup, const char *stop = nullptr)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QString::fromLatin1(kChildBank), bank);
+        environment.insert(QString::fromLatin1(kChildBackup), backup);
+        if (stop)
+            environment.insert(QString::fromLatin1(kChildStop), QString::fromLatin1(stop));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QCoreApplication::applicationFilePath(), QStringList());
+    }
+    ~RestoringCopy()
+    {
+        m_process.kill();
+        m_process.waitForFinished();
+    }
+
+    // Until the copy says it stopped halfway; false when it ended or said nothing.
+    bool waitUntilStopped()
+    {
+        while (!m_output.contains(kChildStopped) && m_process.state() != QProcess::NotRunning &&
+               m_process.waitForReadyRead(30000))
+            m_output += m_process.readAllStandardOutput();
+        return m_output.contains(kChildStopped);
+    }
+    void goOn() { m_process.write("go\n"); }
+    void kill() { m_process.kill(); }
+    QProcess &process() { return m_process; }
+    // Until it has ended: its restore's result, -2 when it printed none.
+    int result()
+    {
+        m_process.waitForFinished(60000);
+        m_output += m_process.readAllStandardOutput();
+        const int at = m_output.indexOf(kChildResult);
+        return at < 0 ? -2 : m_output.mid(at + int(qstrlen(kChildResult))).split('\n').first().toInt();
+    }
+    QString refusal()
+    {
+        const int at = m_output.indexOf(kChildRefusal);
+        return at < 0 ? QString()
+                      : QString::fromUtf8(m_output.mid(at + int(qstrlen(kChildRefusal))).split('\n').first());
+    }
+    QByteArray output() const { return m_output; }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+};
+
+// The copies of backups that restores made beside the bank, as the program makes them now and
+// as its earlier versions did.
+QStringList restoreCopies(const QString &bank)
+{
+    QStringList copies;
+    const QFileInfoList entries =
+        QDir(BankRestoreHold::folderOf(bank)).entryInfoList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QFileInfo &entry : entries)
+        copies << entry.filePath();
+    if (QFileInfo::exists(bank + QStringLiteral(".restore")))
+        copies << bank + QStringLiteral(".restore");
+    return copies;
 }
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -87,7 +183,11 @@ private slots:
     void heldFileIsToldAsBusy();
     void restoreWaitsForARecordClearing();
     void restoreWaitsForRowsBeingRead();
+    void killedRestoreLeavesTheBankAsItWas_data();
     void killedRestoreLeavesTheBankAsItWas();
+    void twoCopiesRestoreOneAtATime_data();
+    void twoCopiesRestoreOneAtATime();
+    void nothingIsWrittenWhileARestoreRuns();
 
 private:
     enum Damage { NoFile, HalfThePages, CutMidPage, OnePageZeroed, AnotherPassphrase, PlainSqlite, Folder, Garbage };
@@ -371,46 +471,166 @@ void TestBankRestore::restoreWaitsForRowsBeingRead()
     QCOMPARE(records(), backedUp);
 }
 
+void TestBankRestore::killedRestoreLeavesTheBankAsItWas_data()
+{
+    QTest::addColumn<bool>("atTheStart"); // else the next restore finds what the killed one left
+    QTest::newRow("then a start") << true;
+    QTest::newRow("then another restore") << false;
+}
+
 void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
 {
+    QFETCH(bool, atTheStart);
     // A backup of several parts of the copy, and a bank much smaller than it.
-    QVERIFY(SmallBankCopy::exec(
-        {"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
-         "INSERT INTO tQueLog (type, userNote) SELECT '002', printf('%d %.3990c', i, 'x') FROM n"}));
+    QVERIFY(SmallBankCopy::growToSeveralMiB());
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
     QVERIFY(SmallBankCopy::exec({"delete from tQueLog where type = '002'", "vacuum"}));
     sqlite->closeDatabase();
     const QByteArray bank = fileBytes(bankPath());
-    const QString restored = bankPath() + QStringLiteral(".restore");
 
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QString::fromLatin1(kChildBank), bankPath());
-    environment.insert(QString::fromLatin1(kChildBackup), backupPath());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForStarted());
-    QByteArray output;
-    while (!output.contains(kChildStopped) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
-        output += child.readAllStandardOutput();
-    const bool stopped = output.contains(kChildStopped);
-    const bool copying = QFileInfo(restored).size() > 0;
-    child.kill();
-    QVERIFY(child.waitForFinished());
-    QVERIFY2(stopped, output.constData());
-    QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-    QVERIFY(copying);
+    {
+        RestoringCopy child(bankPath(), backupPath(), kStopForGood);
+        QVERIFY(child.process().waitForStarted());
+        const bool stopped = child.waitUntilStopped();
+        const QStringList copies = restoreCopies(bankPath());
+        const bool copying = copies.size() == 1 && QFileInfo(copies.first()).size() > 0;
+        child.kill();
+        QVERIFY(child.process().waitForFinished());
+        QVERIFY2(stopped, child.output().constData());
+        QCOMPARE(child.process().exitStatus(), QProcess::CrashExit);
+        QVERIFY(copying);
+    }
 
     QVERIFY2(fileBytes(bankPath()) == bank, "the bank is not the one from before the restore");
     QVERIFY(!QFileInfo::exists(bankPath() + QStringLiteral("-journal")));
-    // The next restore writes over what the killed one left and puts the backup in place.
+    QCOMPARE(restoreCopies(bankPath()).size(), 1);
+    LogCapture log;
+    if (atTheStart) {
+        // What the start does with the folder of the bank it opens.
+        BankRestoreHold::removeLeftoversOf(bankPath());
+        QVERIFY(restoreCopies(bankPath()).isEmpty());
+    }
+    // The next restore puts the backup in place, and leaves no copy beside the bank.
     QCOMPARE(sqlite->openDatabase(bankPath(), SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
     QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
-    QVERIFY(!QFileInfo::exists(restored));
+    QVERIFY(restoreCopies(bankPath()).isEmpty());
+    QCOMPARE(log.count(QStringLiteral("已删除中断的还原留下的[")), 1);
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002'").toInt(), 2500);
     QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+void TestBankRestore::twoCopiesRestoreOneAtATime_data()
+{
+    QTest::addColumn<int>("firstBackup"); // the backup the copy that starts first restores: 0 or 1
+    QTest::addColumn<bool>("together");   // both start at once, neither stops halfway
+    QTest::newRow("the first backup first, the second meanwhile") << 0 << false;
+    QTest::newRow("the second backup first, the first meanwhile") << 1 << false;
+    QTest::newRow("both at once") << 0 << true;
+}
+
+// Two copies of the program restore two sound backups of one bank: the bank ends as exactly
+// one backup, and a copy that did not restore says that another one did.
+void TestBankRestore::twoCopiesRestoreOneAtATime()
+{
+    QFETCH(int, firstBackup);
+    QFETCH(bool, together);
+    QVERIFY(SmallBankCopy::growToSeveralMiB());
+    SqliteClass *sqlite = SqliteClass::instance();
+    const QStringList backups{m_bank->folder() + QStringLiteral("/BK1.db"),
+                              m_bank->folder() + QStringLiteral("/BK2.db")};
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(sqlite->backupDatabase(backups[0]), 0);
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(sqlite->backupDatabase(backups[1]), 0);
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("C"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    sqlite->closeDatabase();
+    const QByteArray bank = fileBytes(bankPath());
+    const QList<QByteArray> backedUp{fileBytes(backups[0]), fileBytes(backups[1])};
+
+    RestoringCopy first(bankPath(), backups[firstBackup], together ? nullptr : kStopUntilTold);
+    QVERIFY(first.process().waitForStarted());
+    if (!together)
+        QVERIFY2(first.waitUntilStopped(), first.output().constData());
+    RestoringCopy second(bankPath(), backups[1 - firstBackup]);
+    QVERIFY(second.process().waitForStarted());
+    if (!together) {
+        // The second copy is told at once, while the first one still copies its backup.
+        QCOMPARE(second.result(), -1);
+        QVERIFY2(second.refusal().contains(QString::fromUtf8(kRestoreRunning)), qPrintable(second.refusal()));
+        QVERIFY(fileBytes(bankPath()) == bank);
+        first.goOn();
+        QVERIFY2(first.result() == 0, first.output().constData());
+        QVERIFY2(fileBytes(bankPath()) == backedUp[firstBackup], "the bank is not the first copy's backup");
+    } else {
+        QList<int> restored;
+        for (RestoringCopy *copy : {&first, &second}) {
+            const int result = copy->result();
+            QVERIFY2(result == 0 || copy->refusal().contains(QString::fromUtf8(kRestoreRunning)),
+                     copy->output().constData());
+            if (result == 0)
+                restored << (copy == &first ? firstBackup : 1 - firstBackup);
+        }
+        QVERIFY(!restored.isEmpty());
+        const QByteArray now = fileBytes(bankPath());
+        QVERIFY2(std::any_of(restored.cbegin(), restored.cend(), [&](int which) { return now == backedUp[which]; }),
+                 "the bank is no backup that a copy restored");
+    }
+    QVERIFY(restoreCopies(bankPath()).isEmpty());
+    QCOMPARE(sqlite->openDatabase(bankPath(), SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
+    QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+// While a restore runs nothing goes into the bank that it replaces: the program's own writes
+// are refused at once in words that say why, another program's wait for the bank's lock and
+// are refused as the bank being in use, and a second restore of the program is told that one
+// runs. Once the restore is over the bank takes writes again.
+void TestBankRestore::nothingIsWrittenWhileARestoreRuns()
+{
+    QVERIFY(SmallBankCopy::growToSeveralMiB());
+    SqliteClass *sqlite = SqliteClass::instance();
+    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
+    const QByteArray bank = fileBytes(bankPath());
+
+    RestoreHalfway halfway;
+    int restored = -1;
+    QScopedPointer<QThread> restorer(QThread::create([&] { restored = sqlite->restoreDatabase(backupPath()); }));
+    restorer->start();
+    // Whatever fails below, the restore ends before the test does.
+    const auto ending = qScopeGuard([&] {
+        halfway.letGo();
+        restorer->wait();
+    });
+    QVERIFY(halfway.waitUntilReached());
+
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), -1);
+    QVERIFY2(SaveFailureCause::ofEngineText(sqlite->lastError()) == SaveFailureCause::restoreRunning(),
+             qPrintable(sqlite->lastError()));
+    QCOMPARE(sqlite->setUserNote(104, QStringLiteral("笔记")), -1);
+    QCOMPARE(sqlite->setUserFav(104, 1), -1);
+    QVERIFY2(SaveFailureCause::ofEngineText(sqlite->lastError()) == SaveFailureCause::restoreRunning(),
+             qPrintable(sqlite->lastError()));
+    {
+        BankConnection other(QStringLiteral("another program"));
+        QVERIFY(other.open(bankPath(), false));
+        QSqlQuery write(other.database());
+        QVERIFY(!write.exec(QStringLiteral("update tQue set userAnswer = 'D' where queId = 105")));
+        QVERIFY2(SaveFailureCause::isInUse(write.lastError().text()), qPrintable(write.lastError().text()));
+    }
+    QString refusal;
+    QCOMPARE(sqlite->restoreDatabase(backupPath(), &refusal), -1);
+    QVERIFY2(refusal.contains(QString::fromUtf8(kRestoreRunning)), qPrintable(refusal));
+    QVERIFY(fileBytes(bankPath()) == bank);
+
+    halfway.letGo();
+    QVERIFY(restorer->wait());
+    QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
+    QVERIFY(records().contains(QStringLiteral("103=A")));
+    QVERIFY(!records().contains(QStringLiteral("104=B")));
+    QVERIFY(SmallBankCopy::scalar("select ifnull(userAnswer, '') from tQue where queId = 105").toString() != "D");
+    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QVERIFY(records().contains(QStringLiteral("104=B")));
 }
 
 int main(int argc, char *argv[])

@@ -2,6 +2,7 @@
 #include "db/BankConnection.h"
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
+#include "support/BankReplacement.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "tools/demobank/DemoBankGenerator.h"
@@ -93,6 +94,7 @@ private slots:
     void fileLimitIsToldInWords();
     void interruptionLeavesBankAsItWas();
     void writeDuringUpgradeIsNotLost();
+    void bankRenamedOverDuringUpgradeIsTold();
     void readerAtReplacementIsWaitedFor();
     void writerAtTheStartIsWaitedFor();
     void saveDuringHandOverIsKept_data();
@@ -657,6 +659,31 @@ void TestDatabaseUpgrade::writeDuringUpgradeIsNotLost()
     QSqlQuery query(check.database());
     QVERIFY(query.exec("select userAnswer from tQue where queId=104") && query.next());
     QCOMPARE(query.value(0).toString(), QStringLiteral("E"));
+}
+
+// Another copy of the program restores its backup while the upgrade merges: the restored bank
+// stays as it was put in place, and the upgrade says why it did not go through rather than
+// writing its pages into the file the restore replaced.
+void TestDatabaseUpgrade::bankRenamedOverDuringUpgradeIsTold()
+{
+    const QString restored = m_dir->filePath(QStringLiteral("restored.db"));
+    QVERIFY(QFile::copy(m_bank, restored));
+    QVERIFY(execAll(restored, {QStringLiteral("update tQue set userAnswer='R' where queId=104")}));
+    const QByteArray restoredBytes = fileBytes(restored);
+    bool renamed = false;
+    const QMetaObject::Connection connection =
+        connect(SqliteClass::instance(), &SqliteClass::sendCopyTable, this, [&](int, int, const QString &text) {
+            if (!renamed && text.startsWith(QStringLiteral("更新数据表")))
+                renamed = BankReplacement::renameOver(restored, m_bank);
+        });
+    const int result = upgrade(m_bank, m_reference);
+    disconnect(connection);
+    QVERIFY(renamed);
+    QCOMPARE(result, -1);
+    QVERIFY2(SqliteClass::instance()->lastError().contains(QStringLiteral("题库在升级期间被替换")),
+             qPrintable(SqliteClass::instance()->lastError()));
+    QCOMPARE(fileBytes(m_bank), restoredBytes);
+    QVERIFY(!QFile::exists(BankUpgrade::workingCopyPath(m_bank)));
 }
 
 void TestDatabaseUpgrade::readerAtReplacementIsWaitedFor()

@@ -5,6 +5,7 @@
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/ProgramLog.h"
+#include "support/RestoreHalfway.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -15,6 +16,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QtTest>
 
@@ -58,6 +60,7 @@ private slots:
     void refusedBackupSaysWhy();
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
+    void restoreRunsOffTheWindowThread();
     void confirmationTakesTheSkinColour();
     void closeButtonDeletesTheDialog();
 
@@ -180,10 +183,16 @@ void TestBackupDialog::confirmedRestoreBringsBackTheBackup()
     QCOMPARE(confirm->findChild<QLabel *>(QStringLiteral("label_title"))->text(), QStringLiteral("提示"));
     QCOMPARE(confirm->findChild<QLabel *>(QStringLiteral("label_message"))->text(),
              QStringLiteral("您确定要把备份还原吗？"));
+    // What the bank holds when the dialog says that the restore went through.
+    QString atSuccess;
+    connect(m_dialog, &ConfigDialog::restored, this, [&] { atSuccess = answerOf(103) + status(); });
     clickConfirmation("pushButton_save");
 
-    QCOMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    const QString success = QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate));
+    QTRY_COMPARE(status(), success);
+    QCOMPARE(atSuccess, QStringLiteral("A") + success);
     QVERIFY(!confirmation());
+    QVERIFY(!m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"))->isVisible());
     QCOMPARE(answerOf(103), QStringLiteral("A"));
     QCOMPARE(answerOf(104), QStringLiteral("-"));
     QVERIFY(QFileInfo::exists(backupPath()));
@@ -225,7 +234,7 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     click("pushButton_Reduction");
     QCOMPARE(confirmation(), first);
     clickConfirmation("pushButton_save");
-    QVERIFY(status().startsWith(QStringLiteral("还原:")));
+    QTRY_VERIFY(status().startsWith(QStringLiteral("还原:")));
     QVERIFY(answerOf(103) != QStringLiteral("E"));
 }
 
@@ -277,7 +286,7 @@ void TestBackupDialog::refusedBackupSaysWhy()
     click("pushButton_Reduction");
     QVERIFY(confirmation());
     clickConfirmation("pushButton_save");
-    QCOMPARE(status(), told);
+    QTRY_COMPARE(status(), told);
     // The words fit the status line whole.
     auto *line = m_dialog->findChild<QLabel *>(QStringLiteral("label_text"));
     QVERIFY2(line->heightForWidth(line->width()) <= line->height(), qPrintable(told));
@@ -317,12 +326,58 @@ void TestBackupDialog::fullDiskIsNamed()
             clickConfirmation("pushButton_save");
         else
             click("pushButton_databk");
+        // The restore ends off the window's thread, while the limit lasts.
+        QTRY_COMPARE(status(), told);
     }
-    QCOMPARE(status(), told);
     QVERIFY(!ProgramLog::linesWith(QStringLiteral("File too large")).isEmpty());
     QCOMPARE(fileBytes(backupPath()), backup);
     QCOMPARE(fileBytes(bankPath()), bank);
     QCOMPARE(answerOf(103), QStringLiteral("E"));
+}
+
+// A restore leaves the window answering: the dialog shows how far it got, starts nothing more
+// and stays open until it ends, and says it went through once the backup's bank is open.
+void TestBackupDialog::restoreRunsOffTheWindowThread()
+{
+    // A backup of several parts of the restore's copy.
+    QVERIFY(SmallBankCopy::growToSeveralMiB());
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}));
+    QVERIFY(QFile::copy(bankPath(), backupPath()));
+    QVERIFY(setBackupTime(backupPath()));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QByteArray bank = fileBytes(bankPath());
+    const QByteArray backup = fileBytes(backupPath());
+    RestoreHalfway halfway(5000);
+    openDialog();
+    click("pushButton_Reduction");
+    QVERIFY(confirmation());
+    clickConfirmation("pushButton_save");
+
+    // The window's thread goes on while the backup is copied halfway.
+    QVERIFY(halfway.waitUntilReached());
+    QTRY_VERIFY2(status().startsWith(QStringLiteral("正在复制备份文件.")), qPrintable(status()));
+    auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
+    QVERIFY(bar);
+    QTRY_VERIFY2(bar->value() > 0 && status() == QStringLiteral("正在复制备份文件.%1").arg(bar->text()),
+                 qPrintable(status()));
+    QVERIFY(bar->isVisible());
+    // Neither button starts anything, and the dialog stays.
+    click("pushButton_Reduction");
+    QVERIFY(!confirmation());
+    click("pushButton_databk");
+    QCOMPARE(fileBytes(backupPath()), backup);
+    click("pushButton");
+    QTest::keyClick(m_dialog, Qt::Key_Escape);
+    QVERIFY(m_dialog->isVisible());
+    QCOMPARE(status(), QStringLiteral("正在还原题库,还原完成后才能关闭."));
+    QCOMPARE(fileBytes(bankPath()), bank);
+
+    halfway.letGo();
+    QTRY_COMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    QVERIFY(!bar->isVisible());
+    QCOMPARE(answerOf(103), QStringLiteral("A"));
+    click("pushButton");
+    QVERIFY(!m_dialog->isVisible());
 }
 
 void TestBackupDialog::confirmationTakesTheSkinColour()

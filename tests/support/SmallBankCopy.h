@@ -66,6 +66,15 @@ public:
         return exec(triggers);
     }
 
+    // Adds 2,500 reports of 4 KB to the answer log (type '002'): a bank of 10 MB, which a
+    // backup, a restore or a copy of it goes through in several parts.
+    static bool growToSeveralMiB()
+    {
+        return exec({QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2500) "
+                                    "INSERT INTO tQueLog (type, userNote) SELECT '002', printf('%d %.3990c', i, 'x') "
+                                    "FROM n")});
+    }
+
     // The answer log as "queId=userAnswer" in its order, joined by ";".
     static QString answerLog()
     {

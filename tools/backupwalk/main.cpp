@@ -3,17 +3,21 @@
 // restore asked for and confirmed, then a backup that cannot be written, and restores of
 // backups that are not whole banks of the program (one without the program's tables, one
 // damaged in its middle), each refused with its cause. Buttons are
-// clicked with mouse events. The dialog is saved as a picture after each step, and on
-// a real X display the whole screen with the confirmation. The walk fails when the
-// status line or the bank does not show what the step must leave, or the status line's
-// words do not fit it.
+// clicked with mouse events. The dialog is saved as a picture after each step, also while
+// the restore copies the backup halfway (the bank is padded with a table of its own first,
+// so that the copy takes several parts), and on a real X display the whole screen with the
+// confirmation and with the restore's progress. The walk fails when the status line or the
+// bank does not show what the step must leave, or the status line's words do not fit it.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPointer>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 #include <QtTest>
 
@@ -24,6 +28,7 @@
 #include "home/ConfigDialog.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
+#include "support/RestoreHalfway.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
 
@@ -39,8 +44,8 @@ const struct
     const char *picture;
 } kRefusedBackups[] = {
     {CraftedBank::WithoutTables, "还原失败:题库文件[BKMedicalDB.db]缺少数据表[tCate]、",
-     "06-refused-without-tables.png"},
-    {CraftedBank::DamagedMiddlePage, "还原失败:题库文件[BKMedicalDB.db]不完整或已损坏.", "07-refused-damaged.png"}};
+     "07-refused-without-tables.png"},
+    {CraftedBank::DamagedMiddlePage, "还原失败:题库文件[BKMedicalDB.db]不完整或已损坏.", "08-refused-damaged.png"}};
 
 class Walk : private WalkLog
 {
@@ -62,7 +67,12 @@ private:
     bool answer(const QString &text);
     bool expectAnswer(const QString &text);
     bool expectStatus(const QString &start, const QString &picture);
+    // The status line once the restore the dialog runs has ended.
+    bool expectRestoreEnd(const QString &start, const QString &picture);
     static ChoiceDialog *confirmation();
+    // Pads the bank with a table of its own, or takes it out again, so that the later walks
+    // of the same folder find the bank as it was.
+    bool padBank(bool padded);
 
     bool backUp();
     bool restore();
@@ -102,6 +112,36 @@ bool Walk::expectStatus(const QString &start, const QString &picture)
     return true;
 }
 
+bool Walk::expectRestoreEnd(const QString &start, const QString &picture)
+{
+    const bool ended = QTest::qWaitFor(
+        [this] {
+            auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
+            return !bar->isVisible();
+        },
+        60000);
+    if (!ended)
+        return fail(QStringLiteral("the restore did not end: %1").arg(status()));
+    return expectStatus(start, picture);
+}
+
+bool Walk::padBank(bool padded)
+{
+    say(padded ? QStringLiteral("pad the bank with a table of its own, 4 MB")
+               : QStringLiteral("take the padding out of the bank again"));
+    QSqlQuery query(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    const QStringList statements =
+        padded ? QStringList{QStringLiteral("create table walkPadding (bytes blob)"),
+                             QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where "
+                                            "i < 1000) insert into walkPadding select randomblob(4000) from n")}
+               : QStringList{QStringLiteral("drop table walkPadding"), QStringLiteral("vacuum")};
+    for (const QString &statement : statements) {
+        if (!query.exec(statement))
+            return fail(QStringLiteral("%1: %2").arg(statement, query.lastError().text()));
+    }
+    return true;
+}
+
 ChoiceDialog *Walk::confirmation()
 {
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -127,11 +167,23 @@ bool Walk::restore()
         return fail(QStringLiteral("no confirmation before the restore"));
     save(confirm, QStringLiteral("03-confirmation.png"));
     saveScreen(QStringLiteral("03-confirmation-screen.png"));
+    // The restore stops once half the backup is copied, until its picture is taken.
+    RestoreHalfway halfway(60000);
     say(QStringLiteral("confirm"));
     click(confirm, "pushButton_save");
     if (confirmation())
         return fail(QStringLiteral("the confirmation stays open"));
-    return expectStatus(QStringLiteral("还原:"), QStringLiteral("04-restored.png"));
+    auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
+    const bool stopped = QTest::qWaitFor([&] { return halfway.isReached() && bar->value() > 0; }, 60000);
+    QApplication::processEvents();
+    const bool shown = stopped && expectStatus(QStringLiteral("正在复制备份文件."), QStringLiteral("04-restoring.png"));
+    if (shown)
+        saveScreen(QStringLiteral("04-restoring-screen.png"));
+    halfway.letGo();
+    const bool ended = expectRestoreEnd(QStringLiteral("还原:"), QStringLiteral("05-restored.png"));
+    if (!stopped)
+        return fail(QStringLiteral("the restore did not show its progress: %1").arg(status()));
+    return shown && ended;
 }
 
 bool Walk::failedBackUp()
@@ -141,7 +193,7 @@ bool Walk::failedBackUp()
     if (!QDir().mkdir(blocker))
         return fail(QStringLiteral("cannot make the folder %1").arg(blocker));
     click(m_dialog, "pushButton_databk");
-    const bool shown = expectStatus(QStringLiteral("备份失败!"), QStringLiteral("05-backup-failed.png"));
+    const bool shown = expectStatus(QStringLiteral("备份失败!"), QStringLiteral("06-backup-failed.png"));
     QDir().rmdir(blocker);
     return shown;
 }
@@ -168,7 +220,7 @@ bool Walk::refusedRestores()
             break;
         }
         click(confirm, "pushButton_save");
-        refused = expectStatus(QString::fromUtf8(crafted.told), QLatin1String(crafted.picture)) &&
+        refused = expectRestoreEnd(QString::fromUtf8(crafted.told), QLatin1String(crafted.picture)) &&
                   expectAnswer(QStringLiteral("A")) &&
                   (fileBytes(bank) == before || fail(QStringLiteral("the refused restore changed the bank")));
         if (!refused)
@@ -194,9 +246,9 @@ int Walk::run()
         return 1;
     }
     const bool walked = expectStatus(QStringLiteral("您还未备份数据库"), QStringLiteral("01-opened.png")) &&
-                        answer(QStringLiteral("A")) && backUp() && answer(QStringLiteral("B")) &&
+                        answer(QStringLiteral("A")) && padBank(true) && backUp() && answer(QStringLiteral("B")) &&
                         expectAnswer(QStringLiteral("B")) && restore() && expectAnswer(QStringLiteral("A")) &&
-                        failedBackUp() && refusedRestores();
+                        failedBackUp() && refusedRestores() && padBank(false);
     if (walked && m_dialog) {
         say(QStringLiteral("close"));
         click(m_dialog, "pushButton");
