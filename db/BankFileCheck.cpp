@@ -4,6 +4,7 @@
 #include "db/BankForeignShapes.h"
 #include "db/BankHeader.h"
 #include "db/BankSchema.h"
+#include "db/KeySequence.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
 
@@ -105,7 +106,7 @@ QString BankFileCheck::foreignShapesOf(BankConnection &connection, const QString
 {
     QList<BankForeignShapes::Object> objects;
     BankForeignShapes::Failure error;
-    if (!BankForeignShapes::list(connection.handle(), &objects, &error)) {
+    if (!BankForeignShapes::list(connection.handle(), KeySequence::kRowsAheadOfABankTakenIn, &objects, &error)) {
         qDebug().noquote() << QStringLiteral("题库文件[%1]的结构读不出:%2").arg(connection.path(), error.text);
         return SqliteClass::isLockCode(error.engineCode) ? SqliteClass::busyBankText(shownName)
                                                          : SqliteClass::damagedBankText(shownName);

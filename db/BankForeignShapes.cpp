@@ -165,8 +165,6 @@ struct PlainColumn
     // The default's literal, from its first token to past its last; -1 without one.
     int defaultAt = -1;
     int defaultEnd = -1;
-    // Keyed with AUTOINCREMENT.
-    bool countsUp = false;
 };
 
 // Whether the part is a plain column in a table keyed by `key`, read into `column`.
@@ -186,7 +184,6 @@ bool readPlainColumn(const Tokens &part, const ProgramTable &key, PlainColumn *c
             if (at < part.size() && part.at(at).is("autoincrement")) {
                 if (!key.mayKey(part, true))
                     return false;
-                column->countsUp = true;
                 ++at;
             }
             hasKey = true;
@@ -313,9 +310,10 @@ struct SchemaRow
 // they can be read, for the judging of its indexes. A column of the program's keeps the kind of
 // value the program's gives it (its affinity), or has none as in the untyped banks, and has no
 // default of its own; columns the program does not have are never written by it but through
-// their defaults. `countingKey` becomes the program's key where the table lets it count up.
+// their defaults. `numbered` becomes the table's name where the program's table of that name
+// counts its rows up, whatever this one declares: the program's order of them rests on their numbers.
 void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArray, QList<QByteArray>> &columns,
-                BankSchema::KeyColumn *countingKey)
+                QByteArray *numbered)
 {
     const Tokens &tokens = row.tokens;
     if (at + 1 >= tokens.size() || !tokens.at(at).isName() || !tokens.at(at + 1).isSymbol('(')) {
@@ -336,8 +334,6 @@ void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArr
             addKindsOfPart(part, program, kinds);
             continue;
         }
-        if (plain.countsUp)
-            *countingKey = program.key();
         const BankSchema::Column *programColumn = program.column(part.first().name());
         if (!programColumn) {
             defaultBytes += literalBytes(part, plain);
@@ -364,6 +360,9 @@ void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArr
     }
     if (close + 1 < tokens.size() && kinds.size() == before)
         addKind(kinds, Kind::UnknownEntry);
+    // A table without row numbers has none to run out of.
+    if (program.key().autoIncrement && !kinds.contains(Kind::WithoutRowid))
+        *numbered = table;
 }
 
 bool isColumnOf(const QList<QByteArray> &columns, const QByteArray &name)
@@ -472,7 +471,7 @@ bool BankForeignShapes::Object::operator==(const Object &other) const
     return kind == other.kind && name == other.name && schemaRow == other.schemaRow && ownsPages == other.ownsPages;
 }
 
-bool BankForeignShapes::list(sqlite3 *bank, QList<Object> *objects, Failure *error)
+bool BankForeignShapes::list(sqlite3 *bank, qint64 rowsAhead, QList<Object> *objects, Failure *error)
 {
     objects->clear();
     QList<SchemaRow> rows;
@@ -489,15 +488,15 @@ bool BankForeignShapes::list(sqlite3 *bank, QList<Object> *objects, Failure *err
             const bool judged = tellStatement(row.tokens, kinds, &nameAt, &table);
             if (table != tables)
                 continue;
-            BankSchema::KeyColumn countingKey;
+            QByteArray numbered;
             if (judged && table)
-                judgeTable(row, nameAt, kinds, columns, &countingKey);
+                judgeTable(row, nameAt, kinds, columns, &numbered);
             else if (judged)
                 judgeIndex(row.tokens, nameAt, kinds, columns);
-            // The program's writes go only as far as the key they count up.
+            // The program's writes go in, in their order, only as far as the numbers left.
             bool room = true;
-            if (!countingKey.table.isEmpty() &&
-                !KeySequence::hasRoom(bank, countingKey.table, countingKey.column, &room, error))
+            if (!numbered.isEmpty() &&
+                !KeySequence::hasRoom(bank, QString::fromUtf8(numbered), rowsAhead, &room, error))
                 return false;
             if (!room)
                 addKind(kinds, Kind::SequenceAtItsEnd);

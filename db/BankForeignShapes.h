@@ -23,8 +23,8 @@ struct sqlite3;
 // it has no default but NULL or the program's own. A column or a table the program does not
 // have, which a shipped bank may add, takes any declared type, since the program writes it only
 // through its default: a table's such defaults are short literals, together at most a bound. And
-// the program's key that counts up (the answer log's) leaves room for the learner's writes
-// (KeySequence).
+// the program's table whose rows count up (the answer log) leaves room for the learner's
+// writes (KeySequence), however the bank declares its key.
 //
 // A bank is judged by what the engine will run, not by the labels of its schema rows: the
 // engine builds its schema from each row's CREATE text whatever the row's type and name
@@ -56,7 +56,7 @@ enum class Kind {
     ColumnType,       // a column of the program's of another kind of value
     ForeignDefault,   // a default on a column of the program's that its own table does not have
     LongDefault,      // defaults on the columns the program does not have, together past their bound
-    SequenceAtItsEnd, // a key counting up that leaves the program's writes no room
+    SequenceAtItsEnd, // row numbers that leave the program's writes no room
     UnknownEntry,     // a schema row none of whose parts the words above name
 };
 
@@ -81,9 +81,10 @@ struct Object
     bool operator==(const Object &other) const;
 };
 
-// Every foreign part of the bank's main schema, one object for each kind a schema row shows.
-// False, with the engine's word in `error`, when the schema cannot be read.
-bool list(sqlite3 *bank, QList<Object> *objects, Failure *error);
+// Every foreign part of the bank's main schema, one object for each kind a schema row shows;
+// the program's table that numbers its rows in their order must leave room for `rowsAhead`
+// more (KeySequence). False, with the engine's word in `error`, when the schema cannot be read.
+bool list(sqlite3 *bank, qint64 rowsAhead, QList<Object> *objects, Failure *error);
 // Deletes the schema rows of those of `objects` that have no pages of their own (triggers,
 // views, virtual tables), each by its row, and has the engine read the schema again. The
 // engine's DROP would miss a row whose type is spelled otherwise and works on names, which

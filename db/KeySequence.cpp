@@ -6,22 +6,32 @@
 
 #include <limits>
 
-bool KeySequence::hasRoom(sqlite3 *bank, const QString &table, const QString &keyColumn, bool *room,
+bool KeySequence::hasRoom(sqlite3 *bank, const QString &table, qint64 rowsAhead, bool *room,
                           BankForeignShapes::Failure *error)
 {
-    SqliteStatement statement(bank);
+    SqliteStatement sequences(bank);
+    // A bank none of whose tables ever counted up has no sequence table to read.
+    if (!sequences.prepare(QStringLiteral("select count(*) from sqlite_master where type = 'table' and "
+                                          "name = 'sqlite_sequence'")) ||
+        !sequences.next()) {
+        *error = {sequences.errorText(), sequences.errorCode()};
+        return false;
+    }
+    const bool countsUp = sequences.integer(0) > 0;
     // The engine reads a sequence as an integer, a text or a real turned into one (clamped) as CAST does.
+    const QString sequence = countsUp ? QStringLiteral("(select max(cast(seq as integer)) from sqlite_sequence where "
+                                                       "name = ?1 collate nocase)")
+                                      : QStringLiteral("null");
+    SqliteStatement statement(bank);
     const bool read =
-        statement.prepare(QStringLiteral("select max(coalesce((select max(cast(seq as integer)) from sqlite_sequence "
-                                         "where name = ?1 collate nocase), 0), coalesce((select cast(max(%1) as "
-                                         "integer) from %2), 0))")
-                              .arg(TableCopier::quoteIdentifier(keyColumn), TableCopier::quoteIdentifier(table))) &&
-        statement.bind(1, table) && statement.next();
+        statement.prepare(QStringLiteral("select max(coalesce(%1, 0), coalesce((select max(rowid) from %2), 0))")
+                              .arg(sequence, TableCopier::quoteIdentifier(table))) &&
+        (!countsUp || statement.bind(1, table)) && statement.next();
     if (!read) {
         *error = {statement.errorText(), statement.errorCode()};
         return false;
     }
-    *room = statement.integer(0) <= std::numeric_limits<qint64>::max() - kRowsAhead;
+    *room = statement.integer(0) <= std::numeric_limits<qint64>::max() - rowsAhead;
     return true;
 }
 
@@ -30,7 +40,7 @@ bool KeySequence::programKeysUsedUp(sqlite3 *bank)
     for (const BankSchema::KeyColumn &key : BankSchema::keyColumns()) {
         bool room = true;
         BankForeignShapes::Failure error;
-        if (key.autoIncrement && hasRoom(bank, key.table, key.column, &room, &error) && !room)
+        if (key.autoIncrement && hasRoom(bank, key.table, kRowsAheadOfTheOpenBank, &room, &error) && !room)
             return true;
     }
     return false;

@@ -6,6 +6,7 @@
 
 #include "db/BankForeignShapes.h"
 #include "db/BankSchema.h"
+#include "db/KeySequence.h"
 #include "db/VSQLiteCipherDriver.h"
 
 #include <QDebug>
@@ -70,7 +71,7 @@ int SqliteClass::removeForeignShapes()
     };
     QList<BankForeignShapes::Object> found;
     BankForeignShapes::Failure error;
-    if (!BankForeignShapes::list(bank, &found, &error))
+    if (!BankForeignShapes::list(bank, KeySequence::kRowsAheadOfTheOpenBank, &found, &error))
         return unreadable(error);
     if (found.isEmpty())
         return Opened;
@@ -84,7 +85,7 @@ int SqliteClass::removeForeignShapes()
     }
     // Told as removed only what the engine no longer finds.
     QList<BankForeignShapes::Object> left;
-    if (!BankForeignShapes::list(bank, &left, &error))
+    if (!BankForeignShapes::list(bank, KeySequence::kRowsAheadOfTheOpenBank, &left, &error))
         return unreadable(error);
     for (const BankForeignShapes::Object &object : qAsConst(found)) {
         if (left.contains(object))

@@ -1,5 +1,6 @@
 #include "db/BankForeignShapes.h"
 #include "db/BankSchema.h"
+#include "db/KeySequence.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -17,11 +18,16 @@ class TestBankForeignShapes : public QObject
 private slots:
     void shapes_data();
     void shapes();
+    void rowNumbersLeft_data();
+    void rowNumbersLeft();
 
 private:
+    // A plain bank file at `path` made by `statements`; false with the engine's word.
+    static bool make(const QString &path, const QStringList &statements);
     // The learner's words for what the bank at `path` holds beyond the program's shapes, in
-    // the order found; "unreadable" when its schema cannot be read.
-    static QString foundIn(const QString &path);
+    // the order found, with `rowsAhead` asked of the answer log's numbers; "unreadable" when
+    // its schema cannot be read.
+    static QString foundIn(const QString &path, qint64 rowsAhead = KeySequence::kRowsAheadOfABankTakenIn);
 };
 
 namespace
@@ -124,8 +130,6 @@ void TestBankForeignShapes::shapes_data()
         << QString();
     QTest::newRow("a default of its own at its bound")
         << QStringList{answerLog(QStringLiteral(", remark TEXT DEFAULT '%1'").arg(QString(254, 'r')))} << QString();
-    QTest::newRow("the answer log's sequence with room for the learner's writes")
-        << QStringList{answerLog(QString()), logSequence("9223372032559808511")} << QString();
 
     // FLOATING POINT holds INT; BLOB is no type of the program's; a comment inside a type is part of it.
     for (const char *type : {"INTEGER", "NUMERIC", "TAXT", "FLOATING POINT", "BLOB", "TEXT /*INT*/ PLAIN"}) {
@@ -177,10 +181,6 @@ void TestBankForeignShapes::shapes_data()
         << QStringList{answerLog(QString()), logSequence("1e19")} << "已用尽的记录编号";
     QTest::newRow("the answer log's sequence at its end, named in another case")
         << QStringList{answerLog(QString()), logSequence("9223372036854775807", "TQUELOG")} << "已用尽的记录编号";
-    QTest::newRow("the answer log's largest key at its end, its sequence behind it")
-        << QStringList{answerLog(QString()), "insert into tQueLog (logId) values (9223372036854775807)",
-                       "update sqlite_sequence set seq = 5"}
-        << "已用尽的记录编号";
 
     QTest::newRow("NOT NULL ignoring conflicts")
         << QStringList{answerLog(QString()).replace("userNote TEXT", "userNote TEXT NOT NULL ON CONFLICT IGNORE")}
@@ -272,22 +272,94 @@ void TestBankForeignShapes::shapes()
     QFETCH(QString, found);
     QTemporaryDir folder;
     const QString path = folder.filePath(QStringLiteral("bank.db"));
-    sqlite3 *db = nullptr;
-    QCOMPARE(sqlite3_open(QFile::encodeName(path).constData(), &db), SQLITE_OK);
-    for (const QString &statement : qAsConst(statements))
-        QVERIFY2(run(db, statement), sqlite3_errmsg(db));
-    sqlite3_close(db);
+    QVERIFY(make(path, statements));
     QCOMPARE(foundIn(path), found);
 }
 
-QString TestBankForeignShapes::foundIn(const QString &path)
+// The numbers the answer log's rows take, however its key is declared: a bank from outside
+// leaves room for far more answers than a learner gives, and the learner's own bank opens
+// until no answer can go in, in its order, so that the answers given in a bank once taken
+// never shut it out.
+void TestBankForeignShapes::rowNumbersLeft_data()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("takenIn");
+    QTest::addColumn<QString>("opened");
+
+    const QString usedUp = QStringLiteral("已用尽的记录编号");
+    const QString plainKey =
+        answerLog(QString()).replace(QStringLiteral(" AUTOINCREMENT"), QString()).replace("tQueLog", "tQueLogPlain");
+    const QString untyped = QStringLiteral("create table tQueLog (logId, queId, type, userStatus, userAnswer, "
+                                           "userTime, userNote, userFav)");
+    const auto row = [](const char *logId) {
+        return QStringLiteral("insert into tQueLog (logId, queId) values (%1, 1)").arg(QLatin1String(logId));
+    };
+    const auto plainRow = [](const char *rowid) {
+        return QStringLiteral("insert into tQueLog (rowid, queId) values (%1, 1)").arg(QLatin1String(rowid));
+    };
+    // Without the answer log's own: no table of the bank ever counted up.
+    const QStringList plain{plainKey, QStringLiteral("alter table tQueLogPlain rename to tQueLog")};
+    // 2^63 - 1 - 2^32: the last sequence that leaves a bank from outside its room.
+    QTest::newRow("the sequence at the bound a bank from outside must meet")
+        << QStringList{answerLog(QString()), logSequence("9223372032559808511")} << QString() << QString();
+    QTest::newRow("the sequence one past that bound, as the first answer in a bank taken leaves it")
+        << QStringList{answerLog(QString()), logSequence("9223372032559808512")} << usedUp << QString();
+    QTest::newRow("the sequence one short of its end")
+        << QStringList{answerLog(QString()), logSequence("9223372036854775806")} << usedUp << QString();
+    QTest::newRow("the sequence at its end")
+        << QStringList{answerLog(QString()), logSequence("9223372036854775807")} << usedUp << usedUp;
+    QTest::newRow("the largest key at its end, the sequence behind it")
+        << QStringList{answerLog(QString()), row("9223372036854775807"),
+                       QStringLiteral("update sqlite_sequence set seq = 5")}
+        << usedUp << usedUp;
+    QTest::newRow("a plain key in a bank without sequences, its rows low")
+        << plain + QStringList{row("7")} << QString() << QString();
+    QTest::newRow("a plain key at the bound a bank from outside must meet")
+        << plain + QStringList{row("9223372032559808511")} << QString() << QString();
+    QTest::newRow("a plain key one short of its end")
+        << plain + QStringList{row("9223372036854775806")} << usedUp << QString();
+    QTest::newRow("a plain key at its end, past which the engine numbers rows at random")
+        << plain + QStringList{row("9223372036854775807")} << usedUp << usedUp;
+    QTest::newRow("no key declared, the row numbers at their end")
+        << QStringList{untyped, plainRow("9223372036854775807")} << usedUp << usedUp;
+    QTest::newRow("no key declared, the row numbers low")
+        << QStringList{untyped, plainRow("3")} << QString() << QString();
+}
+
+void TestBankForeignShapes::rowNumbersLeft()
+{
+    QFETCH(QStringList, statements);
+    QFETCH(QString, takenIn);
+    QFETCH(QString, opened);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("bank.db"));
+    QVERIFY(make(path, statements));
+    QCOMPARE(foundIn(path, KeySequence::kRowsAheadOfABankTakenIn), takenIn);
+    QCOMPARE(foundIn(path, KeySequence::kRowsAheadOfTheOpenBank), opened);
+}
+
+bool TestBankForeignShapes::make(const QString &path, const QStringList &statements)
+{
+    sqlite3 *db = nullptr;
+    bool made = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK;
+    for (const QString &statement : statements) {
+        if (made && !run(db, statement)) {
+            qWarning().noquote() << statement << sqlite3_errmsg(db);
+            made = false;
+        }
+    }
+    sqlite3_close(db);
+    return made;
+}
+
+QString TestBankForeignShapes::foundIn(const QString &path, qint64 rowsAhead)
 {
     sqlite3 *db = nullptr;
     QList<BankForeignShapes::Object> objects;
     BankForeignShapes::Failure error;
     const bool read = sqlite3_open(QFile::encodeName(path).constData(), &db) == SQLITE_OK &&
                       run(db, QStringLiteral("select count(*) from sqlite_master")) &&
-                      BankForeignShapes::list(db, &objects, &error);
+                      BankForeignShapes::list(db, rowsAhead, &objects, &error);
     sqlite3_close(db);
     if (!read)
         return QStringLiteral("unreadable");

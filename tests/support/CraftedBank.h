@@ -33,11 +33,14 @@
 // without a conflict clause, a unique index, a foreign key, an unknown collation, WITHOUT
 // ROWID, STRICT); the bank whose columns would turn what the program writes into other values
 // (the learner's note or the answer's type declared of another kind) or add to it (a default
-// of 5,000,000 characters on the note or on a column of its own), and the bank whose answer log
-// has no key left (its sequence at its end); and the bank with another header (1 KiB or 64 KiB
-// pages, a WAL journal). Only the first three may ever be taken, and what the learner writes
-// into a bank taken reads back as written (learnerWritesMisread). Header only: just the tests
-// that link the database library use it.
+// of 5,000,000 characters on the note or on a column of its own), and the banks whose answer
+// log numbers its rows near their end: its sequence at the room a bank from outside must leave,
+// one past it, and at its end; its key a plain INTEGER PRIMARY KEY with a row at that room, one
+// short of the last number and at it; and the bank with another header (1 KiB or 64 KiB pages, a
+// WAL journal). Only the real bank, its own data, no types and those with room may be taken, and
+// what the learner writes into a bank taken reads back as written and in its order, and the bank
+// opens again after it (learnerWritesMisread). Header only: just the tests that link the
+// database library use it.
 class CraftedBank
 {
 public:
@@ -80,6 +83,11 @@ public:
         WithLongNoteDefault,
         WithLongDefaultOfItsOwn,
         WithSequenceAtItsEnd,
+        WithSequenceAtTheRoom,
+        WithSequencePastTheRoom,
+        WithPlainKeyAtTheRoom,
+        WithPlainKeyShortOfItsEnd,
+        WithPlainKeyAtItsEnd,
         WithSmallPages,
         WithLargePages,
         WithAutoVacuum,
@@ -121,9 +129,24 @@ public:
 
     // What of the learner's writes into the bank the database singleton has open reads back
     // otherwise than written: a note "007" and three answers of the type "001", each stored on
-    // its question and logged. Empty when all read back as written; else what was read, or why
-    // a write failed.
+    // its question and logged; then, on twenty questions, B and C given in one second and B
+    // again, waiting over that C, each logged in its order and the last one held; and the bank
+    // opening again after them. Empty when all read back as written; else what was read, or why
+    // a write or the opening failed.
     static QString learnerWritesMisread()
+    {
+        const QString misread = learnerAnswersMisread();
+        if (!misread.isEmpty())
+            return misread;
+        SqliteClass *sqlite = SqliteClass::instance();
+        const QString folder = sqlite->getDatabaseDir();
+        return sqlite->openDatabase(folder, SecretSettings::databasePassphrase(), 0) == SqliteClass::Opened
+                   ? QString()
+                   : QStringLiteral("opened again: %1").arg(sqlite->lastError());
+    }
+
+private:
+    static QString learnerAnswersMisread()
     {
         SqliteClass *sqlite = SqliteClass::instance();
         const QString note = QStringLiteral("007");
@@ -154,9 +177,55 @@ public:
                 QLatin1Char('|'));
         if (read != written)
             misread << QStringLiteral("log %1").arg(read.join(QLatin1Char(';')));
+        const QString inOrder = sameSecondAnswersMisread();
+        if (!inOrder.isEmpty())
+            misread << inOrder;
         return misread.join(QStringLiteral(", "));
     }
 
+    // B then C given in one second and B again over that C, waiting for the bank meanwhile, on
+    // questions 101 to 120: the waiting B goes in, which only the order of the log's rows tells
+    // from the B given before the C.
+    static QString sameSecondAnswersMisread()
+    {
+        SqliteClass *sqlite = SqliteClass::instance();
+        const QString type = QStringLiteral("001");
+        const QDateTime second = QDateTime::currentDateTime();
+        QStringList misread;
+        QStringList written;
+        for (int queId = 101; queId <= 120; ++queId) {
+            for (const char *answer : {"B", "C"}) {
+                if (sqlite->saveAnswer(queId, QLatin1String(answer), QStringLiteral("2"), type, second) != 0)
+                    return sqlite->lastError();
+                written << QStringLiteral("%1=%2").arg(queId).arg(QLatin1String(answer));
+            }
+            AnswerMark held;
+            const SqliteClass::KeptAnswerResult kept =
+                sqlite->saveKeptAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type, second,
+                                       {SqliteClass::markOf(QStringLiteral("C"), second)}, &held);
+            if (kept == SqliteClass::KeptAnswerFailed)
+                return sqlite->lastError();
+            written << QStringLiteral("%1=B").arg(queId);
+            AnswerMark mark;
+            if (sqlite->getAnswerMark(queId, mark) != 0)
+                return sqlite->lastError();
+            if (kept != SqliteClass::KeptAnswerStored || mark.answer != QLatin1String("B"))
+                misread << QStringLiteral("waiting B to %1: outcome %2, held %3").arg(queId).arg(kept).arg(mark.answer);
+        }
+        QSqlQuery query(SmallBankCopy::connection());
+        if (!query.exec(QStringLiteral("select queId || '=' || userAnswer from (select rowid, queId, userAnswer from "
+                                       "tQueLog order by rowid desc limit %1) order by rowid")
+                            .arg(written.size())))
+            return query.lastError().text();
+        QStringList read;
+        while (query.next())
+            read << query.value(0).toString();
+        if (read != written)
+            misread << QStringLiteral("log in its order %1").arg(read.join(QLatin1Char(';')));
+        return misread.join(QStringLiteral(", "));
+    }
+
+public:
     // Writes at `path` the file of that kind, made from the bank at `source`.
     static bool write(Kind kind, const QString &source, const QString &path)
     {
@@ -314,10 +383,17 @@ public:
         case WithLongDefaultOfItsOwn:
             return copyAndChange(source, path, answerLogRebuilt(", remark TEXT DEFAULT " + longLiteral()));
         case WithSequenceAtItsEnd:
-            return copyAndChange(source, path,
-                                 {QStringLiteral("delete from sqlite_sequence where name = 'tQueLog'"),
-                                  QStringLiteral("insert into sqlite_sequence (name, seq) values ('tQueLog', "
-                                                 "9223372036854775807)")});
+            return copyAndChange(source, path, logSequenceAt(QStringLiteral("9223372036854775807")));
+        case WithSequenceAtTheRoom:
+            return copyAndChange(source, path, logSequenceAt(QStringLiteral("9223372032559808511")));
+        case WithSequencePastTheRoom:
+            return copyAndChange(source, path, logSequenceAt(QStringLiteral("9223372032559808512")));
+        case WithPlainKeyAtTheRoom:
+            return copyAndChange(source, path, plainKeyedLogAt(QStringLiteral("9223372032559808511")));
+        case WithPlainKeyShortOfItsEnd:
+            return copyAndChange(source, path, plainKeyedLogAt(QStringLiteral("9223372036854775806")));
+        case WithPlainKeyAtItsEnd:
+            return copyAndChange(source, path, plainKeyedLogAt(QStringLiteral("9223372036854775807")));
         case WithSmallPages:
             return copyWithPageSize(source, path, 1024);
         case WithLargePages:
@@ -417,6 +493,19 @@ private:
              shapes("过长的默认值"), RefusedAtOpening},
             {"the answer log's sequence at its end", WithSequenceAtItsEnd, shapes("已用尽的记录编号"),
              RefusedAtOpening},
+            // A bank from outside leaves room for 2^32 answers; the learner's own bank opens while
+            // one more goes in, so that its own answers never shut it out.
+            {"the answer log's sequence at the room a bank from outside leaves", WithSequenceAtTheRoom, taken,
+             TakenAtOpening},
+            {"the answer log's sequence one past that room", WithSequencePastTheRoom, shapes("已用尽的记录编号"),
+             TakenAtOpening},
+            {"the answer log keyed plainly, its largest row at that room", WithPlainKeyAtTheRoom, taken,
+             TakenAtOpening},
+            // One more answer takes the last number; the engine numbers those after it at random.
+            {"the answer log keyed plainly, its largest row one short of the last number", WithPlainKeyShortOfItsEnd,
+             shapes("已用尽的记录编号"), NotOpened},
+            {"the answer log keyed plainly, its largest row at the last number", WithPlainKeyAtItsEnd,
+             shapes("已用尽的记录编号"), RefusedAtOpening},
             // Pages of another size cost a bank the program already has nothing: only one from outside
             // must have the program's.
             {"1 KiB pages", WithSmallPages, header("页大小为1024字节(本程序的题库为4096字节)"), TakenAtOpening},
@@ -441,6 +530,27 @@ private:
         return {QStringLiteral("PRAGMA writable_schema=ON"),
                 QStringLiteral("update sqlite_master set sql = replace(sql, '%1', '%2') where name = '%3'")
                     .arg(QLatin1String(column), QLatin1String(declared), QLatin1String(table))};
+    }
+
+    // Statements that set the answer log's sequence to `value`.
+    static QStringList logSequenceAt(const QString &value)
+    {
+        return {QStringLiteral("delete from sqlite_sequence where name = 'tQueLog'"),
+                QStringLiteral("insert into sqlite_sequence (name, seq) values ('tQueLog', %1)").arg(value)};
+    }
+
+    // Statements that key the answer log by a plain INTEGER PRIMARY KEY, which numbers a row one
+    // past the largest, and move its last row to `logId`, the log's rows and their order as they
+    // were; an empty log (a newer bank's) gets a row of a question the bank does not have there.
+    static QStringList plainKeyedLogAt(const QString &logId)
+    {
+        return answerLogRebuilt(QString(), {{"logId", "INTEGER PRIMARY KEY"}}) +
+               QStringList{
+                   QStringLiteral("update tQueLog set logId = %1 where logId = (select max(logId) from tQueLog)")
+                       .arg(logId),
+                   QStringLiteral("insert into tQueLog (logId, queId, type, userAnswer, userTime) select %1, 999999, "
+                                  "'001', 'A', '2020-01-01 00:00:00' where not exists (select 1 from tQueLog)")
+                       .arg(logId)};
     }
 
     static QString longLiteral()
