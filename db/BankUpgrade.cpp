@@ -484,7 +484,8 @@ bool BankUpgrade::attachReference(const BankConnection &working)
 bool BankUpgrade::mergeIntoWorkingCopy(const BankConnection &working, const BankConnection &reference)
 {
     const QSqlDatabase db = working.database();
-    if (!run(db, QStringLiteral("BEGIN")))
+    // The merge writes: its lock is taken before it reads, as every writing transaction's is.
+    if (!run(db, QStringLiteral("BEGIN IMMEDIATE")))
         return false;
 
     QList<TableSchemaData> workingTables;

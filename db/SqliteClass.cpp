@@ -394,9 +394,19 @@ QVariant SqliteClass::bareNumber(qlonglong value)
 
 bool SqliteClass::runTransaction(const std::function<bool()> &work)
 {
+    return runBetween(QStringLiteral("BEGIN IMMEDIATE"), work);
+}
+
+bool SqliteClass::runReadTransaction(const std::function<bool()> &work)
+{
+    return runBetween(QStringLiteral("BEGIN"), work);
+}
+
+bool SqliteClass::runBetween(const QString &begin, const std::function<bool()> &work)
+{
     QMutexLocker locker(&connectionMutex);
     QSqlQuery query(db);
-    if (!runStatement(query, QStringLiteral("BEGIN")))
+    if (!runStatement(query, begin))
         return false;
     if (work() && runStatement(query, QStringLiteral("COMMIT")))
         return true;
@@ -415,9 +425,8 @@ void SqliteClass::rememberShownBank()
 
 bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)
 {
-    // Inside the transaction: from the read of the version on, no other connection can commit.
+    // Inside the transaction, which holds the write lock: no other connection commits until it ends.
     return runTransaction([&] {
-        // The first read meets another program's lock: it is not met again by the second.
         const int now = countOf(QStringLiteral("PRAGMA schema_version"));
         if (now < 0)
             return false;

@@ -444,9 +444,19 @@ private:
     static bool isReadOnly(const QSqlQuery &query);
     // A value that runStatement binds as a number rather than as its text.
     static QVariant bareNumber(qlonglong value);
-    // Runs `work` between BEGIN and COMMIT. When work or the commit fails it rolls back
-    // and returns false; the last error is then the failing statement's.
+    // Runs `work`, which may write, between BEGIN IMMEDIATE and COMMIT: the bank's write lock is
+    // taken at the start, so that another program's write is waited for as long as the thread
+    // allows (the engine refuses a transaction that read first the wait at once, to avoid a
+    // deadlock) and nothing read inside changes before the work writes. When the begin, work or
+    // the commit fails it rolls back and returns false; the last error is then the failing
+    // statement's.
     bool runTransaction(const std::function<bool()> &work);
+    // Runs `work`, which only reads, between BEGIN and COMMIT, as runTransaction does: its
+    // statements read one state of the bank, and another program's write lock does not keep
+    // it out.
+    bool runReadTransaction(const std::function<bool()> &work);
+    // `work` between the statement `begin` and COMMIT.
+    bool runBetween(const QString &begin, const std::function<bool()> &work);
     void setLastErrorText(const QString &text);
     // Takes the bank as it is now as the one the screens show: after this connection opened it
     // or replaced it itself.

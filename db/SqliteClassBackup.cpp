@@ -84,7 +84,7 @@ int SqliteClass::backupDatabase(const QString &backupPath)
     QString failure;
     // The read transaction's shared lock keeps every other connection from writing the file
     // while its bytes are read, and first rolls back what a crash left in a journal.
-    const bool copied = runTransaction([&] {
+    const bool copied = runReadTransaction([&] {
         QSqlQuery query(db);
         if (!runStatement(query, QStringLiteral("select count(*) from sqlite_master")))
             return false;

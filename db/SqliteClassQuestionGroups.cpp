@@ -226,7 +226,7 @@ int SqliteClass::getQuestionGroupsByCategory(QList<MainQuestion *> &list, int ca
     GroupQuestions questions;
     // One read transaction for the chapter's statements: the bank is locked and its change
     // counter checked once, and no write comes between the groups and their questions.
-    if (!runTransaction([&] {
+    if (!runReadTransaction([&] {
             return readCategoryGroups(groups, cateId) && readGroupQuestions(questions, kGroupsOfCategory, cateId);
         })) {
         qDeleteAll(groups);
@@ -259,7 +259,7 @@ int SqliteClass::loadQuestionTest(int cateId)
     QList<MainQuestion *> groups;
     GroupQuestions questions;
     // As getQuestionGroupsByCategory: the whole test is read in one transaction.
-    const bool ok = runTransaction(
+    const bool ok = runReadTransaction(
         [&] { return readCategoryGroups(groups, cateId) && readGroupQuestions(questions, kGroupsOfCategory, cateId); });
     QList<MainQuestion *> test;
     if (ok) {

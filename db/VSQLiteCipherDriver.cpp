@@ -31,6 +31,12 @@ std::atomic<int> &ownLockHolders()
 
 thread_local int noLockWaitScopes = 0;
 
+VSQLiteCipherDriver::LockWaitWatcher &lockWaitWatcher()
+{
+    static VSQLiteCipherDriver::LockWaitWatcher watcher;
+    return watcher;
+}
+
 bool onWindowThread()
 {
     const QCoreApplication *application = QCoreApplication::instance();
@@ -67,8 +73,15 @@ int VSQLiteCipherDriver::waitForLock(void *driver, int attempt)
         allowedMs = qMin(allowedMs, int(WindowThreadBusyTimeoutMs));
     if (qint64(attempt) * kLockPollMs >= allowedMs)
         return 0;
+    if (lockWaitWatcher())
+        lockWaitWatcher()(attempt * kLockPollMs);
     sqlite3_sleep(kLockPollMs);
     return 1;
+}
+
+void VSQLiteCipherDriver::setLockWaitWatcher(const LockWaitWatcher &watcher)
+{
+    lockWaitWatcher() = watcher;
 }
 
 VSQLiteCipherDriver::VSQLiteCipherDriver(QObject *parent)
@@ -83,7 +96,7 @@ VSQLiteCipherDriver::~VSQLiteCipherDriver()
 
 bool VSQLiteCipherDriver::beginTransaction()
 {
-    return runTransactionStatement(QStringLiteral("BEGIN"), tr("Unable to begin transaction"));
+    return runTransactionStatement(QStringLiteral("BEGIN IMMEDIATE"), tr("Unable to begin transaction"));
 }
 
 bool VSQLiteCipherDriver::commitTransaction()

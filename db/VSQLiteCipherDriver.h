@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 #include <sqlite3.h>
 
 class VSQLiteCipherResult;
@@ -42,6 +44,8 @@ public:
     explicit VSQLiteCipherDriver(QObject *parent = nullptr);
     ~VSQLiteCipherDriver() override;
 
+    // Takes the write lock at once (BEGIN IMMEDIATE): a transaction is begun to write, and one
+    // that read first is refused another connection's lock without the busy wait.
     bool beginTransaction() override;
     bool commitTransaction() override;
     bool rollbackTransaction() override;
@@ -102,6 +106,12 @@ public:
         NoLockWait(const NoLockWait &) = delete;
         NoLockWait &operator=(const NoLockWait &) = delete;
     };
+    // Called on the waiting thread at each turn a statement waits for another connection's lock,
+    // with the time it has waited so far: a test's other program lets go of the bank at the
+    // moment the test chooses, whatever the machine's pace. The program sets none. Set it while
+    // no statement waits.
+    using LockWaitWatcher = std::function<void(int waitedMs)>;
+    static void setLockWaitWatcher(const LockWaitWatcher &watcher);
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

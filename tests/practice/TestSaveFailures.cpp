@@ -343,8 +343,9 @@ void TestSaveFailures::answerOnABusyBank()
 }
 
 // The window waits for another program's lock once per click, not once per read of the write's
-// checks: the reads of the bank the window's thread starts for the click are counted, each of
-// which waits for the lock.
+// checks: the statements the window's thread starts for the click are counted, each of which
+// may wait for the lock. The write's transaction takes the lock at its start, so that one is its
+// begin.
 void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
 {
     MainQuestion *group = m_bank->group(kGroup);
@@ -366,8 +367,7 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
         [](unsigned, void *context, void *statement, void *) {
             auto *seen = static_cast<Reads *>(context);
             const QString sql = QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt *>(statement)));
-            if (QThread::currentThread() == seen->window && !sql.startsWith(QLatin1String("BEGIN")) &&
-                !sql.startsWith(QLatin1String("ROLLBACK")))
+            if (QThread::currentThread() == seen->window && !sql.startsWith(QLatin1String("ROLLBACK")))
                 seen->statements << sql;
             return 0;
         },
@@ -376,7 +376,7 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
     sqlite3_trace_v2(handle, 0, nullptr, nullptr);
 
     QCOMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
-    QVERIFY2(reads.statements.size() == 1, qPrintable(reads.statements.join(QLatin1String(" | "))));
+    QCOMPARE(reads.statements, QStringList{QStringLiteral("BEGIN IMMEDIATE")});
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
 }
 

@@ -13,7 +13,9 @@
 #include "core/FailureLog.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "video/DownLoadVideoFilesQThread.h"
 #include "video/LessonFilePaths.h"
@@ -29,6 +31,8 @@ const char kHoverStyle[] =
     "QLabel{border-bottom:0px;background-color:transparent;border:0px;}";
 const char kImages[] = ":/VideoImages/images/VideoImages/";
 const char kHeldElsewhere[] = "另一个窗口正在下载该视频.";
+// How soon a write that waits for another program's lock is tried again.
+const int kStoreRetryMs = 200;
 constexpr double kBytesPerMegabyte = 1048576.0;
 
 // Lesson files an earlier version stored in a folder shared by every lesson of that name, each
@@ -88,10 +92,14 @@ VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
     ui->widget_add->hide();
     ui->label_progressgif->hide();
     ui->checkBox_cellchecked->hide();
+    m_storeRetry.setSingleShot(true);
+    m_storeRetry.setInterval(kStoreRetryMs);
+    connect(&m_storeRetry, &QTimer::timeout, this, &VideoTableWidgetCell::storeWaiting);
 }
 
 VideoTableWidgetCell::~VideoTableWidgetCell()
 {
+    m_going = true;
     storeState();
     releaseSharedFile();
 }
@@ -136,7 +144,8 @@ void VideoTableWidgetCell::settleOnDisk()
 
 bool VideoTableWidgetCell::takeOtherCopysState()
 {
-    if (!m_lesson || m_playing || (m_downloader && m_downloader->isDownload()))
+    // A write that waits for the bank is newer than what the bank holds.
+    if (!m_lesson || m_playing || (m_downloader && m_downloader->isDownload()) || m_storeWaiting)
         return false;
     StoredRow held;
     // A bank that cannot be read now leaves the row as it is.
@@ -720,7 +729,7 @@ VideoTableWidgetCell::StoredRow VideoTableWidgetCell::currentRow() const
 
 void VideoTableWidgetCell::storeOwnDownload()
 {
-    storeOver([](const StoredRow &) { return true; });
+    storeOver([](const StoredRow &) { return true; }, true);
 }
 
 void VideoTableWidgetCell::storeState()
@@ -733,12 +742,14 @@ void VideoTableWidgetCell::storeState()
     const bool played = m_state == 3;
     // A position just played is newer than another copy's of the same whole file; anything else
     // the row holds is older than what another copy stored since.
-    storeOver([banked, played](const StoredRow &held) {
-        return held == banked || (played && (held.choose == 2 || held.choose == 3));
-    });
+    storeOver(
+        [banked, played](const StoredRow &held) {
+            return held == banked || (played && (held.choose == 2 || held.choose == 3));
+        },
+        false);
 }
 
-void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)> &mayReplace)
+void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)> &mayReplace, bool own)
 {
     if (!m_lesson)
         return;
@@ -748,9 +759,11 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
     switch (sqlite->setVideoState(m_lesson->cateListId, row, m_lesson->folder, mayReplace, &held)) {
     case SqliteClass::LessonStateStored:
         m_banked = row;
-        SaveFailureNotice::succeeded(SaveFailureNotice::LessonState);
+        endWaitForTheBank();
+        SaveFailureNotice::succeeded(SaveFailureNotice::LessonState, m_lesson->cateListId);
         break;
     case SqliteClass::LessonStateKept:
+        endWaitForTheBank();
         qDebug().noquote() << QStringLiteral("lesson %1: another window stored %2 %3 %4; %5 %6 %7 not stored")
                                   .arg(m_lesson->cateListId)
                                   .arg(held.choose)
@@ -761,7 +774,49 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
                                   .arg(row.playbackProgress);
         break;
     case SqliteClass::LessonStateFailed:
+        if (!m_going && SaveFailureCause::isInUse(sqlite->lastError())) {
+            waitForTheBank(own, sqlite->lastError());
+            break;
+        }
+        endWaitForTheBank();
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, sqlite->lastError(), this);
         break;
     }
+}
+
+void VideoTableWidgetCell::waitForTheBank(bool own, const QString &failure)
+{
+    if (!m_storeWaiting) {
+        m_storeWaiting = true;
+        m_waitTold = false;
+        m_waitingSince.start();
+        FailureLog::write(QStringLiteral("lesson %1: its state waits for the bank (%2)")
+                              .arg(QString::number(m_lesson->cateListId), failure));
+    }
+    m_ownStoreWaiting = m_ownStoreWaiting || own;
+    if (!m_waitTold && m_waitingSince.elapsed() >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
+        m_waitTold = true;
+        SaveFailureNotice::failed(SaveFailureNotice::LessonState, failure, this, m_lesson->cateListId);
+    }
+    m_storeRetry.start();
+}
+
+void VideoTableWidgetCell::storeWaiting()
+{
+    // Polled outside the engine: the window must not stop for the lock at every try.
+    const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
+    if (m_ownStoreWaiting)
+        storeOwnDownload();
+    else
+        storeState();
+}
+
+void VideoTableWidgetCell::endWaitForTheBank()
+{
+    if (m_storeWaiting && m_lesson)
+        FailureLog::write(
+            QStringLiteral("lesson %1: its state no longer waits for the bank").arg(m_lesson->cateListId));
+    m_storeRetry.stop();
+    m_storeWaiting = false;
+    m_ownStoreWaiting = false;
 }

@@ -5,6 +5,7 @@
 #include <QMovie>
 #include <QScopedPointer>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -35,6 +36,12 @@ class VideoTableWidgetCell;
 // position also over a lesson stored as downloaded or played), so no copy puts back an older state
 // over what another one stored. A row that finds the bank changed by another copy when it is
 // shown or pressed takes that state.
+//
+// A write that meets another program's lock, after the wait the window allows, waits and is tried
+// again until the bank takes it, outside the engine, so that the window goes on meanwhile: a
+// finished download is in the bank as soon as the lock goes, not only when the row goes. The
+// learner is told once it has waited as long as an answer waits, and the notice goes once it is
+// stored.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget
@@ -127,8 +134,17 @@ private:
     // Writes them as storeOwnDownload while the row's transfer runs; otherwise only over what the
     // row last read or wrote there or, for a played lesson, over one stored as downloaded or played.
     void storeState();
-    // Writes them where mayReplace accepts what the bank holds; failures are told and logged.
-    void storeOver(const std::function<bool(const StoredRow &)> &mayReplace);
+    // Writes them where mayReplace accepts what the bank holds, as this row's own transfer or
+    // removal when `own`; one that meets another program's lock waits for it (waitForTheBank),
+    // other failures are told and logged.
+    void storeOver(const std::function<bool(const StoredRow &)> &mayReplace, bool own);
+    // The write failed for the lock another program holds, with the engine's `failure`: it is
+    // tried again shortly, told once it has waited as long as an answer waits.
+    void waitForTheBank(bool own, const QString &failure);
+    // The waiting write, tried once without waiting inside the engine.
+    void storeWaiting();
+    // Nothing of the row waits for the bank any more.
+    void endWaitForTheBank();
     // Another copy of the program stored the lesson since the row last read or wrote it: the row
     // takes that state, told by the file on disk; true when it did. The row's own transfer and
     // the player's stop button are left alone.
@@ -170,6 +186,16 @@ private:
     QString m_skinColor;
     // The file of this lesson in the folder shared by its name, "" when it has its own.
     QString m_sharedFile;
+    // Tries the write that waits for the bank again.
+    QTimer m_storeRetry;
+    // A write waits for the bank, since m_waitingSince; one of them as this row's own transfer
+    // or removal; the learner has been told of it.
+    bool m_storeWaiting = false;
+    bool m_ownStoreWaiting = false;
+    QElapsedTimer m_waitingSince;
+    bool m_waitTold = false;
+    // The row goes: a write that meets the lock now is told, as nothing tries it again.
+    bool m_going = false;
 };
 
 #endif // VIDEOTABLEWIDGETCELL_H

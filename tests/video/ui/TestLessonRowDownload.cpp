@@ -2,7 +2,9 @@
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherCopysFolderHold.h"
+#include "support/OtherProgramLock.h"
 #include "support/ProgramLog.h"
+#include "support/SaveFailureBoxes.h"
 #include "support/TempWorkDir.h"
 #include "video/LessonPartVersion.h"
 
@@ -75,6 +77,8 @@ private slots:
     void downloadAgainLeavesAnotherCopysTransferAlone();
     void vanishedFileIsSaidWhenLookedAt_data();
     void vanishedFileIsSaidWhenLookedAt();
+    void finishedDownloadIsStoredOnceAnotherProgramLetsGo();
+    void stateLockedOutLongIsToldUntilStored();
 
 private:
     QString url() const { return m_server->baseUrl() + QStringLiteral("lessons/") + kName + QStringLiteral(".mp4"); }
@@ -840,6 +844,55 @@ void TestLessonRowDownload::vanishedFileIsSaidWhenLookedAt()
     QCOMPARE(shown->state(), 0);
     QCOMPARE(requests.count(), 0);
     QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("0"));
+}
+
+// Another copy of the program is in the middle of a write for the whole download: the row's
+// writes wait for it, and the finished lesson is in the bank as soon as the lock goes, while the
+// row still lives, so that a kill from then on keeps it: the next start shows it downloaded and
+// fetches nothing.
+void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo()
+{
+    serve();
+    const QString before = LessonListFixture::stored(2);
+    auto downloading = row();
+    {
+        OtherProgramLock otherCopy(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+        QVERIFY(otherCopy.held());
+        click(LessonListFixture::playButton(downloading.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(downloading->state(), 2, 20000);
+        QCOMPARE(onDisk(), m_blob);
+        QCOMPARE(LessonListFixture::stored(2), before);
+        QVERIFY(otherCopy.release());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"), 20000);
+    QCOMPARE(m_server->requests().size(), 1);
+
+    auto reopened = rowAsStored();
+    QSignalSpy playRequests(reopened.get(), &VideoTableWidgetCell::sendPlayVideo);
+    QCOMPARE(LessonListFixture::status(reopened.get()), QStringLiteral("下载已完成"));
+    QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("播放"));
+    click(LessonListFixture::playButton(reopened.get()));
+    QCOMPARE(playRequests.count(), 1);
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+// A lock held longer than an answer waits: the learner is told that the played position is not
+// kept yet, and once the lock goes it is stored and the notice goes.
+void TestLessonRowDownload::stateLockedOutLongIsToldUntilStored()
+{
+    placeLesson(2);
+    auto shown = rowAsStored();
+    OtherProgramLock otherCopy(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+    QVERIFY(otherCopy.held());
+    shown->setPlaying(true);
+    shown->setPlayTimes(3, 0, 1);
+    shown->setPlaying(false);
+    QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("2"));
+    QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::shown(),
+                              QStringList{QStringLiteral("课程的下载和播放进度没有保存:题库正被其他程序占用.")}, 30000);
+    QVERIFY(otherCopy.release());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::storedAsPlayed(2), 20000);
+    QTRY_VERIFY(SaveFailureBoxes::shown().isEmpty());
 }
 
 QTEST_MAIN(TestLessonRowDownload)

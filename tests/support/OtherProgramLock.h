@@ -1,0 +1,69 @@
+#ifndef OTHERPROGRAMLOCK_H
+#define OTHERPROGRAMLOCK_H
+
+#include "support/BuildTree.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QProcess>
+#include <QString>
+#include <QThread>
+
+// Another program holding a bank's write lock, a process of its own (tests/otherprogram): it
+// takes the lock when made and lets it go when release() is called, from any thread, or when
+// the object goes. The object lives on the thread of the application object; release() from
+// another thread has that thread do it, so that thread must be running its events meanwhile.
+// Header only.
+class OtherProgramLock
+{
+public:
+    explicit OtherProgramLock(const QString &bankFile)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(BuildTree::builtFile(QStringLiteral("tests/otherprogram")), {bankFile});
+        m_held = m_process.waitForStarted() && readLine() == "held";
+    }
+    ~OtherProgramLock()
+    {
+        release();
+        m_process.closeWriteChannel();
+        m_process.waitForFinished(30000);
+    }
+    OtherProgramLock(const OtherProgramLock &) = delete;
+    OtherProgramLock &operator=(const OtherProgramLock &) = delete;
+
+    // The other program holds the bank.
+    bool held() const { return m_held; }
+    // Returns once the other program has let the bank go; true when it said so.
+    bool release()
+    {
+        if (QThread::currentThread() != m_process.thread()) {
+            bool released = false;
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(), [this, &released] { released = release(); },
+                Qt::BlockingQueuedConnection);
+            return released;
+        }
+        if (!m_held)
+            return m_released == "released";
+        m_held = false;
+        m_process.write("go\n");
+        m_released = readLine();
+        return m_released == "released";
+    }
+
+private:
+    QByteArray readLine()
+    {
+        while (!m_process.canReadLine() && m_process.state() == QProcess::Running &&
+               m_process.waitForReadyRead(30000)) {
+        }
+        return m_process.readLine().trimmed();
+    }
+
+    QProcess m_process;
+    bool m_held = false;
+    QByteArray m_released;
+};
+
+#endif // OTHERPROGRAMLOCK_H
