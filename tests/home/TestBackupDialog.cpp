@@ -82,6 +82,15 @@ private:
         QTest::mouseClick(confirmation()->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
     }
     void openDialog();
+    // A backup of several parts of the restore's copy, its time kBackupTime, whose question 103
+    // holds A where the bank's holds E.
+    bool writeBackupOfSeveralParts() const
+    {
+        return SmallBankCopy::growToSeveralMiB() &&
+               SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}) &&
+               QFile::copy(bankPath(), backupPath()) && setBackupTime(backupPath()) &&
+               SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"});
+    }
 
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
@@ -342,12 +351,7 @@ void TestBackupDialog::fullDiskIsNamed()
 // and stays open until it ends, and says it went through once the backup's bank is open.
 void TestBackupDialog::restoreRunsOffTheWindowThread()
 {
-    // A backup of several parts of the restore's copy.
-    QVERIFY(SmallBankCopy::growToSeveralMiB());
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}));
-    QVERIFY(QFile::copy(bankPath(), backupPath()));
-    QVERIFY(setBackupTime(backupPath()));
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    QVERIFY(writeBackupOfSeveralParts());
     const QByteArray bank = fileBytes(bankPath());
     const QByteArray backup = fileBytes(backupPath());
     RestoreHalfway halfway(5000);
@@ -395,11 +399,7 @@ void TestBackupDialog::restoreWaitsForAnotherProgram_data()
 void TestBackupDialog::restoreWaitsForAnotherProgram()
 {
     QFETCH(int, hold);
-    QVERIFY(SmallBankCopy::growToSeveralMiB());
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}));
-    QVERIFY(QFile::copy(bankPath(), backupPath()));
-    QVERIFY(setBackupTime(backupPath()));
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    QVERIFY(writeBackupOfSeveralParts());
     const QByteArray bank = fileBytes(bankPath());
     RestoreHalfway halfway;
     // Held until the test lets go of it.
