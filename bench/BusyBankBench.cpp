@@ -15,6 +15,7 @@
 #include "db/SqliteClass.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
+#include "tests/support/OffscreenWithoutDisplay.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -65,6 +66,7 @@ qint64 timeOneClick(MainQuestion *group)
 
 int main(int argc, char *argv[])
 {
+    useOffscreenWithoutDisplay();
     QApplication app(argc, argv);
     SmallBankRun bank(app.arguments(), 5);
     if (!bank.open())

@@ -381,8 +381,10 @@ public:
     // 0 once the restored bank is open; else -1 with the last error, and when the restore was
     // refused (a backup that is no whole bank of this program, another restore running, no open
     // bank, rows still being read) `refusal` also gets why in the learner's words. Any thread;
-    // it reads whole files, so the window runs it on a worker (BankFileTask).
-    enum class RestoreStep { CopyingBackup, CheckingCopy, ReplacingBank };
+    // it reads whole files, so the window runs it on a worker (BankFileTask). WaitingForBank is
+    // told only when another connection's lock keeps the restore from starting: the restore then
+    // waits for it as long as a statement waits for a lock.
+    enum class RestoreStep { WaitingForBank, CopyingBackup, CheckingCopy, ReplacingBank };
     using RestoreProgress = std::function<void(RestoreStep step, qint64 doneBytes, qint64 totalBytes)>;
     int restoreDatabase(const QString &backupPath, QString *refusal = nullptr,
                         const RestoreProgress &progress = RestoreProgress());
@@ -469,8 +471,11 @@ private:
     // open, or `inUse` when the wait ran out.
     sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
     // Opens `bankLock` on the bank at `bankPath` and takes the bank's write lock there, for a
-    // restore; false with the last error.
-    bool lockBankForRestore(BankConnection &bankLock, const QString &bankPath);
+    // restore, first without waiting: when another connection's lock keeps it out, `progress`
+    // hears WaitingForBank before the wait. False with the last error.
+    bool lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress);
+    // One try of lockBankForRestore; `lockedOut` when another connection's lock failed it.
+    bool takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut);
     // The bytes of the backup at `backupPath`, read under its read lock, into a new file at
     // `copyPath`, `progress` told before each part. False with the failure for the log, and for
     // a backup that does not open with the learner's words in `problem`.

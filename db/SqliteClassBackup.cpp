@@ -5,6 +5,7 @@
 #include "db/BankFileCheck.h"
 #include "db/BankRestoreHold.h"
 #include "db/SaveFailureCause.h"
+#include "db/VSQLiteCipherDriver.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -130,7 +131,7 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, co
         return refuse(hold.refusal(), QStringLiteral("还原[%1]没有开始:%2").arg(bankPath, hold.refusal()));
     hold.removeLeftovers();
     BankConnection bankLock(QStringLiteral("restore-lock"));
-    if (!lockBankForRestore(bankLock, bankPath))
+    if (!lockBankForRestore(bankLock, bankPath, progress))
         return -1;
     restoreRunning = true;
     const auto writesAgain = qScopeGuard([this] { restoreRunning = false; });
@@ -162,18 +163,36 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, co
     return result;
 }
 
-bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &bankPath)
+bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress)
+{
+    bool lockedOut = false;
+    {
+        // Tried at once first, so that the learner hears why nothing is copied while it waits.
+        const VSQLiteCipherDriver::NoLockWait atOnce;
+        if (takeRestoreLock(bankLock, bankPath, lockedOut))
+            return true;
+    }
+    if (!lockedOut)
+        return false;
+    if (progress)
+        progress(RestoreStep::WaitingForBank, 0, 0);
+    return takeRestoreLock(bankLock, bankPath, lockedOut);
+}
+
+bool SqliteClass::takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut)
 {
     // The bank's write lock on a connection of the restore's own, held until the restored bank
     // has taken its place: another program's write waits for it or is refused as the bank
     // being in use, and none goes into a bank that the restore then replaces.
     if (!bankLock.open(bankPath, false)) {
+        lockedOut = isLockCode(bankLock.schemaErrorCode());
         setLastErrorText(bankLock.errorText());
         return false;
     }
     QSqlQuery lock(bankLock.database());
     if (lock.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
+    lockedOut = isLockCode(lock.lastError().nativeErrorCode().toInt());
     setLastErrorText(QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text()));
     return false;
 }

@@ -53,11 +53,18 @@ bool isCaseAnalysis(int type)
 {
     return type == 3 || type == 4;
 }
+
+bool &clocksHeld()
+{
+    static bool held = false;
+    return held;
+}
 } // namespace
 
 NewTalkExamForm::NewTalkExamForm(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::NewTalkExamForm)
+    , clockHeld(clocksHeld())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -87,6 +94,11 @@ NewTalkExamForm::~NewTalkExamForm()
         qDeleteAll(part->questions);
         delete part;
     }
+}
+
+void NewTalkExamForm::holdClocks(bool held)
+{
+    clocksHeld() = held;
 }
 
 void NewTalkExamForm::setSkinColor(const QString &colour)
@@ -149,6 +161,9 @@ void NewTalkExamForm::beginSetUp(int paperSource)
     numbering.reset();
     indexInPart = 0;
     answeredCount = 0;
+    // The form's text is a pattern: the clock shows the paper's time from the first moment on,
+    // also behind the notice of a window that closes before the paper comes.
+    showClock();
     showWaitingForm();
 }
 
@@ -288,7 +303,8 @@ void NewTalkExamForm::prepareClock()
     if (!timer) {
         timer = new QTimer(this);
         timer->setObjectName(QStringLiteral("countdown"));
-        connect(timer, &QTimer::timeout, this, &NewTalkExamForm::receiveTimeOut);
+        if (!clockHeld)
+            connect(timer, &QTimer::timeout, this, &NewTalkExamForm::receiveTimeOut);
     }
 }
 

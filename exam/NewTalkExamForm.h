@@ -61,6 +61,11 @@ public:
     void setYaTiExam(int cateId, int paperType);
     void setMiJuanExam(int cateId, int paperType);
 
+    // Test seam: the clock of a window made while held moves only by the ticks a test gives
+    // (receiveTimeOut); its countdown's timer runs as ever, unheard. No real second then passes
+    // between what a test does and what it reads of the clock.
+    static void holdClocks(bool held);
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -139,6 +144,8 @@ private:
     int remainingSeconds = 0;
     // Runs from the paper description to zero, then goes.
     QTimer *timer = nullptr;
+    // holdClocks as the window's construction found it.
+    const bool clockHeld;
     int elapsedSeconds = 0;
     int clockHours = 0;
     int clockMinutes = 0;

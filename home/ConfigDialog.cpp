@@ -127,6 +127,11 @@ void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes
 {
     QProgressBar *bar = m_ui->progressBar_restore;
     switch (SqliteClass::RestoreStep(step)) {
+    case SqliteClass::RestoreStep::WaitingForBank:
+        // Nothing is copied until the other program lets go, and nobody knows when it will.
+        bar->setRange(0, 0);
+        m_ui->label_text->setText(QStringLiteral("题库正被其他程序占用,等它放开后开始还原."));
+        break;
     case SqliteClass::RestoreStep::CopyingBackup:
         // Scaled, so that a bank beyond the range of int still shows its share.
         bar->setRange(0, kRestoreProgressSteps);

@@ -19,11 +19,10 @@ class ConfigDialog;
 // after a confirmation, puts it back in place of the open bank once a copy of it
 // is checked whole, and the connection opens it without a restart. The restore runs
 // off the window's thread (BankFileTask): the progress bar and the status line show
-// how far it got, and until it ends neither button starts anything and the dialog
-// does not close. Its success is told once the restored bank is open. Every outcome
-// shows in the status line, a refusal with its reason, which is logged. Frameless,
-// modal, on top; deletes itself when closed. Owns its confirmation dialog, made on
-// the first restore request. GUI thread only.
+// how far it got, or that it waits for another program holding the bank, and until it ends neither button starts
+// anything and the dialog does not close. Its success is told once the restored bank is open. Every outcome shows in
+// the status line, a refusal with its reason, which is logged. Frameless, modal, on top; deletes itself when closed.
+// Owns its confirmation dialog, made on the first restore request. GUI thread only.
 class ConfigDialog : public QDialog
 {
     Q_OBJECT

@@ -33,16 +33,23 @@ Q_DECLARE_METATYPE(SetUp)
 // What the exam window tests share: a program folder and a private copy of the small
 // demo bank with its type map loaded, an exam window opened the way the exam entries
 // open it, and readings of its answer card and of the tip dialogs it shows over itself.
+// The clock of every exam window made while the fixture lives is held: only the ticks a
+// test gives move it (NewTalkExamForm::holdClocks).
 // Header only: it serves the exam window tests of this folder alone.
 class ExamWindowFixture
 {
 public:
-    ExamWindowFixture() { m_open = m_bank.isOpen() && SqliteClass::instance()->loadQuestionTypes() == 0; }
+    ExamWindowFixture()
+    {
+        m_open = m_bank.isOpen() && SqliteClass::instance()->loadQuestionTypes() == 0;
+        NewTalkExamForm::holdClocks(true);
+    }
     ~ExamWindowFixture()
     {
         if (m_window)
             m_window->close();
         closeDialogs();
+        NewTalkExamForm::holdClocks(false);
     }
     ExamWindowFixture(const ExamWindowFixture &) = delete;
     ExamWindowFixture &operator=(const ExamWindowFixture &) = delete;
@@ -70,10 +77,11 @@ public:
         QString message;
         QTimer closer;
         m_busyBarsBehindNotice.clear();
+        m_clockBehindNotice.clear();
         QObject::connect(&closer, &QTimer::timeout, [this, &message] {
             for (MyMessageBox *box : shown<MyMessageBox>()) {
                 message = box->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-                noteBusyBars();
+                noteWhatIsBehind();
                 box->close();
             }
         });
@@ -89,6 +97,8 @@ public:
     // The window's bars that moved to and fro (no range) while the notice of the last
     // openWithoutQuestions was up.
     QStringList busyBarsBehindNotice() const { return m_busyBarsBehindNotice; }
+    // The window's clock line while that notice was up.
+    QString clockBehindNotice() const { return m_clockBehindNotice; }
     // The program folder, where Config.ini is read.
     QString folder() const { return m_folder.path(); }
 
@@ -203,10 +213,11 @@ public:
     }
 
 private:
-    void noteBusyBars()
+    void noteWhatIsBehind()
     {
         if (!m_window)
             return;
+        m_clockBehindNotice = m_window->findChild<QLabel *>(QStringLiteral("label_time"))->text();
         for (const QProgressBar *bar : m_window->findChildren<QProgressBar *>()) {
             if (bar->isVisible() && bar->minimum() == bar->maximum())
                 m_busyBarsBehindNotice << bar->objectName();
@@ -218,6 +229,7 @@ private:
     bool m_open = false;
     QPointer<NewTalkExamForm> m_window;
     QStringList m_busyBarsBehindNotice;
+    QString m_clockBehindNotice;
 };
 
 #endif // EXAMWINDOWFIXTURE_H

@@ -29,6 +29,7 @@ class TestExamHandIn : public QObject
 private slots:
     void countdown_data();
     void countdown();
+    void clockTicksByItself();
     void zeroWithThePaperOpenAsksToHandIn();
     void zeroAfterHandInShowsNothing();
     void zeroWithAQuestionOpenLeavesOneHandIn_data();
@@ -68,13 +69,6 @@ QString clockText(NewTalkExamForm *window)
 void click(NewTalkExamForm *window, const char *button)
 {
     QTest::mouseClick(window->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
-}
-
-// The exam's own clock would tick on its own while a test counts: it is stopped, the
-// test ticks instead.
-void holdClock(NewTalkExamForm *window)
-{
-    window->findChild<QTimer *>(QStringLiteral("countdown"))->stop();
 }
 
 void pick(NewTalkExamForm *window, int row)
@@ -140,7 +134,6 @@ void TestExamHandIn::countdown()
     NewTalkExamForm *window = fixture.open(setUp);
     QVERIFY(window);
     QVERIFY(window->findChild<QTimer *>(QStringLiteral("countdown"))->isActive());
-    holdClock(window);
     const QString head = QStringLiteral("考试时间：%1      已用时间：").arg(total);
     QCOMPARE(clockText(window), head + "00:00:00");
     auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progress_time"));
@@ -157,6 +150,22 @@ void TestExamHandIn::countdown()
     }
 }
 
+// Unheld, the window's own timer moves the clock once a second from the description on: waited
+// for, as a learner would see it move.
+void TestExamHandIn::clockTicksByItself()
+{
+    ExamWindowFixture fixture;
+    QVERIFY(fixture.isOpen());
+    NewTalkExamForm::holdClocks(false);
+    NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
+    QVERIFY(window);
+    QCOMPARE(window->findChild<QTimer *>(QStringLiteral("countdown"))->interval(), 1000);
+    auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progress_time"));
+    QTRY_VERIFY(bar->value() > 0);
+    const QString elapsed = QTime(0, 0).addSecs(bar->value()).toString(QStringLiteral("hh:mm:ss"));
+    QCOMPARE(clockText(window), QStringLiteral("考试时间：02:00:00      已用时间：") + elapsed);
+}
+
 void TestExamHandIn::zeroWithThePaperOpenAsksToHandIn()
 {
     ExamWindowFixture fixture;
@@ -164,7 +173,6 @@ void TestExamHandIn::zeroWithThePaperOpenAsksToHandIn()
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
     QVERIFY(window);
     ExamWindowFixture::closeDialogs();
-    holdClock(window);
 
     tick(window, 5399);
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
@@ -191,7 +199,6 @@ void TestExamHandIn::zeroAfterHandInShowsNothing()
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
     QVERIFY(window);
     ExamWindowFixture::closeDialogs();
-    holdClock(window);
     click(window, "btn_submit");
     ExamWindowFixture::press(ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0), "btn_confirm");
     ExamWindowFixture::closeDialogs();
@@ -217,7 +224,6 @@ void TestExamHandIn::zeroWithAQuestionOpenLeavesOneHandIn()
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
     QVERIFY(window);
     ExamWindowFixture::closeDialogs();
-    holdClock(window);
     if (open == QLatin1String("hand-in")) {
         click(window, "btn_submit");
         QCOMPARE(ExamWindowFixture::shown<QuestionTypeTipDialog3>().size(), 1);
@@ -252,7 +258,6 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
     QVERIFY(window);
     ExamWindowFixture::closeDialogs();
-    holdClock(window);
     tick(window, 5399);
     AnswerMark shown;
     QCOMPARE(SqliteClass::instance()->getAnswerMark(104, shown), 0);
@@ -328,7 +333,6 @@ void TestExamHandIn::zeroAsksInFrontOfWhatTells()
     QVERIFY(fixture.isOpen());
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
     QVERIFY(window);
-    holdClock(window);
     SaveFailureBoxes::reset();
     if (saveNotice) {
         ExamWindowFixture::closeDialogs();
@@ -373,7 +377,6 @@ void TestExamHandIn::scoreComesInFrontOfWhatTells()
     QVERIFY(fixture.isOpen());
     NewTalkExamForm *window = fixture.open([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
     QVERIFY(window);
-    holdClock(window);
     SaveFailureBoxes::reset();
     const QPointer<QuestionTypeTipDialog> description = ExamWindowFixture::shown<QuestionTypeTipDialog>().value(0);
     QVERIFY(description);

@@ -220,24 +220,28 @@ void TestExamWindowLoading::paperWithoutQuestions()
 void TestExamWindowLoading::paperHeldByAnotherProgram_data()
 {
     QTest::addColumn<SetUp>("setUp");
+    QTest::addColumn<QString>("total");
     QTest::newRow("simulated exam") << SetUp([](NewTalkExamForm *w) {
         const QList<ExamPartData *> chosen = {chosenType(1, 5)};
         w->setSimulatedExam(chosen);
         qDeleteAll(chosen);
-    });
-    QTest::newRow("dialogue exam") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 0); });
-    QTest::newRow("dialogue exam from the video lessons") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 4); });
-    QTest::newRow("predicted paper") << SetUp([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); });
-    QTest::newRow("secret paper") << SetUp([](NewTalkExamForm *w) { w->setMiJuanExam(1, 3); });
+    }) << "02:00:00";
+    QTest::newRow("dialogue exam") << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 0); }) << "01:30:00";
+    QTest::newRow("dialogue exam from the video lessons")
+        << SetUp([](NewTalkExamForm *w) { w->setTalkExam(2, 4); }) << "01:30:00";
+    QTest::newRow("predicted paper") << SetUp([](NewTalkExamForm *w) { w->setYaTiExam(1, 2); }) << "02:00:00";
+    QTest::newRow("secret paper") << SetUp([](NewTalkExamForm *w) { w->setMiJuanExam(1, 3); }) << "02:00:00";
 }
 
 // Another program holds the bank past the time a paper's reading waits for it, whether it keeps
 // the paper's parts or its questions unread: the learner of every exam kind is told so in the
 // same words, not that no question was found, the log has the engine's reason, and the window
-// closes; while it waited, the counts read as counts.
+// closes; while it waited, the counts read as counts, and the clock behind the notice as the
+// paper's time, not the form's pattern.
 void TestExamWindowLoading::paperHeldByAnotherProgram()
 {
     QFETCH(SetUp, setUp);
+    QFETCH(QString, total);
     ExamWindowFixture fixture;
     QVERIFY(fixture.isOpen());
     ProgramLog log;
@@ -252,6 +256,7 @@ void TestExamWindowLoading::paperHeldByAnotherProgram()
     });
     QCOMPARE(message, QStringLiteral("题库正被其他程序占用,试题没有读出.请等它放开后再开始考试."));
     QCOMPARE(countsWhileLoading, QStringLiteral("试题总数：0题      已答：0题"));
+    QCOMPARE(fixture.clockBehindNotice(), QStringLiteral("考试时间：%1      已用时间：00:00:00").arg(total));
     QVERIFY(!ProgramLog::linesWith(QStringLiteral("database is locked")).isEmpty());
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());

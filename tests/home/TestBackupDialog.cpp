@@ -1,5 +1,6 @@
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "support/BankLockHolder.h"
 #include "support/CancelFirstKeys.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
@@ -61,6 +62,8 @@ private slots:
     void fullDiskIsNamed_data();
     void fullDiskIsNamed();
     void restoreRunsOffTheWindowThread();
+    void restoreWaitsForAnotherProgram_data();
+    void restoreWaitsForAnotherProgram();
     void confirmationTakesTheSkinColour();
     void closeButtonDeletesTheDialog();
 
@@ -79,6 +82,15 @@ private:
         QTest::mouseClick(confirmation()->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
     }
     void openDialog();
+    // A backup of several parts of the restore's copy, its time kBackupTime, whose question 103
+    // holds A where the bank's holds E.
+    bool writeBackupOfSeveralParts() const
+    {
+        return SmallBankCopy::growToSeveralMiB() &&
+               SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}) &&
+               QFile::copy(bankPath(), backupPath()) && setBackupTime(backupPath()) &&
+               SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"});
+    }
 
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
@@ -339,12 +351,7 @@ void TestBackupDialog::fullDiskIsNamed()
 // and stays open until it ends, and says it went through once the backup's bank is open.
 void TestBackupDialog::restoreRunsOffTheWindowThread()
 {
-    // A backup of several parts of the restore's copy.
-    QVERIFY(SmallBankCopy::growToSeveralMiB());
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'A' where queId = 103"}));
-    QVERIFY(QFile::copy(bankPath(), backupPath()));
-    QVERIFY(setBackupTime(backupPath()));
-    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    QVERIFY(writeBackupOfSeveralParts());
     const QByteArray bank = fileBytes(bankPath());
     const QByteArray backup = fileBytes(backupPath());
     RestoreHalfway halfway(5000);
@@ -378,6 +385,45 @@ void TestBackupDialog::restoreRunsOffTheWindowThread()
     QCOMPARE(answerOf(103), QStringLiteral("A"));
     click("pushButton");
     QVERIFY(!m_dialog->isVisible());
+}
+
+void TestBackupDialog::restoreWaitsForAnotherProgram_data()
+{
+    QTest::addColumn<int>("hold");
+    QTest::newRow("another program reads and writes the bank") << int(BankLockHolder::WholeBank);
+    QTest::newRow("another program writes the bank") << int(BankLockHolder::WritesOnly);
+}
+
+// A restore asked for while another program holds the bank says that it waits for it and
+// copies nothing meanwhile; once the lock goes, it shows the copy's progress and goes through.
+void TestBackupDialog::restoreWaitsForAnotherProgram()
+{
+    QFETCH(int, hold);
+    QVERIFY(writeBackupOfSeveralParts());
+    const QByteArray bank = fileBytes(bankPath());
+    RestoreHalfway halfway;
+    // Held until the test lets go of it.
+    auto other = std::make_unique<BankLockHolder>(bankPath(), 600000, false, BankLockHolder::Hold(hold));
+    QVERIFY(other->held());
+    openDialog();
+    click("pushButton_Reduction");
+    clickConfirmation("pushButton_save");
+
+    auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
+    QTRY_COMPARE(status(), QStringLiteral("题库正被其他程序占用,等它放开后开始还原."));
+    QVERIFY(bar->isVisible());
+    // No share of a copy that has not begun.
+    QCOMPARE(bar->maximum(), 0);
+    QVERIFY(!halfway.isReached());
+    QCOMPARE(fileBytes(bankPath()), bank);
+
+    other.reset();
+    QVERIFY(halfway.waitUntilReached());
+    QTRY_VERIFY2(bar->value() > 0 && status() == QStringLiteral("正在复制备份文件.%1").arg(bar->text()),
+                 qPrintable(status()));
+    halfway.letGo();
+    QTRY_COMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    QCOMPARE(answerOf(103), QStringLiteral("A"));
 }
 
 void TestBackupDialog::confirmationTakesTheSkinColour()

@@ -6,8 +6,10 @@
 // clicked with mouse events. The dialog is saved as a picture after each step, also while
 // the restore copies the backup halfway (the bank is padded with a table of its own first,
 // so that the copy takes several parts), and on a real X display the whole screen with the
-// confirmation and with the restore's progress. The walk fails when the status line or the
-// bank does not show what the step must leave, or the status line's words do not fit it.
+// confirmation and with the restore's progress. The restore is confirmed while another program
+// writes the bank, and the dialog is saved while the restore waits for it. The walk fails when
+// the status line or the bank does not show what the step must leave, or the status line's
+// words do not fit it.
 
 #include <QApplication>
 #include <QDir>
@@ -21,11 +23,14 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <memory>
+
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
+#include "support/BankLockHolder.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/RestoreHalfway.h"
@@ -169,10 +174,22 @@ bool Walk::restore()
     saveScreen(QStringLiteral("03-confirmation-screen.png"));
     // The restore stops once half the backup is copied, until its picture is taken.
     RestoreHalfway halfway(60000);
-    say(QStringLiteral("confirm"));
+    // Another program writes the bank when the restore is confirmed: the restore waits for it.
+    auto otherProgram = std::make_unique<BankLockHolder>(
+        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")), 60000, false,
+        BankLockHolder::WritesOnly);
+    if (!otherProgram->held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    say(QStringLiteral("confirm while another program writes the bank"));
     click(confirm, "pushButton_save");
     if (confirmation())
         return fail(QStringLiteral("the confirmation stays open"));
+    const QString waiting = QStringLiteral("题库正被其他程序占用,等它放开后开始还原.");
+    if (!waitFor([&] { return status() == waiting; }))
+        return fail(QStringLiteral("the restore behind another program's lock says \"%1\"").arg(status()));
+    const bool toldWaiting = expectStatus(waiting, QStringLiteral("04-restore-waiting.png"));
+    say(QStringLiteral("the other program lets go of the bank"));
+    otherProgram.reset();
     auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
     const bool stopped = QTest::qWaitFor([&] { return halfway.isReached() && bar->value() > 0; }, 60000);
     QApplication::processEvents();
@@ -183,7 +200,7 @@ bool Walk::restore()
     const bool ended = expectRestoreEnd(QStringLiteral("还原:"), QStringLiteral("05-restored.png"));
     if (!stopped)
         return fail(QStringLiteral("the restore did not show its progress: %1").arg(status()));
-    return shown && ended;
+    return toldWaiting && shown && ended;
 }
 
 bool Walk::failedBackUp()

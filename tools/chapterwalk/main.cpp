@@ -40,6 +40,7 @@
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTextStream>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -67,6 +68,7 @@
 #include "practice/YNCellForm.h"
 #include "records/ErrorQuestionWidget.h"
 #include "support/BankLockHolder.h"
+#include "tools/walkcommon/PopupStep.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
 #include "widgets/AnswerCell_QLabel.h"
@@ -142,6 +144,7 @@ private:
     bool clickTab(const char *name, int id, QString &expected);
     bool clickEveryTab();
     bool openAndLeaveSettingsMenu();
+    bool clickGear();
     bool pickSubChapter();
     bool startSection();
     bool hoverTypeHint();
@@ -205,6 +208,21 @@ SingleQuestionModelFrom *Walk::practiceForm() const
             return form;
     }
     return nullptr;
+}
+
+// The X server's button on the gear, under the pointer. On a busy machine the walk can read the click
+// long after it was given, any timer of its own due by then: CHAPTERWALK_GEAR_CLICK_DELAY_MS, read only
+// to check that the menu step holds then, keeps the walk from reading anything for that long.
+bool Walk::clickGear()
+{
+    if (!xdotool({QStringLiteral("click"), QStringLiteral("1")}))
+        return false;
+    const int delayMs = qEnvironmentVariableIntValue("CHAPTERWALK_GEAR_CLICK_DELAY_MS");
+    if (delayMs > 0) {
+        say(QStringLiteral("the click on the gear is read %1 ms late").arg(delayMs));
+        QThread::msleep(static_cast<unsigned long>(delayMs));
+    }
+    return true;
 }
 
 int Walk::sectionRow() const
@@ -327,7 +345,9 @@ bool Walk::clickEveryTab()
 }
 
 // The gear opens its menu and an entry is chosen, with the X server's own pointer and button: only then
-// does the open menu hold the pointer as it does for a learner.
+// does the open menu hold the pointer as it does for a learner. The menu runs its own event loop, under
+// which the walk waits: the entry is chosen from within it once the menu shows, whenever the click on
+// the gear reaches the window, and the walk closes a menu the step leaves open.
 bool Walk::openAndLeaveSettingsMenu()
 {
     auto *gear = m_window.findChild<QPushButton *>(QStringLiteral("pushButton_config"));
@@ -337,19 +357,24 @@ bool Walk::openAndLeaveSettingsMenu()
     save(&m_window, QStringLiteral("04-gear-hover.png"));
     if (!gear->underMouse())
         return fail(QStringLiteral("the gear did not notice the pointer"));
-    bool opened = false;
-    QTimer::singleShot(500, menu, [&] {
-        opened = menu->isVisible();
-        // A menu highlights an entry once the pointer moves over it, not where it lands.
-        const QPoint entry = menu->mapToGlobal(menu->actionGeometry(menu->actions().at(1)).center());
-        pointerTo(entry - QPoint(6, 0));
-        pointerTo(entry);
-        saveScreen(QStringLiteral("04-gear-menu-screen.png"));
-        xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    });
-    xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    if (!waitFor([&] { return opened && !menu->isVisible(); }))
-        return fail(QStringLiteral("the settings menu did not open and close"));
+    PopupStep chooseEntry([menu]() -> QWidget * { return menu->isVisible() ? menu : nullptr; },
+                          [this, menu](QWidget *) {
+                              // A menu highlights an entry once the pointer moves over it, not where it lands.
+                              const QPoint entry =
+                                  menu->mapToGlobal(menu->actionGeometry(menu->actions().at(1)).center());
+                              if (!pointerTo(entry - QPoint(6, 0)) || !pointerTo(entry))
+                                  return false;
+                              saveScreen(QStringLiteral("04-gear-menu-screen.png"));
+                              return xdotool({QStringLiteral("click"), QStringLiteral("1")});
+                          });
+    if (!clickGear())
+        return false;
+    if (!waitFor([&chooseEntry] { return chooseEntry.isOver(); }))
+        return fail(QStringLiteral("the settings menu did not open"));
+    if (chooseEntry.closedByWalk())
+        return fail(QStringLiteral("the settings menu stayed open after its entry was clicked; the walk closed it"));
+    if (!chooseEntry.succeeded())
+        return false;
     QTest::qWait(300);
     // The entry (数据备份) opened its modal dialog, which keeps the window from the pointer until closed.
     if (QWidget *dialog = QApplication::activeModalWidget()) {

@@ -57,6 +57,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/PopupStep.h"
 #include "widgets/AnswerCell_QLabel.h"
 
 namespace
@@ -245,16 +246,16 @@ bool Walk::handInPaper()
         return false;
     save(m_window, QStringLiteral("18-handed-in.png"));
 
-    // Told off by the program's own message box, closed as soon as it shows.
+    // Told off by the program's own message box, closed as soon as it shows, however late the key comes.
     QString told;
-    QTimer::singleShot(800, [this, &told] {
-        if (MyMessageBox *box = shown<MyMessageBox>()) {
-            told = textOf(box, "label_message");
-            save(box, QStringLiteral("19-handed-in-already.png"));
-            box->close();
-        }
-    });
-    if (!pressKey(QStringLiteral("4")) || !waitFor([&told] { return !told.isEmpty(); }))
+    PopupStep readTheBox([]() -> QWidget * { return shown<MyMessageBox>(); },
+                         [this, &told](QWidget *box) {
+                             told = textOf(box, "label_message");
+                             save(box, QStringLiteral("19-handed-in-already.png"));
+                             box->close();
+                             return true;
+                         });
+    if (!pressKey(QStringLiteral("4")) || !waitFor([&readTheBox] { return readTheBox.isOver(); }))
         return fail(QStringLiteral("a second key 4 told nothing"));
     if (told != QStringLiteral("您已经提交过了。"))
         return fail(QStringLiteral("a second key 4 says \"%1\"").arg(told));

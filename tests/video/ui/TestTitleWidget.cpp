@@ -163,6 +163,11 @@ void TestTitleWidget::reversedSlideEndsInPlace()
     QFETCH(QStringList, moves);
     QFETCH(int, travel);
     m_bar->setHoverMax();
+    // The frames of the slide the last move started, which alone runs to its end.
+    QList<int> lastSlideFrames;
+    const auto noteFrame = [&lastSlideFrames](int, int frame) { lastSlideFrames << frame; };
+    connect(m_bar, &TitleWidget::sendHoverIn, this, noteFrame);
+    connect(m_bar, &TitleWidget::sendHoverOut, this, noteFrame);
     for (const QString &move : moves) {
         if (move == QLatin1String("enter"))
             enter(m_bar);
@@ -170,9 +175,11 @@ void TestTitleWidget::reversedSlideEndsInPlace()
             leave(m_bar);
         else
             QTRY_COMPARE(m_bar->pos(), kHome + QPoint(0, 30));
+        lastSlideFrames.clear();
         QTest::qWait(120);
     }
-    QTest::qWait(500);
+    // However slow the machine, the end is waited for, not a time.
+    QTRY_VERIFY(lastSlideFrames.contains(3));
     QCOMPARE(m_bar->pos(), kHome + QPoint(0, travel));
 }
 
