@@ -15,6 +15,7 @@
 #include "exam/LearnReportCell.h"
 #include "exam/ViewReport.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 
 namespace
 {
@@ -82,14 +83,16 @@ void LearnReportWidget::initData(int kind)
     currentKind = kind;
     SqliteClass *sqlite = SqliteClass::instance();
     QList<SqliteData *> reports;
-    if (sqlite->getExamReports(reports, kind) != 0) {
-        qDeleteAll(reports);
-        qDebug() << sqlite->lastError();
-        return;
-    }
     QTableWidget *table = ui->tableWidget;
     // Removing the rows releases their row widgets, and the records with them.
     table->setRowCount(0);
+    // The rows of the list shown before are no reports of this kind: an unread list says why
+    // instead, and the next listing reads it again.
+    if (!ListReadFailure::afterRead(table, sqlite->getExamReports(reports, kind) == 0)) {
+        qDeleteAll(reports);
+        emptyView();
+        return;
+    }
     table->setColumnCount(1);
     table->setRowCount(reports.size());
     for (int row = 0; row < reports.size(); ++row) {

@@ -20,7 +20,8 @@ class LearnReportWidget;
 // with its time and counts as header, for as long as it is a row of the list
 // shown; a row's delete button removes the report after a confirmation. The
 // hosting page chooses the kind with setReportType each time it shows the list.
-// Database failures are logged, not shown; the list then keeps what it shows.
+// A listing that cannot read the bank says so in place of the rows (another program
+// holds it, or it could not be read); other database failures are logged, not shown.
 // Rows and kinds that do not exist are ignored.
 // The confirmation dialog is a window of its own, owned by the page.
 // GUI thread only.

@@ -22,6 +22,7 @@
 #include "exam/NewTalkExamForm.h"
 #include "exam/WaitingForm.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 
 namespace
 {
@@ -121,9 +122,12 @@ void SimulatedExaminatinWidget::initTypeTable()
     // A row is named by its type; numbers beside it (and their corner cell) say nothing.
     table->verticalHeader()->hide();
 
+    // Without the bank's types there are no rows to count: the table says why instead.
     SqliteClass *sqlite = SqliteClass::instance();
-    if (sqlite->getBankQuestionTypes(bankTypes) != 0)
-        qDebug() << sqlite->lastError();
+    bankTypes.clear();
+    typesRead = ListReadFailure::afterRead(table, sqlite->getBankQuestionTypes(bankTypes) == 0);
+    if (!typesRead)
+        bankTypes.clear();
     for (int code : qAsConst(bankTypes)) {
         const QString title = typeTitle(code);
         if (title.isEmpty())
@@ -167,14 +171,32 @@ int SimulatedExaminatinWidget::getTypeExamCount(int queTypeId) const
     return type->examCount;
 }
 
+void SimulatedExaminatinWidget::readAgainIfUnread()
+{
+    if ((typesRead && treeFailure.isEmpty()) || (worker && worker->isRunning()))
+        return;
+    // The totals are those of the chapters the tree ticks: both are read anew.
+    qDeleteAll(parts);
+    parts.clear();
+    countBoxes.clear();
+    totals.clear();
+    ui->tableWidget->setRowCount(0);
+    initTypeTable();
+    initData();
+}
+
 void SimulatedExaminatinWidget::initData()
 {
-    overlay = new WaitingForm(this);
+    if (!overlay)
+        overlay = new WaitingForm(this);
     overlay->setGeometry(rect());
     overlay->show();
 
+    treeFailure.clear();
     worker.reset(new DataToUiThreadClass);
     connect(worker.data(), &DataToUiThreadClass::sendAlltCate, this, &SimulatedExaminatinWidget::receiveAlltCate);
+    connect(worker.data(), &DataToUiThreadClass::sendTaskError, this,
+            [this](int, const QString &error) { treeFailure = error; });
 
     QTreeWidget *tree = ui->treeWidget;
     tree->clear();
@@ -236,6 +258,17 @@ void SimulatedExaminatinWidget::receiveAlltCate(int index, int towindex, int thr
         receivedRows.clear();
         worker->wait();
         overlay->close();
+        // A tree read in part would pass for the whole one; unread, it says why.
+        if (!treeFailure.isEmpty()) {
+            tree->clear();
+            for (int row = 0; row < totals.size(); ++row) {
+                totals[row] = 0;
+                ui->tableWidget->item(row, kTotalColumn)->setText(totalText(0));
+            }
+            ListReadFailure::show(tree, treeFailure);
+        } else {
+            ListReadFailure::clear(tree);
+        }
         break;
     default:
         break;

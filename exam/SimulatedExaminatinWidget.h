@@ -27,10 +27,12 @@ class SimulatedExaminatinWidget;
 // "开始考试" checks the choice and opens the one exam window; while another program holds
 // the bank it says so and starts nothing.
 //
-// The tree loads once, in the background, from construction on, under a loading veil.
+// The tree loads in the background, from construction on, under a loading veil.
 // The page owns its worker, the veil, the message box, the parts (one per count row)
 // and the category rows the worker sent until the load has ended; the exam window it
-// opens is top-level and deletes itself. Bank failures are logged, not shown.
+// opens is top-level and deletes itself. Types or a tree the bank did not give say why
+// in their place and are read again at the next showing; other bank failures are logged,
+// not shown.
 // GUI thread only.
 class SimulatedExaminatinWidget : public QWidget
 {
@@ -42,6 +44,9 @@ public:
     // The skin's "r,g,b,a" colour, for the tree, the table, the start button, the
     // message box and the exam window.
     void setSkinColor(const QString &colour);
+    // Called by the host each time it shows the page: the types and the tree are read
+    // again when the bank did not give them before (the page said so in their place).
+    void readAgainIfUnread();
 
 public slots:
     // One level of the category tree (1 tops, 2 their children, 3 chapters, 4 the end);
@@ -81,6 +86,9 @@ private:
     // The bank's question types in the order its per-chapter counts come in.
     QList<int> bankTypes;
     QList<SqliteData *> receivedRows;
+    bool typesRead = false;
+    // The failure text of the tree's last load; empty when it was read whole.
+    QString treeFailure;
     const QString tickedImage;
     const QString untickedImage;
 };

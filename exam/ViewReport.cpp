@@ -11,6 +11,7 @@
 #include "exam/ToHtmlDialog.h"
 #include "exam/ViewReport2.h"
 #include "exam/WaitingForm.h"
+#include "widgets/ListReadFailure.h"
 
 #include <QColorDialog>
 #include <QDebug>
@@ -173,6 +174,7 @@ void ViewReport::initData(int cateId)
         connect(worker.get(), &DataToUiThreadClass::sendSqliteClass, this, &ViewReport::receiveSqliteClass);
     }
     ui->textEdit->clear();
+    ListReadFailure::clear(ui->textEdit);
     questionCount = 0;
     writer.restart();
     worker->setTask(kQuickReviewTask, cateId);
@@ -208,13 +210,22 @@ void ViewReport::receiveSqliteClass(int ret)
 {
     if (waitingForm)
         waitingForm->close();
+    QString failure;
     if (worker) {
         // The finishing signal is the thread's last act; let it end.
         worker->wait();
         if (ret == -1)
-            qDebug().noquote() << worker->lastError();
+            failure = worker->lastError();
     }
     showTextOverlay();
+    // Unread, the category's questions are not "总题：0题": the view says why instead.
+    if (!failure.isEmpty() && questionCount == 0) {
+        ui->label->clear();
+        ListReadFailure::show(ui->textEdit, failure);
+        return;
+    }
+    if (!failure.isEmpty())
+        qDebug().noquote() << failure;
     ui->label->setText(QStringLiteral("\t总题：%1题  ").arg(questionCount));
     ui->textEdit->moveCursor(QTextCursor::Start);
     applyReadingFont();

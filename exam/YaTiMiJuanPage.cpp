@@ -12,6 +12,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "exam/NewTalkExamForm.h"
 #include "exam/YaTiCell.h"
+#include "widgets/ListReadFailure.h"
 #include "widgets/PushButton.h"
 
 namespace
@@ -114,9 +115,15 @@ void YaTiMiJuanPage::loadPapers()
     listBuilt = false;
     qDeleteAll(papers);
     papers.clear();
-    // The database logs its own failure; the learner then sees an empty list.
-    if (SqliteClass::instance()->getCategoriesOfTable(papers, 0, 0, kind.categoryTable) != 0)
+    // An unread list says why instead of passing for one without papers, and is read again
+    // when the papers are opened next.
+    readFailed = !ListReadFailure::afterRead(
+        ui->scrollArea, SqliteClass::instance()->getCategoriesOfTable(papers, 0, 0, kind.categoryTable) == 0);
+    if (readFailed) {
+        qDeleteAll(papers);
+        papers.clear();
         return;
+    }
     for (int i = 0; i < papers.size(); ++i) {
         const SqliteData *paper = papers.at(i);
         auto *cell = new YaTiCell;
@@ -148,7 +155,7 @@ void YaTiMiJuanPage::receiveButtonSlot()
         ui->stackedWidget->setCurrentIndex(0);
         break;
     case PapersSection:
-        if (kind.papersButtonReadsList)
+        if (kind.papersButtonReadsList || readFailed)
             initData();
         ui->stackedWidget_YaTi->setCurrentIndex(0);
         ui->stackedWidget->setCurrentIndex(1);

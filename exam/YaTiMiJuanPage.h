@@ -23,8 +23,9 @@ class YaTiMiJuanPage;
 // the kind. A paper is started in a new exam window, one exam window at a time.
 //
 // The page stores nothing. The paper list is read when first needed and kept; an empty
-// or failed read is tried again at the next initData. The page owns its paper records
-// and its message box; the exam windows delete themselves when they close.
+// or failed read is tried again at the next initData, and a failed one also when the
+// papers are opened again. A failed read says so in place of the list. The page owns its
+// paper records and its message box; the exam windows delete themselves when they close.
 // GUI thread only.
 class YaTiMiJuanPage : public QWidget
 {
@@ -78,6 +79,8 @@ private:
     QList<SqliteData *> papers;
     QScopedPointer<MyMessageBox> messageBox;
     bool listBuilt = false;
+    // The last read of the list failed: opening the papers reads it again, for either kind.
+    bool readFailed = false;
     int currentButtonId = -1;
     QList<PushButton *> navButtons;
 };

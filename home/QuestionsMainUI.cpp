@@ -277,6 +277,7 @@ void QuestionsMainUI::receiveButtonSlot(int id)
         break;
     case NavigationForm::SimulatedExaminationId:
         addPage(madeOnce(m_simulated));
+        m_simulated->readAgainIfUnread();
         break;
     case NavigationForm::TalkId:
         addPage(madeOnce(m_talk));

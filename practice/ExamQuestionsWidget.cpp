@@ -12,6 +12,7 @@
 #include "widgets/DelegateCellModel.h"
 #include "widgets/ItemPointer.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 #include "widgets/NavDelegate.h"
 #include "widgets/NavModel.h"
 #include "widgets/QuestionCellDelegate.h"
@@ -25,7 +26,7 @@ ExamQuestionsWidget::ExamQuestionsWidget(QWidget *parent)
     ui->listView_cell->setAttribute(Qt::WA_MouseTracking);
 
     chapterModel = new NavModel(this);
-    chapterModel->loadData();
+    chaptersRead = ListReadFailure::afterRead(ui->listView, chapterModel->loadData());
     chapterDelegate = new NavDelegate(this);
     ui->listView->setModel(chapterModel);
     ui->listView->setItemDelegate(chapterDelegate);
@@ -55,6 +56,15 @@ ExamQuestionsWidget::~ExamQuestionsWidget()
 
 void ExamQuestionsWidget::initData()
 {
+    // What another program's lock kept unread is read again at each showing.
+    if (!chaptersRead)
+        chaptersRead = ListReadFailure::afterRead(ui->listView, chapterModel->loadData());
+    if (!chaptersRead)
+        return;
+    if (!sectionsRead) {
+        indexTreeWidget(sectionsCateId, subChapterName);
+        return;
+    }
     if (sectionModel->count() == 0 && !shownOnce) {
         // The first show selects row 1: the first chapter's first sub-chapter, as every chapter starts expanded.
         if (chapterModel->rowCount() < 2)
@@ -106,7 +116,8 @@ void ExamQuestionsWidget::emitSection(SqliteData *section, int row)
 void ExamQuestionsWidget::indexTreeWidget(int cateId, QString name)
 {
     subChapterName = name;
-    sectionModel->loadData(cateId);
+    sectionsCateId = cateId;
+    sectionsRead = ListReadFailure::afterRead(ui->listView_cell, sectionModel->loadData(cateId));
 }
 
 void ExamQuestionsWidget::receiveModelCollapse(const QModelIndex &index)

@@ -32,7 +32,8 @@ public:
     ~ExamQuestionsWidget() override;
 
     // Called by the host each time it shows the page: the first time it selects the
-    // first sub-chapter of the tree, later it re-reads the sections practised last.
+    // first sub-chapter of the tree, later it re-reads the sections practised last. A tree
+    // or a list of sections whose read failed says so in its place and is read again here.
     void initData();
     // `colour` and the skin's light colour are "r,g,b,a" texts.
     void setSkinColor(const QString &colour);
@@ -69,6 +70,10 @@ private:
     DelegateCellModel *sectionModel;
     QuestionCellDelegate *sectionDelegate;
     bool shownOnce = false;
+    bool chaptersRead = false;
+    // The sections of the sub-chapter sectionsCateId were read, or none was asked for yet.
+    bool sectionsRead = true;
+    int sectionsCateId = 0;
     int chapterRow = -1;
     int openedRow = 0;
     int actionRow = 0;

@@ -3,6 +3,7 @@
 #include "ui_ExamOutlineWidget.h"
 
 #include "db/SqliteClass.h"
+#include "widgets/ListReadFailure.h"
 
 #include <QDebug>
 #include <QTreeWidgetItem>
@@ -30,10 +31,7 @@ struct OutlineEntries
 
 bool readEntries(OutlineEntries &entries, const QString &pattern)
 {
-    if (SqliteClass::instance()->getExamOutlineRecords(entries.list, pattern) == 0)
-        return true;
-    qDebug().noquote() << SqliteClass::instance()->lastError();
-    return false;
+    return SqliteClass::instance()->getExamOutlineRecords(entries.list, pattern) == 0;
 }
 
 // The item of a tree index; the id column is not part of the one-column model.
@@ -85,29 +83,33 @@ void ExamOutlineWidget::initData()
     tree->setColumnCount(1);
 
     OutlineEntries tops;
-    if (!readEntries(tops, QString::fromLatin1(kTopLevelPattern)))
-        return;
-    for (const ExamOutlineData *top : qAsConst(tops.list)) {
+    bool read = readEntries(tops, QString::fromLatin1(kTopLevelPattern));
+    for (int i = 0; read && i < tops.list.size(); ++i) {
+        const ExamOutlineData *top = tops.list.at(i);
         QTreeWidgetItem *item = newItem(top);
         tree->addTopLevelItem(item);
-        addChildren(item, top->id, kLevelsBelowTop);
+        read = addChildren(item, top->id, kLevelsBelowTop);
     }
+    // An outline read in part would pass for the whole one; an unread one says why.
+    if (!ListReadFailure::afterRead(tree, read))
+        tree->clear();
     tree->collapseAll();
 }
 
-void ExamOutlineWidget::addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth)
+bool ExamOutlineWidget::addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth)
 {
     OutlineEntries children;
     if (!readEntries(children, childPattern(parentId)))
-        return;
+        return false;
     for (const ExamOutlineData *child : qAsConst(children.list)) {
         if (!child->id.startsWith(parentId) || child->id.size() == parentId.size())
             continue;
         QTreeWidgetItem *item = newItem(child);
         parent->addChild(item);
-        if (depth > 1 && child->content.isEmpty())
-            addChildren(item, child->id, depth - 1);
+        if (depth > 1 && child->content.isEmpty() && !addChildren(item, child->id, depth - 1))
+            return false;
     }
+    return true;
 }
 
 void ExamOutlineWidget::on_treeWidget_clicked(const QModelIndex &index)

@@ -27,7 +27,8 @@ public:
     ~ExamOutlineWidget() override;
 
     void setSkinColor(const QString &colour);
-    // Rebuilds the tree from the question bank, all entries collapsed.
+    // Rebuilds the tree from the question bank, all entries collapsed; a tree the bank did
+    // not give whole says why in its place.
     void initData();
 
 signals:
@@ -40,8 +41,8 @@ private slots:
 
 private:
     // Adds the entries below `parentId` to `parent`; with `depth` left, those without a
-    // text of their own get theirs in turn.
-    void addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth);
+    // text of their own get theirs in turn. False when a read failed.
+    bool addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth);
 
     const QScopedPointer<Ui::ExamOutlineWidget> ui;
 };

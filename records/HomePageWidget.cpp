@@ -10,6 +10,7 @@
 #include "dialogs/WindowPlacement.h"
 #include "records/HomePageTableCell.h"
 #include "records/RemoveExtraDataDialog.h"
+#include "widgets/ListReadFailure.h"
 
 #include <QDebug>
 #include <QFile>
@@ -232,11 +233,20 @@ void HomePageWidget::receivetQueLogAnswerHistory(int index, SqliteData *record, 
     parentNames.append(parentName);
 }
 
-void HomePageWidget::receiveThreadRet(int)
+void HomePageWidget::receiveThreadRet(int result)
 {
     // The end signal is the thread's last act: once it has ended, the next load can start it.
     worker->wait();
     loading = false;
+    ListReadFailure::clear(ui->tableWidget);
+    // Unread, the recent answers are not "none yet": the list says why, and the next showing
+    // reads it again.
+    if (result == -1 && rows.isEmpty()) {
+        ui->label_studystate->clear();
+        ui->stackedWidget->setCurrentIndex(kTablePage);
+        ListReadFailure::show(ui->tableWidget, worker->lastError());
+        return;
+    }
     updateStudyState();
 }
 

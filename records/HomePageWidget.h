@@ -39,6 +39,7 @@ public:
     // Refreshes the counts, empties the recent-study list and loads it again in the
     // background; does nothing while a load is still running. Always 0.
     int initData();
+    bool isLoading() const { return loading; }
     void setSkinColor(const QString &color);
     // The host calls it whenever it switches to another page; nothing to do.
     void clearData();

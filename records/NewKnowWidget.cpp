@@ -12,6 +12,7 @@
 #include "records/DrawCurveForm.h"
 #include "records/RecordDisposal.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 
 namespace
 {
@@ -147,8 +148,14 @@ void NewKnowWidget::receiveThreadNewKnowQuestion(int ret)
 {
     m_thread->wait();
     m_loading = false;
-    if (ret == -1)
+    // An unread list says why in place of its rows rather than pass for one without answers.
+    ListReadFailure::clear(ui->tableWidget);
+    if (ret == -1 && m_answered.isEmpty()) {
+        ui->tableWidget->setRowCount(0);
+        ListReadFailure::show(ui->tableWidget, m_thread->lastError());
+    } else if (ret == -1) {
         qDebug().noquote() << m_thread->lastError();
+    }
     if (m_answered.isEmpty()) {
         ui->widget_cell->hide();
         return;

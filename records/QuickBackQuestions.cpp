@@ -8,6 +8,7 @@
 #include "exam/ViewReport.h"
 #include "widgets/ButtonCellDelegate.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 #include "widgets/NavDelegate.h"
 #include "widgets/NavModel.h"
 
@@ -54,10 +55,16 @@ QuickBackQuestions::~QuickBackQuestions()
 
 int QuickBackQuestions::initData()
 {
-    if (chapterModel)
+    if (chapterModel) {
+        // What another program's lock kept unread is read again at each showing.
+        if (!chaptersRead && readChapters())
+            selectFirstChapter();
+        else if (chaptersRead && !rowsRead)
+            indexTreeWidget(rowsCateId, QString());
         return 0;
+    }
     chapterModel = new NavModel(this);
-    chapterModel->loadData();
+    readChapters();
     chapterDelegate = new NavDelegate(this);
     ui->listView->setModel(chapterModel);
     ui->listView->setItemDelegate(chapterDelegate);
@@ -69,6 +76,12 @@ int QuickBackQuestions::initData()
     connect(chapterModel, &NavModel::sendChildrenSignals, this, &QuickBackQuestions::indexTreeWidget);
     selectFirstChapter();
     return 1;
+}
+
+bool QuickBackQuestions::readChapters()
+{
+    chaptersRead = ListReadFailure::afterRead(ui->listView, chapterModel->loadData());
+    return chaptersRead;
 }
 
 void QuickBackQuestions::selectFirstChapter()
@@ -93,8 +106,14 @@ int QuickBackQuestions::indexTreeWidget(int cateId, QString)
     }
     rowModel->clear();
     deleteRows();
-    if (SqliteClass::instance()->getChildCategories(cateId, rows) == -1)
+    rowsCateId = cateId;
+    rowsRead =
+        ListReadFailure::afterRead(ui->tableView, SqliteClass::instance()->getChildCategories(cateId, rows) == 0);
+    if (!rowsRead) {
+        // Categories read in part would pass for all of them.
+        deleteRows();
         return -1;
+    }
 
     rowModel->setColumnCount(1);
     rowModel->setRowCount(rows.size());

@@ -36,7 +36,8 @@ public:
     ~QuickBackQuestions() override;
 
     // Builds the chapter list on the first call (1) and lists the first sub-chapter's
-    // categories; later calls keep the page as the learner left it (0).
+    // categories; later calls keep the page as the learner left it (0), but read again
+    // what the bank did not give before, which said so in its place.
     int initData();
     // Before the chapter list exists only the colour is kept; the host calls it again after
     // an initData that returned 1.
@@ -44,7 +45,7 @@ public:
 
 public slots:
     // Lists the categories under the sub-chapter; 0, or -1 when the query fails (the table
-    // stays empty). The name is not used.
+    // stays empty and says why). The name is not used.
     int indexTreeWidget(int cateId, QString name);
     void receiveViewClicked(const QModelIndex &index);
     void receiveOpen(const QModelIndex &index);
@@ -53,6 +54,8 @@ private slots:
     void on_tableView_doubleClicked(const QModelIndex &index);
 
 private:
+    // Reads the chapter tree; false, said in its place, when the bank did not give it.
+    bool readChapters();
     void selectFirstChapter();
     void openRow(int row);
     void openReview(const QString &name, int cateId);
@@ -70,6 +73,10 @@ private:
     ButtonCellDelegate *rowDelegate = nullptr;
     // The listed categories in table order: value1 the id, value2 the name.
     QList<SqliteData *> rows;
+    bool chaptersRead = false;
+    // The categories of the sub-chapter rowsCateId were read, or none was asked for yet.
+    bool rowsRead = true;
+    int rowsCateId = 0;
     QColor skinQColor;
     QColor hoverQColor;
 };

@@ -1,21 +1,23 @@
 #include "RecordListPage.h"
 #include "ui_RecordListPage.h"
 
-#include <QDebug>
 #include <QHeaderView>
 
+#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ReadFailureNotice.h"
 #include "records/RecordDisposal.h"
 #include "widgets/ItemViewKeys.h"
+#include "widgets/ListReadFailure.h"
 
 RecordListPage::RecordListPage(int task, const QString &emptyMessage, QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::RecordListPage)
     , m_thread(new DataToUiThreadClass)
     , m_task(task)
+    , m_emptyMessage(emptyMessage)
 {
     ui->setupUi(this);
     ui->label_message->setText(emptyMessage);
@@ -95,12 +97,17 @@ void RecordListPage::addQuestionRow(int row, const MainQuestion *record)
 
 void RecordListPage::endLoad(int result)
 {
-    if (result == -1)
-        qDebug().noquote() << m_thread->lastError();
     m_thread->wait();
     m_loading = false;
-    if (m_records.isEmpty())
-        showEmptyMessage();
+    if (!m_records.isEmpty())
+        return;
+    // An unread list must not pass for an empty one: the message says why instead.
+    if (result == -1) {
+        FailureLog::write(m_thread->lastError());
+        showMessage(ListReadFailure::message(m_thread->lastError()));
+    } else {
+        showMessage(m_emptyMessage);
+    }
 }
 
 void RecordListPage::showListing()
@@ -113,8 +120,9 @@ void RecordListPage::showListing()
     ui->widget->show();
 }
 
-void RecordListPage::showEmptyMessage()
+void RecordListPage::showMessage(const QString &text)
 {
+    ui->label_message->setText(text);
     ui->widget->hide();
     ui->widget_cell->hide();
     // With both panes gone the empty splitter would still take half the page from the message.

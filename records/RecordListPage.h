@@ -21,7 +21,7 @@ class RecordListPage;
 // answered, marked and annotated as in practice. Every opening reloads the list on the
 // page's own background query thread; the rows come in batches from that thread only,
 // and the first row shows with the first batch. The subclasses give the task, the empty
-// message and the names of their slots.
+// message and the names of their slots; a list the bank did not give says why instead.
 //
 // The page owns the records it received. They and the option lists a click replaces are
 // freed only after the view's cell that may point to them was taken down (RecordDisposal).
@@ -54,12 +54,14 @@ private slots:
 
 private:
     void showListing();
-    void showEmptyMessage();
+    // The message in place of the list: that it is empty, or why it was not read.
+    void showMessage(const QString &text);
     void dropRecords();
 
     const QScopedPointer<Ui::RecordListPage> ui;
     DataToUiThreadClass *m_thread;
     const int m_task;
+    const QString m_emptyMessage;
     QList<MainQuestion *> m_records;
     bool m_loading = false;
 };

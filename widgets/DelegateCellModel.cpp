@@ -33,14 +33,16 @@ SqliteData *DelegateCellModel::getData(int row) const
     return row >= 0 && row < m_records.size() ? m_records.at(row) : nullptr;
 }
 
-void DelegateCellModel::loadData(int faId)
+bool DelegateCellModel::loadData(int faId)
 {
     beginResetModel();
     clearRecords();
-    SqliteClass *database = SqliteClass::instance();
-    if (database->getChildCategoriesWithStats(m_records, faId) == -1)
-        qDebug() << database->lastError();
+    const bool read = SqliteClass::instance()->getChildCategoriesWithStats(m_records, faId) == 0;
+    // Sections read in part would pass for all of them.
+    if (!read)
+        clearRecords();
     endResetModel();
+    return read;
 }
 
 void DelegateCellModel::updateRow(int row)

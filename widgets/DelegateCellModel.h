@@ -26,9 +26,9 @@ public:
 
     // The record of the row; null for a row outside the list.
     SqliteData *getData(int row) const;
-    // Replaces the list by the sections of the category. A failing query is
-    // logged and the sections read before it are shown.
-    void loadData(int faId);
+    // Replaces the list by the sections of the category. False when the query
+    // failed (SqliteClass::lastError() says why): the list is then empty.
+    bool loadData(int faId);
     // Re-reads the figures of one row; a row outside the list, or a failing read, changes nothing.
     void updateRow(int row);
 

@@ -1,6 +1,6 @@
 #include "NavModel.h"
 
-#include <QDebug>
+#include <utility>
 
 #include "db/SqliteClass.h"
 #include "widgets/ItemPointer.h"
@@ -28,25 +28,28 @@ NavModel::~NavModel()
     qDeleteAll(m_chapters);
 }
 
-void NavModel::loadData()
+bool NavModel::loadData()
 {
     SqliteClass *database = SqliteClass::instance();
     QList<SqliteData *> chapterRecords;
-    if (database->getChildCategoriesWithChoose(chapterRecords, 0) == -1)
-        qDebug() << database->lastError();
+    bool whole = database->getChildCategoriesWithChoose(chapterRecords, 0) == 0;
 
     QList<NavNode *> chapters;
     for (const SqliteData *chapterRecord : qAsConst(chapterRecords)) {
+        if (!whole)
+            break;
         NavNode *chapter = newNode(chapterRecord, 1);
         QList<SqliteData *> childRecords;
-        if (database->getChildCategoriesWithChoose(childRecords, chapter->cateId) == -1)
-            qDebug() << "error:" << database->lastError();
+        whole = database->getChildCategoriesWithChoose(childRecords, chapter->cateId) == 0;
         for (const SqliteData *childRecord : qAsConst(childRecords))
             chapter->children.append(newNode(childRecord, 2));
         qDeleteAll(childRecords);
         chapters.append(chapter);
     }
     qDeleteAll(chapterRecords);
+    // A tree read in part would pass for the whole one.
+    if (!whole)
+        qDeleteAll(std::exchange(chapters, {}));
 
     // A second load replaces the tree rather than appending a copy of it.
     if (!m_rows.isEmpty()) {
@@ -62,10 +65,11 @@ void NavModel::loadData()
     for (const NavNode *chapter : qAsConst(m_chapters))
         visible += 1 + chapter->children.size();
     if (visible == 0)
-        return;
+        return whole;
     beginInsertRows(QModelIndex(), 0, visible - 1);
     rebuildRows();
     endInsertRows();
+    return whole;
 }
 
 void NavModel::rebuildRows()

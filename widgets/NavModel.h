@@ -38,7 +38,8 @@ struct NavRow
 // folded: every chapter, followed by its sub-chapters while it is expanded.
 // Clicking a chapter row folds or unfolds it; clicking a sub-chapter row emits
 // sendChildrenSignals, to which the owning page answers by listing its
-// sections. The tree is read once; the model owns its nodes.
+// sections. The tree is read once, again only after a failed read; the model owns
+// its nodes.
 class NavModel : public QAbstractListModel
 {
     Q_OBJECT
@@ -46,9 +47,9 @@ public:
     explicit NavModel(QObject *parent = nullptr);
     ~NavModel() override;
 
-    // Reads chapters and sub-chapters from the database and publishes the rows.
-    // A failing query is logged; the tree then holds what was read before it.
-    void loadData();
+    // Reads chapters and sub-chapters from the database and publishes the rows. False when
+    // a query failed (SqliteClass::lastError() says why): the tree is then empty.
+    bool loadData();
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     // DisplayRole: the row's label; Qt::UserRole: the address of its NavNode (ItemPointer).

@@ -3,9 +3,10 @@
 #include <QtTest>
 
 // Which papers a paper page lists and when it reads them: the top-level rows of its own
-// category table in `ord` order, never twice; an empty or unreadable table leaves the
-// list empty without a message and is read again at the next papers visit (predicted
-// papers) or showing of the page (secret papers).
+// category table in `ord` order, never twice; an empty table leaves the list empty without
+// a message, an unreadable one says so in the list's place; either is read again at the
+// next papers visit (predicted papers, and secret papers that could not be read) or
+// showing of the page (secret papers).
 class TestPaperPagesList : public QObject
 {
     Q_OBJECT
@@ -89,18 +90,20 @@ void TestPaperPagesList::emptyListReadAgain_data()
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("fault");
     QTest::addColumn<QString>("mend");
+    QTest::addColumn<QString>("told");
+    const QString unread = QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
     QTest::newRow("predicted, no paper") << "predicted"
                                          << "delete from %1"
-                                         << "insert into %1 select * from spare";
+                                         << "insert into %1 select * from spare" << QString();
     QTest::newRow("secret, no paper") << "secret"
                                       << "delete from %1"
-                                      << "insert into %1 select * from spare";
+                                      << "insert into %1 select * from spare" << QString();
     QTest::newRow("predicted, unreadable") << "predicted"
                                            << "drop table %1"
-                                           << "create table %1 as select * from spare";
+                                           << "create table %1 as select * from spare" << unread;
     QTest::newRow("secret, unreadable") << "secret"
                                         << "drop table %1"
-                                        << "create table %1 as select * from spare";
+                                        << "create table %1 as select * from spare" << unread;
 }
 
 void TestPaperPagesList::emptyListReadAgain()
@@ -108,23 +111,31 @@ void TestPaperPagesList::emptyListReadAgain()
     QFETCH(QString, kind);
     QFETCH(QString, fault);
     QFETCH(QString, mend);
+    QFETCH(QString, told);
     PaperPagesFixture fixture(kind);
     QVERIFY(fixture.isOpen());
     QVERIFY(SmallBankCopy::exec(
         {QStringLiteral("create table spare as select * from %1").arg(fixture.table()), fault.arg(fixture.table())}));
+    const auto toldInPlace = [&fixture] {
+        const QLabel *line = fixture.page()->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
+        return line && line->isVisible() ? line->text() : QString();
+    };
 
     fixture.openPapers();
     QCOMPARE(fixture.section(), QStringLiteral("papers"));
     QVERIFY(fixture.rows().isEmpty());
+    QCOMPARE(toldInPlace(), told);
     QVERIFY(ExamWindowFixture::shown<MyMessageBox>().isEmpty());
 
     QVERIFY(SmallBankCopy::exec({mend.arg(fixture.table())}));
-    // The papers button of the secret page only switches; its host reads at each showing.
+    // The papers button of the secret page only switches, unless its list could not be
+    // read; its host reads at each showing.
     fixture.clickButton(0);
     fixture.clickButton(1);
-    QCOMPARE(fixture.rows().size(), fixture.predicted() ? 2 : 0);
+    QCOMPARE(fixture.rows().size(), fixture.predicted() || !told.isEmpty() ? 2 : 0);
     fixture.openPapers();
     QCOMPARE(fixture.rows().size(), 2);
+    QCOMPARE(toldInPlace(), QString());
 }
 
 QTEST_MAIN(TestPaperPagesList)

@@ -24,7 +24,7 @@ private slots:
     void unknownKindChangesNothing();
     void returnButtonsReportTheKind_data();
     void returnButtonsReportTheKind();
-    void failedListingKeepsTheRows();
+    void failedListingSaysWhy();
 
 private:
     // Three reports of kind 0 saved in a shuffled order, one of each other kind, and
@@ -195,18 +195,27 @@ void TestReportListListing::returnButtonsReportTheKind()
     QCOMPARE(returns.at(0).at(0).toInt(), kind);
 }
 
-void TestReportListListing::failedListingKeepsTheRows()
+void TestReportListListing::failedListingSaysWhy()
 {
     m_list->page()->setReportType(0);
+    m_list->clickTime(1);
     QVERIFY(SmallBankCopy::exec({QStringLiteral("alter table ConfigTable rename to ConfigTableAway")}));
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression(QStringLiteral("^\"\\[Error:\\].*ConfigTable")));
 
     m_list->clickButton("pushButton_noni");
 
-    QCOMPARE(m_list->rowNumbers(), (QList<int>{2, 1, 3}));
+    // The dialogue exams' rows and report are none of the simulated exams': the list says
+    // why it holds none instead.
+    QCOMPARE(m_list->rowNumbers(), QList<int>());
+    QCOMPARE(m_list->viewText(), QString());
+    const auto told = [this] {
+        const QLabel *line = m_list->page()->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
+        return line && line->isVisible() ? line->text() : QString();
+    };
+    QCOMPARE(told(), QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志."));
     QVERIFY(SmallBankCopy::exec({QStringLiteral("alter table ConfigTableAway rename to ConfigTable")}));
-    m_list->clickTime(1);
-    QVERIFY(m_list->viewShows(QStringLiteral("one")));
+    m_list->clickButton("pushButton_talk");
+    QCOMPARE(m_list->rowNumbers(), (QList<int>{2, 1, 3}));
+    QCOMPARE(told(), QString());
 }
 
 QTEST_MAIN(TestReportListListing)

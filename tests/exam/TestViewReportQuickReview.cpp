@@ -31,7 +31,7 @@ private slots:
     void veilCoversTheWholeWindowWhileLoading();
     void windowClosedWhileLoading();
     void emptyCategory();
-    void failedQueryIsLogged();
+    void failedQuerySaysWhy();
     void picturesShowAsTheirGroupArrives_data();
     void picturesShowAsTheirGroupArrives();
 
@@ -239,14 +239,22 @@ void TestViewReportQuickReview::emptyCategory()
     QCOMPARE(ViewReportFixture::summary(window)->text(), QString("\t总题：0题  "));
 }
 
-void TestViewReportQuickReview::failedQueryIsLogged()
+void TestViewReportQuickReview::failedQuerySaysWhy()
 {
-    QVERIFY(SmallBankCopy::exec({"drop table tQueOpt"}));
+    QVERIFY(SmallBankCopy::exec({"alter table tQueOpt rename to tQueOptAway"}));
     ViewReport window;
-    QTest::ignoreMessage(QtDebugMsg, QRegularExpression("^\\[Error:\\]"));
+    QTest::ignoreMessage(QtCriticalMsg, QRegularExpression("^\\[Error:\\]"));
     QVERIFY(load(window, 211));
-    QCOMPARE(ViewReportFixture::summary(window)->text(), QString("\t总题：0题  "));
+    // Not "总题：0题": the questions were not read.
+    QCOMPARE(ViewReportFixture::summary(window)->text(), QString());
+    QCOMPARE(window.findChild<QLabel *>("listReadFailureLabel")->text(),
+             QString("读取题库时出错,列表没有读出.出错的原因已写入日志."));
     QVERIFY(!ViewReportFixture::veil(window)->isVisible());
+
+    QVERIFY(SmallBankCopy::exec({"alter table tQueOptAway rename to tQueOpt"}));
+    QVERIFY(load(window, 211));
+    QVERIFY(!text(window).isEmpty());
+    QVERIFY(!window.findChild<QLabel *>("listReadFailureLabel"));
 }
 
 void TestViewReportQuickReview::picturesShowAsTheirGroupArrives_data()

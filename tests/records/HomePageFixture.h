@@ -35,13 +35,11 @@ public:
     }
     static QVariant config(const QString &key) { return QSettings("Config.ini", QSettings::IniFormat).value(key); }
 
-    // Loads the page and waits for the end of the recent-study load, which sets the greeting.
+    // Loads the page and waits for the end of the recent-study load.
     static bool load(HomePageWidget &page)
     {
-        auto *greeting = child<QLabel>(page, "label_studystate");
-        greeting->setText(QString());
         page.initData();
-        return QTest::qWaitFor([greeting] { return !greeting->text().isEmpty(); }, 20000);
+        return QTest::qWaitFor([&page] { return !page.isLoading(); }, 20000);
     }
 
     template <class T> static T *child(const QWidget &page, const char *name)

@@ -108,6 +108,11 @@ void TestHomePageCounts::failedCountsShowZero()
     QCOMPARE(HomePageFixture::text(page, "label_error"), QString("错误题数：<font color=\"#FF0000\">0</font>"));
     QVERIFY2(g_log.filter("getQuestionCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
     QVERIFY2(g_log.filter("getRightCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
+    // The recent answers, unread too, are not told as none yet.
+    QCOMPARE(HomePageFixture::shownStackPage(page), 0);
+    QCOMPARE(HomePageFixture::text(page, "label_studystate"), QString());
+    QCOMPARE(page.findChild<QLabel *>("listReadFailureLabel")->text(),
+             QString("读取题库时出错,列表没有读出.出错的原因已写入日志."));
 }
 
 void TestHomePageCounts::barsEndTogether_data()

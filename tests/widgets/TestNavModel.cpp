@@ -224,7 +224,7 @@ void TestNavModel::failingChapterQueryLeavesAnEmptyTree()
     SqliteClass::instance()->closeDatabase();
     NavModel model;
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
-    model.loadData();
+    QVERIFY(!model.loadData());
     QCOMPARE(model.rowCount(), 0);
     QCOMPARE(inserted.count(), 0);
     model.expandCollapseRow(0);

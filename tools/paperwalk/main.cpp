@@ -1,7 +1,9 @@
 // Starts the main window on the subject in the given program folder, as the program
 // does, and sits a paper of each ready-made kind the way a learner would: the
-// "押题" tab, its papers section, "试卷入口" on the first paper (first while another
-// program holds the bank, which the exam window tells before it closes), the descriptions
+// "押题" tab and its papers section while another program holds the bank, where the
+// list says that the bank is busy instead of listing nothing; once it lets go, the
+// papers section again, now listing the papers, and "试卷入口" on the first paper (first
+// while another program holds the bank, which the exam window tells before it closes), the descriptions
 // read, the first question answered, key 4 to hand in, the score confirmed and the
 // exam window closed; then the kind's reports section lists the new report first with
 // the score's counts, and "返回押题首页" leads back to the kind's home section. The
@@ -82,7 +84,10 @@ private:
     }
     QStackedWidget *sections() const { return m_page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget")); }
 
+    // Takes the bank's lock on a connection of `otherProgram`, as another program would.
+    bool holdBank(BankConnection &otherProgram);
     bool openTab();
+    bool listWhileHeld();
     bool startFirstPaper();
     bool startWhileHeld(QPushButton *start);
     bool sitPaper();
@@ -116,6 +121,44 @@ bool Walk::openTab()
     return true;
 }
 
+bool Walk::holdBank(BankConnection &otherProgram)
+{
+    if (otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) &&
+        QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+        return true;
+    return fail(QStringLiteral("cannot hold the bank as another program would"));
+}
+
+// The kind's tab and its papers section while another program holds the bank (from before
+// the tab: the secret papers are read when their page shows): the list says so in place of
+// the papers, and lists none; then the lock goes and the learner returns to the home section.
+bool Walk::listWhileHeld()
+{
+    BankConnection otherProgram(QStringLiteral("paper walk's other program"));
+    if (!holdBank(otherProgram) || !openTab())
+        return false;
+    QTest::mouseClick(navButton(2), Qt::LeftButton);
+    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
+    QLabel *line = nullptr;
+    const bool told = waitFor([this, &line, &busy] {
+        line = m_page->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
+        return line && line->isVisible() && line->text() == busy;
+    });
+    const int listed = m_page->findChildren<YaTiCell *>().size();
+    QTest::qWait(300);
+    save(&m_mainWindow, picture(QStringLiteral("02-papers-held-by-another-program.png")));
+    QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+    if (!told || listed > 0)
+        return fail(QStringLiteral("the %1 papers opened while another program held the bank listed %2 papers and told "
+                                   "\"%3\"")
+                        .arg(m_kind->name)
+                        .arg(listed)
+                        .arg(line ? line->text() : QString()));
+    say(QStringLiteral("%1 papers while another program holds the bank: %2").arg(m_kind->name, line->text()));
+    QTest::mouseClick(navButton(1), Qt::LeftButton);
+    return true;
+}
+
 bool Walk::startFirstPaper()
 {
     QTest::mouseClick(navButton(2), Qt::LeftButton);
@@ -127,6 +170,9 @@ bool Walk::startFirstPaper()
             return first != nullptr;
         }))
         return fail(QStringLiteral("the %1 papers section lists no paper").arg(m_kind->name));
+    if (const QLabel *line = m_page->findChild<QLabel *>(QStringLiteral("listReadFailureLabel")))
+        return fail(QStringLiteral("the %1 papers listed once the lock went still tell \"%2\"")
+                        .arg(m_kind->name, line->text()));
     QTest::qWait(300);
     save(&m_mainWindow, picture(QStringLiteral("02-papers.png")));
     auto *start = first->findChild<QPushButton *>(QStringLiteral("pushButton_startquestion"));
@@ -141,9 +187,8 @@ bool Walk::startFirstPaper()
 bool Walk::startWhileHeld(QPushButton *start)
 {
     BankConnection otherProgram(QStringLiteral("paper walk's other program"));
-    if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
-        !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
-        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (!holdBank(otherProgram))
+        return false;
     // The window waits for the learner with its message, inside the click's events: read
     // and answered from a timer meanwhile.
     QString told;
@@ -231,7 +276,7 @@ bool Walk::walk(const PaperKind &kind)
 {
     m_kind = &kind;
     say(QStringLiteral("--- %1").arg(kind.name));
-    return openTab() && startFirstPaper() && sitPaper() && findReport() && returnHome();
+    return listWhileHeld() && startFirstPaper() && sitPaper() && findReport() && returnHome();
 }
 
 int Walk::run()

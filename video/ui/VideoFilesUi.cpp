@@ -1,9 +1,9 @@
 #include "VideoFilesUi.h"
 #include "ui_VideoFilesUi.h"
 
-#include <QDebug>
 #include <QLabel>
 #include <QMessageBox>
+#include <QShowEvent>
 #include <QTreeWidgetItem>
 
 #include "core/PublicData.h"
@@ -13,6 +13,7 @@
 #include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoLessonData.h"
 #include "video/ui/VideoTableWidgetCell.h"
+#include "widgets/ListReadFailure.h"
 
 namespace
 {
@@ -42,10 +43,10 @@ void VideoFilesUi::initData()
     ui->treeWidget->setColumnCount(2);
     ui->treeWidget->setColumnWidth(0, kNameColumnWidth);
     ui->treeWidget->setColumnWidth(1, 0);
-    SqliteClass *sqlite = SqliteClass::instance();
     QList<SqliteData *> categories;
-    if (sqlite->getVideoCategories(categories) == -1) {
-        qDebug().noquote() << sqlite->lastError();
+    categoriesRead =
+        ListReadFailure::afterRead(ui->treeWidget, SqliteClass::instance()->getVideoCategories(categories) != -1);
+    if (!categoriesRead) {
         qDeleteAll(categories);
         return;
     }
@@ -60,6 +61,26 @@ void VideoFilesUi::initData()
         showLessons(0);
     }
     qDeleteAll(categories);
+}
+
+void VideoFilesUi::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !readAgainAtShow)
+        return;
+    readAgainAtShow = false;
+    if (!categoriesRead)
+        initData();
+    else if (unreadLessonsRow >= 0)
+        showLessons(unreadLessonsRow);
+}
+
+void VideoFilesUi::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    // The learner saw that the list was not read: showing it again reads it again.
+    if (!event->spontaneous())
+        readAgainAtShow = !categoriesRead || unreadLessonsRow >= 0;
 }
 
 void VideoFilesUi::setSkinColor(const QString &color)
@@ -98,6 +119,8 @@ void VideoFilesUi::showLessons(int row)
             shown->close();
         delete item;
     }
+    ListReadFailure::clear(ui->scrollArea);
+    unreadLessonsRow = -1;
     for (int i = 0; i < cellCache.size(); ++i) {
         if (cellCache.at(i).categoryRow != row)
             continue;
@@ -115,8 +138,15 @@ void VideoFilesUi::showLessons(int row)
         return;
     SqliteClass *sqlite = SqliteClass::instance();
     QList<SqliteData *> records;
-    if (sqlite->getVideoLessons(category->text(1).toInt(), records) == -1)
-        qDebug().noquote() << sqlite->lastError();
+    // Unread lessons are kept as no category's rows: the category reads them again when
+    // it is chosen or the list is shown next.
+    if (!ListReadFailure::afterRead(ui->scrollArea,
+                                    sqlite->getVideoLessons(category->text(1).toInt(), records) != -1)) {
+        qDeleteAll(records);
+        unreadLessonsRow = row;
+        cacheIndex = -1;
+        return;
+    }
     VideoCategoryCells entry;
     entry.categoryRow = row;
     for (int position = 0; position < records.size(); ++position) {

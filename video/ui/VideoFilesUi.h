@@ -40,7 +40,9 @@ public:
     explicit VideoFilesUi(QWidget *parent = nullptr);
     ~VideoFilesUi() override;
 
-    // Reads the category tree and shows the lessons of the first category.
+    // Reads the category tree and shows the lessons of the first category. A tree or lessons
+    // the bank did not give say why in their place, and are read again when the list is
+    // shown next.
     void initData();
     void setSkinColor(const QString &color);
     // Stores the played time of a lesson open in the player and closes the
@@ -54,6 +56,10 @@ public slots:
     void receiveVideoWidgetClose(int tag);
     void on_pushButton_batchdownload_clicked();
     void on_checkBox_all_clicked();
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     void showLessons(int row);
@@ -73,6 +79,11 @@ private:
     int playCacheIndex = 0;
     bool isClosed = false;
     QString skinColor;
+    bool categoriesRead = false;
+    // The category row whose lessons the bank did not give when last chosen, or -1.
+    int unreadLessonsRow = -1;
+    // The list was hidden while it said that it was not read.
+    bool readAgainAtShow = false;
 };
 
 #endif // VIDEOFILESUI_H

@@ -1,0 +1,85 @@
+#include "widgets/ListReadFailure.h"
+
+#include "support/LogCapture.h"
+
+#include <QLabel>
+#include <QTableWidget>
+#include <QtTest>
+
+namespace
+{
+QList<QLabel *> linesOver(const QAbstractScrollArea &view)
+{
+    return view.viewport()->findChildren<QLabel *>(QStringLiteral("listReadFailureLabel"));
+}
+} // namespace
+
+// The words a list shows in place of its rows when the bank did not give them: another
+// program's lock says that the list is read again once it goes, any other failure that
+// the bank could not be read; the engine's text goes to the log, never to the learner.
+class TestListReadFailure : public QObject
+{
+    Q_OBJECT
+private slots:
+    void wordsOfTheFailure_data();
+    void wordsOfTheFailure();
+    void wordsCoverTheListUntilCleared();
+};
+
+void TestListReadFailure::wordsOfTheFailure_data()
+{
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("words");
+    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
+    const QString unread = QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
+    QTest::newRow("another program's lock")
+        << QStringLiteral("[Error:]select cateId from ytCate:database is locked Unable to fetch row") << busy;
+    QTest::newRow("a table locked by another connection")
+        << QStringLiteral("[Error:]select V5 from ConfigTable:database table is locked Unable to fetch row") << busy;
+    QTest::newRow("a damaged bank")
+        << QStringLiteral("[Error:]select cateId from ytCate:database disk image is malformed Unable to fetch row")
+        << unread;
+    QTest::newRow("no bank open") << QStringLiteral("[Error:]select cateId from ytCate:Driver not loaded") << unread;
+}
+
+void TestListReadFailure::wordsOfTheFailure()
+{
+    QFETCH(QString, engineText);
+    QFETCH(QString, words);
+    QCOMPARE(ListReadFailure::message(engineText), words);
+
+    QTableWidget view(3, 1);
+    LogCapture log;
+    ListReadFailure::show(&view, engineText);
+    const QList<QLabel *> lines = linesOver(view);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->text(), words);
+    QCOMPARE(log.count(engineText), 1);
+    QCOMPARE(log.count(words), 0);
+}
+
+void TestListReadFailure::wordsCoverTheListUntilCleared()
+{
+    QTableWidget view(0, 1);
+    view.resize(300, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    ListReadFailure::show(&view, QStringLiteral("database disk image is malformed"));
+    ListReadFailure::show(&view, QStringLiteral("database is locked"));
+    // A second failure replaces the words of the first.
+    QCOMPARE(linesOver(view).size(), 1);
+    QLabel *line = linesOver(view).first();
+    QVERIFY(line->isVisible());
+    QCOMPARE(line->geometry(), view.viewport()->rect());
+    QVERIFY(line->text().startsWith(QStringLiteral("题库正被其他程序占用")));
+
+    view.resize(500, 400);
+    QCOMPARE(line->geometry(), view.viewport()->rect());
+
+    ListReadFailure::clear(&view);
+    QVERIFY(linesOver(view).isEmpty());
+    ListReadFailure::clear(&view);
+}
+
+QTEST_MAIN(TestListReadFailure)
+#include "TestListReadFailure.moc"

@@ -1,0 +1,77 @@
+#include "ListReadFailure.h"
+
+#include <QAbstractScrollArea>
+#include <QEvent>
+#include <QLabel>
+
+#include "core/FailureLog.h"
+#include "db/SaveFailureCause.h"
+#include "db/SqliteClass.h"
+
+namespace
+{
+const char kLabelName[] = "listReadFailureLabel";
+
+// The words over a view's visible area, kept as large as that area.
+class FailureLine : public QLabel
+{
+public:
+    explicit FailureLine(QWidget *area)
+        : QLabel(area)
+    {
+        setObjectName(QLatin1String(kLabelName));
+        setAlignment(Qt::AlignCenter);
+        setWordWrap(true);
+        setMargin(20);
+        setStyleSheet(QStringLiteral("border:0px;background:none;color: rgb(109, 109, 109);font: 75 12pt "
+                                     "\"微软雅黑\";"));
+        setGeometry(area->rect());
+        area->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == parent() && event->type() == QEvent::Resize)
+            setGeometry(parentWidget()->rect());
+        return false;
+    }
+};
+
+QLabel *lineOf(const QAbstractScrollArea *view)
+{
+    return view->viewport()->findChild<QLabel *>(QLatin1String(kLabelName), Qt::FindDirectChildrenOnly);
+}
+} // namespace
+
+QString ListReadFailure::message(const QString &engineText)
+{
+    if (SaveFailureCause::isInUse(engineText))
+        return QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
+    return QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
+}
+
+void ListReadFailure::show(QAbstractScrollArea *view, const QString &engineText)
+{
+    FailureLog::write(engineText);
+    QLabel *line = lineOf(view);
+    if (!line)
+        line = new FailureLine(view->viewport());
+    line->setText(message(engineText));
+    line->raise();
+    line->show();
+}
+
+void ListReadFailure::clear(QAbstractScrollArea *view)
+{
+    delete lineOf(view);
+}
+
+bool ListReadFailure::afterRead(QAbstractScrollArea *view, bool read)
+{
+    if (read)
+        clear(view);
+    else
+        show(view, SqliteClass::instance()->lastError());
+    return read;
+}

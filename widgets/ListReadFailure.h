@@ -1,0 +1,27 @@
+#ifndef LISTREADFAILURE_H
+#define LISTREADFAILURE_H
+
+#include <QString>
+
+class QAbstractScrollArea;
+
+// What a list read from the bank when its page is shown says in place of its rows when the
+// read failed: that another program holds the bank and the list is read again when the page
+// is opened once it has let go, or that the bank could not be read (the engine's text goes to
+// the log). An unread list never shows as an empty one, which means "nothing here".
+// GUI thread only.
+namespace ListReadFailure
+{
+// The learner's words for a read that failed with `engineText` (as SqliteClass::lastError()
+// gives it).
+QString message(const QString &engineText);
+// Logs `engineText` and shows the words over the view's visible area, in place of its rows,
+// until clear(); a second failure replaces the words.
+void show(QAbstractScrollArea *view, const QString &engineText);
+void clear(QAbstractScrollArea *view);
+// After a read on the GUI thread: clears the words when `read`, else shows them for the
+// database's last error. Returns `read`.
+bool afterRead(QAbstractScrollArea *view, bool read);
+} // namespace ListReadFailure
+
+#endif // LISTREADFAILURE_H
