@@ -9,6 +9,7 @@
 
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
+#include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/ReadFailureNotice.h"
@@ -201,15 +202,20 @@ void FindQuestionWidget::receiveFindQuestions(int ret)
 {
     m_thread->wait();
     m_searching = false;
-    if (ret == -1)
-        qDebug().noquote() << m_thread->lastError();
     const int found = m_model->rowCount();
+    QString outcome = QStringLiteral("搜索到[%1]个相关项").arg(found);
+    if (ret == -1) {
+        qDebug().noquote() << m_thread->lastError();
+        // A search the bank kept out found nothing of what the bank holds: never a count of none.
+        outcome = SaveFailureCause::isInUse(m_thread->lastError())
+                      ? QStringLiteral("题库正被其他程序占用,没有查找完.请等它放开后再查找.")
+                      : QStringLiteral("读取题库时出错,没有查找完.出错的原因已写入日志.");
+    }
     if (m_model->columnCount() > 1) {
-        m_model->setHeaderData(1, Qt::Horizontal,
-                               QStringLiteral("关键字【%1】:搜索到[%2]个相关项").arg(m_searchedText).arg(found));
+        m_model->setHeaderData(1, Qt::Horizontal, QStringLiteral("关键字【%1】:%2").arg(m_searchedText, outcome));
         m_model->setHeaderData(1, Qt::Horizontal, int(Qt::AlignLeft | Qt::AlignVCenter), Qt::TextAlignmentRole);
     }
-    if (found > 0 && FindTextHistory::add(m_history, m_searchedText)) {
+    if (ret != -1 && found > 0 && FindTextHistory::add(m_history, m_searchedText)) {
         storeHistory();
         // Offered from the next keystroke on, not only after the next search.
         ui->lineEdit->setWordList(m_history);

@@ -12,6 +12,7 @@
 
 #include "dialogs/MyMessageBox.h"
 #include "records/FindQuestionWidget.h"
+#include "support/BankLockHolder.h"
 #include "support/InputMethodTyping.h"
 #include "widgets/Search_QLineEdit.h"
 
@@ -39,6 +40,7 @@ private slots:
     void answeringAHitStoresNothing();
     void clearDataMidSearchIsHarmless();
     void hitOfAnUnknownTypeShowsNoCell();
+    void searchKeptOutByAnotherProgramSaysSo();
 
 private:
     void makePage();
@@ -46,7 +48,8 @@ private:
     void search(const QString &keyword) const;
     bool finished() const
     {
-        return QTest::qWaitFor([this] { return !m_page->isSearching(); });
+        // A search kept out by another program's lock ends after the wait a worker allows.
+        return QTest::qWaitFor([this] { return !m_page->isSearching(); }, 30000);
     }
     Search_QLineEdit *box() const { return m_page->findChild<Search_QLineEdit *>(QStringLiteral("lineEdit")); }
     QTableView *results() const { return m_page->findChild<QTableView *>(QStringLiteral("tableView")); }
@@ -385,6 +388,25 @@ void TestFindQuestion::hitOfAnUnknownTypeShowsNoCell()
 
     clickHit(knownRow);
     QVERIFY(QTest::qWaitFor([this] { return LearnerRecordsFixture::shownCells(view()) == 1; }));
+}
+
+// A search that another program's lock keeps out says so in place of the count, which would read
+// as nothing found, and is not kept as a keyword searched; once the lock goes the same search finds.
+void TestFindQuestion::searchKeptOutByAnotherProgramSaysSo()
+{
+    makePage();
+    {
+        BankLockHolder otherProgram(SmallBankCopy::connection().databaseName(), 60000);
+        QVERIFY(otherProgram.held());
+        search(QStringLiteral("乳牙"));
+        QVERIFY(finished());
+        QCOMPARE(header(), QStringLiteral("关键字【乳牙】:题库正被其他程序占用,没有查找完.请等它放开后再查找."));
+        QCOMPARE(model()->rowCount(), 0);
+    }
+    QCOMPARE(storedHistory(), QString());
+    search(QStringLiteral("乳牙"));
+    QVERIFY(finished());
+    QCOMPARE(header(), QStringLiteral("关键字【乳牙】:搜索到[%1]个相关项").arg(literalMatches(QStringLiteral("乳牙"))));
 }
 
 QTEST_MAIN(TestFindQuestion)
