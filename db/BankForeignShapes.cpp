@@ -3,6 +3,7 @@
 #include "core/LogHandler.h"
 #include "db/BankSchema.h"
 #include "db/KeySequence.h"
+#include "db/RowNumberName.h"
 #include "db/SchemaTokens.h"
 #include "db/SqliteStatement.h"
 
@@ -55,6 +56,9 @@ public:
 
     // The program's key of the table.
     const BankSchema::KeyColumn &key() const { return m_key; }
+
+    // Whether the program has a table of the name.
+    bool isProgramTable() const { return m_programTable; }
 
     // The program's column of that name; null where the program's table has none, or there is no such table.
     const BankSchema::Column *column(const QByteArray &name) const
@@ -347,6 +351,9 @@ void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArr
     }
     if (defaultBytes > kDefaultBytesPerTable)
         addKind(kinds, Kind::LongDefault);
+    // The program reads the row numbers of its tables through a name that no column takes.
+    if (program.isProgramTable() && RowNumberName::freeAmong(named).isEmpty())
+        addKind(kinds, Kind::RowNumbersHidden);
     if (close < 0) {
         addKind(kinds, Kind::UnknownEntry);
         return;
@@ -360,8 +367,8 @@ void judgeTable(const SchemaRow &row, int at, QList<Kind> &kinds, QHash<QByteArr
     }
     if (close + 1 < tokens.size() && kinds.size() == before)
         addKind(kinds, Kind::UnknownEntry);
-    // A table without row numbers has none to run out of.
-    if (program.key().autoIncrement && !kinds.contains(Kind::WithoutRowid))
+    // A table without row numbers has none to run out of, and one that hides them has none to read.
+    if (program.key().autoIncrement && !kinds.contains(Kind::WithoutRowid) && !kinds.contains(Kind::RowNumbersHidden))
         *numbered = table;
 }
 
@@ -596,6 +603,8 @@ QString BankForeignShapes::kindWords(const Object &object)
         return QStringLiteral("过长的默认值");
     case Kind::SequenceAtItsEnd:
         return QStringLiteral("已用尽的记录编号");
+    case Kind::RowNumbersHidden:
+        return QStringLiteral("遮住行号的列(rowid、oid、_rowid_)");
     case Kind::UnknownEntry:
         break;
     }

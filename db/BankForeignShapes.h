@@ -24,7 +24,8 @@ struct sqlite3;
 // have, which a shipped bank may add, takes any declared type, since the program writes it only
 // through its default: a table's such defaults are short literals, together at most a bound. And
 // the program's table whose rows count up (the answer log) leaves room for the learner's
-// writes (KeySequence), however the bank declares its key.
+// writes (KeySequence), however the bank declares its key; and no table of the program's hides
+// every name of its row numbers behind its columns (RowNumberName).
 //
 // A bank is judged by what the engine will run, not by the labels of its schema rows: the
 // engine builds its schema from each row's CREATE text whatever the row's type and name
@@ -57,6 +58,7 @@ enum class Kind {
     ForeignDefault,   // a default on a column of the program's that its own table does not have
     LongDefault,      // defaults on the columns the program does not have, together past their bound
     SequenceAtItsEnd, // row numbers that leave the program's writes no room
+    RowNumbersHidden, // columns of a table of the program's that take every name of its row numbers
     UnknownEntry,     // a schema row none of whose parts the words above name
 };
 

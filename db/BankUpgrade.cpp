@@ -3,7 +3,9 @@
 #include "core/FailureLog.h"
 #include "core/SecretSettings.h"
 #include "db/BankConnection.h"
+#include "db/BankForeignShapes.h"
 #include "db/CipherVfs.h"
+#include "db/KeySequence.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
@@ -438,6 +440,24 @@ bool BankUpgrade::applySchemaDifference(const QSqlDatabase &working, sqlite3 *wo
     return true;
 }
 
+bool BankUpgrade::rowNumbersStillNamed(sqlite3 *working)
+{
+    QList<BankForeignShapes::Object> shapes;
+    BankForeignShapes::Failure error;
+    if (!BankForeignShapes::list(working, KeySequence::kRowsAheadOfTheOpenBank, &shapes, &error)) {
+        m_errorText = error.text;
+        return false;
+    }
+    for (const BankForeignShapes::Object &shape : qAsConst(shapes)) {
+        if (shape.kind == BankForeignShapes::Kind::RowNumbersHidden) {
+            m_errorText = QStringLiteral("合并后题库的数据表[%1]会带有本程序的题库没有的%2,不能合并.")
+                              .arg(QString::fromUtf8(shape.name), BankForeignShapes::kindWords(shape));
+            return false;
+        }
+    }
+    return true;
+}
+
 bool BankUpgrade::sizePageCache(const BankConnection &working)
 {
     // The merge reads and writes most pages once, table by table: the reference's tables
@@ -516,7 +536,7 @@ bool BankUpgrade::mergeIntoWorkingCopy(const BankConnection &working, const Bank
         if (!entry.columns.isEmpty())
             difference.append(entry);
     }
-    if (!applySchemaDifference(db, working.handle(), difference))
+    if (!applySchemaDifference(db, working.handle(), difference) || !rowNumbersStillNamed(working.handle()))
         return false;
 
     TableCopier copier(reference.handle(), working.handle(), m_progress);

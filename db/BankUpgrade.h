@@ -92,6 +92,10 @@ private:
     bool readSchema(const BankConnection &bank, QList<TableSchemaData> &tables);
     bool applySchemaDifference(const QSqlDatabase &working, sqlite3 *workingHandle,
                                const QList<TableSchemaData> &difference);
+    // False, with the learner's words, when the columns the reference added to the working copy
+    // took the last name of a program table's row numbers (RowNumberName): the bank, each of whose
+    // tables left one, would be refused at its next opening.
+    bool rowNumbersStillNamed(sqlite3 *working);
     // The working copy copied into the bank, page by page as the disk holds them.
     bool replaceBank(sqlite3 *bank, const QString &workPath, quint32 bankVersion);
     bool run(sqlite3 *db, const char *sql);

@@ -1,6 +1,7 @@
 #include "KeySequence.h"
 
 #include "db/BankSchema.h"
+#include "db/RowNumberName.h"
 #include "db/SqliteStatement.h"
 #include "db/TableCopier.h"
 
@@ -22,10 +23,13 @@ bool KeySequence::hasRoom(sqlite3 *bank, const QString &table, qint64 rowsAhead,
     const QString sequence = countsUp ? QStringLiteral("(select max(cast(seq as integer)) from sqlite_sequence where "
                                                        "name = ?1 collate nocase)")
                                       : QStringLiteral("null");
+    QString rowNumber;
+    if (!RowNumberName::of(bank, table, &rowNumber, error))
+        return false;
     SqliteStatement statement(bank);
     const bool read =
-        statement.prepare(QStringLiteral("select max(coalesce(%1, 0), coalesce((select max(rowid) from %2), 0))")
-                              .arg(sequence, TableCopier::quoteIdentifier(table))) &&
+        statement.prepare(QStringLiteral("select max(coalesce(%1, 0), coalesce((select max(%3) from %2), 0))")
+                              .arg(sequence, TableCopier::quoteIdentifier(table), rowNumber)) &&
         (!countsUp || statement.bind(1, table)) && statement.next();
     if (!read) {
         *error = {statement.errorText(), statement.errorCode()};

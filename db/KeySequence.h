@@ -26,7 +26,8 @@ constexpr qint64 kRowsAheadOfTheOpenBank = 1;
 
 // Whether `table` can still take `rowsAhead` rows numbered after those it holds. Every
 // sequence row that names the table in any case counts, a superset of the one the engine
-// reads. False, with the engine's word in `error`, when they cannot be read.
+// reads; the row numbers are read through a name no column takes (RowNumberName). False, with the
+// engine's word in `error`, when they cannot be read.
 bool hasRoom(sqlite3 *bank, const QString &table, qint64 rowsAhead, bool *room, BankForeignShapes::Failure *error);
 // Whether one of the program's tables whose key counts up can take no further row in the bank,
 // which a write that failed with SQLITE_FULL may have met; false also when it cannot be told.

@@ -6,6 +6,7 @@
 #include "db/BankHeader.h"
 #include "db/BankUpgrade.h"
 #include "db/KeySequence.h"
+#include "db/RowNumberName.h"
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 #include "db/VSQLiteCipherResult.h"
@@ -417,10 +418,35 @@ bool SqliteClass::runBetween(const QString &begin, const std::function<bool()> &
 
 void SqliteClass::rememberShownBank()
 {
+    {
+        QMutexLocker locker(&connectionMutex);
+        rowNumberNames.clear();
+    }
     shownSchemaVersion = countOf(QStringLiteral("PRAGMA schema_version"));
     shownDataVersion = countOf(QStringLiteral("PRAGMA data_version"));
     shownHandOvers = BankUpgrade::handOversBegun();
     replacingFileTold = false;
+}
+
+QString SqliteClass::rowNumberOf(const QString &table)
+{
+    QMutexLocker locker(&connectionMutex);
+    const auto known = rowNumberNames.constFind(table);
+    if (known != rowNumberNames.constEnd())
+        return known.value();
+    auto *bank = db.isOpen() ? qvariant_cast<sqlite3 *>(db.driver()->handle()) : nullptr;
+    if (!bank) {
+        setLastErrorText(QStringLiteral("题库没有打开."));
+        return QString();
+    }
+    QString name;
+    BankForeignShapes::Failure error;
+    if (!RowNumberName::of(bank, table, &name, &error)) {
+        setLastErrorText(error.text);
+        return QString();
+    }
+    rowNumberNames.insert(table, name);
+    return name;
 }
 
 bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)
@@ -434,6 +460,9 @@ bool SqliteClass::runLearnerWrite(const std::function<bool()> &work)
         if (data < 0)
             return false;
         const int shown = shownSchemaVersion.exchange(now);
+        // Whoever changed the schema may have named a column as the row numbers are.
+        if (shown != now)
+            rowNumberNames.clear();
         // Only another connection's commit moves the data version: a schema this connection
         // changed itself is no replacement, nor is this program's own upgrade.
         const bool othersCommitted = shownDataVersion.exchange(data) != data;
@@ -529,11 +558,15 @@ int SqliteClass::rebuildRightStatus()
     // The rows are found through the index of the learner's state when the bank has it
     // (BankSchema::learnerStateIndexes), so the start reads that index, not every page of
     // the table; only the rows repaired are read and written.
+    const QString rowNumber = rowNumberOf(QStringLiteral("tQue"));
     QSqlQuery query(db);
-    return runStatement(query, QStringLiteral("update tQue set userStatus = '1' where rowid in (select rowid from tQue "
-                                              "where cast(IsDel as integer) != 1 and userAnswer!='' and "
-                                              "ifnull(cast(userStatus as integer), 0) != 1 and "
-                                              "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', ''))"))
+    return !rowNumber.isEmpty() &&
+                   runStatement(query, QStringLiteral("update tQue set userStatus = '1' where %1 in (select %1 from "
+                                                      "tQue where cast(IsDel as integer) != 1 and userAnswer!='' and "
+                                                      "ifnull(cast(userStatus as integer), 0) != 1 and "
+                                                      "replace(ifnull(answer, ''), ' ', '') = replace(userAnswer, ' ', "
+                                                      "''))")
+                                           .arg(rowNumber))
                ? 0
                : -1;
 }

@@ -463,6 +463,11 @@ private:
     // Takes the bank as it is now as the one the screens show: after this connection opened it
     // or replaced it itself.
     void rememberShownBank();
+    // The name through which the statements read the row numbers of the program's table `table`
+    // (RowNumberName): a column the bank gives the table may take any one of the engine's names
+    // for them. Learned once per opening, and again after a change of the schema that a learner's
+    // write meets. Empty, with the last error, when it cannot be read.
+    QString rowNumberOf(const QString &table);
     // Under the connection lock: a file other than the open one stands at the bank's place.
     bool bankFileReplaced();
     // Takes the connection lock once no thread is still reading rows from the connection (the
@@ -592,6 +597,8 @@ private:
     mutable QMutex stateMutex;
     QString lastErrorText;
     QString dbDir;
+    // rowNumberOf's names by table, under connectionMutex.
+    QHash<QString, QString> rowNumberNames;
     // The schema version of the bank the screens show; -1 before one is known.
     std::atomic_int shownSchemaVersion{-1};
     // The engine's data version at the same moment: it moves only with another connection's commits.

@@ -68,10 +68,13 @@ AnswerMark SqliteClass::markOf(const QString &userAnswer, const QDateTime &given
 
 bool SqliteClass::lastAnswerLogRow(int queId, const QString &type, const AnswerMark &mark, qint64 *row)
 {
+    const QString rowNumber = rowNumberOf(QStringLiteral("tQueLog"));
     QSqlQuery query(db);
-    if (!runStatement(query,
-                      QStringLiteral("select max(rowid) from tQueLog where queId = ? and type = ? and userAnswer = ? "
-                                     "and userTime = ?"),
+    if (rowNumber.isEmpty() ||
+        !runStatement(query,
+                      QStringLiteral("select max(%1) from tQueLog where queId = ? and type = ? and userAnswer = ? "
+                                     "and userTime = ?")
+                          .arg(rowNumber),
                       {queId, type, mark.answer, mark.time}))
         return false;
     *row = query.next() ? query.value(0).toLongLong() : 0;

@@ -39,9 +39,12 @@ int SqliteClass::submitFeedbackLog()
         setLastErrorText(QStringLiteral("submitFeedbackLog:no web-service client"));
         return -1;
     }
+    const QString rowNumber = rowNumberOf(QStringLiteral("tQueLog"));
     QSqlQuery query(db);
-    if (!runStatement(query, QStringLiteral("select rowid, type, userNote, userTime, queId, userAnswer, userFav "
-                                            "from tQueLog where type = '002' or type = '003' order by type, rowid")))
+    if (rowNumber.isEmpty() ||
+        !runStatement(query, QStringLiteral("select %1, type, userNote, userTime, queId, userAnswer, userFav "
+                                            "from tQueLog where type = '002' or type = '003' order by type, %1")
+                                 .arg(rowNumber)))
         return -1;
     outboxQueue.clear();
     while (query.next()) {
@@ -104,12 +107,15 @@ void SqliteClass::receiveOutboxReply(int status)
         return;
     }
     if (status == 0) {
+        const QString rowNumber = rowNumberOf(QStringLiteral("tQueLog"));
         QSqlQuery query(db);
         // The text check keeps a restored or repaired bank file, in which the same row id may
         // name another row, from losing a row that was never sent.
-        if (!runStatement(
-                query, QStringLiteral("delete from tQueLog where rowid = ? and type = ? and ifnull(userNote, '') = ?"),
-                {bareNumber(row.rowId), row.type, row.text}))
+        if (rowNumber.isEmpty() ||
+            !runStatement(query,
+                          QStringLiteral("delete from tQueLog where %1 = ? and type = ? and ifnull(userNote, '') = ?")
+                              .arg(rowNumber),
+                          {bareNumber(row.rowId), row.type, row.text}))
             qDebug().noquote() << lastError();
     }
     sendNextOutboxRow();

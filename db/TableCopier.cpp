@@ -1,5 +1,6 @@
 #include "TableCopier.h"
 
+#include "db/RowNumberName.h"
 #include "db/SqliteStatement.h"
 
 #include <QSet>
@@ -243,9 +244,12 @@ bool TableCopier::keyIsRowId(sqlite3 *db, const QString &table, bool &rowId)
         integerKey = column.name.compare(kKeyColumn, Qt::CaseInsensitive) == 0 &&
                      column.type.compare(QStringLiteral("INTEGER"), Qt::CaseInsensitive) == 0;
     }
+    // A table whose columns hide every name of its row numbers is merged as one without them.
+    QString rowNumber;
+    BankForeignShapes::Failure unnamed;
     SqliteStatement probe(db);
-    rowId = keyColumns == 1 && integerKey &&
-            probe.prepare(QStringLiteral("select rowid from main.%1 limit 0").arg(quoteIdentifier(table)));
+    rowId = keyColumns == 1 && integerKey && RowNumberName::of(db, table, &rowNumber, &unnamed) &&
+            probe.prepare(QStringLiteral("select %1 from main.%2 limit 0").arg(rowNumber, quoteIdentifier(table)));
     return true;
 }
 

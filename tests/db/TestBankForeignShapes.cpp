@@ -276,10 +276,10 @@ void TestBankForeignShapes::shapes()
     QCOMPARE(foundIn(path), found);
 }
 
-// The numbers the answer log's rows take, however its key is declared: a bank from outside
-// leaves room for far more answers than a learner gives, and the learner's own bank opens
-// until no answer can go in, in its order, so that the answers given in a bank once taken
-// never shut it out.
+// The numbers the answer log's rows take, however its key is declared and whatever its columns
+// are named: a bank from outside leaves room for far more answers than a learner gives, and the
+// learner's own bank opens until no answer can go in, in its order, so that the answers given in
+// a bank once taken never shut it out.
 void TestBankForeignShapes::rowNumbersLeft_data()
 {
     QTest::addColumn<QStringList>("statements");
@@ -298,7 +298,11 @@ void TestBankForeignShapes::rowNumbersLeft_data()
         return QStringLiteral("insert into tQueLog (rowid, queId) values (%1, 1)").arg(QLatin1String(rowid));
     };
     // Without the answer log's own: no table of the bank ever counted up.
-    const QStringList plain{plainKey, QStringLiteral("alter table tQueLogPlain rename to tQueLog")};
+    const auto plainWith = [&plainKey](const QString &extra) {
+        return QStringList{QString(plainKey).replace(QStringLiteral("userFav INTEGER"), "userFav INTEGER" + extra),
+                           QStringLiteral("alter table tQueLogPlain rename to tQueLog")};
+    };
+    const QStringList plain = plainWith(QString());
     // 2^63 - 1 - 2^32: the last sequence that leaves a bank from outside its room.
     QTest::newRow("the sequence at the bound a bank from outside must meet")
         << QStringList{answerLog(QString()), logSequence("9223372032559808511")} << QString() << QString();
@@ -324,6 +328,31 @@ void TestBankForeignShapes::rowNumbersLeft_data()
         << QStringList{untyped, plainRow("9223372036854775807")} << usedUp << usedUp;
     QTest::newRow("no key declared, the row numbers low")
         << QStringList{untyped, plainRow("3")} << QString() << QString();
+
+    // A column named as the engine names the row numbers hides that name alone: the numbers are
+    // read through another, and columns that take every name leave none.
+    const char *atItsEnd = "9223372036854775807";
+    for (const char *name : {"rowid", "oid", "_rowid_", "ROWID", "\"Oid\"", "[_RowId_]"}) {
+        const QString column = QStringLiteral(", %1 INTEGER").arg(QLatin1String(name));
+        QTest::addRow("a column %s, the key that counts up at its end, the sequence behind it", name)
+            << QStringList{answerLog(column), row(atItsEnd), QStringLiteral("update sqlite_sequence set seq = 5")}
+            << usedUp << usedUp;
+        QTest::addRow("a column %s, a plain key at its end", name)
+            << plainWith(column) + QStringList{row(atItsEnd)} << usedUp << usedUp;
+        QTest::addRow("a column %s, the rows low", name)
+            << QStringList{answerLog(column), row("7")} << QString() << QString();
+    }
+    const QString hidden = QStringLiteral("遮住行号的列(rowid、oid、_rowid_)");
+    const QString everyName = QStringLiteral(", RowId INTEGER, \"OID\" TEXT, [_rowid_]");
+    QTest::newRow("columns of every name, the rows low")
+        << QStringList{answerLog(everyName), row("7")} << hidden << hidden;
+    QTest::newRow("columns of every name, a plain key at its end")
+        << plainWith(everyName) + QStringList{row(atItsEnd)} << hidden << hidden;
+    QTest::newRow("columns of every name on the question table")
+        << QStringList{programTable("tQue").replace(")", everyName + ")")} << hidden << hidden;
+    // No statement of the program reads the row numbers of a table it does not have.
+    QTest::newRow("columns of every name on a table of its own")
+        << QStringList{QStringLiteral("create table notes (text TEXT%1)").arg(everyName)} << QString() << QString();
 }
 
 void TestBankForeignShapes::rowNumbersLeft()

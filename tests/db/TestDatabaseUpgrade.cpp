@@ -536,6 +536,11 @@ void TestDatabaseUpgrade::failureLeavesBankAsItWas_data()
         << QStringList{"CREATE TRIGGER refuse BEFORE INSERT ON tQueOpt WHEN NEW.optId = 50 "
                        "BEGIN SELECT RAISE(ABORT, 'refused row'); END"}
         << QStringList() << "copy" << false << "refused row";
+    // Either bank leaves the answer log a name for its row numbers; together they would leave none.
+    QTest::newRow("a column that takes the last name of the answer log's row numbers")
+        << QStringList{"alter table tQueLog add column oid INTEGER", "alter table tQueLog add column _rowid_ INTEGER"}
+        << QStringList{"alter table tQueLog add column rowid INTEGER"} << "copy" << false
+        << "数据表[tQueLog]会带有本程序的题库没有的遮住行号的列(rowid、oid、_rowid_)";
     QTest::newRow("working copy cannot be made") << QStringList() << QStringList() << "copy" << true << "删除[";
 }
 

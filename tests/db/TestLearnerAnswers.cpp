@@ -154,6 +154,13 @@ void TestLearnerAnswers::answerPastTheLastKeyIsNotToldAsAFullDisk_data()
     QTest::newRow("the answer log's largest key at its end")
         << QStringList{"insert into tQueLog (logId, queId, type) values (9223372036854775807, 101, '001')",
                        "update sqlite_sequence set seq = 5 where name = 'tQueLog'"};
+    // A column named as the engine names the row numbers hides that name alone.
+    for (const char *column : {"rowid", "_rowid_"}) {
+        QTest::addRow("the answer log's largest key at its end, beside a column %s", column)
+            << QStringList{QStringLiteral("alter table tQueLog add column %1 INTEGER").arg(QLatin1String(column)),
+                           "insert into tQueLog (logId, queId, type) values (9223372036854775807, 101, '001')",
+                           "update sqlite_sequence set seq = 5 where name = 'tQueLog'"};
+    }
 }
 
 // The engine fails a row whose key counting up has no number left with SQLITE_FULL, the code of a

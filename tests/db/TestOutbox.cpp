@@ -1,5 +1,6 @@
 #include "db/SqliteClass.h"
 #include "support/RecordingWebClient.h"
+#include "support/RowNumberColumn.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -18,6 +19,8 @@ private slots:
     void sending();
     void rowsAreSentAsStored();
     void aKeptRowIsSentAgainNextTime();
+    void rowsLeaveWhateverTheLogsColumnsAreNamed_data();
+    void rowsLeaveWhateverTheLogsColumnsAreNamed();
     void emptyOutbox();
     void repliesOutsideARunAreIgnored();
     void aReplacedClientEndsTheRun();
@@ -57,7 +60,8 @@ QStringList TestOutbox::outboxTexts()
 {
     QStringList texts;
     QSqlQuery query(SmallBankCopy::connection());
-    if (query.exec("select userNote from tQueLog where type in ('002', '003') order by rowid")) {
+    // In the order of their rows, which a scan of the table gives whatever its columns are named.
+    if (query.exec("select userNote from tQueLog not indexed where type in ('002', '003')")) {
         while (query.next())
             texts.append(query.value(0).toString());
     }
@@ -133,6 +137,28 @@ void TestOutbox::aKeptRowIsSentAgainNextTime()
     QCOMPARE(m_client->feedbacks.last().con, QStringLiteral("it's broken"));
     emit m_client->sendRequestEnded(0);
     emit m_client->sendRequestEnded(0);
+    QCOMPARE(outboxTexts(), QStringList{});
+}
+
+void TestOutbox::rowsLeaveWhateverTheLogsColumnsAreNamed_data()
+{
+    RowNumberColumn::addRows();
+}
+
+// A column of the answer log named as the engine names the row numbers: the rows go in their
+// order, and each one the service accepted leaves.
+void TestOutbox::rowsLeaveWhateverTheLogsColumnsAreNamed()
+{
+    QFETCH(QString, column);
+    QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQueLog"), column));
+    SqliteClass *sqlite = SqliteClass::instance();
+    storeThreeReports();
+    QCOMPARE(sqlite->submitFeedbackLog(), 0);
+    for (int i = 0; i < 3; ++i)
+        emit m_client->sendRequestEnded(0);
+
+    QCOMPARE(m_client->calls, (QStringList{"feedback", "feedback", "questionError"}));
+    QCOMPARE(m_client->feedbacks.first().con, QStringLiteral("反馈一"));
     QCOMPARE(outboxTexts(), QStringList{});
 }
 

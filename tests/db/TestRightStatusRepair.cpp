@@ -1,6 +1,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "support/DemoBankFixture.h"
+#include "support/RowNumberColumn.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 #include "support/UntypedBankCopy.h"
@@ -21,6 +22,8 @@ private slots:
     void oneQuestion_data();
     void oneQuestion();
     void repairsEveryRowInOneCall();
+    void repairsWhateverTheQuestionTablesColumnsAreNamed_data();
+    void repairsWhateverTheQuestionTablesColumnsAreNamed();
     void failureLeavesEveryRowAsItWas();
 
 private:
@@ -152,6 +155,27 @@ void TestRightStatusRepair::repairsEveryRowInOneCall()
     QCOMPARE(status(101), 1);
 }
 
+void TestRightStatusRepair::repairsWhateverTheQuestionTablesColumnsAreNamed_data()
+{
+    RowNumberColumn::addRows();
+}
+
+// A column of the question table named as the engine names the row numbers: the repair still
+// finds the rows it repairs.
+void TestRightStatusRepair::repairsWhateverTheQuestionTablesColumnsAreNamed()
+{
+    QFETCH(QString, column);
+    QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQue"), column));
+    SqliteClass *sqlite = SqliteClass::instance();
+    QVERIFY(setQuestion(102, "B", "B ", 0, 2));
+    QVERIFY(setQuestion(105, "A", "B", 0, 2));
+
+    QCOMPARE(sqlite->rebuildRightStatus(), 0);
+    QCOMPARE(status(102), 1);
+    QCOMPARE(status(103), 1);
+    QCOMPARE(status(105), 2);
+}
+
 void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 {
     QVERIFY(setQuestion(102, "B", "B", 0, 2));
@@ -162,7 +186,7 @@ void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->rebuildRightStatus(), -1);
-    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where rowid in (select rowid "
+    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where _rowid_ in (select _rowid_ "
                                             "from tQue where cast(IsDel as integer) != 1 and "),
              qPrintable(sqlite->lastError()));
     QVERIFY(sqlite->lastError().contains("refused"));

@@ -36,11 +36,15 @@
 // of 5,000,000 characters on the note or on a column of its own), and the banks whose answer
 // log numbers its rows near their end: its sequence at the room a bank from outside must leave,
 // one past it, and at its end; its key a plain INTEGER PRIMARY KEY with a row at that room, one
-// short of the last number and at it; and the bank with another header (1 KiB or 64 KiB pages, a
-// WAL journal). Only the real bank, its own data, no types and those with room may be taken, and
-// what the learner writes into a bank taken reads back as written and in its order, and the bank
-// opens again after it (learnerWritesMisread). Header only: just the tests that link the
-// database library use it.
+// short of the last number and at it; the banks whose answer log has a column of its own named
+// rowid, oid, _rowid_ or ROWID, which hides that name of the row numbers alone, its rows low, its
+// key a plain one at the last number or its key that counts up there with the sequence behind,
+// and columns of all three names; and the bank with another header (1 KiB or 64 KiB pages, a
+// WAL journal). Only the real bank, its own data, no types and those with room (a column named as
+// the row numbers are among them, while a name is left) may be taken, and what the learner
+// writes into a bank taken reads back as written and in its order, and the bank opens again
+// after it (learnerWritesMisread). Header only: just the tests that link the database library
+// use it.
 class CraftedBank
 {
 public:
@@ -88,6 +92,19 @@ public:
         WithPlainKeyAtTheRoom,
         WithPlainKeyShortOfItsEnd,
         WithPlainKeyAtItsEnd,
+        WithRowidColumn,
+        WithOidColumn,
+        WithUnderscoredRowidColumn,
+        WithRowidColumnInCapitals,
+        WithRowidColumnAndPlainKeyAtItsEnd,
+        WithOidColumnAndPlainKeyAtItsEnd,
+        WithUnderscoredRowidColumnAndPlainKeyAtItsEnd,
+        WithRowidColumnInCapitalsAndPlainKeyAtItsEnd,
+        WithRowidColumnAndCountingKeyAtItsEnd,
+        WithOidColumnAndCountingKeyAtItsEnd,
+        WithUnderscoredRowidColumnAndCountingKeyAtItsEnd,
+        WithRowidColumnInCapitalsAndCountingKeyAtItsEnd,
+        WithEveryRowNumberColumn,
         WithSmallPages,
         WithLargePages,
         WithAutoVacuum,
@@ -130,9 +147,10 @@ public:
     // What of the learner's writes into the bank the database singleton has open reads back
     // otherwise than written: a note "007" and three answers of the type "001", each stored on
     // its question and logged; then, on twenty questions, B and C given in one second and B
-    // again, waiting over that C, each logged in its order and the last one held; and the bank
-    // opening again after them. Empty when all read back as written; else what was read, or why
-    // a write or the opening failed.
+    // again, waiting over that C, each logged in its order and the last one held, and that
+    // waiting B, as a kill just after it went in leaves it for the next start, told as stored
+    // already; and the bank opening again after them. Empty when all read back as written; else
+    // what was read, or why a write or the opening failed.
     static QString learnerWritesMisread()
     {
         const QString misread = learnerAnswersMisread();
@@ -166,15 +184,11 @@ private:
                 return sqlite->lastError();
             if (mark.answer != QLatin1String("B"))
                 misread << QStringLiteral("answer %1 to %2").arg(mark.answer).arg(queId);
-            written.prepend(QStringLiteral("%1|%2|B").arg(queId).arg(type));
+            written << logLine(queId, type, QStringLiteral("B"));
         }
-        QSqlQuery query(SmallBankCopy::connection());
-        if (!query.exec(QStringLiteral("select queId, type, userAnswer from tQueLog order by rowid desc limit 3")))
-            return query.lastError().text();
         QStringList read;
-        while (query.next())
-            read << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString()}.join(
-                QLatin1Char('|'));
+        if (const QString unread = readLogEnd(written.size(), &read); !unread.isEmpty())
+            return unread;
         if (read != written)
             misread << QStringLiteral("log %1").arg(read.join(QLatin1Char(';')));
         const QString inOrder = sameSecondAnswersMisread();
@@ -185,44 +199,70 @@ private:
 
     // B then C given in one second and B again over that C, waiting for the bank meanwhile, on
     // questions 101 to 120: the waiting B goes in, which only the order of the log's rows tells
-    // from the B given before the C.
+    // from the B given before the C; given again, as a kill that came just after it went in
+    // leaves it, it is found among those rows as stored already.
     static QString sameSecondAnswersMisread()
     {
         SqliteClass *sqlite = SqliteClass::instance();
         const QString type = QStringLiteral("001");
         const QDateTime second = QDateTime::currentDateTime();
+        const QList<AnswerMark> overC{SqliteClass::markOf(QStringLiteral("C"), second)};
         QStringList misread;
         QStringList written;
         for (int queId = 101; queId <= 120; ++queId) {
             for (const char *answer : {"B", "C"}) {
                 if (sqlite->saveAnswer(queId, QLatin1String(answer), QStringLiteral("2"), type, second) != 0)
                     return sqlite->lastError();
-                written << QStringLiteral("%1=%2").arg(queId).arg(QLatin1String(answer));
+                written << logLine(queId, type, QLatin1String(answer));
             }
             AnswerMark held;
             const SqliteClass::KeptAnswerResult kept =
-                sqlite->saveKeptAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type, second,
-                                       {SqliteClass::markOf(QStringLiteral("C"), second)}, &held);
+                sqlite->saveKeptAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type, second, overC, &held);
             if (kept == SqliteClass::KeptAnswerFailed)
                 return sqlite->lastError();
-            written << QStringLiteral("%1=B").arg(queId);
+            written << logLine(queId, type, QStringLiteral("B"));
             AnswerMark mark;
             if (sqlite->getAnswerMark(queId, mark) != 0)
                 return sqlite->lastError();
             if (kept != SqliteClass::KeptAnswerStored || mark.answer != QLatin1String("B"))
                 misread << QStringLiteral("waiting B to %1: outcome %2, held %3").arg(queId).arg(kept).arg(mark.answer);
         }
-        QSqlQuery query(SmallBankCopy::connection());
-        if (!query.exec(QStringLiteral("select queId || '=' || userAnswer from (select rowid, queId, userAnswer from "
-                                       "tQueLog order by rowid desc limit %1) order by rowid")
-                            .arg(written.size())))
-            return query.lastError().text();
+        for (int queId = 101; queId <= 120; ++queId) {
+            AnswerMark held;
+            const SqliteClass::KeptAnswerResult again =
+                sqlite->saveKeptAnswer(queId, QStringLiteral("B"), QStringLiteral("2"), type, second, overC, &held);
+            if (again == SqliteClass::KeptAnswerFailed)
+                return sqlite->lastError();
+            if (again != SqliteClass::KeptAnswerAlreadyStored)
+                misread << QStringLiteral("waiting B to %1 once it went in: outcome %2").arg(queId).arg(again);
+        }
         QStringList read;
-        while (query.next())
-            read << query.value(0).toString();
+        if (const QString unread = readLogEnd(written.size(), &read); !unread.isEmpty())
+            return unread;
         if (read != written)
             misread << QStringLiteral("log in its order %1").arg(read.join(QLatin1Char(';')));
         return misread.join(QStringLiteral(", "));
+    }
+
+    static QString logLine(int queId, const QString &type, const QString &answer)
+    {
+        return QStringLiteral("%1|%2|%3").arg(queId).arg(type, answer);
+    }
+
+    // The last `count` rows of the answer log as logLine() words them, in the order of their
+    // numbers: the order of a scan of the table, which names none of its columns, so that none
+    // named as the row numbers are can stand in for them. Empty, or the engine's word when
+    // the log cannot be read.
+    static QString readLogEnd(int count, QStringList *lines)
+    {
+        QSqlQuery query(SmallBankCopy::connection());
+        if (!query.exec(QStringLiteral("select queId, type, userAnswer from tQueLog not indexed")))
+            return query.lastError().text();
+        QStringList all;
+        while (query.next())
+            all << logLine(query.value(0).toInt(), query.value(1).toString(), query.value(2).toString());
+        *lines = all.mid(qMax(0, all.size() - count));
+        return QString();
     }
 
 public:
@@ -394,6 +434,23 @@ public:
             return copyAndChange(source, path, plainKeyedLogAt(QStringLiteral("9223372036854775806")));
         case WithPlainKeyAtItsEnd:
             return copyAndChange(source, path, plainKeyedLogAt(QStringLiteral("9223372036854775807")));
+        case WithRowidColumn:
+        case WithOidColumn:
+        case WithUnderscoredRowidColumn:
+        case WithRowidColumnInCapitals:
+        case WithEveryRowNumberColumn:
+            return copyAndChange(source, path, answerLogRebuilt(rowNumberColumns(kind)));
+        case WithRowidColumnAndPlainKeyAtItsEnd:
+        case WithOidColumnAndPlainKeyAtItsEnd:
+        case WithUnderscoredRowidColumnAndPlainKeyAtItsEnd:
+        case WithRowidColumnInCapitalsAndPlainKeyAtItsEnd:
+            return copyAndChange(source, path,
+                                 plainKeyedLogAt(QStringLiteral("9223372036854775807"), rowNumberColumns(kind)));
+        case WithRowidColumnAndCountingKeyAtItsEnd:
+        case WithOidColumnAndCountingKeyAtItsEnd:
+        case WithUnderscoredRowidColumnAndCountingKeyAtItsEnd:
+        case WithRowidColumnInCapitalsAndCountingKeyAtItsEnd:
+            return copyAndChange(source, path, answerLogRebuilt(rowNumberColumns(kind)) + countingKeyAtItsEnd());
         case WithSmallPages:
             return copyWithPageSize(source, path, 1024);
         case WithLargePages:
@@ -506,6 +563,30 @@ private:
              shapes("已用尽的记录编号"), NotOpened},
             {"the answer log keyed plainly, its largest row at the last number", WithPlainKeyAtItsEnd,
              shapes("已用尽的记录编号"), RefusedAtOpening},
+            // A column named as the engine names the row numbers hides that name alone.
+            {"the answer log with a column rowid", WithRowidColumn, taken, TakenAtOpening},
+            {"the answer log with a column oid", WithOidColumn, taken, TakenAtOpening},
+            {"the answer log with a column _rowid_", WithUnderscoredRowidColumn, taken, TakenAtOpening},
+            {"the answer log with a column ROWID", WithRowidColumnInCapitals, taken, TakenAtOpening},
+            {"a column rowid, the log keyed plainly at the last number", WithRowidColumnAndPlainKeyAtItsEnd,
+             shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column oid, the log keyed plainly at the last number", WithOidColumnAndPlainKeyAtItsEnd,
+             shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column _rowid_, the log keyed plainly at the last number",
+             WithUnderscoredRowidColumnAndPlainKeyAtItsEnd, shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column ROWID, the log keyed plainly at the last number", WithRowidColumnInCapitalsAndPlainKeyAtItsEnd,
+             shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column rowid, a row at the last number of the key that counts up",
+             WithRowidColumnAndCountingKeyAtItsEnd, shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column oid, a row at the last number of the key that counts up", WithOidColumnAndCountingKeyAtItsEnd,
+             shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column _rowid_, a row at the last number of the key that counts up",
+             WithUnderscoredRowidColumnAndCountingKeyAtItsEnd, shapes("已用尽的记录编号"), RefusedAtOpening},
+            {"a column ROWID, a row at the last number of the key that counts up",
+             WithRowidColumnInCapitalsAndCountingKeyAtItsEnd, shapes("已用尽的记录编号"), RefusedAtOpening},
+            // Columns that take every name leave the program no way to the row numbers.
+            {"the answer log with columns rowid, oid and _rowid_", WithEveryRowNumberColumn,
+             shapes("遮住行号的列(rowid、oid、_rowid_)"), RefusedAtOpening},
             // Pages of another size cost a bank the program already has nothing: only one from outside
             // must have the program's.
             {"1 KiB pages", WithSmallPages, header("页大小为1024字节(本程序的题库为4096字节)"), TakenAtOpening},
@@ -540,17 +621,53 @@ private:
     }
 
     // Statements that key the answer log by a plain INTEGER PRIMARY KEY, which numbers a row one
-    // past the largest, and move its last row to `logId`, the log's rows and their order as they
-    // were; an empty log (a newer bank's) gets a row of a question the bank does not have there.
-    static QStringList plainKeyedLogAt(const QString &logId)
+    // past the largest, with `extra` after its columns, and move its last row to `logId`, the
+    // log's rows and their order as they were; an empty log (a newer bank's) gets a row of a
+    // question the bank does not have there.
+    static QStringList plainKeyedLogAt(const QString &logId, const QString &extra = QString())
     {
-        return answerLogRebuilt(QString(), {{"logId", "INTEGER PRIMARY KEY"}}) +
+        return answerLogRebuilt(extra, {{"logId", "INTEGER PRIMARY KEY"}}) +
                QStringList{
                    QStringLiteral("update tQueLog set logId = %1 where logId = (select max(logId) from tQueLog)")
                        .arg(logId),
                    QStringLiteral("insert into tQueLog (logId, queId, type, userAnswer, userTime) select %1, 999999, "
                                   "'001', 'A', '2020-01-01 00:00:00' where not exists (select 1 from tQueLog)")
                        .arg(logId)};
+    }
+
+    // Statements that move the last row of the answer log, keyed as the program keys it, to the
+    // last number; an update leaves the sequence behind it, where the last row that went in put
+    // it. An empty log (a newer bank's) first gets a row of a question the bank does not have.
+    static QStringList countingKeyAtItsEnd()
+    {
+        return {QStringLiteral("insert into tQueLog (queId, type, userAnswer, userTime) select 999999, '001', 'A', "
+                               "'2020-01-01 00:00:00' where not exists (select 1 from tQueLog)"),
+                QStringLiteral("update tQueLog set logId = 9223372036854775807 where logId = (select max(logId) "
+                               "from tQueLog)")};
+    }
+
+    // The answer log's columns of its own of the kind, each named as the engine names the row
+    // numbers, in any of the spellings the engine takes for that name.
+    static QString rowNumberColumns(Kind kind)
+    {
+        switch (kind) {
+        case WithOidColumn:
+        case WithOidColumnAndPlainKeyAtItsEnd:
+        case WithOidColumnAndCountingKeyAtItsEnd:
+            return QStringLiteral(", oid INTEGER");
+        case WithUnderscoredRowidColumn:
+        case WithUnderscoredRowidColumnAndPlainKeyAtItsEnd:
+        case WithUnderscoredRowidColumnAndCountingKeyAtItsEnd:
+            return QStringLiteral(", _rowid_ INTEGER");
+        case WithRowidColumnInCapitals:
+        case WithRowidColumnInCapitalsAndPlainKeyAtItsEnd:
+        case WithRowidColumnInCapitalsAndCountingKeyAtItsEnd:
+            return QStringLiteral(", ROWID INTEGER");
+        case WithEveryRowNumberColumn:
+            return QStringLiteral(", rowid INTEGER, \"Oid\" TEXT, [_ROWID_]");
+        default:
+            return QStringLiteral(", rowid INTEGER");
+        }
     }
 
     static QString longLiteral()
