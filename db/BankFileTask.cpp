@@ -8,9 +8,11 @@ BankFileTask *BankFileTask::restore(const QString &backupPath)
 {
     return start([backupPath](BankFileTask *task, QString *refusal) {
         return SqliteClass::instance()->restoreDatabase(
-            backupPath, refusal, [task](SqliteClass::RestoreStep step, qint64 doneBytes, qint64 totalBytes) {
+            backupPath, refusal,
+            [task](SqliteClass::RestoreStep step, qint64 doneBytes, qint64 totalBytes) {
                 task->tellProgress(int(step), doneBytes, totalBytes);
-            });
+            },
+            [task](int) { return !task->m_stopWaiting; });
     });
 }
 
@@ -36,6 +38,12 @@ BankFileTask *BankFileTask::start(Work work)
 void BankFileTask::stop()
 {
     m_stop = true;
+    stopWaiting();
+}
+
+void BankFileTask::stopWaiting()
+{
+    m_stopWaiting = true;
 }
 
 void BankFileTask::tellProgress(int step, qint64 doneBytes, qint64 totalBytes)

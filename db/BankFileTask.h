@@ -15,7 +15,8 @@
 //
 // Made and stopped on the GUI thread, where its signals arrive. It deletes itself once the work
 // has ended; a screen that goes away first stops it and forgets it. The work then goes on to
-// its end unheard, and the program waits for it before it ends.
+// its end unheard, and the program waits for it before it ends; a restore that still waits
+// for another program's lock ends then and is not done, so that the end is not held up.
 class BankFileTask : public QObject
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     static BankFileTask *openReplacingFile();
     // Nothing is signalled after this.
     void stop();
+    // A restore that waits for another program to let go of the bank stops waiting: it ends
+    // with SqliteClass::RestoreWaitStopped, nothing changed. One already past its wait goes on.
+    void stopWaiting();
 
 signals:
     // Where a restore is: a SqliteClass::RestoreStep, and while the backup is copied how many
@@ -42,6 +46,8 @@ private:
     void end(int result, const QString &refusal);
 
     std::atomic_bool m_stop{false};
+    // Read by the worker at each try of the restore's wait.
+    std::atomic_bool m_stopWaiting{false};
 };
 
 #endif // BANKFILETASK_H

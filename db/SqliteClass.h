@@ -383,11 +383,16 @@ public:
     // bank, rows still being read) `refusal` also gets why in the learner's words. Any thread;
     // it reads whole files, so the window runs it on a worker (BankFileTask). WaitingForBank is
     // told only when another connection's lock keeps the restore from starting: the restore then
-    // waits for it as long as a statement waits for a lock.
+    // waits for it outside the engine, a try at a time, for as long as `keepWaiting` says, asked
+    // at each try with the time waited so far; without it, as long as a statement waits for a
+    // lock. A wait that `keepWaiting` ends returns RestoreWaitStopped, nothing changed.
     enum class RestoreStep { WaitingForBank, CopyingBackup, CheckingCopy, ReplacingBank };
     using RestoreProgress = std::function<void(RestoreStep step, qint64 doneBytes, qint64 totalBytes)>;
+    using RestoreWait = std::function<bool(int waitedMs)>;
+    static constexpr int RestoreWaitStopped = 1;
     int restoreDatabase(const QString &backupPath, QString *refusal = nullptr,
-                        const RestoreProgress &progress = RestoreProgress());
+                        const RestoreProgress &progress = RestoreProgress(),
+                        const RestoreWait &keepWaiting = RestoreWait());
     // Test seam: called on the restoring thread while the backup is copied beside the bank,
     // before each part of the copy, with the bytes copied so far and the bytes to copy in all.
     // Unset in the program.
@@ -476,11 +481,14 @@ private:
     // open, or `inUse` when the wait ran out.
     sqlite3 *idleConnection(QMutexLocker &locker, bool &inUse);
     // Opens `bankLock` on the bank at `bankPath` and takes the bank's write lock there, for a
-    // restore, first without waiting: when another connection's lock keeps it out, `progress`
-    // hears WaitingForBank before the wait. False with the last error.
-    bool lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress);
-    // One try of lockBankForRestore; `lockedOut` when another connection's lock failed it.
-    bool takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut);
+    // restore: when another connection's lock keeps it out, `progress` hears WaitingForBank and
+    // it tries again while `keepWaiting` lets it (restoreDatabase). False with the last error,
+    // and `stopped` when `keepWaiting` ended the wait.
+    bool lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress,
+                            const RestoreWait &keepWaiting, bool &stopped);
+    // One try of lockBankForRestore, without waiting: false with why in `failure`, and
+    // `lockedOut` when another connection's lock failed it.
+    bool takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut, QString &failure);
     // The bytes of the backup at `backupPath`, read under its read lock, into a new file at
     // `copyPath`, `progress` told before each part. False with the failure for the log, and for
     // a backup that does not open with the learner's words in `problem`.

@@ -7,6 +7,7 @@
 #include "db/SaveFailureCause.h"
 #include "db/VSQLiteCipherDriver.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
@@ -15,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <cerrno>
+#include <limits>
 
 namespace
 {
@@ -111,7 +113,8 @@ int SqliteClass::backupDatabase(const QString &backupPath)
     return -1;
 }
 
-int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, const RestoreProgress &progress)
+int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, const RestoreProgress &progress,
+                                 const RestoreWait &keepWaiting)
 {
     const auto refuse = [&](const QString &words, const QString &logged) {
         if (refusal)
@@ -131,8 +134,9 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, co
         return refuse(hold.refusal(), QStringLiteral("还原[%1]没有开始:%2").arg(bankPath, hold.refusal()));
     hold.removeLeftovers();
     BankConnection bankLock(QStringLiteral("restore-lock"));
-    if (!lockBankForRestore(bankLock, bankPath, progress))
-        return -1;
+    bool waitStopped = false;
+    if (!lockBankForRestore(bankLock, bankPath, progress, keepWaiting, waitStopped))
+        return waitStopped ? RestoreWaitStopped : -1;
     restoreRunning = true;
     const auto writesAgain = qScopeGuard([this] { restoreRunning = false; });
 
@@ -163,37 +167,55 @@ int SqliteClass::restoreDatabase(const QString &backupPath, QString *refusal, co
     return result;
 }
 
-bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress)
+bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &bankPath, const RestoreProgress &progress,
+                                     const RestoreWait &keepWaiting, bool &stopped)
 {
-    bool lockedOut = false;
-    {
-        // Tried at once first, so that the learner hears why nothing is copied while it waits.
-        const VSQLiteCipherDriver::NoLockWait atOnce;
-        if (takeRestoreLock(bankLock, bankPath, lockedOut))
+    // Waited for outside the engine, a try at a time: the engine would keep the thread for its
+    // own time, and the wait is the caller's to end, however long the other program holds on.
+    const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
+    QElapsedTimer waiting;
+    QString failure;
+    for (;;) {
+        bool lockedOut = false;
+        if (takeRestoreLock(bankLock, bankPath, lockedOut, failure))
             return true;
+        if (!lockedOut)
+            break;
+        if (!waiting.isValid()) {
+            // The learner hears why nothing is copied while it waits.
+            if (progress)
+                progress(RestoreStep::WaitingForBank, 0, 0);
+            waiting.start();
+        }
+        const int waitedMs = int(qMin(waiting.elapsed(), qint64(std::numeric_limits<int>::max())));
+        if (keepWaiting ? !keepWaiting(waitedMs) : waitedMs >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
+            stopped = bool(keepWaiting);
+            break;
+        }
+        VSQLiteCipherDriver::pauseForLock(waitedMs);
     }
-    if (!lockedOut)
-        return false;
-    if (progress)
-        progress(RestoreStep::WaitingForBank, 0, 0);
-    return takeRestoreLock(bankLock, bankPath, lockedOut);
+    // Once, as the wait ends: the text is shared with every thread's failures.
+    setLastErrorText(stopped ? QStringLiteral("还原[%1]没有进行:等待其他程序放开题库时停止了等待.").arg(bankPath)
+                             : failure);
+    return false;
 }
 
-bool SqliteClass::takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut)
+bool SqliteClass::takeRestoreLock(BankConnection &bankLock, const QString &bankPath, bool &lockedOut, QString &failure)
 {
     // The bank's write lock on a connection of the restore's own, held until the restored bank
     // has taken its place: another program's write waits for it or is refused as the bank
-    // being in use, and none goes into a bank that the restore then replaces.
-    if (!bankLock.open(bankPath, false)) {
+    // being in use, and none goes into a bank that the restore then replaces. The connection
+    // stays open from one try to the next.
+    if (!bankLock.database().isOpen() && !bankLock.open(bankPath, false)) {
         lockedOut = isLockCode(bankLock.schemaErrorCode());
-        setLastErrorText(bankLock.errorText());
+        failure = bankLock.errorText();
         return false;
     }
     QSqlQuery lock(bankLock.database());
     if (lock.exec(QStringLiteral("BEGIN IMMEDIATE")))
         return true;
     lockedOut = isLockCode(lock.lastError().nativeErrorCode().toInt());
-    setLastErrorText(QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text()));
+    failure = QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text());
     return false;
 }
 

@@ -84,6 +84,13 @@ void VSQLiteCipherDriver::setLockWaitWatcher(const LockWaitWatcher &watcher)
     lockWaitWatcher() = watcher;
 }
 
+void VSQLiteCipherDriver::pauseForLock(int waitedMs)
+{
+    if (lockWaitWatcher())
+        lockWaitWatcher()(waitedMs);
+    sqlite3_sleep(kLockPollMs);
+}
+
 VSQLiteCipherDriver::VSQLiteCipherDriver(QObject *parent)
     : QSqlDriver(parent)
 {

@@ -106,12 +106,16 @@ public:
         NoLockWait(const NoLockWait &) = delete;
         NoLockWait &operator=(const NoLockWait &) = delete;
     };
-    // Called on the waiting thread at each turn a statement waits for another connection's lock,
-    // with the time it has waited so far: a test's other program lets go of the bank at the
-    // moment the test chooses, whatever the machine's pace. The program sets none. Set it while
-    // no statement waits.
+    // Called on the waiting thread at each turn a statement, or a caller outside the engine
+    // (pauseForLock), waits for another connection's lock, with the time it has waited so far:
+    // a test's other program lets go of the bank at the moment the test chooses, whatever the
+    // machine's pace. The program sets none. Set it while no statement waits.
     using LockWaitWatcher = std::function<void(int waitedMs)>;
     static void setLockWaitWatcher(const LockWaitWatcher &watcher);
+    // One turn of a wait for another connection's lock that the caller makes outside the
+    // engine, a try at a time (NoLockWait), `waitedMs` into it: the watcher hears it as it
+    // hears a statement's turn, and the thread sleeps as long as the engine does between tries.
+    static void pauseForLock(int waitedMs);
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

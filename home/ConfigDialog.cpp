@@ -42,6 +42,7 @@ ConfigDialog::ConfigDialog(QWidget *parent)
     setModal(true);
 
     m_ui->progressBar_restore->hide();
+    m_ui->pushButton_stopWaiting->hide();
     const QFileInfo backup(backupPath());
     m_ui->label_text->setText(backup.exists() ? backup.lastModified().toString(Qt::TextDate)
                                               : QStringLiteral("您还未备份数据库"));
@@ -58,10 +59,16 @@ void ConfigDialog::setSkinColor(const QString &color)
 {
     m_skinColor = color;
     m_ui->progressBar_restore->setStyleSheet(PublicData::getProgressBarStyle(color));
+    m_ui->pushButton_stopWaiting->setStyleSheet(PublicData::getConfirmButtonStyle(color));
 }
 
 void ConfigDialog::reject()
 {
+    // Nothing is changed yet while the restore waits: leaving means not waiting any more.
+    if (m_waitingForBank) {
+        stopWaitingForBank();
+        return;
+    }
     if (restoreRunning()) {
         m_ui->label_text->setText(QStringLiteral("正在还原题库,还原完成后才能关闭."));
         return;
@@ -126,9 +133,12 @@ void ConfigDialog::receiveChoiceDialog()
 void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes)
 {
     QProgressBar *bar = m_ui->progressBar_restore;
-    switch (SqliteClass::RestoreStep(step)) {
+    const auto at = SqliteClass::RestoreStep(step);
+    showWaitingForBank(at == SqliteClass::RestoreStep::WaitingForBank);
+    switch (at) {
     case SqliteClass::RestoreStep::WaitingForBank:
-        // Nothing is copied until the other program lets go, and nobody knows when it will.
+        // Nothing is copied until the other program lets go, and nobody knows when it will:
+        // the restore waits for as long as it takes, unless the learner stops it.
         bar->setRange(0, 0);
         m_ui->label_text->setText(QStringLiteral("题库正被其他程序占用,等它放开后开始还原."));
         break;
@@ -150,11 +160,36 @@ void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes
     }
 }
 
+void ConfigDialog::showWaitingForBank(bool waiting)
+{
+    m_waitingForBank = waiting;
+    m_ui->pushButton_stopWaiting->setVisible(waiting);
+    m_ui->pushButton_stopWaiting->setEnabled(waiting);
+}
+
+void ConfigDialog::stopWaitingForBank()
+{
+    // The restore may take the bank before it hears this; what it does then is told as it ends.
+    if (m_restore)
+        m_restore->stopWaiting();
+    m_ui->pushButton_stopWaiting->setEnabled(false);
+}
+
+void ConfigDialog::on_pushButton_stopWaiting_clicked()
+{
+    stopWaitingForBank();
+}
+
 void ConfigDialog::restoreEnded(int result, const QString &refusal)
 {
     // The task goes by itself; the dialog takes requests again from now on.
     m_restore = nullptr;
     m_ui->progressBar_restore->hide();
+    showWaitingForBank(false);
+    if (result == SqliteClass::RestoreWaitStopped) {
+        m_ui->label_text->setText(QStringLiteral("还原没有进行:已停止等待,题库没有改动."));
+        return;
+    }
     if (result != 0) {
         showFailure(QStringLiteral("还原失败"), QStringLiteral("还原失败"), refusal);
         return;

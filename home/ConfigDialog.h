@@ -19,9 +19,12 @@ class ConfigDialog;
 // after a confirmation, puts it back in place of the open bank once a copy of it
 // is checked whole, and the connection opens it without a restart. The restore runs
 // off the window's thread (BankFileTask): the progress bar and the status line show
-// how far it got, or that it waits for another program holding the bank, and until it ends neither button starts
-// anything and the dialog does not close. Its success is told once the restored bank is open. Every outcome shows in
-// the status line, a refusal with its reason, which is logged. Frameless, modal, on top; deletes itself when closed.
+// how far it got, and until it ends neither button starts anything and the dialog does
+// not close. While another program holds the bank the restore waits for it, however
+// long, with 停止等待 (or Esc, or the close button) to stop waiting: the restore is then
+// not done and the status line says that nothing changed. Its success is told once the
+// restored bank is open. Every outcome shows in the status line, a refusal with its
+// reason, which is logged. Frameless, modal, on top; deletes itself when closed.
 // Owns its confirmation dialog, made on the first restore request. GUI thread only.
 class ConfigDialog : public QDialog
 {
@@ -30,7 +33,8 @@ public:
     explicit ConfigDialog(QWidget *parent = nullptr);
     ~ConfigDialog() override;
 
-    // While a restore runs, Esc and the close button leave the dialog open and say why.
+    // While a restore waits for another program, Esc and the close button stop the wait;
+    // once it copies, they leave the dialog open and say why.
     void reject() override;
 
     // Passed on to the confirmation dialog.
@@ -48,6 +52,7 @@ private slots:
     void on_pushButton_databk_clicked();
     void on_pushButton_Reduction_clicked();
     void on_pushButton_clicked();
+    void on_pushButton_stopWaiting_clicked();
 
 private:
     // The last error goes to the log; the learner reads `failed` with the words of a refusal,
@@ -55,6 +60,8 @@ private:
     void showFailure(const QString &plainText, const QString &failed, const QString &refusal = QString());
     void showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes);
     void restoreEnded(int result, const QString &refusal);
+    void showWaitingForBank(bool waiting);
+    void stopWaitingForBank();
     bool restoreRunning() const { return !m_restore.isNull(); }
 
     const QScopedPointer<Ui::ConfigDialog> m_ui;
@@ -64,6 +71,8 @@ private:
     QString m_skinColor;
     // The restore under way, if any; it deletes itself when it ends.
     QPointer<BankFileTask> m_restore;
+    // The restore waits for another program to let go of the bank; nothing is changed yet.
+    bool m_waitingForBank = false;
 };
 
 #endif // CONFIGDIALOG_H

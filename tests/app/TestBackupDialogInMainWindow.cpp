@@ -6,6 +6,9 @@
 #include "practice/ExamQuestionsWidget.h"
 #include "support/BankLockHolder.h"
 #include "support/BankReplacement.h"
+#include "support/EventWait.h"
+#include "support/FileBytes.h"
+#include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/ItemPointer.h"
@@ -17,6 +20,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <memory>
@@ -87,11 +91,15 @@ private slots:
     void cleanup();
     void opensASkinnedDialogPerRequest();
     void restoreShowsTheRestoredCounts();
+    void endWhileTheRestoreWaitsChangesNothing();
     void replacementByAnotherProgramReloadsThePage();
     void replacedBankShowsOnlyTheNewSubject_data();
     void replacedBankShowsOnlyTheNewSubject();
 
 private:
+    // Opens the backup dialog from the window and confirms a restore: the dialog, or null.
+    ConfigDialog *confirmRestore();
+
     QScopedPointer<SmallBankCopy> m_bank;
     WindowWithBackupDialog *m_window = nullptr;
 };
@@ -109,6 +117,20 @@ void TestBackupDialogInMainWindow::cleanup()
 {
     delete m_window;
     m_bank.reset();
+}
+
+ConfigDialog *TestBackupDialogInMainWindow::confirmRestore()
+{
+    m_window->receiveButtonSlot(MainWidget::BackupDialog);
+    auto *dialog = visibleTopLevel<ConfigDialog>();
+    if (!dialog)
+        return nullptr;
+    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_Reduction"), Qt::LeftButton);
+    auto *confirm = visibleTopLevel<ChoiceDialog>();
+    if (!confirm)
+        return nullptr;
+    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    return dialog;
 }
 
 void TestBackupDialogInMainWindow::opensASkinnedDialogPerRequest()
@@ -143,16 +165,37 @@ void TestBackupDialogInMainWindow::restoreShowsTheRestoredCounts()
     m_window->receiveButtonSlot(MainWidget::QuestionsPage);
     QCOMPARE(answeredCountShown(), QStringLiteral("已做题数：6"));
 
-    m_window->receiveButtonSlot(MainWidget::BackupDialog);
-    auto *dialog = visibleTopLevel<ConfigDialog>();
-    QVERIFY(dialog);
-    QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_Reduction"), Qt::LeftButton);
-    auto *confirm = visibleTopLevel<ChoiceDialog>();
-    QVERIFY(confirm);
-    QTest::mouseClick(confirm->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
+    QVERIFY(confirmRestore());
 
     // The page behind the dialog shows what the bank now holds, without leaving it.
     QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+}
+
+// The program ends while the restore waits for another program: the end is not held up by the
+// wait, and the bank is as it was, open to the next restore.
+void TestBackupDialogInMainWindow::endWhileTheRestoreWaitsChangesNothing()
+{
+    const QString bankFile = m_bank->folder() + "/MedicalDB.db";
+    const QString backupFile = m_bank->folder() + "/BKMedicalDB.db";
+    QVERIFY(QFile::copy(bankFile, backupFile));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QByteArray bank = fileBytes(bankFile);
+    OtherProgramLock other(bankFile);
+    QVERIFY(other.held());
+    ConfigDialog *dialog = confirmRestore();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->findChild<QLabel *>("label_text")->text(),
+                              QStringLiteral("题库正被其他程序占用,等它放开后开始还原."), kEventWaitMs);
+
+    // As the program's end does, with the dialog still open.
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kEventWaitMs));
+    QCOMPARE(fileBytes(bankFile), bank);
+    QVERIFY(other.release());
+    QVERIFY2(SqliteClass::instance()->restoreDatabase(backupFile) == 0,
+             qPrintable(SqliteClass::instance()->lastError()));
+    QVERIFY(SmallBankCopy::scalar("select userAnswer from tQue where queId = 103").toString() != "E");
 }
 
 void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()

@@ -8,6 +8,7 @@
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
+#include "support/OtherProgramLock.h"
 #include "support/RestoreHalfway.h"
 #include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
@@ -30,19 +31,21 @@ namespace
 {
 // Environment of a child process, another copy of the program, that restores: the bank, the
 // backup, and whether it stops once half the backup is copied beside the bank, until it is
-// killed or until a line comes on its standard input.
+// killed or until a line comes on its standard input, or waits for another program's lock
+// for as long as that holds it, saying so as it begins to wait.
 const char kChildBank[] = "BANK_RESTORE_CHILD_BANK";
 const char kChildBackup[] = "BANK_RESTORE_CHILD_BACKUP";
 const char kChildStop[] = "BANK_RESTORE_CHILD_STOP";
 const char kStopForGood[] = "for good";
 const char kStopUntilTold[] = "until told";
+const char kWaitForTheLock[] = "wait for the lock";
 const char kChildStopped[] = "STOPPED";
 const char kChildResult[] = "RESULT ";
 const char kChildRefusal[] = "REFUSAL ";
 const char kRestoreRunning[] = "另一个窗口正在还原题库";
 
-// The child: opens the bank, restores, stops halfway if asked, and prints its result and the
-// words of its refusal.
+// The child: opens the bank, restores, stops halfway or waits for the lock if asked, and prints
+// its result and the words of its refusal.
 int runRestoreChild()
 {
     SqliteClass *sqlite = SqliteClass::instance();
@@ -50,7 +53,17 @@ int runRestoreChild()
         SqliteClass::Opened)
         return 1;
     const QByteArray stop = qgetenv(kChildStop);
-    if (!stop.isEmpty()) {
+    SqliteClass::RestoreWait keepWaiting;
+    if (stop == kWaitForTheLock) {
+        keepWaiting = [told = false](int) mutable {
+            if (!told) {
+                told = true;
+                std::printf("%s\n", kChildStopped);
+                std::fflush(stdout);
+            }
+            return true;
+        };
+    } else if (!stop.isEmpty()) {
         SqliteClass::setRestoreHook([stop, stopped = false](qint64 copied, qint64 total) mutable {
             if (stopped || copied * 2 < total)
                 return;
@@ -67,7 +80,7 @@ int runRestoreChild()
         });
     }
     QString refusal;
-    const int result = sqlite->restoreDatabase(qEnvironmentVariable(kChildBackup), &refusal);
+    const int result = sqlite->restoreDatabase(qEnvironmentVariable(kChildBackup), &refusal, {}, keepWaiting);
     std::printf("%s%d\n%s%s\n", kChildResult, result, kChildRefusal, refusal.toUtf8().constData());
     std::fflush(stdout);
     return 0;
@@ -187,6 +200,7 @@ private slots:
     void killedRestoreLeavesTheBankAsItWas();
     void twoCopiesRestoreOneAtATime_data();
     void twoCopiesRestoreOneAtATime();
+    void restoreWaitingForAnotherProgramChangesNothingUntilItGoesOn();
     void nothingIsWrittenWhileARestoreRuns();
 
 private:
@@ -196,6 +210,9 @@ private:
     QString backupPath() const { return m_bank->folder() + QStringLiteral("/BKMedicalDB.db"); }
     // Writes at the backup's place what the row names.
     bool makeBackup(Damage damage);
+    // Question 103 answered with A, backed up, then question 104 with B: the bank is no longer
+    // the backup.
+    bool backUpBetweenTwoAnswers() const;
 
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
@@ -315,13 +332,19 @@ void TestBankRestore::heldFileIsToldAsBusy_data()
     QTest::newRow("the bank held by another program") << false;
 }
 
+bool TestBankRestore::backUpBetweenTwoAnswers() const
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    return sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")) == 0 &&
+           sqlite->backupDatabase(backupPath()) == 0 &&
+           sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")) == 0;
+}
+
 void TestBankRestore::heldFileIsToldAsBusy()
 {
     QFETCH(bool, backupHeld);
     SqliteClass *sqlite = SqliteClass::instance();
-    QCOMPARE(sqlite->saveAnswer(103, QStringLiteral("A"), QStringLiteral("2"), QStringLiteral("001")), 0);
-    QCOMPARE(sqlite->backupDatabase(backupPath()), 0);
-    QCOMPARE(sqlite->saveAnswer(104, QStringLiteral("B"), QStringLiteral("2"), QStringLiteral("001")), 0);
+    QVERIFY2(backUpBetweenTwoAnswers(), qPrintable(sqlite->lastError()));
     const QByteArray bank = fileBytes(bankPath());
     const QByteArray backup = fileBytes(backupPath());
 
@@ -579,6 +602,49 @@ void TestBankRestore::twoCopiesRestoreOneAtATime()
     QVERIFY(restoreCopies(bankPath()).isEmpty());
     QCOMPARE(sqlite->openDatabase(bankPath(), SecretSettings::databasePassphrase(), 1), int(SqliteClass::Opened));
     QCOMPARE(integrity(), QStringLiteral("ok"));
+}
+
+// A restore that waits for another program's lock holds the restore to itself, but has
+// changed nothing: a second copy's restore is told that one runs, a kill leaves the bank as it
+// was and lets the next restore in, and a wait its caller stops ends with nothing done either.
+void TestBankRestore::restoreWaitingForAnotherProgramChangesNothingUntilItGoesOn()
+{
+    SqliteClass *sqlite = SqliteClass::instance();
+    QVERIFY2(backUpBetweenTwoAnswers(), qPrintable(sqlite->lastError()));
+    const QByteArray bank = fileBytes(bankPath());
+    const QByteArray backup = fileBytes(backupPath());
+    OtherProgramLock other(bankPath());
+    QVERIFY(other.held());
+
+    {
+        RestoringCopy waiting(bankPath(), backupPath(), kWaitForTheLock);
+        QVERIFY(waiting.process().waitForStarted());
+        QVERIFY2(waiting.waitUntilStopped(), waiting.output().constData());
+        QString refusal;
+        QCOMPARE(sqlite->restoreDatabase(backupPath(), &refusal), -1);
+        QVERIFY2(refusal.contains(QString::fromUtf8(kRestoreRunning)), qPrintable(refusal));
+        waiting.kill();
+        QVERIFY(waiting.process().waitForFinished());
+        QCOMPARE(waiting.process().exitStatus(), QProcess::CrashExit);
+    }
+    QVERIFY(fileBytes(bankPath()) == bank);
+    QVERIFY(restoreCopies(bankPath()).isEmpty());
+
+    int turns = 0;
+    QCOMPARE(sqlite->restoreDatabase(backupPath(), nullptr, {}, [&turns](int) { return ++turns < 3; }),
+             SqliteClass::RestoreWaitStopped);
+    QCOMPARE(turns, 3);
+    QVERIFY2(sqlite->lastError().contains(QStringLiteral("没有进行")), qPrintable(sqlite->lastError()));
+    QVERIFY(fileBytes(bankPath()) == bank);
+    QVERIFY(restoreCopies(bankPath()).isEmpty());
+    QVERIFY(records().contains(QStringLiteral("104=B")));
+
+    // The other program's hold was never broken; once it goes, the restore goes through.
+    QVERIFY(other.release());
+    QVERIFY2(sqlite->restoreDatabase(backupPath()) == 0, qPrintable(sqlite->lastError()));
+    QVERIFY(records().contains(QStringLiteral("103=A")));
+    QVERIFY(!records().contains(QStringLiteral("104=B")));
+    QCOMPARE(fileBytes(backupPath()), backup);
 }
 
 // While a restore runs nothing goes into the bank that it replaces: the program's own writes

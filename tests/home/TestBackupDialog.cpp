@@ -1,10 +1,14 @@
+#include "db/BankRestoreHold.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "support/BankLockHolder.h"
 #include "support/CancelFirstKeys.h"
 #include "support/CraftedBank.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
+#include "support/OtherProgramLock.h"
 #include "support/ProgramLog.h"
 #include "support/RestoreHalfway.h"
 #include "support/SmallBankCopy.h"
@@ -19,11 +23,18 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QThreadPool>
 #include <QtTest>
+
+#include <atomic>
 
 namespace
 {
 const QString kSkin = QStringLiteral("251,65,65,255");
+const QString kWaitingForBank = QStringLiteral("题库正被其他程序占用,等它放开后开始还原.");
+const QString kWaitStopped = QStringLiteral("还原没有进行:已停止等待,题库没有改动.");
+// Longer than a statement waits for a lock, twice over, with room to spare.
+const int kLongerThanAnyWaitMs = 3 * VSQLiteCipherDriver::DefaultBusyTimeoutMs;
 
 // A moment the tests give the backup file, so the texts that show its time are known.
 const QDateTime kBackupTime(QDate(2024, 3, 5), QTime(14, 30, 15));
@@ -64,6 +75,9 @@ private slots:
     void restoreRunsOffTheWindowThread();
     void restoreWaitsForAnotherProgram_data();
     void restoreWaitsForAnotherProgram();
+    void restoreWaitsAsLongAsAnotherProgramHoldsTheBank();
+    void stoppedWaitChangesNothing_data();
+    void stoppedWaitChangesNothing();
     void confirmationTakesTheSkinColour();
     void closeButtonDeletesTheDialog();
 
@@ -71,6 +85,11 @@ private:
     QString bankPath() const { return m_bank->folder() + QStringLiteral("/MedicalDB.db"); }
     QString backupPath() const { return m_bank->folder() + QStringLiteral("/BKMedicalDB.db"); }
     QString status() const { return m_dialog->findChild<QLabel *>(QStringLiteral("label_text"))->text(); }
+    QProgressBar *bar() const { return m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore")); }
+    QPushButton *stopWaitingButton() const
+    {
+        return m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_stopWaiting"));
+    }
     void click(const char *button)
     {
         QTest::mouseClick(m_dialog->findChild<QPushButton *>(QLatin1String(button)), Qt::LeftButton);
@@ -95,6 +114,8 @@ private:
     TempWorkDir m_workDir;
     QScopedPointer<SmallBankCopy> m_bank;
     QPointer<ConfigDialog> m_dialog;
+    // How long a restore has waited for another program's lock, as its own turns tell it.
+    std::atomic_int m_restoreWaitedMs{-1};
 };
 
 void TestBackupDialog::init()
@@ -106,6 +127,10 @@ void TestBackupDialog::init()
 void TestBackupDialog::cleanup()
 {
     delete m_dialog;
+    // A restore left behind by a failed test ends before the bank goes, and before its wait's
+    // watcher does.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kEventWaitMs));
+    VSQLiteCipherDriver::setLockWaitWatcher(nullptr);
     m_bank.reset();
 }
 
@@ -409,21 +434,107 @@ void TestBackupDialog::restoreWaitsForAnotherProgram()
     click("pushButton_Reduction");
     clickConfirmation("pushButton_save");
 
-    auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
-    QTRY_COMPARE(status(), QStringLiteral("题库正被其他程序占用,等它放开后开始还原."));
-    QVERIFY(bar->isVisible());
+    QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitingForBank, kEventWaitMs);
+    QVERIFY(bar()->isVisible());
     // No share of a copy that has not begun.
-    QCOMPARE(bar->maximum(), 0);
+    QCOMPARE(bar()->maximum(), 0);
     QVERIFY(!halfway.isReached());
     QCOMPARE(fileBytes(bankPath()), bank);
 
     other.reset();
-    QVERIFY(halfway.waitUntilReached());
-    QTRY_VERIFY2(bar->value() > 0 && status() == QStringLiteral("正在复制备份文件.%1").arg(bar->text()),
-                 qPrintable(status()));
+    QVERIFY(halfway.waitUntilReached(kEventWaitMs));
+    QTRY_VERIFY2_WITH_TIMEOUT(bar()->value() > 0 &&
+                                  status() == QStringLiteral("正在复制备份文件.%1").arg(bar()->text()),
+                              qPrintable(status()), kEventWaitMs);
+    // Nothing is waited for any more: there is nothing to stop.
+    QVERIFY(!stopWaitingButton()->isVisible());
     halfway.letGo();
-    QTRY_COMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)),
+                              kEventWaitMs);
     QCOMPARE(answerOf(103), QStringLiteral("A"));
+}
+
+// Another process holds the bank far longer than any statement waits for a lock: the restore
+// says that it waits, and does, with the bar moving and a way to stop waiting, until the other
+// process lets go; then it goes through.
+void TestBackupDialog::restoreWaitsAsLongAsAnotherProgramHoldsTheBank()
+{
+    QVERIFY(writeBackupOfSeveralParts());
+    const QByteArray bank = fileBytes(bankPath());
+    OtherProgramLock other(bankPath());
+    QVERIFY(other.held());
+    VSQLiteCipherDriver::setLockWaitWatcher(
+        [this](int waited) { m_restoreWaitedMs = qMax(m_restoreWaitedMs.load(), waited); });
+    openDialog();
+    click("pushButton_Reduction");
+    clickConfirmation("pushButton_save");
+
+    QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitingForBank, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_restoreWaitedMs >= kLongerThanAnyWaitMs || status() != kWaitingForBank, kEventWaitMs);
+    // Still waiting, and saying so: the words are kept.
+    QCOMPARE(status(), kWaitingForBank);
+    QVERIFY(bar()->isVisible());
+    QCOMPARE(bar()->maximum(), 0);
+    QVERIFY(stopWaitingButton()->isVisible());
+    QCOMPARE(stopWaitingButton()->text(), QStringLiteral("停止等待"));
+    QCOMPARE(fileBytes(bankPath()), bank);
+
+    QVERIFY(other.release());
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)),
+                              kEventWaitMs);
+    QVERIFY(!stopWaitingButton()->isVisible());
+    QVERIFY(!bar()->isVisible());
+    QCOMPARE(answerOf(103), QStringLiteral("A"));
+}
+
+void TestBackupDialog::stoppedWaitChangesNothing_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::newRow("停止等待") << QStringLiteral("pushButton_stopWaiting");
+    QTest::newRow("Esc") << QString();
+    QTest::newRow("the close button") << QStringLiteral("pushButton");
+}
+
+// The learner stops waiting for another program: the restore is not done and the dialog says
+// so, with the bank and the backup as they were; a restore asked for again once the other
+// program has let go goes through.
+void TestBackupDialog::stoppedWaitChangesNothing()
+{
+    QFETCH(QString, how);
+    QVERIFY(writeBackupOfSeveralParts());
+    const QByteArray bank = fileBytes(bankPath());
+    const QByteArray backup = fileBytes(backupPath());
+    OtherProgramLock other(bankPath());
+    QVERIFY(other.held());
+    openDialog();
+    click("pushButton_Reduction");
+    clickConfirmation("pushButton_save");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitingForBank, kEventWaitMs);
+
+    if (how.isEmpty())
+        QTest::keyClick(m_dialog, Qt::Key_Escape);
+    else
+        click(qPrintable(how));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitStopped, kEventWaitMs);
+    QVERIFY(m_dialog->isVisible());
+    QVERIFY(!bar()->isVisible());
+    QVERIFY(!stopWaitingButton()->isVisible());
+    QCOMPARE(fileBytes(bankPath()), bank);
+    QCOMPARE(fileBytes(backupPath()), backup);
+    QCOMPARE(QDir(BankRestoreHold::folderOf(bankPath())).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList());
+    // The other program's hold was never touched.
+    QVERIFY(other.release());
+    QCOMPARE(answerOf(103), QStringLiteral("E"));
+
+    click("pushButton_Reduction");
+    clickConfirmation("pushButton_save");
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)),
+                              kEventWaitMs);
+    QCOMPARE(answerOf(103), QStringLiteral("A"));
+    // Nothing runs: the close button closes.
+    click("pushButton");
+    QVERIFY(!m_dialog->isVisible());
 }
 
 void TestBackupDialog::confirmationTakesTheSkinColour()

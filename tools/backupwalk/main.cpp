@@ -7,7 +7,9 @@
 // the restore copies the backup halfway (the bank is padded with a table of its own first,
 // so that the copy takes several parts), and on a real X display the whole screen with the
 // confirmation and with the restore's progress. The restore is confirmed while another program
-// writes the bank, and the dialog is saved while the restore waits for it. The walk fails when
+// writes the bank, and the dialog is saved while the restore waits for it; the wait is stopped
+// with 停止等待, which leaves the bank as it was, and the restore confirmed again, saved once it
+// has waited longer than any statement waits for a lock, and let go on. The walk fails when
 // the status line or the bank does not show what the step must leave, or the status line's
 // words do not fit it.
 
@@ -23,11 +25,13 @@
 #include <QTextStream>
 #include <QtTest>
 
+#include <atomic>
 #include <memory>
 
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "support/BankLockHolder.h"
@@ -78,6 +82,10 @@ private:
     // Pads the bank with a table of its own, or takes it out again, so that the later walks
     // of the same folder find the bank as it was.
     bool padBank(bool padded);
+    // Asks for the restore and confirms it, while another program holds the bank: true once the
+    // dialog says that the restore waits for it, with a way to stop waiting. The confirmation
+    // is saved too when `confirmationPicture` names it.
+    bool confirmRestoreBehindTheLock(const QString &confirmationPicture, const QString &waitingPicture);
 
     bool backUp();
     bool restore();
@@ -163,23 +171,17 @@ bool Walk::backUp()
     return expectStatus(QStringLiteral("您已备份成功! "), QStringLiteral("02-backed-up.png"));
 }
 
-bool Walk::restore()
+bool Walk::confirmRestoreBehindTheLock(const QString &confirmationPicture, const QString &waitingPicture)
 {
     say(QStringLiteral("ask for the restore"));
     click(m_dialog, "pushButton_Reduction");
     ChoiceDialog *confirm = confirmation();
     if (!confirm)
         return fail(QStringLiteral("no confirmation before the restore"));
-    save(confirm, QStringLiteral("03-confirmation.png"));
-    saveScreen(QStringLiteral("03-confirmation-screen.png"));
-    // The restore stops once half the backup is copied, until its picture is taken.
-    RestoreHalfway halfway(60000);
-    // Another program writes the bank when the restore is confirmed: the restore waits for it.
-    auto otherProgram = std::make_unique<BankLockHolder>(
-        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")), 60000, false,
-        BankLockHolder::WritesOnly);
-    if (!otherProgram->held())
-        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (!confirmationPicture.isEmpty()) {
+        save(confirm, confirmationPicture + QStringLiteral(".png"));
+        saveScreen(confirmationPicture + QStringLiteral("-screen.png"));
+    }
     say(QStringLiteral("confirm while another program writes the bank"));
     click(confirm, "pushButton_save");
     if (confirmation())
@@ -187,20 +189,61 @@ bool Walk::restore()
     const QString waiting = QStringLiteral("题库正被其他程序占用,等它放开后开始还原.");
     if (!waitFor([&] { return status() == waiting; }))
         return fail(QStringLiteral("the restore behind another program's lock says \"%1\"").arg(status()));
-    const bool toldWaiting = expectStatus(waiting, QStringLiteral("04-restore-waiting.png"));
+    auto *stop = m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_stopWaiting"));
+    if (!stop->isVisible())
+        return fail(QStringLiteral("the waiting restore offers no way to stop waiting"));
+    return expectStatus(waiting, waitingPicture);
+}
+
+bool Walk::restore()
+{
+    // The restore stops once half the backup is copied, until its picture is taken.
+    RestoreHalfway halfway(60000);
+    // Another program writes the bank when the restore is confirmed, until the walk lets it go:
+    // the restore waits for it.
+    auto otherProgram = std::make_unique<BankLockHolder>(
+        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")), 600000, false,
+        BankLockHolder::WritesOnly);
+    if (!otherProgram->held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (!confirmRestoreBehindTheLock(QStringLiteral("03-confirmation"), QStringLiteral("04-restore-waiting.png")))
+        return false;
+    say(QStringLiteral("stop waiting"));
+    click(m_dialog, "pushButton_stopWaiting");
+    const QString stopped = QStringLiteral("还原没有进行:已停止等待,题库没有改动.");
+    if (!waitFor([&] { return status() == stopped; }))
+        return fail(QStringLiteral("the stopped wait says \"%1\"").arg(status()));
+    if (!expectStatus(stopped, QStringLiteral("04-restore-stopped.png")) || !expectAnswer(QStringLiteral("B")))
+        return false;
+
+    // How long the restore has waited for the lock, as its own turns tell it; heard until the
+    // restore has ended.
+    const auto waitedMs = std::make_shared<std::atomic_int>(-1);
+    VSQLiteCipherDriver::setLockWaitWatcher([waitedMs](int waited) { *waitedMs = qMax(waitedMs->load(), waited); });
+    if (!confirmRestoreBehindTheLock(QString(), QStringLiteral("04-restore-waiting-again.png")))
+        return false;
+    const int longerThanAStatement = 2 * VSQLiteCipherDriver::DefaultBusyTimeoutMs;
+    say(QStringLiteral("wait until the restore has waited %1 ms").arg(longerThanAStatement));
+    const QString waiting = status();
+    if (!waitFor([&] { return *waitedMs >= longerThanAStatement || status() != waiting; }))
+        return fail(QStringLiteral("the restore did not wait: %1").arg(status()));
+    if (!expectStatus(waiting, QStringLiteral("04-restore-still-waiting.png")))
+        return false;
     say(QStringLiteral("the other program lets go of the bank"));
     otherProgram.reset();
     auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
-    const bool stopped = QTest::qWaitFor([&] { return halfway.isReached() && bar->value() > 0; }, 60000);
+    const bool reached = QTest::qWaitFor([&] { return halfway.isReached() && bar->value() > 0; }, 60000);
     QApplication::processEvents();
-    const bool shown = stopped && expectStatus(QStringLiteral("正在复制备份文件."), QStringLiteral("04-restoring.png"));
+    const bool shown = reached && expectStatus(QStringLiteral("正在复制备份文件."), QStringLiteral("04-restoring.png"));
     if (shown)
         saveScreen(QStringLiteral("04-restoring-screen.png"));
     halfway.letGo();
     const bool ended = expectRestoreEnd(QStringLiteral("还原:"), QStringLiteral("05-restored.png"));
-    if (!stopped)
+    if (ended)
+        VSQLiteCipherDriver::setLockWaitWatcher(nullptr);
+    if (!reached)
         return fail(QStringLiteral("the restore did not show its progress: %1").arg(status()));
-    return toldWaiting && shown && ended;
+    return shown && ended;
 }
 
 bool Walk::failedBackUp()
