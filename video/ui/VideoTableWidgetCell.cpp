@@ -484,10 +484,14 @@ void VideoTableWidgetCell::downloadAgain()
         m_downloader->stop();
     const QString file = localFilePath();
     if (!file.isEmpty()) {
-        // Another copy's transfer writes the file: it is neither taken from under it nor stored as gone.
+        // Another copy's transfer writes the file, or its finished download is not stored yet: the
+        // file is neither taken from under it nor stored as gone. This row's own finished download
+        // may still hold the folder.
         const QString folder = QFileInfo(file).path();
-        const Platform::FolderLock hold(folder, Platform::FolderLock::Exclusive);
-        if (!hold.isHeld() && QFileInfo(folder).isDir()) {
+        const std::unique_ptr<Platform::FolderLock> hold =
+            m_finishingHold ? std::move(m_finishingHold)
+                            : std::make_unique<Platform::FolderLock>(folder, Platform::FolderLock::Exclusive);
+        if (!hold->isHeld() && QFileInfo(folder).isDir()) {
             if (m_state <= 1)
                 refuseDownload(QString::fromUtf8(kHeldElsewhere));
             else
@@ -692,6 +696,7 @@ void VideoTableWidgetCell::completeDownload()
     showPlayLook();
     setDownloadIcon(2);
     m_state = 2;
+    m_finishingHold = m_downloader->takeCompletedHold();
     storeOwnDownload();
 }
 
@@ -734,7 +739,9 @@ void VideoTableWidgetCell::storeOwnDownload()
 
 void VideoTableWidgetCell::storeState()
 {
-    if (m_downloader && m_downloader->isDownload()) {
+    // What the row's own transfer or removal left and the bank has not taken yet is older than
+    // anything the row holds now.
+    if ((m_downloader && m_downloader->isDownload()) || m_ownStoreWaiting) {
         storeOwnDownload();
         return;
     }
@@ -782,6 +789,10 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, sqlite->lastError(), this);
         break;
     }
+    // Stored, kept out by what another copy stored, or never to be: the lesson is no longer this
+    // row's to finish.
+    if (!m_storeWaiting)
+        m_finishingHold.reset();
 }
 
 void VideoTableWidgetCell::waitForTheBank(bool own, const QString &failure)
@@ -805,10 +816,7 @@ void VideoTableWidgetCell::storeWaiting()
 {
     // Polled outside the engine: the window must not stop for the lock at every try.
     const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
-    if (m_ownStoreWaiting)
-        storeOwnDownload();
-    else
-        storeState();
+    storeState();
 }
 
 void VideoTableWidgetCell::endWaitForTheBank()
