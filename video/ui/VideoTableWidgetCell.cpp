@@ -13,6 +13,7 @@
 #include "core/FailureLog.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "db/LessonStatesWaiting.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -797,15 +798,20 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
 
 void VideoTableWidgetCell::waitForTheBank(bool own, const QString &failure)
 {
+    LessonStatesWaiting *waiting = LessonStatesWaiting::instance();
     if (!m_storeWaiting) {
         m_storeWaiting = true;
         m_waitTold = false;
         m_waitingSince.start();
         FailureLog::write(QStringLiteral("lesson %1: its state waits for the bank (%2)")
                               .arg(QString::number(m_lesson->cateListId), failure));
+        waiting->add(this, [this] { giveUpAtTheEnd(); });
     }
     m_ownStoreWaiting = m_ownStoreWaiting || own;
-    if (!m_waitTold && m_waitingSince.elapsed() >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
+    m_waitFailure = failure;
+    // While the program's end waits for it, its dialog says so.
+    if (!m_waitTold && !waiting->isEndWaiting() &&
+        m_waitingSince.elapsed() >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
         m_waitTold = true;
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, failure, this, m_lesson->cateListId);
     }
@@ -824,7 +830,19 @@ void VideoTableWidgetCell::endWaitForTheBank()
     if (m_storeWaiting && m_lesson)
         FailureLog::write(
             QStringLiteral("lesson %1: its state no longer waits for the bank").arg(m_lesson->cateListId));
+    if (m_storeWaiting)
+        LessonStatesWaiting::instance()->remove(this);
     m_storeRetry.stop();
     m_storeWaiting = false;
     m_ownStoreWaiting = false;
+}
+
+void VideoTableWidgetCell::giveUpAtTheEnd()
+{
+    FailureLog::write(QStringLiteral("%1 (课程%2\"%3\"的下载和播放进度没有保存:%4,程序结束时它仍在等待.)")
+                          .arg(m_waitFailure, QString::number(m_lesson->cateListId), m_lesson->title,
+                               SaveFailureCause::ofEngineText(m_waitFailure)));
+    // Nothing tries it again; the row's last write as it goes is told should the lock still hold.
+    m_going = true;
+    endWaitForTheBank();
 }

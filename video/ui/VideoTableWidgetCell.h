@@ -48,7 +48,7 @@ class VideoTableWidgetCell;
 // again until the bank takes it, outside the engine, so that the window goes on meanwhile: a
 // finished download is in the bank as soon as the lock goes, not only when the row goes. The
 // learner is told once it has waited as long as an answer waits, and the notice goes once it is
-// stored.
+// stored. The program's end waits for it (LessonStatesWaiting) and tells it meanwhile.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget
@@ -153,6 +153,8 @@ private:
     void storeWaiting();
     // Nothing of the row waits for the bank any more.
     void endWaitForTheBank();
+    // The program ends without the write that waits: logged as not kept.
+    void giveUpAtTheEnd();
     // Another copy of the program stored the lesson since the row last read or wrote it: the row
     // takes that state, told by the file on disk; true when it did. The row's own transfer and
     // the player's stop button are left alone.
@@ -202,6 +204,8 @@ private:
     bool m_ownStoreWaiting = false;
     QElapsedTimer m_waitingSince;
     bool m_waitTold = false;
+    // The engine's report of the last attempt of the write that waits.
+    QString m_waitFailure;
     // The lesson's folder, held from the end of this row's download until what it came to is
     // in the bank or the row goes.
     std::unique_ptr<Platform::FolderLock> m_finishingHold;
