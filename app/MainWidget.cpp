@@ -161,8 +161,7 @@ MainWidget::MainWidget(QWidget *parent)
     connect(SqliteClass::instance(), &SqliteClass::sendBankReplaced, this, &MainWidget::reloadChangedBank,
             Qt::QueuedConnection);
     // Every way the program ends, also one that does not close this window, waits for the answers.
-    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this,
-            [this] { AnswersWaitingDialog::waitAtEnd(this); });
+    connect(QCoreApplication::instance(), &QCoreApplication::aboutToQuit, this, &MainWidget::keepWorkAtEnd);
 }
 
 MainWidget::~MainWidget()
@@ -1166,14 +1165,20 @@ void MainWidget::closeWidget()
 
 void MainWidget::closeEvent(QCloseEvent *event)
 {
-    AnswersWaitingDialog::waitAtEnd(this);
-    // Whatever closes the window ends the program; a lesson still playing keeps its played time.
+    // Whatever closes the window ends the program.
+    keepWorkAtEnd();
+    QCoreApplication::quit();
+    QWidget::closeEvent(event);
+}
+
+void MainWidget::keepWorkAtEnd()
+{
     for (const Page &page : qAsConst(m_pages)) {
         if (page.windowClosing)
             page.windowClosing();
     }
-    QCoreApplication::quit();
-    QWidget::closeEvent(event);
+    // Also what the pages stored just now, should another program hold the bank.
+    AnswersWaitingDialog::waitAtEnd(this);
 }
 
 void MainWidget::reloadChangedBank()

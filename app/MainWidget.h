@@ -192,6 +192,9 @@ private:
     // file renamed over the bank is opened in its place, off the window's thread, and then the
     // question types and the question-bank page shown are read again.
     void reloadChangedBank();
+    // The program ends: each page stores what it must (a lesson still playing its played time),
+    // then the end waits for what waits for another program's lock (AnswersWaitingDialog).
+    void keepWorkAtEnd();
     void showLogoArea();
     void initNavigation();
     // A click on a navigation label: the page switch, after which only the

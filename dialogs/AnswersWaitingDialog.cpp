@@ -3,6 +3,7 @@
 
 #include "core/PublicData.h"
 #include "db/AnswerSaveQueue.h"
+#include "db/LessonStatesWaiting.h"
 #include "dialogs/CancelFirst.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/PassingNotice.h"
@@ -38,6 +39,8 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, this, &AnswersWaitingDialog::showWaiting);
+    connect(LessonStatesWaiting::instance(), &LessonStatesWaiting::waitingChanged, this,
+            &AnswersWaitingDialog::showWaiting);
 }
 
 AnswersWaitingDialog::~AnswersWaitingDialog() = default;
@@ -48,31 +51,37 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
     if (waitingNow)
         return;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
-    const bool answersWait = queue->waitingCount() > 0;
-    if (!answersWait) {
+    LessonStatesWaiting *lessons = LessonStatesWaiting::instance();
+    const auto anythingWaits = [queue, lessons] { return queue->waitingCount() > 0 || lessons->waitingCount() > 0; };
+    const bool waits = anythingWaits();
+    if (!waits) {
         // What the queue's thread reported but the window has not taken yet: an answer given
         // up a moment ago is told now. While answers wait it is told once the dialog shows,
         // over it.
         QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
-        if (!SaveFailureNotice::isShowing(SaveFailureNotice::Answer))
+        if (!SaveFailureNotice::isShowing(SaveFailureNotice::Answer) &&
+            !SaveFailureNotice::isShowing(SaveFailureNotice::LessonState))
             return;
     }
     waitingNow = true;
     if (window)
         window->setWindowOpacity(1.0);
-    if (answersWait) {
+    if (waits) {
         queue->waitWithoutLimit(true);
+        lessons->setEndWaiting(true);
         AnswersWaitingDialog dialog;
         // The message decides the dialog's width, which the placement needs.
         dialog.showWaiting();
         WindowPlacement::centreOn(&dialog, window);
-        // The last answer may have gone in since; then its report reached the dialog already.
-        if (queue->waitingCount() > 0)
+        // The last of them may have gone in since; then its report reached the dialog already.
+        if (anythingWaits())
             dialog.waitOnScreen();
         queue->waitWithoutLimit(false);
+        lessons->setEndWaiting(false);
         QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
     }
     SaveFailureNotice::waitUntilRead(SaveFailureNotice::Answer);
+    SaveFailureNotice::waitUntilRead(SaveFailureNotice::LessonState);
     waitingNow = false;
 }
 
@@ -137,24 +146,51 @@ void AnswersWaitingDialog::comeBackWhenAlone()
 void AnswersWaitingDialog::on_pushButton_quit_clicked()
 {
     AnswerSaveQueue::instance()->giveUpAll();
+    LessonStatesWaiting::instance()->giveUpAll();
     accept();
 }
 
 void AnswersWaitingDialog::showWaiting()
 {
-    const int count = AnswerSaveQueue::instance()->waitingCount();
-    if (count == 0) {
+    const int answers = AnswerSaveQueue::instance()->waitingCount();
+    const int lessons = LessonStatesWaiting::instance()->waitingCount();
+    if (answers == 0 && lessons == 0) {
         accept();
         return;
     }
-    ui->label_message->setText(QStringLiteral("题库正被其他程序占用,还有%1个答案等它放开后存入,存好后程序就会退出.\n"
-                                              "现在退出的话,这%1个答案不会保存.")
-                                   .arg(count));
+    QString title;
+    QString message;
+    if (lessons == 0) {
+        title = QStringLiteral("正在保存答案");
+        message = QStringLiteral("题库正被其他程序占用,还有%1个答案等它放开后存入,存好后程序就会退出.\n"
+                                 "现在退出的话,这%1个答案不会保存.")
+                      .arg(answers);
+    } else if (answers == 0) {
+        title = QStringLiteral("正在保存课程进度");
+        message = QStringLiteral("题库正被其他程序占用,还有%1个课程的下载和播放进度\n"
+                                 "等它放开后存入,存好后程序就会退出.\n"
+                                 "现在退出的话,这%1个课程的进度不会保存.")
+                      .arg(lessons);
+    } else {
+        title = QStringLiteral("正在保存答案和课程进度");
+        message = QStringLiteral("题库正被其他程序占用,还有%1个答案和%2个课程的进度\n"
+                                 "等它放开后存入,存好后程序就会退出.\n"
+                                 "现在退出的话,这%1个答案和%2个课程的进度不会保存.")
+                      .arg(answers)
+                      .arg(lessons);
+    }
+    ui->label_title->setText(
+        QStringLiteral("<html><head/><body><p><span style=\" font-weight:600;\">%1</span></p></body></html>")
+            .arg(title));
+    ui->label_message->setText(message);
     widenForEachLine();
 }
 
 void AnswersWaitingDialog::widenForEachLine()
 {
+    // The title is shorter than the message's lines; its label takes the width of its words.
+    QLabel *title = ui->label_title;
+    title->resize(qMax(title->width(), title->sizeHint().width()), title->height());
     QLabel *message = ui->label_message;
     // Unwrapped, the label asks for the width of its widest line as it would lay it out.
     message->setWordWrap(false);

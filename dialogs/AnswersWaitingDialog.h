@@ -11,10 +11,11 @@ namespace Ui
 class AnswersWaitingDialog;
 }
 
-// What the program's end shows while answers wait for another program's lock
-// (AnswerSaveQueue): how many wait, and that the program ends once the bank has taken them,
-// which closes it by itself. 不保存,退出 ends the wait at once; the text says how many answers
-// that leaves unsaved. 继续等待, where Enter and the keyboard start, and Esc only keep waiting.
+// What the program's end shows while answers (AnswerSaveQueue) or lessons' download and play
+// progress (LessonStatesWaiting) wait for another program's lock: how many wait, and that the
+// program ends once the bank has taken them, which closes it by itself. 不保存,退出 ends the
+// wait at once; the text says how many answers and lessons' progress that leaves unsaved.
+// 继续等待, where Enter and the keyboard start, and Esc only keep waiting.
 // Frameless, modal, on top of what was open when it came. A window that comes while it waits
 // (the exam clock's hand-in question, the notice of an answer given up) asks the learner
 // something newer: the dialog steps aside while such a window is open, so that it shows
@@ -27,11 +28,11 @@ public:
     ~AnswersWaitingDialog() override;
 
     // The program's end, whichever way it ends: an answer given up a moment ago is told
-    // first. While answers wait the dialog shows over `window` until the bank has taken them
-    // or the learner quits without them (each is then logged as not kept). Last, a notice of
-    // an answer not kept waits for the learner to close it. The window comes back from its
-    // fade-out while the end waits. Returns at once when there is nothing to wait for, also
-    // when called again meanwhile.
+    // first. While answers or lessons' progress wait the dialog shows over `window` until the
+    // bank has taken them or the learner quits without them (each is then logged as not kept).
+    // Last, a notice of an answer or a lesson's progress not kept waits for the learner to
+    // close it. The window comes back from its fade-out while the end waits. Returns at once
+    // when there is nothing to wait for, also when called again meanwhile.
     static void waitAtEnd(QWidget *window);
 
     // Nothing but the bank taking the answers or 不保存,退出 ends the wait.
@@ -49,10 +50,11 @@ private:
     void waitOnScreen();
     // Back on screen once no window that came while it waits is open.
     void comeBackWhenAlone();
-    // The count in the message, or the end of the wait once nothing waits.
+    // The counts in the title and the message, or the end of the wait once nothing waits.
     void showWaiting();
     // A line of the message that the dialog's width would break mid-phrase widens the
-    // dialog instead; it never narrows again while the count falls.
+    // dialog instead; it never narrows again while the count falls. The title's label takes
+    // the width of its words.
     void widenForEachLine();
 
     const QScopedPointer<Ui::AnswersWaitingDialog> ui;

@@ -5,6 +5,7 @@
 #include <QNetworkRequest>
 
 #include <cstdio>
+#include <utility>
 
 #include "core/Platform.h"
 #include "video/LessonFilePaths.h"
@@ -169,6 +170,7 @@ int DownLoadVideoFilesQThread::downloadFile(const QString &address, const QStrin
         errorText = QStringLiteral("[Error]name:[%1] too long.").arg(path);
         return NameTooLong;
     }
+    completedHold.reset();
     // A folder that cannot be opened is no one's hold: the file's open below fails in it.
     const QString folderOfFile = QFileInfo(path).path();
     transferHold = std::make_unique<Platform::FolderLock>(folderOfFile, Platform::FolderLock::Exclusive);
@@ -226,6 +228,7 @@ void DownLoadVideoFilesQThread::stop()
     // Half a whole answer is worth less than the part it was to replace.
     dropSideFile();
     transferHold.reset();
+    completedHold.reset();
     downloading = false;
 }
 
@@ -609,8 +612,15 @@ void DownLoadVideoFilesQThread::end(bool succeeded)
         file.remove();
         LessonPartVersion::removeFor(filePath);
     }
+    if (succeeded)
+        completedHold = std::move(transferHold);
     transferHold.reset();
     downloading = false;
+}
+
+std::unique_ptr<Platform::FolderLock> DownLoadVideoFilesQThread::takeCompletedHold()
+{
+    return std::move(completedHold);
 }
 
 void DownLoadVideoFilesQThread::dropReply(QPointer<QNetworkReply> &held)

@@ -58,7 +58,10 @@ class FolderLock;
 // start resumes after it when it may, as above.
 //
 // A transfer holds the lesson file's folder alone (Platform::FolderLock) from its start to its
-// end: two copies of the program appending to one part would interleave their bytes.
+// end: two copies of the program appending to one part would interleave their bytes. A transfer
+// that completes keeps the hold for the caller to take (takeCompletedHold), so that the lesson
+// stays its caller's until what the download came to is stored; one not taken goes at the next
+// start or stop.
 //
 // The lesson row that creates it owns it; one downloader serves one lesson for the row's life.
 class DownLoadVideoFilesQThread : public QObject
@@ -80,6 +83,9 @@ public:
     bool isDownload() const;
     // The last error for the log, e.g. "[Error]open:[<path>] fail.".
     QString errorString() const;
+    // The hold on the folder of the transfer that completed last, handed over once; null when
+    // none is kept.
+    std::unique_ptr<Platform::FolderLock> takeCompletedHold();
     // Where this download writes ("" before the first start).
     QString localFilePath() const;
     // The whole file's length as the caller stored it from an earlier transfer, 0 when unknown:
@@ -173,6 +179,8 @@ private:
     QFile file;
     // The lesson file's folder, held alone while a transfer writes into it.
     std::unique_ptr<Platform::FolderLock> transferHold;
+    // The hold of a transfer that completed, until the caller takes it.
+    std::unique_ptr<Platform::FolderLock> completedHold;
     // <filePath>.whole: where a whole answer to a ranged request goes until it is complete.
     QFile sideFile;
     QString errorText;

@@ -13,6 +13,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
+#include "support/EndWatcher.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
@@ -53,87 +54,6 @@ enum ProgramEnd { ExitQuestion, WindowClosed, LoopEnded };
 const char kWaitingText[] = "题库正被其他程序占用,还有1个答案等它放开后存入,存好后程序就会退出.\n"
                             "现在退出的话,这1个答案不会保存.";
 } // namespace
-
-// What the learner sees of the end: the waiting dialog's texts and the notices, each closed
-// once read, up to the moment the main window goes; on request 不保存,退出 is pressed.
-class EndWatcher : public QObject
-{
-public:
-    EndWatcher(QWidget *window, bool quitWithout)
-        : m_window(window)
-        , m_quitWithout(quitWithout)
-    {
-        window->installEventFilter(this);
-        m_timer.setInterval(20);
-        connect(&m_timer, &QTimer::timeout, this, &EndWatcher::look);
-        m_timer.start();
-    }
-
-    QStringList waitingTexts;
-    QStringList noticesRead;
-    QStringList linesBroken;
-    QStringList keysOnTheDialog;
-    bool windowWent = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (watched == m_window && event->type() == QEvent::Hide)
-            windowWent = true;
-        return false;
-    }
-
-private:
-    void look()
-    {
-        if (windowWent)
-            return;
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *waiting = qobject_cast<QDialog *>(widget);
-            if (waiting && waiting->isVisible() && waiting->objectName() == QLatin1String("AnswersWaitingDialog")) {
-                const auto *message = waiting->findChild<QLabel *>(QStringLiteral("label_message"));
-                const QString text = message->text();
-                if (!waitingTexts.contains(text))
-                    waitingTexts << text;
-                // Each line of the message shows whole, not broken mid-phrase: the label's
-                // wrapping needs no line more than the text has.
-                const int lines = text.count(QLatin1Char('\n')) + 1;
-                const bool broken =
-                    message->heightForWidth(message->width()) >= (lines + 1) * message->fontMetrics().lineSpacing();
-                if (broken && !linesBroken.contains(text))
-                    linesBroken << text;
-                if (m_quitWithout && keysOnTheDialog.isEmpty())
-                    tryTheKeys(waiting);
-                if (m_quitWithout)
-                    QTest::mouseClick(waiting->findChild<QPushButton *>(QStringLiteral("pushButton_quit")),
-                                      Qt::LeftButton);
-            }
-            auto *notice = qobject_cast<MyMessageBox *>(widget);
-            if (notice && notice->isVisible() && notice->objectName() == QLatin1String("saveFailureMessageBox")) {
-                noticesRead << notice->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-                notice->close();
-            }
-        }
-    }
-
-    // With the lock held to the end: Esc and Enter keep the dialog waiting, and Tab walks its
-    // two buttons round, starting on 继续等待. What holds the keyboard after each key.
-    void tryTheKeys(QDialog *waiting)
-    {
-        const auto onNow = [waiting] {
-            return waiting->focusWidget() ? waiting->focusWidget()->objectName() : QStringLiteral("nothing");
-        };
-        keysOnTheDialog << onNow();
-        for (Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Tab, Qt::Key_Tab}) {
-            QTest::keyClick(waiting->focusWidget() ? waiting->focusWidget() : waiting, key);
-            keysOnTheDialog << (waiting->isVisible() ? onNow() : QStringLiteral("closed"));
-        }
-    }
-
-    QWidget *const m_window;
-    const bool m_quitWithout;
-    QTimer m_timer;
-};
 
 void TestAnswersAtTheEnd::initTestCase()
 {
@@ -250,6 +170,8 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     QCoreApplication::exec();
 
     QCOMPARE(watcher.windowWent, end != LoopEnded);
+    QCOMPARE(watcher.waitingTitles,
+             waitingTexts.isEmpty() ? QStringList() : QStringList{QStringLiteral("正在保存答案")});
     QCOMPARE(watcher.waitingTexts, waitingTexts);
     QCOMPARE(watcher.linesBroken, QStringList());
     if (quitWithout) {

@@ -1,3 +1,4 @@
+#include "core/Platform.h"
 #include "support/FifoRescue.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
@@ -685,7 +686,8 @@ void TestLessonDownload::restOfUnknownLengthNamesItsVersionOnlyOnceWhole()
 }
 
 // As two copies of the program would: the second start sends nothing and writes nothing while
-// the first one's transfer lasts, and starts once that one is paused.
+// the first one's transfer lasts, and starts once that one is paused. The hold of a transfer that
+// completed goes to the caller, once, and keeps every other start out until it is let go.
 void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
 {
     LoopbackHttpServer::Route held = servedBlob();
@@ -710,6 +712,17 @@ void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
     m_server->setRoute("/lessons/x.mp4", servedBlob());
     QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
     QCOMPARE(outcome(second), QStringLiteral("completed"));
+    QCOMPARE(readFile(path), blob());
+
+    std::unique_ptr<Platform::FolderLock> completed = second.takeCompletedHold();
+    QVERIFY(completed && completed->isHeld());
+    QVERIFY(!second.takeCompletedHold());
+    const int requestsBefore = m_server->requests().size();
+    QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::HeldElsewhere));
+    QCOMPARE(m_server->requests().size(), requestsBefore);
+    completed.reset();
+    QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
+    QCOMPARE(outcome(first), QStringLiteral("completed"));
     QCOMPARE(readFile(path), blob());
 }
 

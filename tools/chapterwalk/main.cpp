@@ -68,6 +68,7 @@
 #include "practice/YNCellForm.h"
 #include "records/ErrorQuestionWidget.h"
 #include "support/BankLockHolder.h"
+#include "tools/walkcommon/EndWaitLook.h"
 #include "tools/walkcommon/PopupStep.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
@@ -157,7 +158,6 @@ private:
     bool practiseSectionAgain();
     bool answerGivenUp();
     bool endWithAnswerWaiting();
-    bool whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLockHolder> &lock);
     bool openWrongAnswer(int queId, QuestionCellForm **cell);
     bool answerBehindALock(QuestionCellForm *cell, int row, const QString &picture);
     bool quit();
@@ -717,7 +717,8 @@ bool Walk::endWithAnswerWaiting()
         if (AnswersWaitingDialog *dialog = shown<AnswersWaitingDialog>()) {
             look.stop();
             dialogSeen = true;
-            closedByItself = whileTheEndWaits(dialog, lock);
+            closedByItself = lookAtTheEndsWait(*this, dialog, QStringLiteral("21-answers-waiting"),
+                                               QStringLiteral("还有1个答案"), [&lock] { lock.reset(); });
         } else if (MyMessageBox *notice = shown<MyMessageBox>()) {
             // C was given up before the end: the end waits for its notice to be read.
             look.stop();
@@ -744,33 +745,6 @@ bool Walk::endWithAnswerWaiting()
            fail(QStringLiteral("question %1 holds \"%2\", not the answer C given before the end")
                     .arg(queId)
                     .arg(storedAnswer(queId)));
-}
-
-// The waiting dialog over the window: 继续等待 keeps it, and once the lock goes it closes by
-// itself. Whatever the dialog shows, the lock goes, and a dialog that stays is left by
-// 不保存,退出, so that a failed walk still ends.
-bool Walk::whileTheEndWaits(AnswersWaitingDialog *dialog, std::unique_ptr<BankLockHolder> &lock)
-{
-    const QPointer<AnswersWaitingDialog> shown(dialog);
-    bool right =
-        QTest::qWaitForWindowExposed(dialog, kWaitLimitMs) || fail(QStringLiteral("the waiting dialog was not shown"));
-    QTest::qWait(300);
-    save(dialog, QStringLiteral("21-answers-waiting.png"));
-    saveScreen(QStringLiteral("21-answers-waiting-screen.png"));
-    const QString message = dialog->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-    say(QStringLiteral("the end waits: \"%1\"").arg(message));
-    if (!message.contains(QStringLiteral("还有1个答案")))
-        right = fail(QStringLiteral("the waiting dialog does not count one answer: \"%1\"").arg(message));
-    QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_wait")), Qt::LeftButton);
-    if (!shown || !shown->isVisible())
-        return fail(QStringLiteral("继续等待 ended the wait"));
-    say(QStringLiteral("the other program lets go of the bank"));
-    lock.reset();
-    if (!waitFor([&shown] { return !shown || !shown->isVisible(); })) {
-        QTest::mouseClick(shown->findChild<QPushButton *>(QStringLiteral("pushButton_quit")), Qt::LeftButton);
-        return fail(QStringLiteral("the waiting dialog stayed after the lock went"));
-    }
-    return right;
 }
 
 // The question `queId` of the wrong-answer list in its cell, offered afresh.

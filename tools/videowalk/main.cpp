@@ -1,8 +1,9 @@
 // Starts the main window on the subject in the given program folder, as the
 // program does, and walks its video section the way a learner would. The first
 // run opens page 2 and the lesson list, downloads the first lesson of the first
-// category from the lesson server, plays it a few seconds, closes the player and
-// ends the program. The second run ("reopen") starts the program again in the pink
+// category from the lesson server, plays it a few seconds, closes the player while
+// another program holds the bank and ends the program, whose end waits for the
+// played time until the other program lets go. The second run ("reopen") starts the program again in the pink
 // skin, opens the lesson list and reads the lesson's row, which must show the played
 // time, and shows the list maximised.
 // Every step is done with mouse events on the widgets themselves; each step's
@@ -22,7 +23,11 @@
 
 #include "app/MainWidget.h"
 #include "core/ProgramModule.h"
+#include "db/SqliteClass.h"
+#include "tests/support/BankLockHolder.h"
 #include "tests/support/BuildTree.h"
+#include "tools/walkcommon/EndWaitLook.h"
+#include "tools/walkcommon/PopupStep.h"
 #include "tools/walkcommon/WalkLog.h"
 #include "video/ui/LessonPlayer.h"
 #include "video/ui/VideoFilesUi.h"
@@ -36,6 +41,8 @@ namespace
 constexpr int kPlayMs = 4000;
 // The download is slowed down by the server; it must still end within this time.
 constexpr int kDownloadMs = 120000;
+// Longer than the walk: the other program lets go of the bank when the walk says so.
+constexpr unsigned long kLockHeldUntilLetGoMs = 600000;
 
 class Walk : private WalkLog
 {
@@ -52,6 +59,7 @@ private:
     bool openLessonList();
     bool download();
     bool play();
+    bool endWhilePlayedTimeWaits();
     bool readReopenedRow();
 
     QLabel *status() const { return m_row->findChild<QLabel *>(QStringLiteral("label_loadtext")); }
@@ -67,6 +75,7 @@ private:
     }
 
     const bool m_reopen;
+    std::unique_ptr<BankLockHolder> m_otherProgram;
     MainWidget m_window;
     VideoMainUi *m_section = nullptr;
     VideoTableWidgetCell *m_row = nullptr;
@@ -139,15 +148,45 @@ bool Walk::play()
     auto *exit = window->findChild<QPushButton *>(QStringLiteral("pushButton_exit"));
     if (!exit)
         return fail(QStringLiteral("the player has no close button"));
+    // The played time meets another program's lock as the player closes.
+    m_otherProgram = std::make_unique<BankLockHolder>(
+        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")),
+        kLockHeldUntilLetGoMs);
+    if (!m_otherProgram->held())
+        return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
+    say(QStringLiteral("another program holds the bank"));
     QTest::mouseClick(exit, Qt::LeftButton);
     if (!waitFor([] { return player() == nullptr; }))
         return fail(QStringLiteral("the player did not close"));
     if (!status()->text().startsWith(QStringLiteral("已播放:")))
         return fail(QStringLiteral("after playing the row reads %1").arg(status()->text()));
     say(QStringLiteral("played: %1").arg(status()->text()));
-    // Ends the program the way the learner does: the window closes and goes.
-    m_window.close();
     return true;
+}
+
+// Ends the program the way the learner does, a moment after the player closed: the window
+// closes, the end waits for the played time over it, and once the other program lets go of the
+// bank the played time is in it and the window goes.
+bool Walk::endWhilePlayedTimeWaits()
+{
+    // The end waits inside the dialog's own event loop: what it shows is looked at from there.
+    const PopupStep atTheEnd([]() -> QWidget * { return shown<AnswersWaitingDialog>(); },
+                             [this](QWidget *dialog) {
+                                 return lookAtTheEndsWait(
+                                     *this, static_cast<AnswersWaitingDialog *>(dialog), QStringLiteral("end-waiting"),
+                                     QStringLiteral("还有1个课程的下载和播放进度"), [this] { m_otherProgram.reset(); });
+                             });
+    say(QStringLiteral("close the window"));
+    m_window.close();
+    if (!waitFor([this] { return !m_window.isVisible(); }))
+        return fail(QStringLiteral("the window did not close"));
+    m_otherProgram.reset();
+    if (!atTheEnd.isOver())
+        return fail(QStringLiteral("the end showed no waiting dialog"));
+    SqliteClass::LessonMark held;
+    if (SqliteClass::instance()->getVideoState(m_row->lesson()->cateListId, held) != 0 || held.choose != 3)
+        return fail(QStringLiteral("the bank does not hold the lesson as played: state %1").arg(held.choose));
+    return atTheEnd.succeeded();
 }
 
 bool Walk::readReopenedRow()
@@ -175,7 +214,8 @@ int Walk::run()
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = openLessonList() && (m_reopen ? readReopenedRow() : download() && play());
+    const bool walked =
+        openLessonList() && (m_reopen ? readReopenedRow() : download() && play() && endWhilePlayedTimeWaits());
     return walked ? 0 : 1;
 }
 } // namespace

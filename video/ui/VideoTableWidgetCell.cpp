@@ -13,6 +13,7 @@
 #include "core/FailureLog.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "db/LessonStatesWaiting.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
@@ -484,10 +485,14 @@ void VideoTableWidgetCell::downloadAgain()
         m_downloader->stop();
     const QString file = localFilePath();
     if (!file.isEmpty()) {
-        // Another copy's transfer writes the file: it is neither taken from under it nor stored as gone.
+        // Another copy's transfer writes the file, or its finished download is not stored yet: the
+        // file is neither taken from under it nor stored as gone. This row's own finished download
+        // may still hold the folder.
         const QString folder = QFileInfo(file).path();
-        const Platform::FolderLock hold(folder, Platform::FolderLock::Exclusive);
-        if (!hold.isHeld() && QFileInfo(folder).isDir()) {
+        const std::unique_ptr<Platform::FolderLock> hold =
+            m_finishingHold ? std::move(m_finishingHold)
+                            : std::make_unique<Platform::FolderLock>(folder, Platform::FolderLock::Exclusive);
+        if (!hold->isHeld() && QFileInfo(folder).isDir()) {
             if (m_state <= 1)
                 refuseDownload(QString::fromUtf8(kHeldElsewhere));
             else
@@ -692,6 +697,7 @@ void VideoTableWidgetCell::completeDownload()
     showPlayLook();
     setDownloadIcon(2);
     m_state = 2;
+    m_finishingHold = m_downloader->takeCompletedHold();
     storeOwnDownload();
 }
 
@@ -734,7 +740,9 @@ void VideoTableWidgetCell::storeOwnDownload()
 
 void VideoTableWidgetCell::storeState()
 {
-    if (m_downloader && m_downloader->isDownload()) {
+    // What the row's own transfer or removal left and the bank has not taken yet is older than
+    // anything the row holds now.
+    if ((m_downloader && m_downloader->isDownload()) || m_ownStoreWaiting) {
         storeOwnDownload();
         return;
     }
@@ -782,19 +790,28 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, sqlite->lastError(), this);
         break;
     }
+    // Stored, kept out by what another copy stored, or never to be: the lesson is no longer this
+    // row's to finish.
+    if (!m_storeWaiting)
+        m_finishingHold.reset();
 }
 
 void VideoTableWidgetCell::waitForTheBank(bool own, const QString &failure)
 {
+    LessonStatesWaiting *waiting = LessonStatesWaiting::instance();
     if (!m_storeWaiting) {
         m_storeWaiting = true;
         m_waitTold = false;
         m_waitingSince.start();
         FailureLog::write(QStringLiteral("lesson %1: its state waits for the bank (%2)")
                               .arg(QString::number(m_lesson->cateListId), failure));
+        waiting->add(this, [this] { giveUpAtTheEnd(); });
     }
     m_ownStoreWaiting = m_ownStoreWaiting || own;
-    if (!m_waitTold && m_waitingSince.elapsed() >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
+    m_waitFailure = failure;
+    // While the program's end waits for it, its dialog says so.
+    if (!m_waitTold && !waiting->isEndWaiting() &&
+        m_waitingSince.elapsed() >= VSQLiteCipherDriver::DefaultBusyTimeoutMs) {
         m_waitTold = true;
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, failure, this, m_lesson->cateListId);
     }
@@ -805,10 +822,7 @@ void VideoTableWidgetCell::storeWaiting()
 {
     // Polled outside the engine: the window must not stop for the lock at every try.
     const VSQLiteCipherDriver::NoLockWait outsideTheEngine;
-    if (m_ownStoreWaiting)
-        storeOwnDownload();
-    else
-        storeState();
+    storeState();
 }
 
 void VideoTableWidgetCell::endWaitForTheBank()
@@ -816,7 +830,19 @@ void VideoTableWidgetCell::endWaitForTheBank()
     if (m_storeWaiting && m_lesson)
         FailureLog::write(
             QStringLiteral("lesson %1: its state no longer waits for the bank").arg(m_lesson->cateListId));
+    if (m_storeWaiting)
+        LessonStatesWaiting::instance()->remove(this);
     m_storeRetry.stop();
     m_storeWaiting = false;
     m_ownStoreWaiting = false;
+}
+
+void VideoTableWidgetCell::giveUpAtTheEnd()
+{
+    FailureLog::write(QStringLiteral("%1 (课程%2\"%3\"的下载和播放进度没有保存:%4,程序结束时它仍在等待.)")
+                          .arg(m_waitFailure, QString::number(m_lesson->cateListId), m_lesson->title,
+                               SaveFailureCause::ofEngineText(m_waitFailure)));
+    // Nothing tries it again; the row's last write as it goes is told should the lock still hold.
+    m_going = true;
+    endWaitForTheBank();
 }

@@ -16,6 +16,11 @@
 
 class DownLoadVideoFilesQThread;
 
+namespace Platform
+{
+class FolderLock;
+}
+
 namespace Ui
 {
 class VideoTableWidgetCell;
@@ -35,13 +40,15 @@ class VideoTableWidgetCell;
 // bank holds; any other write goes in only over what the row last read or wrote there (a played
 // position also over a lesson stored as downloaded or played), so no copy puts back an older state
 // over what another one stored. A row that finds the bank changed by another copy when it is
-// shown or pressed takes that state.
+// shown or pressed takes that state. A row whose download completed keeps the hold its transfer
+// had on the lesson's folder until the lesson is stored as downloaded, so that meanwhile another
+// copy neither starts the lesson again nor removes it, and is told it downloads elsewhere.
 //
 // A write that meets another program's lock, after the wait the window allows, waits and is tried
 // again until the bank takes it, outside the engine, so that the window goes on meanwhile: a
 // finished download is in the bank as soon as the lock goes, not only when the row goes. The
 // learner is told once it has waited as long as an answer waits, and the notice goes once it is
-// stored.
+// stored. The program's end waits for it (LessonStatesWaiting) and tells it meanwhile.
 //
 // Owns its lesson record, its downloader and its animations. GUI thread only.
 class VideoTableWidgetCell : public QWidget
@@ -131,8 +138,9 @@ private:
     // Writes state, sizes and folder into vCateList as what this row's own transfer (running, or
     // just ended) or removal left: over whatever the bank holds.
     void storeOwnDownload();
-    // Writes them as storeOwnDownload while the row's transfer runs; otherwise only over what the
-    // row last read or wrote there or, for a played lesson, over one stored as downloaded or played.
+    // Writes them as storeOwnDownload while the row's transfer runs or such a write waits;
+    // otherwise only over what the row last read or wrote there or, for a played lesson, over one
+    // stored as downloaded or played.
     void storeState();
     // Writes them where mayReplace accepts what the bank holds, as this row's own transfer or
     // removal when `own`; one that meets another program's lock waits for it (waitForTheBank),
@@ -145,6 +153,8 @@ private:
     void storeWaiting();
     // Nothing of the row waits for the bank any more.
     void endWaitForTheBank();
+    // The program ends without the write that waits: logged as not kept.
+    void giveUpAtTheEnd();
     // Another copy of the program stored the lesson since the row last read or wrote it: the row
     // takes that state, told by the file on disk; true when it did. The row's own transfer and
     // the player's stop button are left alone.
@@ -194,6 +204,11 @@ private:
     bool m_ownStoreWaiting = false;
     QElapsedTimer m_waitingSince;
     bool m_waitTold = false;
+    // The engine's report of the last attempt of the write that waits.
+    QString m_waitFailure;
+    // The lesson's folder, held from the end of this row's download until what it came to is
+    // in the bank or the row goes.
+    std::unique_ptr<Platform::FolderLock> m_finishingHold;
     // The row goes: a write that meets the lock now is told, as nothing tries it again.
     bool m_going = false;
 };

@@ -1,4 +1,5 @@
 #include "core/Platform.h"
+#include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherCopysFolderHold.h"
@@ -78,6 +79,8 @@ private slots:
     void vanishedFileIsSaidWhenLookedAt_data();
     void vanishedFileIsSaidWhenLookedAt();
     void finishedDownloadIsStoredOnceAnotherProgramLetsGo();
+    void finishedLessonStaysOneCopysUntilStored_data();
+    void finishedLessonStaysOneCopysUntilStored();
     void stateLockedOutLongIsToldUntilStored();
 
 private:
@@ -873,6 +876,62 @@ void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo()
     QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("播放"));
     click(LessonListFixture::playButton(reopened.get()));
     QCOMPARE(playRequests.count(), 1);
+    QCOMPARE(m_server->requests().size(), 1);
+}
+
+void TestLessonRowDownload::finishedLessonStaysOneCopysUntilStored_data()
+{
+    // The other copy's button pressed while the finished state waits.
+    QTest::addColumn<QString>("pressed");
+    // Which copy goes first once the lock has gone.
+    QTest::addColumn<bool>("finisherGoesFirst");
+    QTest::newRow("下载, the finishing copy goes first") << "下载" << true;
+    QTest::newRow("下载, the other copy goes first") << "下载" << false;
+    QTest::newRow("重新下载, the finishing copy goes first") << "重新下载" << true;
+    QTest::newRow("重新下载, the other copy goes first") << "重新下载" << false;
+}
+
+// Two copies of the program show one lesson. The first downloads it to its end while another
+// program holds the bank: until the lesson is stored as downloaded it stays the first copy's, so
+// the second copy, pressed meanwhile, is told the lesson downloads elsewhere, fetches nothing and
+// removes nothing. Once the lock goes the bank holds the lesson downloaded whichever copy goes
+// first, and the next start plays it.
+void TestLessonRowDownload::finishedLessonStaysOneCopysUntilStored()
+{
+    QFETCH(QString, pressed);
+    QFETCH(bool, finisherGoesFirst);
+    serve();
+    auto finishing = row();
+    auto other = row();
+    {
+        OtherProgramLock otherProgram(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+        QVERIFY(otherProgram.held());
+        click(LessonListFixture::playButton(finishing.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(finishing->state(), 2, kEventWaitMs);
+        QCOMPARE(m_server->requests().size(), 1);
+
+        click(pressed == QLatin1String("下载") ? LessonListFixture::playButton(other.get())
+                                               : LessonListFixture::againButton(other.get()));
+        QCOMPARE(LessonListFixture::status(other.get()), QStringLiteral("另一个窗口正在下载该视频."));
+        QCOMPARE(LessonListFixture::playButton(other.get())->text(), QStringLiteral("下载"));
+        QCOMPARE(other->state(), 0);
+        QCOMPARE(onDisk(), m_blob);
+        QCOMPARE(m_server->requests().size(), 1);
+        QCOMPARE(LessonListFixture::stored(2), QStringLiteral("0 0 0"));
+        QVERIFY(otherProgram.release());
+    }
+    const QString downloaded = QStringLiteral("2 3145728 3145728");
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), downloaded, kEventWaitMs);
+    (finisherGoesFirst ? finishing : other).reset();
+    (finisherGoesFirst ? other : finishing).reset();
+    QCOMPARE(LessonListFixture::stored(2), downloaded);
+
+    auto next = rowAsStored();
+    QSignalSpy playRequests(next.get(), &VideoTableWidgetCell::sendPlayVideo);
+    QCOMPARE(LessonListFixture::status(next.get()), QStringLiteral("下载已完成"));
+    click(LessonListFixture::playButton(next.get()));
+    QCOMPARE(playRequests.count(), 1);
+    QCOMPARE(onDisk(), m_blob);
     QCOMPARE(m_server->requests().size(), 1);
 }
 
