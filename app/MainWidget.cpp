@@ -226,10 +226,12 @@ MainWidget::Page MainWidget::createPage(int id)
                 [page] { page->initData(); }, nullptr, nullptr};
     }
     case MorePage: {
+        // What another program's lock kept from it is read at each showing (and a press on
+        // its tab shows it again).
         auto *page = new MoreFuntionsUi(this);
         connect(page, &MoreFuntionsUi::sendCellPress, this, &MainWidget::receiveCellPress);
-        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); }, nullptr, nullptr,
-                nullptr};
+        return {page, [page](const QString &, const QString &colour) { page->setSkinColor(colour); },
+                [page] { page->readAgainIfUnread(); }, nullptr, nullptr};
     }
     default:
         return {};

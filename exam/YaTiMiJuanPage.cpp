@@ -142,9 +142,13 @@ void YaTiMiJuanPage::receiveButtonSlot()
     if (!button || !navButtons.contains(button))
         return;
     const int id = button->getId();
-    // A second click on the selected section neither reloads nor switches.
-    if (id == currentButtonId)
+    // A second click on the selected section neither reloads nor switches, unless its papers
+    // were not read: the words in their place send the learner to this button.
+    if (id == currentButtonId) {
+        if (id == PapersSection && readFailed)
+            loadPapers();
         return;
+    }
     if (currentButtonId >= 0 && currentButtonId < navButtons.size())
         navButtons.at(currentButtonId)->setState(PushButton::Normal);
     button->setState(PushButton::Selected);

@@ -24,9 +24,9 @@ class YaTiMiJuanPage;
 //
 // The page stores nothing. The paper list is read when first needed and kept; an empty
 // or failed read is tried again at the next initData, and a failed one also when the
-// papers are opened again. A failed read says so in place of the list. The page owns its
-// paper records and its message box; the exam windows delete themselves when they close.
-// GUI thread only.
+// papers button is clicked again, selected or not. A failed read says so in place of the
+// list. The page owns its paper records and its message box; the exam windows delete
+// themselves when they close. GUI thread only.
 class YaTiMiJuanPage : public QWidget
 {
     Q_OBJECT

@@ -6,6 +6,7 @@
 #include "home/NormalAppForm.h"
 #include "home/ReadAndWriteAddDataXML.h"
 #include "records/ExamOutlineWidget.h"
+#include "widgets/ListReadFailure.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -56,8 +57,27 @@ int MoreFuntionsUi::initData()
     m_ui->label_Contactus->setText(PublicData::getPublicData()->contactText);
     if (!m_reader)
         m_reader.reset(new ReadAndWriteAddDataXML);
+    buildTiles();
 
+    if (!QFileInfo::exists(QString::fromLatin1(kShortcutFile)))
+        return 0;
+    const int read = m_reader->readAddData(QString::fromLatin1(kShortcutFile), &m_items);
+    if (read == -1)
+        qDebug().noquote() << m_reader->getLastError();
+    return read;
+}
+
+void MoreFuntionsUi::buildTiles()
+{
     const int outlineEntries = SqliteClass::instance()->getExamOutlineCount();
+    m_syllabusRead = outlineEntries >= 0;
+    m_ui->label_tilesUnread->setVisible(!m_syllabusRead);
+    if (m_syllabusRead)
+        m_ui->label_tilesUnread->clear();
+    else
+        m_ui->label_tilesUnread->setText(
+            ListReadFailure::logged(SqliteClass::instance()->lastError(), QStringLiteral("考试指南")));
+
     QList<AddDataRecord *> tiles;
     if (hasOnlinePages(PublicData::getPublicData()->LogoType)) {
         tiles << builtInItem(OnlineExamItem, "在线考试", "zaixiankaoshi_normal.png");
@@ -68,19 +88,24 @@ int MoreFuntionsUi::initData()
     tiles << builtInItem(DataRepairItem, "数据修复", "shujuxiufu_normal.png");
     tiles << builtInItem(SubjectItem, "选择科目", "xuanzekemu_normal.png");
 
+    while (QLayoutItem *item = m_ui->verticalLayout_Cell->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
     // Made with the page as parent, so every tile's press reaches receiveCellPress.
     auto *list = new NormalAppForm(this);
     list->setObjectName(QStringLiteral("normalAppForm"));
     list->setData(QStringLiteral("默认应用项"), QString::fromLatin1(kIcons) + QStringLiteral("AppNormal_mormal.png"),
                   tiles);
     m_ui->verticalLayout_Cell->addWidget(list);
+}
 
-    if (!QFileInfo::exists(QString::fromLatin1(kShortcutFile)))
-        return 0;
-    const int read = m_reader->readAddData(QString::fromLatin1(kShortcutFile), &m_items);
-    if (read == -1)
-        qDebug().noquote() << m_reader->getLastError();
-    return read;
+void MoreFuntionsUi::readAgainIfUnread()
+{
+    if (!m_syllabusRead)
+        buildTiles();
+    if (m_outline)
+        m_outline->readAgainIfUnread();
 }
 
 void MoreFuntionsUi::receiveCellPress(int type, int id)

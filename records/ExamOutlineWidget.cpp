@@ -91,9 +91,16 @@ void ExamOutlineWidget::initData()
         read = addChildren(item, top->id, kLevelsBelowTop);
     }
     // An outline read in part would pass for the whole one; an unread one says why.
-    if (!ListReadFailure::afterRead(tree, read))
+    treeRead = ListReadFailure::afterRead(tree, read);
+    if (!treeRead)
         tree->clear();
     tree->collapseAll();
+}
+
+void ExamOutlineWidget::readAgainIfUnread()
+{
+    if (!treeRead)
+        initData();
 }
 
 bool ExamOutlineWidget::addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth)

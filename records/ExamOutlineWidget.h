@@ -30,6 +30,8 @@ public:
     // Rebuilds the tree from the question bank, all entries collapsed; a tree the bank did
     // not give whole says why in its place.
     void initData();
+    // Rebuilds the tree when the last read did not give it whole.
+    void readAgainIfUnread();
 
 signals:
     // The return button: (0, -1), back to the host's own functions.
@@ -45,6 +47,7 @@ private:
     bool addChildren(QTreeWidgetItem *parent, const QString &parentId, int depth);
 
     const QScopedPointer<Ui::ExamOutlineWidget> ui;
+    bool treeRead = false;
 };
 
 #endif // EXAMOUTLINEWIDGET_H

@@ -46,15 +46,6 @@ QString makerAddress(const char *path)
     return site.isEmpty() ? QString() : QUrl(site).resolved(QUrl(QString::fromLatin1(path))).toString();
 }
 
-// A count the page can show: a failed query (-1) is logged and shows as 0.
-int shownCount(int count, const char *what)
-{
-    if (count >= 0)
-        return count;
-    qDebug().noquote() << QStringLiteral("%1:%2").arg(QString::fromLatin1(what), SqliteClass::instance()->lastError());
-    return 0;
-}
-
 // "%45.00": the part as a percentage of the whole, 0 for an empty whole.
 QString percentText(int part, int whole)
 {
@@ -176,6 +167,10 @@ int HomePageWidget::initData()
     ui->tableWidget->clear();
     ui->tableWidget->setColumnCount(1);
     ui->tableWidget->setRowCount(0);
+    // While the list waits (for another program's lock, say) no greeting and no start page
+    // say "nothing studied yet": only a read that ended tells that.
+    ui->label_studystate->clear();
+    ui->stackedWidget->setCurrentIndex(kTablePage);
 
     loading = true;
     worker->setTask(kRecentTask, 0);
@@ -189,9 +184,22 @@ int HomePageWidget::initData()
 void HomePageWidget::showCounts()
 {
     const SqliteClass::StudyCounts counts = SqliteClass::instance()->getStudyCounts();
-    const int total = shownCount(counts.questions, "getQuestionCount");
-    const int answered = shownCount(counts.answered, "getAnsweredCount");
-    const int right = shownCount(counts.right, "getRightCount");
+    const bool read = counts.questions >= 0 && counts.answered >= 0 && counts.right >= 0;
+    // Unread counts are no empty bank and no progress lost: the words stand in their place,
+    // and the next showing reads them again.
+    const QList<QWidget *> figures = {
+        ui->label_yizuo,   ui->label_right, ui->label_error,         ui->label_6,        ui->progress_study_progress,
+        ui->label_yizuoti, ui->label_7,     ui->progress_right_rate, ui->label_righttext};
+    for (QWidget *figure : figures)
+        figure->setVisible(read);
+    ui->label_total->setWordWrap(!read);
+    if (!read) {
+        ui->label_total->setText(ListReadFailure::logged(SqliteClass::instance()->lastError(), QStringLiteral("统计")));
+        return;
+    }
+    const int total = counts.questions;
+    const int answered = counts.answered;
+    const int right = counts.right;
 
     fillBar(ui->progress_study_progress, answered, total);
     ui->label_yizuoti->setText(percentText(answered, total));

@@ -3,7 +3,6 @@
 
 #include <QHeaderView>
 
-#include "core/FailureLog.h"
 #include "core/PublicData.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
@@ -20,7 +19,6 @@ RecordListPage::RecordListPage(int task, const QString &emptyMessage, QWidget *p
     , m_emptyMessage(emptyMessage)
 {
     ui->setupUi(this);
-    ui->label_message->setText(emptyMessage);
     // The highlighted category shows its questions, as a click on it does.
     ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->tableWidget->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -55,6 +53,9 @@ void RecordListPage::initData()
     ui->tableWidget->setColumnCount(1);
     ui->tableWidget->setRowCount(0);
     dropRecords();
+    // While the read waits (for another program's lock, say) nothing is told: "none yet" is
+    // the words of a read that ended without rows.
+    ui->label_message->clear();
     m_loading = true;
     m_thread->setTask(m_task, -1);
     m_thread->start(QThread::InheritPriority);
@@ -103,8 +104,7 @@ void RecordListPage::endLoad(int result)
         return;
     // An unread list must not pass for an empty one: the message says why instead.
     if (result == -1) {
-        FailureLog::write(m_thread->lastError());
-        showMessage(ListReadFailure::message(m_thread->lastError()));
+        showMessage(ListReadFailure::logged(m_thread->lastError()));
     } else {
         showMessage(m_emptyMessage);
     }

@@ -44,20 +44,28 @@ QLabel *lineOf(const QAbstractScrollArea *view)
 }
 } // namespace
 
-QString ListReadFailure::message(const QString &engineText)
+QString ListReadFailure::message(const QString &engineText, const QString &what)
 {
+    // Every page that says so reads again when the learner clicks its own entry, and when it
+    // is shown anew.
     if (SaveFailureCause::isInUse(engineText))
-        return QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
-    return QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
+        return QStringLiteral("题库正被其他程序占用,%1没有读出.请等它放开后再点开这一页,%1会重新读出.").arg(what);
+    return QStringLiteral("读取题库时出错,%1没有读出.出错的原因已写入日志.").arg(what);
+}
+
+QString ListReadFailure::logged(const QString &engineText, const QString &what)
+{
+    FailureLog::write(engineText);
+    return message(engineText, what);
 }
 
 void ListReadFailure::show(QAbstractScrollArea *view, const QString &engineText)
 {
-    FailureLog::write(engineText);
+    const QString words = logged(engineText);
     QLabel *line = lineOf(view);
     if (!line)
         line = new FailureLine(view->viewport());
-    line->setText(message(engineText));
+    line->setText(words);
     line->raise();
     line->show();
 }

@@ -6,15 +6,18 @@
 class QAbstractScrollArea;
 
 // What a list read from the bank when its page is shown says in place of its rows when the
-// read failed: that another program holds the bank and the list is read again when the page
-// is opened once it has let go, or that the bank could not be read (the engine's text goes to
-// the log). An unread list never shows as an empty one, which means "nothing here".
+// read failed: that another program holds the bank and the list is read again when the
+// learner clicks the page open once it has let go, or that the bank could not be read (the
+// engine's text goes to the log). An unread list never shows as an empty one, which means
+// "nothing here"; an unread count or tile is told the same way, in its own place.
 // GUI thread only.
 namespace ListReadFailure
 {
-// The learner's words for a read that failed with `engineText` (as SqliteClass::lastError()
-// gives it).
-QString message(const QString &engineText);
+// The learner's words for a read of `what` (a list, the counts "统计", ...) that failed with
+// `engineText` (as SqliteClass::lastError() gives it).
+QString message(const QString &engineText, const QString &what = QStringLiteral("列表"));
+// Logs `engineText` and returns the words, for a page that shows them in a place of its own.
+QString logged(const QString &engineText, const QString &what = QStringLiteral("列表"));
 // Logs `engineText` and shows the words over the view's visible area, in place of its rows,
 // until clear(); a second failure replaces the words.
 void show(QAbstractScrollArea *view, const QString &engineText);

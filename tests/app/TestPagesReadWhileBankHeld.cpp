@@ -20,14 +20,17 @@
 #include "video/ui/VideoTableWidgetCell.h"
 #include "widgets/PushButton.h"
 
-#include "support/BankLockHolder.h"
+#include "support/EventWait.h"
+#include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
+#include "support/StandInWindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -38,9 +41,10 @@
 
 namespace
 {
-const char kBusyWords[] = "题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.";
-// Past the five seconds a background list waits for another program's lock, on a loaded machine.
-const int kListWaitMs = 30000;
+// How the words of whatever another program's lock kept unread begin, and what they ask of
+// the learner: each page reads again when its own entry is clicked.
+const char kBusyStart[] = "题库正被其他程序占用,";
+const char kBusyAdvice[] = "请等它放开后再点开这一页,";
 const char kSkin[] = "95,182,2,255";
 
 // A page that reads the bank when it is shown, with the host that shows it.
@@ -51,9 +55,11 @@ struct HeldBankPage
     // What the learner does to show the page, and to show it again.
     std::function<void(QWidget *host)> show;
     std::function<void(QWidget *host)> showAgain;
-    // The rows the learner sees in the page's lists, 0 when any of them is empty.
+    // The rows the learner sees in the page's lists (its counts, its tiles), 0 when any of
+    // them is empty.
     std::function<int(QWidget *host)> rows;
-    // How many lists of the page read the bank when it is shown, each to say that it could not.
+    // How many lists, counts or tiles of the page read the bank when it is shown, each to say
+    // that it could not.
     int lists = 1;
 };
 
@@ -82,16 +88,44 @@ int cellsIn(const QWidget *page, const char *layout, const QMetaObject &cellClas
     return count;
 }
 
-// The visible lines that tell of the held bank, in every window.
-int busyLinesShown()
+// The visible labels of every window.
+QList<const QLabel *> labelsShown()
 {
-    int shown = 0;
+    QList<const QLabel *> shown;
     for (QWidget *window : QApplication::topLevelWidgets()) {
         for (const QLabel *label : window->findChildren<QLabel *>()) {
-            shown += label->isVisible() && label->text() == QString::fromUtf8(kBusyWords) ? 1 : 0;
+            if (label->isVisible())
+                shown << label;
         }
     }
     return shown;
+}
+
+// The words shown that tell of the held bank, in every window.
+QStringList busyWordsShown()
+{
+    QStringList shown;
+    for (const QLabel *label : labelsShown()) {
+        if (label->text().startsWith(QString::fromUtf8(kBusyStart)))
+            shown << label->text();
+    }
+    return shown;
+}
+
+// A text shown that only a read that ended may show: that there is nothing there yet, or a
+// count of 0. Empty when there is none.
+QString nothingHereShown()
+{
+    const QStringList noneYet = {QStringLiteral("您还没做题目，无做题记录！"),
+                                 QStringLiteral("您还没收藏，无收藏记录！"),
+                                 QStringLiteral("您还没添加学习笔记，无记录！"), QStringLiteral("开启您的学习之旅吧!"),
+                                 QStringLiteral("您还没开始学习,点击按钮进入练习")};
+    const QRegularExpression zero(QStringLiteral("^(总题数|已做题数|正确题数)：0$|^错误题数：.*>0<|^%0\\.00$"));
+    for (const QLabel *label : labelsShown()) {
+        if (noneYet.contains(label->text()) || zero.match(label->text()).hasMatch())
+            return label->text();
+    }
+    return QString();
 }
 
 QuestionsMainUI *newQuestionBankPage()
@@ -122,25 +156,61 @@ int recordRows(QWidget *host)
     return 0;
 }
 
-// A page of the paper pages' kind, its papers section reached from its home section.
+// The button of a navigation panel that opens `section` (0 home, 1 papers or lessons ...).
+void pressEntry(QWidget *host, int section)
+{
+    host->findChild<PushButton *>(QStringLiteral("pushButton_%1").arg(section + 1))->click();
+}
+
+// A report list shown in place of its host's panel: the learner returns by its button, the
+// only one shown, and opens the reports again.
+void reopenReports(QWidget *host, int section)
+{
+    const QList<QPushButton *> returns = sub<LearnReportWidget>(host)->findChildren<QPushButton *>(
+        QRegularExpression(QStringLiteral("^pushButton_(YaTi|MiJuan|videoreport)$")));
+    for (QPushButton *button : returns) {
+        if (button->isVisible())
+            button->click();
+    }
+    pressEntry(host, section);
+}
+
+// A section of a page with a navigation panel, reached from its home section after what the
+// host does at each showing of the page; shown again, the section's own button is clicked once
+// more (reports, which hide the panel, are left by their return button first).
+HeldBankPage panelSection(std::function<QWidget *()> make, std::function<void(QWidget *)> shown, int section,
+                          bool reports, std::function<int(QWidget *)> rows)
+{
+    return {make,
+            [shown, section](QWidget *host) {
+                shown(host);
+                pressEntry(host, 0);
+                pressEntry(host, section);
+            },
+            [section, reports](QWidget *host) {
+                if (reports)
+                    reopenReports(host, section);
+                else
+                    pressEntry(host, section);
+            },
+            rows};
+}
+
+// A section of a paper page: 1 the papers, 2 the reports.
 template <typename Page> HeldBankPage paperPage(int section, std::function<int(QWidget *)> rows)
 {
-    const auto open = [section](QWidget *host) {
-        host->findChild<PushButton *>(QStringLiteral("pushButton_1"))->click();
-        host->findChild<PushButton *>(QStringLiteral("pushButton_%1").arg(section + 1))->click();
-    };
-    return {[] {
-                auto *page = new Page;
-                page->setSkinColor(QString::fromLatin1(kSkin));
-                return page;
-            },
-            [open](QWidget *host) {
-                // The main window reads the secret papers after each showing of their page.
-                if (auto *secret = qobject_cast<MiJuanUi *>(host))
-                    secret->initData();
-                open(host);
-            },
-            open, rows};
+    return panelSection(
+        [] {
+            auto *page = new Page;
+            page->setSkinColor(QString::fromLatin1(kSkin));
+            return page;
+        },
+        [](QWidget *host) {
+            // The main window reads the secret papers after each showing of their page.
+            if (auto *secret = qobject_cast<MiJuanUi *>(host))
+                secret->initData();
+        },
+        section, section == 2, rows);
 }
 
 int paperRows(QWidget *host)
@@ -153,21 +223,45 @@ int reportRows(QWidget *host)
     return modelRows(sub<LearnReportWidget>(host), "tableWidget");
 }
 
-HeldBankPage videoSection(int button, std::function<int(QWidget *)> rows)
+// A section of the video page: 1 the lessons, 3 the reports.
+HeldBankPage videoSection(int section, std::function<int(QWidget *)> rows)
 {
-    const auto open = [button](QWidget *host) {
-        const QList<PushButton *> buttons = {
-            host->findChild<PushButton *>(QStringLiteral("pushButton_1")),
-            host->findChild<PushButton *>(QStringLiteral("pushButton_%1").arg(button))};
-        for (PushButton *each : buttons)
-            each->click();
-    };
-    return {[] {
-                auto *page = new VideoMainUi;
-                page->initButtons(QString::fromLatin1(kSkin));
-                return page;
-            },
-            open, open, rows};
+    return panelSection(
+        [] {
+            auto *page = new VideoMainUi;
+            page->initButtons(QString::fromLatin1(kSkin));
+            return page;
+        },
+        [](QWidget *) {}, section, section == 3, rows);
+}
+
+// The main window with the real more-functions page; every other screen is a stand-in.
+class WindowWithMorePage : public StandInWindowFixture
+{
+protected:
+    Page createPage(int id) override
+    {
+        return id == MorePage ? MainWidget::createPage(id) : StandInWindowFixture::createPage(id);
+    }
+};
+
+// Whether the more-functions page in the window shows the syllabus guide's tile.
+int guideTiles(QWidget *host)
+{
+    const auto *page = host->findChild<MoreFuntionsUi *>();
+    int tiles = 0;
+    for (const QLabel *caption :
+         page ? page->findChildren<QLabel *>(QStringLiteral("label_addname")) : QList<QLabel *>())
+        tiles += caption->isVisible() && caption->text() == QStringLiteral("考试指南") ? 1 : 0;
+    return tiles;
+}
+
+// The total of the home page's counts, 0 while they are not shown.
+int totalCount(QWidget *host)
+{
+    const auto *label = sub<HomePageWidget>(host)->findChild<QLabel *>(QStringLiteral("label_total"));
+    const QRegularExpressionMatch total = QRegularExpression(QStringLiteral("^总题数：(\\d+)$")).match(label->text());
+    return label->isVisible() && total.hasMatch() ? total.captured(1).toInt() : 0;
 }
 
 void openOutline(QWidget *host)
@@ -189,9 +283,10 @@ QWidget *quickReviewWindow()
 Q_DECLARE_METATYPE(HeldBankPage)
 
 // Every page that reads the bank when it is shown, shown while another program holds the
-// bank and again once it has let go: held, each unread list says that the bank is busy and
-// that it is read again, instead of showing an empty list that reads as "nothing here"; let
-// go, showing the page again lists the rows.
+// bank and again once it has let go: held, each unread list, count or tile says that the bank
+// is busy and that it is read again when the page's entry is clicked, and nothing says "none
+// yet" or 0 while a read waits; let go, clicking the page's own entry (or showing it again)
+// brings the rows, counts and tiles.
 class TestPagesReadWhileBankHeld : public QObject
 {
     Q_OBJECT
@@ -235,8 +330,9 @@ void TestPagesReadWhileBankHeld::busyThenListed_data()
 {
     QTest::addColumn<HeldBankPage>("page");
 
-    QTest::newRow("题库首页: recent answers") << questionBankPage(
-        NavigationForm::HomePageId, [](QWidget *host) { return modelRows(sub<HomePageWidget>(host), "tableWidget"); });
+    QTest::newRow("题库首页: counts and recent answers") << questionBankPage(
+        NavigationForm::HomePageId,
+        [](QWidget *host) { return qMin(totalCount(host), modelRows(sub<HomePageWidget>(host), "tableWidget")); }, 2);
     QTest::newRow("考试题库: chapters and sections")
         << questionBankPage(NavigationForm::ExamQuestionsId, [](QWidget *host) {
                const ExamQuestionsWidget *page = sub<ExamQuestionsWidget>(host);
@@ -286,12 +382,22 @@ void TestPagesReadWhileBankHeld::busyThenListed_data()
     QTest::newRow("押题报表") << paperPage<YaTiWidget>(2, reportRows);
     QTest::newRow("密卷试题") << paperPage<MiJuanUi>(1, paperRows);
     QTest::newRow("密卷报表") << paperPage<MiJuanUi>(2, reportRows);
-    QTest::newRow("观看视频: categories and lessons") << videoSection(2, [](QWidget *host) {
+    QTest::newRow("观看视频: categories and lessons") << videoSection(1, [](QWidget *host) {
         const VideoFilesUi *page = sub<VideoFilesUi>(host);
         return qMin(page->findChild<QTreeWidget *>(QStringLiteral("treeWidget"))->topLevelItemCount(),
                     cellsIn(page, "verticalLayout_cell", VideoTableWidgetCell::staticMetaObject));
     });
-    QTest::newRow("视频试题报表") << videoSection(4, reportRows);
+    QTest::newRow("视频试题报表") << videoSection(3, reportRows);
+    QTest::newRow("更多: 考试指南's tile") << HeldBankPage{
+        [] {
+            auto *window = new WindowWithMorePage;
+            window->resize(1200, 800);
+            // The program starts on the home page.
+            window->receiveButtonSlot(MainWidget::HomePage);
+            return window;
+        },
+        [](QWidget *host) { static_cast<MainWidget *>(host)->receiveButtonSlot(MainWidget::MorePage); },
+        [](QWidget *host) { static_cast<MainWidget *>(host)->receiveButtonSlot(MainWidget::MorePage); }, guideTiles};
     QTest::newRow("考试指南") << HeldBankPage{
         [] { return new MoreFuntionsUi; }, openOutline,
         [](QWidget *host) {
@@ -313,16 +419,29 @@ void TestPagesReadWhileBankHeld::busyThenListed()
     host->show();
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     {
-        // Held well past every list's wait; let go as the holder goes.
-        BankLockHolder other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), 120000);
+        // Let go as the other program goes.
+        OtherProgramLock other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),
+                               OtherProgramLock::WholeBank);
         QVERIFY(other.held());
         page.show(host.get());
-        QTRY_COMPARE_WITH_TIMEOUT(busyLinesShown(), page.lists, kListWaitMs);
+        // While the reads wait for the lock, and once they have given up.
+        QString nothingHere;
+        const bool told = QTest::qWaitFor(
+            [&page, &nothingHere] {
+                if (nothingHere.isEmpty())
+                    nothingHere = nothingHereShown();
+                return busyWordsShown().size() == page.lists;
+            },
+            kEventWaitMs);
+        QVERIFY2(nothingHere.isEmpty(), qPrintable(QStringLiteral("shown while unread: ") + nothingHere));
+        QVERIFY2(told, qPrintable(busyWordsShown().join(QLatin1Char('\n'))));
+        for (const QString &words : busyWordsShown())
+            QVERIFY2(words.contains(QString::fromUtf8(kBusyAdvice)), qPrintable(words));
         QCOMPARE(page.rows(host.get()), 0);
     }
     page.showAgain(host.get());
-    QTRY_VERIFY_WITH_TIMEOUT(page.rows(host.get()) > 0, kListWaitMs);
-    QCOMPARE(busyLinesShown(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(page.rows(host.get()) > 0, kEventWaitMs);
+    QCOMPARE(busyWordsShown(), QStringList());
 }
 
 QTEST_MAIN(TestPagesReadWhileBankHeld)

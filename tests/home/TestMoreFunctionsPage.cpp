@@ -87,21 +87,25 @@ void TestMoreFunctionsPage::tiles_data()
     QTest::addColumn<int>("logoType");
     QTest::addColumn<QStringList>("syllabus");
     QTest::addColumn<QStringList>("captions");
+    // What the page says under the tiles: only that the syllabus could not be read.
+    QTest::addColumn<QString>("told");
 
     const QStringList all{"在线考试", "考试资讯", "考试指南", "数据修复", "选择科目"};
     QStringList fifty;
     for (int i = 0; i < 41; ++i)
         fifty << QStringLiteral("insert into examOutline (id, title, content) values ('9%1', 'x', 'y')")
                      .arg(i, 3, 10, QChar('0'));
-    QTest::newRow("0, demo syllabus") << 0 << QStringList() << all;
-    QTest::newRow("0, fifty entries") << 0 << fifty << all;
+    QTest::newRow("0, demo syllabus") << 0 << QStringList() << all << QString();
+    QTest::newRow("0, fifty entries") << 0 << fifty << all << QString();
     QTest::newRow("1125, no syllabus") << 1125 << QStringList{"delete from examOutline"}
-                                       << QStringList{"数据修复", "选择科目"};
-    QTest::newRow("1125, demo syllabus") << 1125 << QStringList() << QStringList{"考试指南", "数据修复", "选择科目"};
+                                       << QStringList{"数据修复", "选择科目"} << QString();
+    QTest::newRow("1125, demo syllabus") << 1125 << QStringList() << QStringList{"考试指南", "数据修复", "选择科目"}
+                                         << QString();
     QTest::newRow("2, one entry") << 2 << QStringList{"delete from examOutline where id <> '001'"}
-                                  << QStringList{"在线考试", "考试资讯", "数据修复", "选择科目"};
+                                  << QStringList{"在线考试", "考试资讯", "数据修复", "选择科目"} << QString();
     QTest::newRow("1, count fails") << 1 << QStringList{"drop table examOutline"}
-                                    << QStringList{"在线考试", "考试资讯", "数据修复", "选择科目"};
+                                    << QStringList{"在线考试", "考试资讯", "数据修复", "选择科目"}
+                                    << QStringLiteral("读取题库时出错,考试指南没有读出.出错的原因已写入日志.");
 }
 
 void TestMoreFunctionsPage::tiles()
@@ -109,11 +113,15 @@ void TestMoreFunctionsPage::tiles()
     QFETCH(int, logoType);
     QFETCH(QStringList, syllabus);
     QFETCH(QStringList, captions);
+    QFETCH(QString, told);
 
     QVERIFY(SmallBankCopy::exec(syllabus));
     PublicData::getPublicData()->LogoType = logoType;
     MoreFuntionsUi page;
     QCOMPARE(tileCaptions(page), captions);
+    const auto *unread = page.findChild<QLabel *>("label_tilesUnread");
+    QCOMPARE(unread->isVisibleTo(&page), !told.isEmpty());
+    QCOMPARE(unread->text(), told);
     QCOMPARE(page.findChild<QLabel *>("label_Contactus")->text(), QString("客服\t电话"));
 }
 

@@ -1,5 +1,6 @@
 // Another program on a question bank: it takes the bank's write lock (the reserved lock, which
-// still lets others read), says "held", keeps it until a line comes on its standard input, lets
+// still lets others read), or with a second argument "whole" its exclusive lock (which keeps
+// others from reading too), says "held", keeps it until a line comes on its standard input, lets
 // it go and says "released". Driven by tests/support/OtherProgramLock.h.
 #include "db/BankConnection.h"
 
@@ -12,8 +13,9 @@
 int main(int argc, char *argv[])
 {
     QCoreApplication application(argc, argv);
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <bank file>\n", argv[0]);
+    const bool whole = argc == 3 && QByteArray(argv[2]) == "whole";
+    if (argc != 2 && !whole) {
+        std::fprintf(stderr, "usage: %s <bank file> [whole]\n", argv[0]);
         return 2;
     }
     BankConnection bank(QStringLiteral("other program"));
@@ -22,7 +24,7 @@ int main(int argc, char *argv[])
         return 3;
     }
     QSqlQuery query(bank.database());
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    if (!query.exec(whole ? QStringLiteral("BEGIN EXCLUSIVE") : QStringLiteral("BEGIN IMMEDIATE"))) {
         std::fprintf(stderr, "not held: %s\n", qPrintable(query.lastError().text()));
         return 4;
     }

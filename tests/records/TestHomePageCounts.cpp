@@ -15,7 +15,7 @@ void captureLog(QtMsgType, const QMessageLogContext &, const QString &message)
 
 // The bank-wide counts of the study home page: the four labels, the two bars and their
 // percentages (the bars ending together whatever those say), and the start page when
-// nothing has been studied.
+// nothing has been studied; counts the bank did not give say so in their place, never 0.
 class TestHomePageCounts : public QObject
 {
     Q_OBJECT
@@ -23,7 +23,7 @@ private slots:
     void initTestCase() { QVERIFY(!DemoBankFixture::smallBankFolder().isEmpty()); }
     void counts_data();
     void counts();
-    void failedCountsShowZero();
+    void failedCountsSayWhy();
     void barsEndTogether_data();
     void barsEndTogether();
 };
@@ -90,29 +90,42 @@ void TestHomePageCounts::counts()
         QCOMPARE(HomePageFixture::text(page, "label_studystate"), QString("开启您的学习之旅吧!"));
 }
 
-void TestHomePageCounts::failedCountsShowZero()
+void TestHomePageCounts::failedCountsSayWhy()
 {
     HomePageFixture fixture;
     QVERIFY(fixture.isOpen());
-    QVERIFY(SmallBankCopy::exec({"drop table tQue"}));
+    QVERIFY(SmallBankCopy::exec({"alter table tQue rename to tQueAway"}));
     HomePageWidget page;
+    page.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&page));
     g_log.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     const bool loaded = HomePageFixture::load(page);
     qInstallMessageHandler(previous);
     QVERIFY(loaded);
 
-    QCOMPARE(HomePageFixture::text(page, "label_yizuoti"), QString("%0.00"));
-    QCOMPARE(HomePageFixture::text(page, "label_righttext"), QString("%0.00"));
-    QCOMPARE(HomePageFixture::text(page, "label_total"), QString("总题数：0"));
-    QCOMPARE(HomePageFixture::text(page, "label_error"), QString("错误题数：<font color=\"#FF0000\">0</font>"));
-    QVERIFY2(g_log.filter("getQuestionCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
-    QVERIFY2(g_log.filter("getRightCount:[Error:]").size() == 1, qPrintable(g_log.join('\n')));
+    // The words stand where the counts stood; no figure, bar or percentage beside them.
+    auto *total = HomePageFixture::child<QLabel>(page, "label_total");
+    QVERIFY(total->isVisible());
+    QCOMPARE(total->text(), QString("读取题库时出错,统计没有读出.出错的原因已写入日志."));
+    for (const char *figure : {"label_yizuo", "label_right", "label_error", "label_yizuoti", "label_righttext",
+                               "progress_study_progress", "progress_right_rate"})
+        QVERIFY2(!HomePageFixture::child<QWidget>(page, figure)->isVisible(), figure);
+    QVERIFY2(g_log.filter("select count(queId)").filter("no such table: tQue").size() == 1,
+             qPrintable(g_log.join('\n')));
     // The recent answers, unread too, are not told as none yet.
     QCOMPARE(HomePageFixture::shownStackPage(page), 0);
     QCOMPARE(HomePageFixture::text(page, "label_studystate"), QString());
     QCOMPARE(page.findChild<QLabel *>("listReadFailureLabel")->text(),
              QString("读取题库时出错,列表没有读出.出错的原因已写入日志."));
+
+    // Read again at the next showing: the figures come back in place of the words.
+    QVERIFY(SmallBankCopy::exec({"alter table tQueAway rename to tQue"}));
+    QVERIFY(HomePageFixture::load(page));
+    QCOMPARE(total->text(), QString("总题数：22"));
+    for (const char *figure : {"label_yizuo", "label_right", "label_error", "label_yizuoti", "label_righttext",
+                               "progress_study_progress", "progress_right_rate"})
+        QVERIFY2(HomePageFixture::child<QWidget>(page, figure)->isVisible(), figure);
 }
 
 void TestHomePageCounts::barsEndTogether_data()

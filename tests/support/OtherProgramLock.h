@@ -7,20 +7,26 @@
 #include <QMetaObject>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QThread>
 
-// Another program holding a bank's write lock, a process of its own (tests/otherprogram): it
-// takes the lock when made and lets it go when release() is called, from any thread, or when
-// the object goes. The object lives on the thread of the application object; release() from
-// another thread has that thread do it, so that thread must be running its events meanwhile.
-// Header only.
+// Another program holding a bank's write lock, or with WholeBank its exclusive lock that keeps
+// this program from reading too, a process of its own (tests/otherprogram): it takes the lock
+// when made and lets it go when release() is called, from any thread, or when the object goes.
+// The object lives on the thread of the application object; release() from another thread has
+// that thread do it, so that thread must be running its events meanwhile. Header only.
 class OtherProgramLock
 {
 public:
-    explicit OtherProgramLock(const QString &bankFile)
+    enum Hold { WritesOnly, WholeBank };
+
+    explicit OtherProgramLock(const QString &bankFile, Hold hold = WritesOnly)
     {
+        QStringList arguments{bankFile};
+        if (hold == WholeBank)
+            arguments << QStringLiteral("whole");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(BuildTree::builtFile(QStringLiteral("tests/otherprogram")), {bankFile});
+        m_process.start(BuildTree::builtFile(QStringLiteral("tests/otherprogram")), arguments);
         m_held = m_process.waitForStarted() && readLine() == "held";
     }
     ~OtherProgramLock()

@@ -15,14 +15,17 @@ QList<QLabel *> linesOver(const QAbstractScrollArea &view)
 } // namespace
 
 // The words a list shows in place of its rows when the bank did not give them: another
-// program's lock says that the list is read again once it goes, any other failure that
-// the bank could not be read; the engine's text goes to the log, never to the learner.
+// program's lock says that the list is read again when the page is clicked open once the
+// lock goes, any other failure that the bank could not be read; the engine's text goes to
+// the log, never to the learner. Counts and tiles are told in the same words, by name.
 class TestListReadFailure : public QObject
 {
     Q_OBJECT
 private slots:
     void wordsOfTheFailure_data();
     void wordsOfTheFailure();
+    void wordsForWhatWasNotRead_data();
+    void wordsForWhatWasNotRead();
     void wordsCoverTheListUntilCleared();
 };
 
@@ -30,7 +33,7 @@ void TestListReadFailure::wordsOfTheFailure_data()
 {
     QTest::addColumn<QString>("engineText");
     QTest::addColumn<QString>("words");
-    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
+    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再点开这一页,列表会重新读出.");
     const QString unread = QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
     QTest::newRow("another program's lock")
         << QStringLiteral("[Error:]select cateId from ytCate:database is locked Unable to fetch row") << busy;
@@ -54,6 +57,37 @@ void TestListReadFailure::wordsOfTheFailure()
     const QList<QLabel *> lines = linesOver(view);
     QCOMPARE(lines.size(), 1);
     QCOMPARE(lines.first()->text(), words);
+    QCOMPARE(log.count(engineText), 1);
+    QCOMPARE(log.count(words), 0);
+}
+
+void TestListReadFailure::wordsForWhatWasNotRead_data()
+{
+    QTest::addColumn<QString>("engineText");
+    QTest::addColumn<QString>("what");
+    QTest::addColumn<QString>("words");
+    const QString locked = QStringLiteral("[Error:]select count(*) from tQue:database is locked Unable to fetch row");
+    const QString damaged =
+        QStringLiteral("[Error:]select count(*) from tQue:database disk image is malformed Unable to fetch row");
+    QTest::newRow("counts, another program's lock")
+        << locked << QStringLiteral("统计")
+        << QStringLiteral("题库正被其他程序占用,统计没有读出.请等它放开后再点开这一页,统计会重新读出.");
+    QTest::newRow("a tile, another program's lock")
+        << locked << QStringLiteral("考试指南")
+        << QStringLiteral("题库正被其他程序占用,考试指南没有读出.请等它放开后再点开这一页,考试指南会重新读出.");
+    QTest::newRow("counts, a damaged bank")
+        << damaged << QStringLiteral("统计") << QStringLiteral("读取题库时出错,统计没有读出.出错的原因已写入日志.");
+}
+
+void TestListReadFailure::wordsForWhatWasNotRead()
+{
+    QFETCH(QString, engineText);
+    QFETCH(QString, what);
+    QFETCH(QString, words);
+    QCOMPARE(ListReadFailure::message(engineText, what), words);
+
+    LogCapture log;
+    QCOMPARE(ListReadFailure::logged(engineText, what), words);
     QCOMPARE(log.count(engineText), 1);
     QCOMPARE(log.count(words), 0);
 }

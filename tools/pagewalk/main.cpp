@@ -16,8 +16,12 @@
 //   history pop-up; then "牙" searched, Tab from the box into the hits (the first one
 //   marked) and ↓ three times, the keyboard staying on the list while the question of
 //   each hit shows beside it; quick review: the first category opened by a double click, its
-//   window on the middle of the main window; once the host has gone,
-//   "FindTextTagList" holds the keyword and the program's log holds no error.
+//   window on the middle of the main window;
+// - another program holding the bank: 题库首页's counts and recent answers, 错题重做 and
+//   更多's guide tile say so in their place (nothing says "none yet" or 0 while a read
+//   waits); once it lets go, a click on each one's own entry brings them. Once the host has
+//   gone, "FindTextTagList" holds the keyword and the program's log holds no error but
+//   the lock the learner was told of.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
@@ -54,17 +58,20 @@
 #include "exam/ViewReport.h"
 #include "exam/WaitingForm.h"
 #include "home/AboutApp.h"
+#include "home/MoreFuntionsUi.h"
 #include "home/NavigationForm.h"
 #include "home/ProxyReadHtmlWidget.h"
 #include "home/QuestionsMainUI.h"
 #include "home/SkinDialog.h"
 #include "online/WebServiceClient.h"
 #include "records/FindQuestionWidget.h"
+#include "records/HomePageWidget.h"
 #include "records/RecordListPage.h"
 #include "tests/support/BuildTree.h"
 #include "tests/support/LayoutSettled.h"
 #include "tests/support/ShownQuestionNumber.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "widgets/PushButton.h"
 
 #include <QLayout>
@@ -81,7 +88,11 @@ const QMap<QString, QString> kBarButtons = {
     {QStringLiteral("talk"), QStringLiteral("pushButton_Talk")},
     {QStringLiteral("favourites"), QStringLiteral("pushButton_Collection")},
     {QStringLiteral("search"), QStringLiteral("pushButton_FindQuestion")},
-    {QStringLiteral("quick review"), QStringLiteral("pushButton_kuaisubeiti")}};
+    {QStringLiteral("quick review"), QStringLiteral("pushButton_kuaisubeiti")},
+    {QStringLiteral("home"), QStringLiteral("pushButton_HomePage")},
+    {QStringLiteral("wrong answers"), QStringLiteral("pushButton_ErrorQuestion")}};
+// How the words of whatever another program's lock kept unread begin.
+const char kHeldWords[] = "题库正被其他程序占用,";
 
 class Walk : private ExamWindowWalk
 {
@@ -114,6 +125,10 @@ private:
     bool searchAndAnswer();
     bool searchHitsByKeys();
     bool quickReview();
+    bool pagesWhileHeld();
+    bool pagesOnceLetGo();
+    bool clickTab(const char *name);
+    MoreFuntionsUi *morePage() const;
     static QString answersStored();
 
     MainWidget m_main;
@@ -566,17 +581,133 @@ bool Walk::quickReview()
     return true;
 }
 
+bool Walk::clickTab(const char *name)
+{
+    auto *tab = m_main.findChild<QLabel *>(QLatin1String(name));
+    if (!tab || !tab->isVisible())
+        return fail(QStringLiteral("the window shows no %1").arg(QLatin1String(name)));
+    QTest::mouseMove(tab);
+    QTest::mouseClick(tab, Qt::LeftButton);
+    QTest::qWait(300);
+    return true;
+}
+
+MoreFuntionsUi *Walk::morePage() const
+{
+    auto *page = m_main.findChild<MoreFuntionsUi *>();
+    return page && page->isVisible() ? page : nullptr;
+}
+
+bool heldWords(const QLabel *label, const QString &what)
+{
+    return label && label->isVisible() &&
+           label->text().startsWith(QString::fromUtf8(kHeldWords) + what + QStringLiteral("没有读出"));
+}
+
+bool guideTileShown(const QWidget *page)
+{
+    for (const QLabel *caption : page->findChildren<QLabel *>(QStringLiteral("label_addname"))) {
+        if (caption->isVisible() && caption->text() == QStringLiteral("考试指南"))
+            return true;
+    }
+    return false;
+}
+
+// 题库首页, 错题重做 and 更多 opened while another program holds the whole bank: what they
+// could not read says so where it stands, and nothing says "none yet" or 0 meanwhile.
+bool Walk::pagesWhileHeld()
+{
+    say(QStringLiteral("--- another program holds the bank"));
+    OtherProgramHold otherProgram(QStringLiteral("page walk's other program"));
+    if (!otherProgram.held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+
+    if (!clickBarButton(kBarButtons.value(QStringLiteral("home"))))
+        return false;
+    auto *home = qobject_cast<HomePageWidget *>(shownPage());
+    if (!home || !waitFor([home] { return !home->isLoading(); }))
+        return fail(QStringLiteral("题库首页 did not finish its reading"));
+    const auto *counts = home->findChild<QLabel *>(QStringLiteral("label_total"));
+    const auto *recent = home->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
+    if (!heldWords(counts, QStringLiteral("统计")) || !heldWords(recent, QStringLiteral("列表")))
+        return fail(QStringLiteral("题库首页 under another program's lock tells \"%1\" and \"%2\"")
+                        .arg(counts->text(), recent ? recent->text() : QString()));
+    say(QStringLiteral("题库首页's counts: %1").arg(counts->text()));
+    say(QStringLiteral("题库首页's recent answers: %1").arg(recent->text()));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("18-held-1-home.png"));
+
+    if (!clickBarButton(kBarButtons.value(QStringLiteral("wrong answers"))))
+        return false;
+    auto *wrong = qobject_cast<RecordListPage *>(shownPage());
+    const auto *message = wrong ? wrong->findChild<QLabel *>(QStringLiteral("label_message")) : nullptr;
+    if (!wrong || !wrong->isLoading())
+        return fail(QStringLiteral("错题重做 did not wait for the lock"));
+    if (message->isVisible() && !message->text().isEmpty())
+        return fail(QStringLiteral("错题重做 tells \"%1\" while its reading waits").arg(message->text()));
+    save(&m_main, QStringLiteral("18-held-2-wrong-answers-waiting.png"));
+    if (!waitFor([wrong] { return !wrong->isLoading(); }) || !heldWords(message, QStringLiteral("列表")))
+        return fail(QStringLiteral("错题重做 under another program's lock tells \"%1\"").arg(message->text()));
+    say(QStringLiteral("错题重做: %1").arg(message->text()));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("18-held-3-wrong-answers.png"));
+
+    if (!clickTab("label_movefuntions"))
+        return false;
+    MoreFuntionsUi *more = morePage();
+    const auto *unread = more ? more->findChild<QLabel *>(QStringLiteral("label_tilesUnread")) : nullptr;
+    if (!more || !heldWords(unread, QStringLiteral("考试指南")) || guideTileShown(more))
+        return fail(
+            QStringLiteral("更多 under another program's lock tells \"%1\"").arg(unread ? unread->text() : QString()));
+    say(QStringLiteral("更多: %1").arg(unread->text()));
+    save(&m_main, QStringLiteral("18-held-4-more.png"));
+    return true;
+}
+
+// Once the other program has let go, the learner clicks each page's own entry again, as its
+// words ask: the guide's tile, the wrong answers and the counts come back, with no words left.
+bool Walk::pagesOnceLetGo()
+{
+    if (!clickTab("label_movefuntions"))
+        return false;
+    MoreFuntionsUi *more = morePage();
+    if (!more || !guideTileShown(more) || more->findChild<QLabel *>(QStringLiteral("label_tilesUnread"))->isVisible())
+        return fail(QStringLiteral("更多 clicked again once the lock went shows no 考试指南"));
+    save(&m_main, QStringLiteral("19-let-go-1-more.png"));
+
+    if (!clickTab("label_Questions") || !clickBarButton(kBarButtons.value(QStringLiteral("wrong answers"))))
+        return false;
+    auto *wrong = qobject_cast<RecordListPage *>(shownPage());
+    auto *rows = wrong->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    if (!waitFor([wrong, rows] { return !wrong->isLoading() && rows->rowCount() > 0 && rows->isVisible(); }))
+        return fail(QStringLiteral("错题重做 clicked again once the lock went lists no question"));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("19-let-go-2-wrong-answers.png"));
+
+    if (!clickBarButton(kBarButtons.value(QStringLiteral("home"))))
+        return false;
+    auto *home = qobject_cast<HomePageWidget *>(shownPage());
+    const auto *counts = home->findChild<QLabel *>(QStringLiteral("label_total"));
+    if (!waitFor([home] { return !home->isLoading(); }) || !counts->text().startsWith(QStringLiteral("总题数：")) ||
+        home->findChild<QLabel *>(QStringLiteral("listReadFailureLabel")))
+        return fail(QStringLiteral("题库首页 clicked again once the lock went tells \"%1\"").arg(counts->text()));
+    say(QStringLiteral("题库首页 once the lock went: %1").arg(counts->text()));
+    QTest::qWait(300);
+    save(&m_main, QStringLiteral("19-let-go-3-home.png"));
+    return true;
+}
+
 int Walk::run()
 {
     if (m_main.start() == -1) {
         fail(QStringLiteral("the program ended at start-up; see logs.txt"));
         return 1;
     }
-    const bool walked = choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() &&
-                        simulatedExam() && simulatedReport() &&
-                        talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
-                        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() &&
-                        searchAndAnswer() && searchHitsByKeys() && quickReview();
+    const bool walked =
+        choosePink() && openQuestionBank() && everyBarButton() && skinChooserAndAbout() && simulatedExam() &&
+        simulatedReport() && talkEntry(QStringLiteral("H"), true, QStringLiteral("08-talk-H")) &&
+        talkEntry(QStringLiteral("M"), false, QStringLiteral("09-talk-M")) && answerFavourite() && searchAndAnswer() &&
+        searchHitsByKeys() && quickReview() && pagesWhileHeld() && pagesOnceLetGo();
     return walked ? 0 : 1;
 }
 // Once the window and its pages have gone, as at an orderly quit.
@@ -591,9 +722,14 @@ bool afterQuit()
     if (SqliteClass::instance()->getSysConfig(QStringLiteral("FindTextTagList"), history, memo) != 0 ||
         !history.split(QLatin1Char('@')).contains(QStringLiteral("25")))
         return fail(QStringLiteral("FindTextTagList holds \"%1\", not the keyword searched").arg(history));
+    // The reads that another program's lock kept out were told to the learner and logged.
     QFile log(QStringLiteral("logs.txt"));
-    if (log.open(QIODevice::ReadOnly) && log.readAll().contains("[Error:]"))
-        return fail(QStringLiteral("the program's log holds an error"));
+    if (!log.open(QIODevice::ReadOnly))
+        return true;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (line.contains("[Error:]") && !line.contains("database is locked"))
+            return fail(QStringLiteral("the program's log holds an error: %1").arg(QString::fromUtf8(line)));
+    }
     return true;
 }
 } // namespace

@@ -17,7 +17,6 @@
 #include <QLayout>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QTextStream>
@@ -25,7 +24,6 @@
 #include <QtTest>
 
 #include "app/MainWidget.h"
-#include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "dialogs/MyMessageBox.h"
 #include "exam/LearnReportCell.h"
@@ -34,6 +32,7 @@
 #include "exam/YaTiCell.h"
 #include "exam/YaTiWidget.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "widgets/Inherit_QLabel.h"
 
 namespace
@@ -84,8 +83,6 @@ private:
     }
     QStackedWidget *sections() const { return m_page->findChild<QStackedWidget *>(QStringLiteral("stackedWidget")); }
 
-    // Takes the bank's lock on a connection of `otherProgram`, as another program would.
-    bool holdBank(BankConnection &otherProgram);
     bool openTab();
     bool listWhileHeld();
     bool startFirstPaper();
@@ -121,24 +118,18 @@ bool Walk::openTab()
     return true;
 }
 
-bool Walk::holdBank(BankConnection &otherProgram)
-{
-    if (otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) &&
-        QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
-        return true;
-    return fail(QStringLiteral("cannot hold the bank as another program would"));
-}
-
 // The kind's tab and its papers section while another program holds the bank (from before
 // the tab: the secret papers are read when their page shows): the list says so in place of
-// the papers, and lists none; then the lock goes and the learner returns to the home section.
+// the papers, and lists none; then the lock goes.
 bool Walk::listWhileHeld()
 {
-    BankConnection otherProgram(QStringLiteral("paper walk's other program"));
-    if (!holdBank(otherProgram) || !openTab())
+    OtherProgramHold otherProgram(QStringLiteral("paper walk's other program"));
+    if (!otherProgram.held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (!openTab())
         return false;
     QTest::mouseClick(navButton(2), Qt::LeftButton);
-    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再打开这一页,列表会重新读出.");
+    const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再点开这一页,列表会重新读出.");
     QLabel *line = nullptr;
     const bool told = waitFor([this, &line, &busy] {
         line = m_page->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
@@ -147,7 +138,7 @@ bool Walk::listWhileHeld()
     const int listed = m_page->findChildren<YaTiCell *>().size();
     QTest::qWait(300);
     save(&m_mainWindow, picture(QStringLiteral("02-papers-held-by-another-program.png")));
-    QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+    otherProgram.release();
     if (!told || listed > 0)
         return fail(QStringLiteral("the %1 papers opened while another program held the bank listed %2 papers and told "
                                    "\"%3\"")
@@ -155,10 +146,11 @@ bool Walk::listWhileHeld()
                         .arg(listed)
                         .arg(line ? line->text() : QString()));
     say(QStringLiteral("%1 papers while another program holds the bank: %2").arg(m_kind->name, line->text()));
-    QTest::mouseClick(navButton(1), Qt::LeftButton);
     return true;
 }
 
+// As the words in their place ask, the learner clicks the papers section's own button again
+// once the lock has gone: the papers are read and listed.
 bool Walk::startFirstPaper()
 {
     QTest::mouseClick(navButton(2), Qt::LeftButton);
@@ -186,9 +178,9 @@ bool Walk::startFirstPaper()
 // in the words of every exam window, and closes once the learner has read it.
 bool Walk::startWhileHeld(QPushButton *start)
 {
-    BankConnection otherProgram(QStringLiteral("paper walk's other program"));
-    if (!holdBank(otherProgram))
-        return false;
+    OtherProgramHold otherProgram(QStringLiteral("paper walk's other program"));
+    if (!otherProgram.held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
     // The window waits for the learner with its message, inside the click's events: read
     // and answered from a timer meanwhile.
     QString told;
@@ -209,7 +201,7 @@ bool Walk::startWhileHeld(QPushButton *start)
     const bool closed = waitFor([&told] {
         return !told.isEmpty() && !shown<NewTalkExamForm>() && !SqliteClass::instance()->isExamWindowOpen();
     });
-    QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+    otherProgram.release();
     if (!closed)
         return fail(
             QStringLiteral("the %1 paper started while another program held the bank told \"%2\" and did not close")

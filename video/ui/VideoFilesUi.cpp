@@ -69,6 +69,11 @@ void VideoFilesUi::showEvent(QShowEvent *event)
     if (event->spontaneous() || !readAgainAtShow)
         return;
     readAgainAtShow = false;
+    readAgainIfUnread();
+}
+
+void VideoFilesUi::readAgainIfUnread()
+{
     if (!categoriesRead)
         initData();
     else if (unreadLessonsRow >= 0)

@@ -42,8 +42,10 @@ public:
 
     // Reads the category tree and shows the lessons of the first category. A tree or lessons
     // the bank did not give say why in their place, and are read again when the list is
-    // shown next.
+    // shown next or readAgainIfUnread is called.
     void initData();
+    // Reads again the tree or the shown category's lessons that the bank did not give.
+    void readAgainIfUnread();
     void setSkinColor(const QString &color);
     // Stores the played time of a lesson open in the player and closes the
     // player; nothing when no lesson plays.

@@ -89,8 +89,12 @@ void VideoMainUi::receiveButtonSlot()
     switch (id) {
     case HomeButton:
     case LessonsButton:
-        if (id == currentId)
+        if (id == currentId) {
+            // The lessons' words for an unread list send the learner to this button.
+            if (id == LessonsButton && filesPage)
+                filesPage->readAgainIfUnread();
             return;
+        }
         for (PushButton *each : qAsConst(buttons))
             each->setState(PushButton::Normal);
         button->setState(PushButton::Selected);
