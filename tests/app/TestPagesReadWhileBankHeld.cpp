@@ -440,8 +440,9 @@ void TestPagesReadWhileBankHeld::busyThenListed()
         QCOMPARE(page.rows(host.get()), 0);
     }
     page.showAgain(host.get());
-    QTRY_VERIFY_WITH_TIMEOUT(page.rows(host.get()) > 0, kEventWaitMs);
-    QCOMPARE(busyWordsShown(), QStringList());
+    // A page of several lists reads them one after another: each must come back, not only the first.
+    QTRY_VERIFY2_WITH_TIMEOUT(page.rows(host.get()) > 0 && busyWordsShown().isEmpty(),
+                              qPrintable(busyWordsShown().join(QLatin1Char('\n'))), kEventWaitMs);
 }
 
 QTEST_MAIN(TestPagesReadWhileBankHeld)
