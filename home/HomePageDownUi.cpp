@@ -119,7 +119,8 @@ int HomePageDownUi::sendListRequest(const QString &baseUrl)
     if (database->getSysConfig(QStringLiteral("sysTypeISN"), isn, memo) == -1)
         return -1;
     if (!m_network) {
-        m_network.reset(new DownLoadQThread);
+        // A child too, so that its end can be watched.
+        m_network.reset(new DownLoadQThread(this));
         connect(m_network.data(), &DownLoadQThread::sendGetJsonFinish, this, &HomePageDownUi::receiveGetJsonFinish);
         connect(m_network.data(), &DownLoadQThread::sendNetworkError, this, &HomePageDownUi::receiveNetworkError);
     }

@@ -5,6 +5,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "support/BankLockHolder.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
 #include "support/SmallBankCopy.h"
@@ -159,7 +160,8 @@ void TestAnswersLeftAtStart::answerLeftOutWhileItWaitsAgain()
                                         "where queId = %1")
                              .arg(kOtherQuestion)));
     other.reset();
-    QTRY_COMPARE(SaveFailureBoxes::allShown(), QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)});
+    QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::allShown(),
+                              QStringList{QStringLiteral("答案没有保存:%1.").arg(kOvertaken)}, kEventWaitMs);
     QCOMPARE(storedAnswer(kOtherQuestion), QStringLiteral("D"));
 }
 

@@ -110,7 +110,7 @@ void TestBackupDialogInMainWindow::init()
     QVERIFY(m_bank->isOpen());
     m_window = new WindowWithBackupDialog;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestBackupDialogInMainWindow::cleanup()
@@ -168,7 +168,7 @@ void TestBackupDialogInMainWindow::restoreShowsTheRestoredCounts()
     QVERIFY(confirmRestore());
 
     // The page behind the dialog shows what the bank now holds, without leaving it.
-    QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+    QTRY_COMPARE_WITH_TIMEOUT(answeredCountShown(), QStringLiteral("已做题数：2"), kEventWaitMs);
 }
 
 // The program ends while the restore waits for another program: the end is not held up by the
@@ -214,7 +214,7 @@ void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()
     const int favourite = SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt();
     // The next save of the learner's notices it: refused, and the page shows what the bank holds.
     QCOMPARE(SqliteClass::instance()->setUserFav(101, 1 - favourite), -1);
-    QTRY_COMPARE(answeredCountShown(), QStringLiteral("已做题数：2"));
+    QTRY_COMPARE_WITH_TIMEOUT(answeredCountShown(), QStringLiteral("已做题数：2"), kEventWaitMs);
     QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 101").toInt(), favourite);
 }
 
@@ -265,8 +265,9 @@ void TestBackupDialogInMainWindow::replacedBankShowsOnlyTheNewSubject()
     QVERIFY2(sqlite->lastError().contains(QStringLiteral("题库已被其他程序替换")), qPrintable(sqlite->lastError()));
 
     // The page is read again: every chapter and section it shows is the new subject's.
-    QTRY_VERIFY(!chapterPageNames().isEmpty() &&
-                chapterPageNames().filter(QStringLiteral("另一科目")) == chapterPageNames());
+    QTRY_VERIFY_WITH_TIMEOUT(!chapterPageNames().isEmpty() &&
+                                 chapterPageNames().filter(QStringLiteral("另一科目")) == chapterPageNames(),
+                             kEventWaitMs);
     QCOMPARE(chapterPageNames().size(), before.size());
     // And what the learner saves now goes into the bank that stands in its place.
     QCOMPARE(sqlite->setUserFav(101, 1), 0);

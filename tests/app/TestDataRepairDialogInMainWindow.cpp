@@ -1,6 +1,7 @@
 #include "app/MainWidget.h"
 #include "core/Platform.h"
 #include "online/ui/DataRecoveryWidget.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 
@@ -46,7 +47,7 @@ void TestDataRepairDialogInMainWindow::finishedRepairClosesAndRestarts()
     QVERIFY(bank.isOpen());
     WindowWithRepairDialog window;
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.receiveButtonSlot(MainWidget::DataRepairDialog);
     QPointer<DataRecoveryWidget> dialog = visibleRepairDialog();
     QVERIFY(dialog);

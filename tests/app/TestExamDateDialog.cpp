@@ -1,5 +1,6 @@
 #include "app/MainWidget.h"
 #include "records/SetExamTime.h"
+#include "support/EventWait.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -91,7 +92,7 @@ void TestExamDateDialog::tomorrowIsStored()
 
     QCOMPARE(SmallBankCopy::storedExamDate().toString(), tomorrow.toString("yyyy-MM-dd"));
     QCOMPARE(m_window->examTimeTexts.last(), QString("距离考试还有1天"));
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kEventWaitMs);
 }
 
 void TestExamDateDialog::opensOnTheStoredDate()
@@ -113,7 +114,7 @@ void TestExamDateDialog::exitKeepsTheStoredDate()
     QVERIFY(dialog);
     dialog->findChild<QDateEdit *>("dateEdit")->setDate(QDate(2032, 5, 6));
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kEventWaitMs);
     QCOMPARE(SmallBankCopy::storedExamDate().toString(), QString("2031-01-02"));
 }
 

@@ -1,6 +1,7 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
 #include "online/WebServiceClient.h"
+#include "support/EventWait.h"
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SmallBankCopy.h"
@@ -68,7 +69,7 @@ void TestFeedbackInMainWindow::feedbackDialogOpensInTheSkin()
     window.receiveButtonSlot(MainWidget::FeedbackDialog);
     QCOMPARE(FeedbackDialogDriver::shown(), dialog.data());
     FeedbackDialogDriver::press(dialog, "pushButton_exit");
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
     window.receiveButtonSlot(MainWidget::FeedbackDialog);
     QVERIFY(FeedbackDialogDriver::shown());
     delete FeedbackDialogDriver::shown();
@@ -104,7 +105,7 @@ void TestFeedbackInMainWindow::outboxIsSentAfterStartUp()
 
     const QString outbox = "select count(*) from tQueLog where type in ('002', '003')";
     if (serviceUp) {
-        QTRY_COMPARE(SmallBankCopy::scalar(outbox).toInt(), 0);
+        QTRY_COMPARE_WITH_TIMEOUT(SmallBankCopy::scalar(outbox).toInt(), 0, kEventWaitMs);
         QCOMPARE(server.requests().size(), 2);
         QCOMPARE(server.requests().at(0).path, QByteArray("/other/feedback.php"));
         QVERIFY(LoopbackHttpServer::formItems(server.requests().at(0).query)

@@ -4,6 +4,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "support/BankLockHolder.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/ProgramLog.h"
 #include "support/SmallBankCopy.h"
@@ -58,22 +59,21 @@ BankBusyDialog *TestHeldBankAtStart::shownBusyDialog()
 
 void TestHeldBankAtStart::startWaitsForTheLock_data()
 {
-    QTest::addColumn<int>("heldMs");
     QTest::addColumn<bool>("learnerQuits");
     QTest::addColumn<int>("result");
 
-    QTest::newRow("the lock goes after 2 s") << 2000 << false << 0;
-    QTest::newRow("the learner quits while the lock holds") << 60000 << true << int(MainWidget::kQuitWhileBankHeld);
+    QTest::newRow("the lock goes once the learner has been told") << false << 0;
+    QTest::newRow("the learner quits while the lock holds") << true << int(MainWidget::kQuitWhileBankHeld);
 }
 
 void TestHeldBankAtStart::startWaitsForTheLock()
 {
-    QFETCH(int, heldMs);
     QFETCH(bool, learnerQuits);
     QFETCH(int, result);
     ProgramLog log;
     const QByteArray before = fileBytes(QStringLiteral("data/MedicalDB.db"));
-    auto other = std::make_unique<BankLockHolder>(QStringLiteral("data/MedicalDB.db"), heldMs);
+    // Held until the learner has seen that the start waits, however long the start takes to get there.
+    auto other = std::make_unique<BankLockHolder>(QStringLiteral("data/MedicalDB.db"), kEventWaitMs);
     QVERIFY(other->held());
 
     // What the learner saw while the start waited, read from inside the wait.
@@ -92,6 +92,8 @@ void TestHeldBankAtStart::startWaitsForTheLock()
         untouchedWhileWaiting = fileBytes(QStringLiteral("data/MedicalDB.db")) == before;
         if (learnerQuits)
             QTest::mouseClick(quit, Qt::LeftButton);
+        else
+            other.reset();
     });
     watcher.start();
 

@@ -6,6 +6,8 @@
 #include "home/MoreFuntionsUi.h"
 #include "home/MoveFunctionsForm.h"
 #include "home/MyCalendarWidget.h"
+#include "support/EventWait.h"
+#include "support/LayoutSettled.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MenuEntry.h"
 #include "support/SmallBankCopy.h"
@@ -92,7 +94,7 @@ void TestHomeViewInMainWindow::init()
     PublicData::writeConfig(PublicIniData::instance()->webServiceApiHost, m_server->baseUrl());
     m_window->resize(1200, 800);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestHomeViewInMainWindow::cleanup()
@@ -106,9 +108,8 @@ HomePageUpUi *TestHomeViewInMainWindow::showHome()
 {
     m_window->receiveButtonSlot(MainWidget::HomePage);
     auto *bar = m_window->findChild<HomePageUpUi *>();
-    if (bar)
-        QTest::qWait(300); // the slide-in
-    return bar;
+    // Used once its slide-in has ended.
+    return bar && layoutSettled(m_window) ? bar : nullptr;
 }
 
 void TestHomeViewInMainWindow::barButtonsSwitch_data()
@@ -144,6 +145,7 @@ void TestHomeViewInMainWindow::barButtonsSwitch()
 void TestHomeViewInMainWindow::barMenuAndWindowButtons()
 {
     HomePageUpUi *bar = showHome();
+    QVERIFY(bar);
     QMenu *menu = bar->findChild<QPushButton *>("pushButton_config")->menu();
     menu->actions().at(1)->trigger();
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), QList<int>{MainWidget::BackupDialog});
@@ -196,6 +198,7 @@ void TestHomeViewInMainWindow::settingsEntriesOpenWhatTheySay()
 void TestHomeViewInMainWindow::doubleClickKeepsSize()
 {
     HomePageUpUi *bar = showHome();
+    QVERIFY(bar);
     const QSize before = m_window->size();
     QTest::mouseDClick(bar, Qt::LeftButton, {}, QPoint(20, 10));
     QVERIFY(!m_window->isMaximized());
@@ -218,16 +221,17 @@ void TestHomeViewInMainWindow::homeViewFollowsTheWindowsSize()
     QWidget *lower = m_window->findChild<QWidget *>(QStringLiteral("HomePageDownUi"));
     QVERIFY(lower);
     if (slideEnded)
-        QTRY_COMPARE(upper->geometry(), QRect(0, 0, 1200, 560));
+        QTRY_COMPARE_WITH_TIMEOUT(upper->geometry(), QRect(0, 0, 1200, 560), kEventWaitMs);
     // As large as a maximised window on a 1920 x 1080 screen: seven tenths above, three below.
     m_window->resize(1920, 1080);
-    QTRY_COMPARE(upper->geometry(), QRect(0, 0, 1920, 756));
-    QTRY_COMPARE(lower->geometry(), QRect(1, 756, 1918, 324));
+    QTRY_COMPARE_WITH_TIMEOUT(upper->geometry(), QRect(0, 0, 1920, 756), kEventWaitMs);
+    QTRY_COMPARE_WITH_TIMEOUT(lower->geometry(), QRect(1, 756, 1918, 324), kEventWaitMs);
 }
 
 void TestHomeViewInMainWindow::countdownAndSkin()
 {
     HomePageUpUi *bar = showHome();
+    QVERIFY(bar);
     m_window->receiveDateTime(QDate::currentDate().addDays(12));
     QCOMPARE(bar->findChild<QPushButton *>("pushButton_setExamTime")->text(), QString("距离考试还有12天"));
     m_window->receiveSkinDialogColor("pink", "240,120,160,255", "250,230,240,255");
@@ -286,7 +290,7 @@ void TestHomeViewInMainWindow::popUpButtons()
     connect(&popUp, &MoveFunctionsForm::sendMoveFunctionOutOutline, m_window,
             &MainWidget::receiveMoveFunctionOutOutline);
     popUp.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&popUp));
+    QVERIFY(QTest::qWaitForWindowExposed(&popUp, kEventWaitMs));
     QTest::mouseClick(popUp.findChild<QPushButton *>(button), Qt::LeftButton);
     QCOMPARE(MainWidgetWithStandIns::visibleDialogs(), dialog < 0 ? QList<int>() : QList<int>{dialog});
     QCOMPARE(m_window->opened, opened.isEmpty() ? QList<QUrl>() : QList<QUrl>{QUrl(opened)});
@@ -298,7 +302,7 @@ void TestHomeViewInMainWindow::popUpGuideAndLeaving()
 {
     MoveFunctionsForm popUp;
     popUp.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&popUp));
+    QVERIFY(QTest::qWaitForWindowExposed(&popUp, kEventWaitMs));
     QStringList shown;
     for (QPushButton *button : popUp.findChildren<QPushButton *>()) {
         if (button->isVisible())
@@ -314,7 +318,7 @@ void TestHomeViewInMainWindow::popUpGuideAndLeaving()
     QVERIFY(!popUp.isVisible());
 
     popUp.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&popUp));
+    QVERIFY(QTest::qWaitForWindowExposed(&popUp, kEventWaitMs));
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&popUp, &leave);
     QVERIFY(!popUp.isVisible());

@@ -2,6 +2,7 @@
 #include "app/WelcomeWidget.h"
 #include "core/PublicData.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
@@ -69,7 +70,7 @@ void TestInstallStats::sendFromOpenBank()
     QCOMPARE(m_welcome->openQuestionBank("./data"), WelcomeWidget::kBankOpened);
     QSignalSpy done(m_welcome.get(), &WelcomeWidget::sendDeleteWelcomeWidget);
     m_welcome->sendInstallStats();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(kEventWaitMs));
     QCOMPARE(done.count(), 1);
 }
 
@@ -115,7 +116,7 @@ void TestInstallStats::valuesStayWhole()
     PublicData::getPublicData()->goodsType = "A&B+C %41";
     QSignalSpy done(m_welcome.get(), &WelcomeWidget::sendDeleteWelcomeWidget);
     m_welcome->sendInstallStats();
-    QVERIFY(done.wait());
+    QVERIFY(done.wait(kEventWaitMs));
 
     const QMap<QString, QString> query = lastQuery();
     QCOMPARE(query.size(), 7);
@@ -218,7 +219,7 @@ void TestInstallStats::theMainWindowDeletesTheStartupWindowAfterTheReply()
     QVERIFY(!welcome->isVisible());
 
     window.receiveStaredOK();
-    QTRY_VERIFY(welcome.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(welcome.isNull(), kEventWaitMs);
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(PublicData::readConfig("Logo/IsUseType"), QString("0"));
 }

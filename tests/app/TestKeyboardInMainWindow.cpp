@@ -14,6 +14,7 @@
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/FindQuestionWidget.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/LayoutSettled.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ShownQuestionNumber.h"
@@ -76,7 +77,8 @@ private:
     bool settled() const
     {
         const NavigationForm *bar = m_window->findChild<NavigationForm *>();
-        return QTest::qWaitFor([bar] { return !bar || !bar->isAnimating(); }, 20000) && layoutSettled(m_window.get());
+        return QTest::qWaitFor([bar] { return !bar || !bar->isAnimating(); }, kEventWaitMs) &&
+               layoutSettled(m_window.get());
     }
     // Shows a page of the window (a MainWidget id) as its strip does, once the window has come to rest.
     bool openPage(int page) const
@@ -165,10 +167,10 @@ void TestKeyboardInMainWindow::init()
     m_window = std::make_unique<MainWidget>();
     QCOMPARE(m_window->start(), int(MainWidget::Started));
     // The start's home view comes once the first picture is out, and slides in.
-    QTRY_VERIFY(m_window->findChild<HomePageUpUi *>());
+    QTRY_VERIFY_WITH_TIMEOUT(m_window->findChild<HomePageUpUi *>(), kEventWaitMs);
     QVERIFY(settled());
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kEventWaitMs));
 }
 
 void TestKeyboardInMainWindow::cleanup()
@@ -198,15 +200,17 @@ QList<QWidget *> TestKeyboardInMainWindow::showView(const QString &view)
         questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
         auto *chapters = questionsPage()->findChild<ExamQuestionsWidget *>();
         auto *sections = chapters ? chapters->findChild<QListView *>(QStringLiteral("listView_cell")) : nullptr;
-        if (!sections || !QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }))
+        if (!sections || !QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }, kEventWaitMs))
             return {};
         chapters->openSection(0);
         // The section's first page of questions is read in the background.
         SingleQuestionModelFrom *practice = nullptr;
-        const bool shown = QTest::qWaitFor([this, &practice] {
-            practice = questionsPage()->findChild<SingleQuestionModelFrom *>();
-            return practice && practice->isVisible() && !shownQuestionNumber(practice).isEmpty();
-        });
+        const bool shown = QTest::qWaitFor(
+            [this, &practice] {
+                practice = questionsPage()->findChild<SingleQuestionModelFrom *>();
+                return practice && practice->isVisible() && !shownQuestionNumber(practice).isEmpty();
+            },
+            kEventWaitMs);
         return shown && settled() ? QList<QWidget *>{practice} : QList<QWidget *>();
     }
     if (!openPage(pages.value(view)))
@@ -290,8 +294,9 @@ void TestKeyboardInMainWindow::tabPassesEveryControl()
     questionsPage()->receiveButtonSlot(page);
     // Pages that read their lists in the background show them once the veil is gone; 学习报告's
     // slides the bar away.
-    QTRY_VERIFY(!pageInArea()->findChild<WaitingForm *>() ||
-                !pageInArea()->findChild<WaitingForm *>()->isVisibleTo(m_window.get()));
+    QTRY_VERIFY_WITH_TIMEOUT(!pageInArea()->findChild<WaitingForm *>() ||
+                                 !pageInArea()->findChild<WaitingForm *>()->isVisibleTo(m_window.get()),
+                             kEventWaitMs);
     QVERIFY(settled());
 
     // Every control that the window shows, the title strip's and the bar's included: what takes
@@ -364,12 +369,13 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
         const QString before = shownQuestionNumber(page.first());
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), key);
         return QTest::qWaitFor(
-                   [&] { return shownQuestionNumber(page.first()) != before || (dialog && topLevel(dialog)); }) &&
+                   [&] { return shownQuestionNumber(page.first()) != before || (dialog && topLevel(dialog)); },
+                   kEventWaitMs) &&
                settled();
     };
     const auto closeAndComeBack = [this](QWidget *dialog) {
         QVERIFY(dialog);
-        QVERIFY(QTest::qWaitForWindowActive(dialog));
+        QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
         // Its own close button, or the frame's.
         if (auto *close = dialog->findChild<QAbstractButton *>(QStringLiteral("pushButton_exit")))
             QTest::mouseClick(close, Qt::LeftButton);
@@ -378,7 +384,7 @@ void TestKeyboardInMainWindow::keyboardStaysOnThePage()
         QVERIFY(!dialog->isVisible());
         // What the window manager does when the dialog is gone.
         m_window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+        QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kEventWaitMs));
     };
 
     if (step == QLatin1String("a home tile")) {
@@ -461,7 +467,7 @@ void TestKeyboardInMainWindow::essayBoxLetsTabGo()
         const QList<QWidget *> before = shownQuestions();
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : m_window.get(), Qt::Key_Right);
         // The turn has begun once other questions show, and is over once the window rests.
-        QVERIFY(QTest::qWaitFor([&] { return shownQuestions() != before; }));
+        QVERIFY(QTest::qWaitFor([&] { return shownQuestions() != before; }, kEventWaitMs));
         QVERIFY(settled());
     }
     QTextEdit *box = essayBox();
@@ -483,11 +489,11 @@ void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
     questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
     auto *search = questionsPage()->findChild<FindQuestionWidget *>();
     auto *box = search->findChild<Search_QLineEdit *>();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(box), kEventWaitMs);
     // A keyword in most questions of the small bank.
     box->setText(QStringLiteral("牙"));
     QTest::keyClick(box, Qt::Key_Return);
-    QVERIFY(QTest::qWaitFor([search] { return !search->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([search] { return !search->isSearching(); }, kEventWaitMs));
     auto *hits = search->findChild<QTableView *>(QStringLiteral("tableView"));
     QVERIFY2(hits->model()->rowCount() >= 4, qPrintable(QString::number(hits->model()->rowCount())));
     QVERIFY(tabTo(hits));
@@ -500,7 +506,7 @@ void TestKeyboardInMainWindow::arrowsMoveThroughTheSearchList()
         QCOMPARE(hits->currentIndex().row(), row);
         QVERIFY(hits->selectionModel()->isRowSelected(row, QModelIndex()));
         // The number of the question shown beside the list: its hit's row, counted from 1.
-        QTRY_COMPARE(shownQuestionNumber(view), QString::number(row + 1));
+        QTRY_COMPARE_WITH_TIMEOUT(shownQuestionNumber(view), QString::number(row + 1), kEventWaitMs);
     }
     // Enter takes the keyboard to the question, as a click does.
     QTest::keyClick(hits, Qt::Key_Return);
@@ -514,7 +520,7 @@ void TestKeyboardInMainWindow::sectionListShowsItsRowWhenTabEnters()
     questionsPage()->receiveButtonSlot(NavigationForm::ExamQuestionsId);
     auto *sections =
         questionsPage()->findChild<ExamQuestionsWidget *>()->findChild<QListView *>(QStringLiteral("listView_cell"));
-    QVERIFY(QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }));
+    QVERIFY(QTest::qWaitFor([sections] { return sections->model()->rowCount() > 0; }, kEventWaitMs));
     // What the list shows where no row is marked.
     const QRect firstRow = sections->visualRect(sections->model()->index(0, 0));
     const QPoint ground = firstRow.topLeft() + QPoint(4, 4);
@@ -552,7 +558,7 @@ void TestKeyboardInMainWindow::escClosesOnlyTheInnermost()
     if (open == QLatin1String("word list")) {
         questionsPage()->receiveButtonSlot(NavigationForm::FindQuestionId);
         auto *box = questionsPage()->findChild<FindQuestionWidget *>()->findChild<Search_QLineEdit *>();
-        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(box));
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(box), kEventWaitMs);
         box->setWordList({QStringLiteral("25"), QStringLiteral("发热")});
         QTest::keyClicks(box, QStringLiteral("2"));
         for (QListView *list : questionsPage()->findChildren<QListView *>()) {
@@ -593,7 +599,7 @@ void TestKeyboardInMainWindow::exitQuestionStartsOnCancel()
     pressInWindow(Qt::Key_Escape);
     ChoiceDialog *question = exitQuestion();
     QVERIFY(question);
-    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(QTest::qWaitForWindowActive(question, kEventWaitMs));
     auto *cancel = question->findChild<QPushButton *>(QStringLiteral("pushButton_save_2"));
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
     QVERIFY(cancel->isDefault());
@@ -607,10 +613,10 @@ void TestKeyboardInMainWindow::exitQuestionStartsOnCancel()
     QCOMPARE(m_window->windowOpacity(), 1.0);
     // Asked again, it starts on 取消 again.
     m_window->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kEventWaitMs));
     pressInWindow(Qt::Key_Escape);
-    QVERIFY(QTest::qWaitForWindowActive(question));
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));
+    QVERIFY(QTest::qWaitForWindowActive(question, kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(cancel), kEventWaitMs);
     question->close();
 }
 
@@ -647,17 +653,20 @@ void TestKeyboardInMainWindow::subjectCatalogue()
     QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(subjectButton));
     QTest::keyClick(subjectButton, Qt::Key_Space);
     QPointer<SelectSubjectsDialog> catalogue;
-    QTRY_VERIFY(catalogue = [] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (auto *dialog = qobject_cast<SelectSubjectsDialog *>(widget); dialog && dialog->isVisible())
-                return dialog;
-        }
-        return static_cast<SelectSubjectsDialog *>(nullptr);
-    }());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        catalogue =
+            [] {
+                for (QWidget *widget : QApplication::topLevelWidgets()) {
+                    if (auto *dialog = qobject_cast<SelectSubjectsDialog *>(widget); dialog && dialog->isVisible())
+                        return dialog;
+                }
+                return static_cast<SelectSubjectsDialog *>(nullptr);
+            }(),
+        kEventWaitMs);
     const auto closeAtTheEnd = qScopeGuard([&catalogue] { delete catalogue.data(); });
-    QVERIFY(QTest::qWaitForWindowActive(catalogue));
+    QVERIFY(QTest::qWaitForWindowActive(catalogue, kEventWaitMs));
     auto *tree = catalogue->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    QTRY_COMPARE(tree->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree->topLevelItemCount(), 1, kEventWaitMs);
     const auto press = [&catalogue](Qt::Key key) {
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == catalogue ? focus : catalogue.data(), key);
@@ -692,7 +701,7 @@ void TestKeyboardInMainWindow::subjectCatalogue()
         // Return in the empty box lists every subject.
         press(Qt::Key_Return);
     }
-    QTRY_VERIFY(rowShown());
+    QTRY_VERIFY_WITH_TIMEOUT(rowShown(), kEventWaitMs);
     press(Qt::Key_Backtab);
 
     // Tab comes round to where it started, passing each control once, and each control looks

@@ -3,6 +3,7 @@
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/InstallGate.h"
 #include "support/ProgramFolder.h"
 #include "support/SubjectPackage.h"
@@ -126,7 +127,7 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
     if (otherCopy == "install") {
         QVERIFY(SubjectPackage::write(program.filePath("IniFilePath/installnew_N13_new.zip")));
         install = PackageInstallTask::start("IniFilePath/installnew_N13_new.zip", "data/installnew_N13_new");
-        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), kEventWaitMs);
     }
     const QStringList staging =
         QDir(program.filePath("data")).entryList({".installnew_N13_new.staging-*"}, QDir::Dirs | QDir::Hidden);
@@ -140,7 +141,7 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
     const bool foldersInUse = otherCopy == "install" || otherCopy == "repair";
     const bool downloadsInUse = otherCopy == "download" || otherCopy == "install";
     const int removed = (foldersInUse ? 0 : goneFolders.size()) + (downloadsInUse ? 0 : downloads.size());
-    QTRY_COMPARE_WITH_TIMEOUT(program.log().count(QString::fromUtf8(kRemoved)), removed, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(program.log().count(QString::fromUtf8(kRemoved)), removed, kEventWaitMs);
     if (foldersInUse)
         QVERIFY2(program.waitForLog(QStringLiteral("[%1]%2").arg(QFileInfo(program.path()).canonicalFilePath(),
                                                                  QString::fromUtf8(kFoldersInUse))),
@@ -183,7 +184,7 @@ void TestLeftoversAtStart::leftoversGoAndSubjectsStay()
         // The install the start left alone ends well.
         QSignalSpy finished(install.data(), &PackageInstallTask::finished);
         gate.release();
-        QVERIFY(finished.wait(20000));
+        QVERIFY(finished.wait(kEventWaitMs));
         QCOMPARE(finished.first().first().toBool(), true);
         QVERIFY(QFileInfo(program.filePath("data/installnew_N13_new/MedicalDB.db")).isFile());
     }

@@ -1,5 +1,6 @@
 #include "app/MainWidget.h"
 #include "dialogs/ChoiceDialog.h"
+#include "support/EventWait.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -42,7 +43,7 @@ void TestMainWindowFrame::init()
     m_window = new StandInWindowFixture;
     m_window->move(50, 40);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestMainWindowFrame::cleanup()
@@ -218,19 +219,19 @@ void TestMainWindowFrame::homePageSlidesInAndOut()
         m_window->receiveButtonSlot(MainWidget::HomePage);
         QVERIFY(m_window->upper);
         QVERIFY(m_window->findChild<Inherit_QLabel *>("label_HomePage")->isSelected());
-        QTRY_COMPARE(m_window->upper->geometry(), QRect(0, 0, w, split));
-        QTRY_COMPARE(m_window->lower->geometry(), QRect(1, split, w - 2, int(h * 0.3)));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->upper->geometry(), QRect(0, 0, w, split), kEventWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->lower->geometry(), QRect(1, split, w - 2, int(h * 0.3)), kEventWaitMs);
 
         m_window->receiveButtonSlot(MainWidget::QuestionsPage);
-        QTRY_COMPARE(m_window->upper->geometry(), QRect(0, -20, w, 20));
-        QTRY_COMPARE(m_window->lower->geometry(), QRect(1, h + 20, w - 2, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->upper->geometry(), QRect(0, -20, w, 20), kEventWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(m_window->lower->geometry(), QRect(1, h + 20, w - 2, 0), kEventWaitMs);
     }
 }
 
 void TestMainWindowFrame::escAsksAndConfirmClosesAfterTheFade()
 {
     QApplication::setActiveWindow(m_window);
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, kEventWaitMs));
     const auto exitDialog = [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             if (auto *dialog = qobject_cast<ChoiceDialog *>(widget))
@@ -241,7 +242,7 @@ void TestMainWindowFrame::escAsksAndConfirmClosesAfterTheFade()
 
     // Esc that nothing inside the window takes asks to quit.
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(exitDialog() && exitDialog()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(exitDialog() && exitDialog()->isVisible(), kEventWaitMs);
     ChoiceDialog *dialog = exitDialog();
     QCOMPARE(dialog->findChild<QLabel *>("label_message")->text(), QString("确定要退出程序吗？"));
 
@@ -251,11 +252,11 @@ void TestMainWindowFrame::escAsksAndConfirmClosesAfterTheFade()
 
     QApplication::setActiveWindow(m_window);
     QTest::keyClick(m_window, Qt::Key_Escape);
-    QTRY_VERIFY(dialog->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog->isVisible(), kEventWaitMs);
     QCOMPARE(exitDialog(), dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QVERIFY(m_window->isVisible());
-    QTRY_VERIFY(!m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kEventWaitMs);
     QCOMPARE(m_window->windowOpacity(), 0.0);
 }
 

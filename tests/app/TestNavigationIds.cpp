@@ -1,5 +1,6 @@
 #include "app/MainWidget.h"
 #include "core/Platform.h"
+#include "support/EventWait.h"
 #include "support/StandInWindowFixture.h"
 #include "support/WindowCentre.h"
 #include "widgets/Inherit_QLabel.h"
@@ -33,7 +34,7 @@ void TestNavigationIds::init()
     m_window = new StandInWindowFixture;
     m_window->move(30, 20);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestNavigationIds::cleanup()
@@ -150,7 +151,7 @@ void TestNavigationIds::dialogsNewEachTimeAboutKept()
             QCOMPARE(first->prepared, 2);
         } else {
             QCOMPARE(m_window->made.value(id), 2);
-            QTRY_VERIFY(!first);
+            QTRY_VERIFY_WITH_TIMEOUT(!first, kEventWaitMs);
         }
     }
     QCOMPARE(m_window->currentPage(), int(MainWidget::HomePage));
@@ -207,7 +208,7 @@ void TestNavigationIds::restartClosesTheDialogItKept()
         m_window->receiveDataRecovery();
     Platform::setDetachedStarter({});
     QVERIFY(!dialog || !dialog->isVisible());
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kEventWaitMs);
 }
 
 QTEST_MAIN(TestNavigationIds)

@@ -1,4 +1,5 @@
 #include "app/MainWidget.h"
+#include "support/EventWait.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/Inherit_QLabel.h"
 
@@ -40,7 +41,7 @@ void TestNavigationTabClicks::init()
     m_window = new StandInWindowFixture;
     m_window->move(0, 0);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestNavigationTabClicks::cleanup()
@@ -73,7 +74,7 @@ void TestNavigationTabClicks::verifyOnlySelected(int current)
     QCOMPARE(m_window->currentPage(), current);
     // The enter animation ends on the picture that the selection calls for.
     for (int index = 0; index < int(std::size(kTabs)); ++index)
-        QTRY_VERIFY(!tab(index)->movie());
+        QTRY_VERIFY_WITH_TIMEOUT(!tab(index)->movie(), kEventWaitMs);
     for (int index = 0; index < int(std::size(kTabs)); ++index) {
         const QByteArray name = kTabs[index];
         QVERIFY2(tab(index)->isSelected() == (index == current), name + " has the wrong selected state");

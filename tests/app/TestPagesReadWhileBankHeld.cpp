@@ -135,7 +135,7 @@ QuestionsMainUI *newQuestionBankPage()
     page->receiveOntrial();
     page->setSkin(QStringLiteral("blue"), QString::fromLatin1(kSkin));
     // The home page shown first reads its list before the bank is held.
-    if (!QTest::qWaitFor([page] { return !page->findChild<HomePageWidget *>()->isLoading(); }))
+    if (!QTest::qWaitFor([page] { return !page->findChild<HomePageWidget *>()->isLoading(); }, kEventWaitMs))
         qWarning("the home page's list did not load");
     return page;
 }

@@ -2,6 +2,7 @@
 #include "exam/MiJuanUi.h"
 #include "exam/YaTiCell.h"
 #include "exam/YaTiWidget.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/PushButton.h"
@@ -73,7 +74,7 @@ void TestPaperPagesInMainWindow::init()
     QVERIFY(m_bank->isOpen());
     m_window = new WindowWithPaperPages;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestPaperPagesInMainWindow::cleanup()

@@ -12,6 +12,7 @@
 #include "widgets/PushButton.h"
 
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramFolder.h"
@@ -128,7 +129,7 @@ void TestProgramModules::programStartsWithoutMappingItsModules()
     QVERIFY2(program.waitForLog(QStringLiteral("主窗口已启动")), qPrintable(program.log()));
     // The home view, made once the window's first picture is out, asks for its links: the
     // whole start is behind us.
-    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(!service.requests().isEmpty(), kEventWaitMs);
     QCOMPARE(heavyLibraries(program.processId()), QStringList());
     QCOMPARE(QFileInfo::exists(program.filePath(QStringLiteral("modules/liblessonplayer.so"))), modulesPresent);
 }
@@ -147,7 +148,7 @@ void TestProgramModules::screensWithoutModulesThenWithThem()
     m_window.reset(new MainWidget);
     PublicData::getPublicData()->dbPath = m_lessons->folder();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kEventWaitMs));
 
     practiseSitExamsShowRecords();
     QCOMPARE(ownHeavyLibraries(), QStringList());
@@ -176,7 +177,7 @@ void TestProgramModules::practiseSitExamsShowRecords()
     SqliteData record;
     record.value1 = QStringLiteral("311");
     emit questions->findChild<HomePageWidget *>()->sendSqliteData(&record, 2, QStringLiteral("龋病"));
-    QTRY_VERIFY(questions->findChild<SingleQuestionModelFrom *>());
+    QTRY_VERIFY_WITH_TIMEOUT(questions->findChild<SingleQuestionModelFrom *>(), kEventWaitMs);
     // The records lists and the exam set-up.
     for (int id : {NavigationForm::ErrorQuestionId, NavigationForm::CollectionId, NavigationForm::UserTextId,
                    NavigationForm::NewKnowId, NavigationForm::LearnReportId, NavigationForm::SimulatedExaminationId})
@@ -200,8 +201,9 @@ void TestProgramModules::lessonPlaysOrIsRefused(bool modulePresent)
     NoticeAnswerer notices;
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
     if (!modulePresent) {
-        QTRY_COMPARE(notices.texts,
-                     QStringList{QStringLiteral("视频播放组件缺失或无法加载,不能播放视频.请重新安装本程序.")});
+        QTRY_COMPARE_WITH_TIMEOUT(
+            notices.texts, QStringList{QStringLiteral("视频播放组件缺失或无法加载,不能播放视频.请重新安装本程序.")},
+            kEventWaitMs);
         QVERIFY(LessonListFixture::players().isEmpty());
         // The row can be played once the module is there.
         QCOMPARE(LessonListFixture::status(row), before);
@@ -209,10 +211,10 @@ void TestProgramModules::lessonPlaysOrIsRefused(bool modulePresent)
     }
     QCOMPARE(LessonListFixture::players().size(), 1);
     LessonPlayer *player = LessonListFixture::players().first();
-    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000));
+    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, kEventWaitMs));
     QVERIFY(notices.texts.isEmpty());
     LessonListFixture::closePlayers();
-    QTRY_VERIFY(LessonListFixture::storedAsPlayed(3));
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::storedAsPlayed(3), kEventWaitMs);
 }
 
 void TestProgramModules::webPageShowsOrIsRefused(bool modulePresent)
@@ -242,7 +244,8 @@ void TestProgramModules::webPageShowsOrIsRefused(bool modulePresent)
     QVERIFY(!missing);
     QVERIFY(view && view->isVisible());
     QCOMPARE(view->metaObject()->className(), "QWebView");
-    QTRY_COMPARE(skills->findChild<QProgressBar *>(QStringLiteral("progressBar"))->value(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(skills->findChild<QProgressBar *>(QStringLiteral("progressBar"))->value(), 100,
+                              kEventWaitMs);
     QVERIFY(!site.requests().isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
 #include "home/SettingsMenu.h"
+#include "support/EventWait.h"
 #include "support/MenuEntry.h"
 #include "support/StandInWindowFixture.h"
 
@@ -48,7 +49,7 @@ void TestSettingsMenuAndTiles::init()
 {
     m_window = new StandInWindowFixture;
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window, kEventWaitMs));
 }
 
 void TestSettingsMenuAndTiles::cleanup()
@@ -119,7 +120,7 @@ void TestSettingsMenuAndTiles::quitFadesTheWindowOut()
     connect(&quit, &QAction::triggered, m_window, &MainWidget::receiveConfigAction);
     quit.trigger();
     QVERIFY(m_window->isVisible());
-    QTRY_VERIFY(!m_window->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->isVisible(), kEventWaitMs);
     QCOMPARE(m_window->windowOpacity(), 0.0);
 }
 
@@ -248,7 +249,7 @@ void TestSettingsMenuAndTiles::gearLooksNormalAfterTheMenu()
         closed = !menu->isVisible();
     });
     QTest::mouseClick(gear, Qt::LeftButton);
-    QTRY_VERIFY(closed);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, kEventWaitMs);
     for (const QPointer<StandInDialog> &dialog : qAsConst(m_window->dialogs)) {
         if (dialog)
             dialog->close();

@@ -10,6 +10,7 @@
 #include "home/QuestionsMainUI.h"
 #include "support/ChildFit.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/LayoutSettled.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -71,7 +72,7 @@ struct SmallBankWindow
     bool started() const
     {
         return copied && main->start() == MainWidget::Started &&
-               QTest::qWaitFor([this] { return main->findChild<HomePageDownUi *>() != nullptr; });
+               QTest::qWaitFor([this] { return main->findChild<HomePageDownUi *>() != nullptr; }, kEventWaitMs);
     }
 
     TempWorkDir folder;
@@ -81,10 +82,12 @@ struct SmallBankWindow
 
 bool loaded(QWidget *window)
 {
-    return QTest::qWaitFor([window] {
-        const auto *veil = window->findChild<WaitingForm *>();
-        return veil && !veil->isVisibleTo(window);
-    });
+    return QTest::qWaitFor(
+        [window] {
+            const auto *veil = window->findChild<WaitingForm *>();
+            return veil && !veil->isVisibleTo(window);
+        },
+        kEventWaitMs);
 }
 
 // A new screen's button in the bar, as its line in the bar's form and in the bar's list
@@ -223,7 +226,7 @@ void TestSmallestWindows::navigationButtonsStandApart()
     main.receiveButtonSlot(MainWidget::QuestionsPage);
     auto *questions = main.findChild<QuestionsMainUI *>();
     auto *bar = questions->findChild<NavigationForm *>();
-    QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
+    QTRY_VERIFY_WITH_TIMEOUT(bar->isExpanded() && !bar->isAnimating(), kEventWaitMs);
     if (newButton) {
         addNewButton(bar);
         // The page grows with the bar, as it does for the form's buttons. The bar's size is
@@ -278,9 +281,9 @@ void TestSmallestWindows::navigationButtonsStandApart()
     for (PushButton *button : qAsConst(buttons)) {
         // A page may slide the bar away (学习报告's does): once that slide has ended the bar
         // comes back for the next click.
-        QTRY_VERIFY(!bar->isAnimating());
+        QTRY_VERIFY_WITH_TIMEOUT(!bar->isAnimating(), kEventWaitMs);
         bar->startHoverIn();
-        QTRY_VERIFY(bar->isExpanded() && !bar->isAnimating());
+        QTRY_VERIFY_WITH_TIMEOUT(bar->isExpanded() && !bar->isAnimating(), kEventWaitMs);
         const QPoint middle = placeOf(button).center();
         QWidget *hit = main.childAt(middle);
         QVERIFY(hit);

@@ -3,6 +3,7 @@
 #include "db/WaitingAnswersFile.h"
 #include "support/BankLockHolder.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/ProgramFolder.h"
 #include "support/SmallBankCopy.h"
 #include "support/SqliteCli.h"
@@ -134,7 +135,8 @@ void TestStartupScenarios::scenarios()
     QCOMPARE(program.ini("Data/DBPath"), configuredAfter);
     QCOMPARE(program.ini("AppModel/model"), modelAfter);
     if (updaterRuns) {
-        QTRY_COMPARE(program.readFile("updater-run.txt"), "0\n" + program.path().toUtf8() + "\n");
+        QTRY_COMPARE_WITH_TIMEOUT(program.readFile("updater-run.txt"), "0\n" + program.path().toUtf8() + "\n",
+                                  kEventWaitMs);
     } else {
         QVERIFY(!QFile::exists(program.filePath("updater-run.txt")));
     }
@@ -194,7 +196,7 @@ void TestStartupScenarios::failedStarts()
     // A learner who does not believe the first notice starts again.
     for (int run = 1; run <= 2; ++run) {
         QVERIFY(program.start());
-        QTRY_COMPARE_WITH_TIMEOUT(program.log().count(message), run, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(program.log().count(message), run, kEventWaitMs);
         QVERIFY2(program.log().contains("Critical:"), "the reason is logged as an error");
         // The notice waits for the learner; the main window never came up.
         QVERIFY(!program.log().contains(QString::fromUtf8(kMainWindowUp).arg("")));

@@ -4,6 +4,7 @@
 #include "home/HomePageUpUi.h"
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "support/WindowCentre.h"
 
@@ -113,7 +114,7 @@ void TestStartupSettings::withoutAnyBankTheCatalogueIsTheOnlyWindow()
     // Closing it without a subject ends the run (main gives that a failure status).
     QSignalSpy closed(&window, &MainWidget::subjectSelectionClosed);
     QTest::mouseClick(catalogue->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
-    QVERIFY(closed.wait(10000));
+    QVERIFY(closed.wait(kEventWaitMs));
     QCOMPARE(closed.count(), 1);
 }
 
@@ -184,7 +185,7 @@ void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn()
     QVERIFY(!window.findChild<HomePageUpUi *>());
     if (askedFor >= 0)
         window.receiveButtonSlot(askedFor);
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
 
     if (!homeComes) {
         window.repaint();
@@ -192,9 +193,9 @@ void TestStartupSettings::homeViewComesOnceTheWindowIsDrawn()
         QVERIFY(!window.findChild<HomePageUpUi *>());
         return;
     }
-    QTRY_VERIFY(window.findChild<HomePageUpUi *>());
+    QTRY_VERIFY_WITH_TIMEOUT(window.findChild<HomePageUpUi *>(), kEventWaitMs);
     const HomePageUpUi *upper = window.findChild<HomePageUpUi *>();
-    QTRY_COMPARE(upper->geometry(), QRect(0, 0, window.width(), int(window.height() * 0.7)));
+    QTRY_COMPARE_WITH_TIMEOUT(upper->geometry(), QRect(0, 0, window.width(), int(window.height() * 0.7)), kEventWaitMs);
 }
 
 QTEST_MAIN(TestStartupSettings)

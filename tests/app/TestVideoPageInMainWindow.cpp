@@ -84,7 +84,7 @@ void TestVideoPageInMainWindow::init()
     // The lessons go to the bank copy's folder, not to the window's data folder.
     PublicData::getPublicData()->dbPath = m_lessons->folder();
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kEventWaitMs));
 }
 
 void TestVideoPageInMainWindow::cleanup()
@@ -178,7 +178,7 @@ void TestVideoPageInMainWindow::closingTheWindowStoresThePlayedTime()
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
     QCOMPARE(LessonListFixture::players().size(), 1);
     LessonPlayer *player = LessonListFixture::players().first();
-    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000));
+    QVERIFY(QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, kEventWaitMs));
 
     m_window->close();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);

@@ -1,4 +1,5 @@
 #include "core/Platform.h"
+#include "support/EventWait.h"
 
 #include <QDir>
 #include <QFile>
@@ -63,7 +64,7 @@ void TestPlatform::startDetachedRunsAnAbsoluteProgram()
         QFile args(dir.filePath("args.txt"));
         return args.open(QIODevice::ReadOnly) ? args.readAll() : QByteArray();
     };
-    QTRY_COMPARE(recordedArguments(), QByteArray("0\n"));
+    QTRY_COMPARE_WITH_TIMEOUT(recordedArguments(), QByteArray("0\n"), kEventWaitMs);
 }
 
 void TestPlatform::urlOpenerCanBeReplaced()

@@ -1,4 +1,5 @@
 #include "core/QuestionRecords.h"
+#include "support/EventWait.h"
 
 #include <QtTest>
 
@@ -86,8 +87,8 @@ void TestQuestionRecords::recordsTravelThroughQueuedSignals()
     row->value1 = QStringLiteral("第一章");
     emit sender.sendGroups({group});
     emit sender.sendRow(row);
-    QTRY_COMPARE(received.size(), 1);
-    QTRY_VERIFY(receivedRow);
+    QTRY_COMPARE_WITH_TIMEOUT(received.size(), 1, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(receivedRow, kEventWaitMs);
     QCOMPARE(received.first()->cateListId, 7);
     QCOMPARE(receivedRow->value1, QStringLiteral("第一章"));
     qDeleteAll(received);

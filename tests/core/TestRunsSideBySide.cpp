@@ -7,6 +7,8 @@
 
 #include <cstdio>
 
+#include "support/EventWait.h"
+
 // Two runs of one test class at once on one machine, as two runs of the tests or a second
 // start of the same test program make them: each works in files of its own, so files that
 // their tests name alike, in the temporary folder or the current one, never meet, and
@@ -79,11 +81,11 @@ void TestRunsSideBySide::filesOfOneNameStayApart()
         // Named as ctest or a learner names it: a run of its own, not a copy inside this one.
         runs[i].process.start(QCoreApplication::applicationFilePath(),
                               {QString::fromLatin1(metaObject()->className())});
-        QVERIFY(runs[i].process.waitForStarted());
+        QVERIFY(runs[i].process.waitForStarted(kEventWaitMs));
     }
     for (SideBySideRun &run : runs) {
         while (run.output.count('\n') < 2 && run.process.state() == QProcess::Running &&
-               run.process.waitForReadyRead(30000))
+               run.process.waitForReadyRead(kEventWaitMs))
             run.output += run.process.readAllStandardOutput();
         QVERIFY2(run.output.startsWith(kSideBySideWrote), run.output.constData());
         run.folders = QString::fromLocal8Bit(run.output.mid(int(sizeof kSideBySideWrote))).split('\n');
@@ -91,7 +93,7 @@ void TestRunsSideBySide::filesOfOneNameStayApart()
     }
     for (SideBySideRun &run : runs) {
         run.process.write("check\n");
-        QVERIFY(run.process.waitForFinished(30000));
+        QVERIFY(run.process.waitForFinished(kEventWaitMs));
         run.output += run.process.readAllStandardOutput();
         QVERIFY2(run.output.trimmed().endsWith(kSideBySideKept), run.output.constData());
     }

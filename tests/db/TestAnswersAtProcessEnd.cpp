@@ -5,6 +5,7 @@
 #include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
 #include "support/BankLockHolder.h"
+#include "support/EventWait.h"
 #include "support/FifoRescue.h"
 #include "support/FileBytes.h"
 #include "support/KilledWhileWaiting.h"
@@ -84,7 +85,6 @@ const QString kOneAnswerEnding = QStringLiteral("answer:");
 const int kEndChildQuestion = 104;
 // Longer than the test: the lock goes when the test lets go of it.
 const unsigned long kLockHeldToTheEndMs = 600000;
-const unsigned long kQueueDrainMs = 20000;
 const QString kAnswerType = QStringLiteral("001");
 
 // What a child answers while the test holds the lock: one question twice, so that only the
@@ -211,13 +211,13 @@ bool startChild(QProcess &child, const QString &bankFolder, const QString &workF
     child.setWorkingDirectory(workFolder);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
-    return child.waitForStarted();
+    return child.waitForStarted(kEventWaitMs);
 }
 
 // What the child has written to its standard output once it has written `line`, or has ended.
 QByteArray childOutputUpTo(QProcess &child, QByteArray &output, const char *line)
 {
-    while (!output.contains(line) && child.state() == QProcess::Running && child.waitForReadyRead(60000))
+    while (!output.contains(line) && child.state() == QProcess::Running && child.waitForReadyRead(kEventWaitMs))
         output += child.readAllStandardOutput();
     return output;
 }
@@ -319,7 +319,7 @@ void TestAnswersAtProcessEnd::answerWaitingAsTheApplicationGoes()
         QVERIFY(sameAnswers(
             kept, {{kEndChildQuestion, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime(), {}}}));
         child.write("end\n");
-        QVERIFY(child.waitForFinished(120000));
+        QVERIFY(child.waitForFinished(kEventWaitMs));
     }
 
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
@@ -368,7 +368,7 @@ void TestAnswersAtProcessEnd::answersWaitingWhenKilled()
     child.write("go\n");
     QVERIFY2(childOutputUpTo(child, output, kEndChildWaiting).contains(kEndChildWaiting), output.constData());
     child.kill();
-    QVERIFY(child.waitForFinished(60000));
+    QVERIFY(child.waitForFinished(kEventWaitMs));
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QList<WaitingAnswersFile::Answer> kept;
     QCOMPARE(readTheOneFile(bank.folder(), &kept), WaitingAnswersFile::Found);
@@ -388,7 +388,7 @@ void TestAnswersAtProcessEnd::answersWaitingWhenKilled()
     // Those waiting again are in this run's file, the killed run's file gone.
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()).size(), lockedAtTheStart ? 1 : 0);
     other.reset();
-    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
 
     QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";104=C;105=B;104=答案E\n第二行"));
     QCOMPARE(storedAnswer(104), QStringLiteral("答案E\n第二行"));
@@ -429,8 +429,8 @@ void TestAnswersAtProcessEnd::answerGivenUpLeavesTheFile()
         QCOMPARE(queue->giveUpAll(), 2);
         queue->waitWithoutLimit(false);
     } else {
-        QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
-        QTRY_COMPARE(failed.count(), 2);
+        QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
+        QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 2, kEventWaitMs);
     }
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()), QStringList());
 
@@ -622,8 +622,8 @@ void TestAnswersAtProcessEnd::fileThatCannotBeWritten()
     QCOMPARE(ProgramLog::linesWith(QStringLiteral("等待保存的1个答案没有写入[")).size(), 1);
     QVERIFY(queue->isWaiting(kEndChildQuestion));
     other.reset();
-    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
-    QTRY_COMPARE(stored.count(), 1);
+    QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(stored.count(), 1, kEventWaitMs);
     QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("C"));
 }
 
@@ -690,7 +690,7 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
         break;
     case LaterAnswerStored:
         other.reset();
-        QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+        QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
         QCOMPARE(storedAnswer(kEndChildQuestion), QStringLiteral("B"));
         QCOMPARE(queue->save(kEndChildQuestion, QStringLiteral("BD"), QStringLiteral("2"), kAnswerType,
                              shownNow(kEndChildQuestion)),
@@ -731,7 +731,7 @@ void TestAnswersAtProcessEnd::staleFileNeverGivenAgain()
     QCOMPARE(taken.staleFiles, staleFiles);
     QCOMPARE(taken.unreadFiles, 0);
     QCOMPARE(taken.notStored, 0);
-    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
     QCOMPARE(storedAnswer(kEndChildQuestion), expected);
     QCOMPARE(SmallBankCopy::answerLog(), expectedLog);
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()), QStringList());
@@ -797,7 +797,7 @@ void TestAnswersAtProcessEnd::linkInPlaceOfTheFile()
     QVERIFY(sameAnswers(kept, {{104, QStringLiteral("C"), QStringLiteral("2"), kAnswerType, QDateTime(), {}},
                                {105, QStringLiteral("A"), QStringLiteral("1"), kAnswerType, QDateTime(), {}}}));
     other.reset();
-    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
     QCOMPARE(fileBytes(elsewhere), QByteArray("not the program's"));
 }
 
@@ -832,11 +832,11 @@ void TestAnswersAtProcessEnd::twoCopiesOneKilled()
              drainedOutput.constData());
     QCOMPARE(WaitingAnswersFile::runsIn(bank.folder()).size(), 2);
     killed.kill();
-    QVERIFY(killed.waitForFinished(60000));
+    QVERIFY(killed.waitForFinished(kEventWaitMs));
     other.reset();
     QVERIFY2(childOutputUpTo(drained, drainedOutput, kEndChildDrained).contains(kEndChildDrained),
              drainedOutput.constData());
-    QVERIFY(drained.waitForFinished(60000));
+    QVERIFY(drained.waitForFinished(kEventWaitMs));
     QCOMPARE(drained.exitCode(), 0);
     QCOMPARE(SmallBankCopy::answerLog(), logBefore + QStringLiteral(";106=A;107=B"));
 
@@ -889,14 +889,14 @@ void TestAnswersAtProcessEnd::twoCopiesOnOneQuestion()
     QCOMPARE(::kill(pid_t(second.processId()), SIGSTOP), 0);
     // Stopped before the lock goes: a copy stopped a moment later could hold the bank, in the
     // middle of storing its answer, for as long as it is stopped.
-    QTRY_VERIFY(isStopped(second.processId()));
+    QTRY_VERIFY_WITH_TIMEOUT(isStopped(second.processId()), kEventWaitMs);
     other.reset();
     const bool firstDrained = childOutputUpTo(first, firstOutput, kEndChildDrained).contains(kEndChildDrained);
     QCOMPARE(::kill(pid_t(second.processId()), SIGCONT), 0);
     QVERIFY2(firstDrained, firstOutput.constData());
     QVERIFY2(childOutputUpTo(second, secondOutput, kEndChildDrained).contains(kEndChildDrained),
              secondOutput.constData());
-    QVERIFY(earlier.waitForFinished(60000) && later.waitForFinished(60000));
+    QVERIFY(earlier.waitForFinished(kEventWaitMs) && later.waitForFinished(kEventWaitMs));
     QCOMPARE(earlier.exitCode(), 0);
     QCOMPARE(later.exitCode(), 0);
 

@@ -1,6 +1,7 @@
 #include "db/BankUpgrade.h"
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/LargeBankCopy.h"
 #include "support/SmallBankCopy.h"
@@ -103,8 +104,8 @@ void TestBackgroundOwnership::twoScreensGetTheirOwnRecords()
     second.thread->setTask(3, 0);
     first.thread->start(QThread::InheritPriority);
     second.thread->start(QThread::InheritPriority);
-    QVERIFY(first.thread->wait(30000));
-    QVERIFY(second.thread->wait(30000));
+    QVERIFY(first.thread->wait(kEventWaitMs));
+    QVERIFY(second.thread->wait(kEventWaitMs));
     // Both tasks are over before anything is received: every record of both is alive now.
     QCoreApplication::sendPostedEvents();
 
@@ -127,7 +128,8 @@ void TestBackgroundOwnership::twoScreensStreamTheirOwnRecords()
     wrongList.thread->setTask(3, 0);
     wrongList.thread->start(QThread::InheritPriority);
     QVERIFY(notesList.recorder->runInEventLoop());
-    QTRY_VERIFY_WITH_TIMEOUT(wrongList.recorder->lines().endsWith(QStringLiteral("sendErrorQuestion r=0")), 120000);
+    QTRY_VERIFY_WITH_TIMEOUT(wrongList.recorder->lines().endsWith(QStringLiteral("sendErrorQuestion r=0")),
+                             kEventWaitMs);
 
     // A record that went to the wrong screen would show under the other signal's name, or as
     // one too many there and one too few here.
@@ -166,11 +168,11 @@ void TestBackgroundOwnership::cancelMidList()
     thread->setTask(10, 0);
     thread->start(QThread::InheritPriority);
 
-    QVERIFY(reached.tryAcquire(1, 120000));
+    QVERIFY(reached.tryAcquire(1, kEventWaitMs));
     QCoreApplication::sendPostedEvents(thread, QEvent::MetaCall);
     QCOMPARE(screen.recorder->lines().size(), 400);
     goOn.release();
-    QVERIFY(reached.tryAcquire(1, 120000));
+    QVERIFY(reached.tryAcquire(1, kEventWaitMs));
     // Five more batches wait for the GUI thread now; cancel() must free them unseen.
     thread->cancel();
     QVERIFY(thread->isFinished());
@@ -206,7 +208,7 @@ void TestBackgroundOwnership::receiverDeletesItsScreen()
     QVERIFY(connect(closer.screen->thread, signal.toLatin1().constData(), &closer, SLOT(close())));
     closer.screen->thread->setTask(task, id);
     closer.screen->thread->start(QThread::InheritPriority);
-    QTRY_VERIFY(!closer.screen);
+    QTRY_VERIFY_WITH_TIMEOUT(!closer.screen, kEventWaitMs);
     QCoreApplication::processEvents();
     QCOMPARE(records, received);
 }
@@ -286,7 +288,7 @@ void TestBackgroundOwnership::screenDestroyedMidTask()
     QSemaphore reached;
     pauseAt(pauseAtSignal, screen->thread, reached);
     screen->thread->start(QThread::InheritPriority);
-    QVERIFY(reached.tryAcquire(1, 30000));
+    QVERIFY(reached.tryAcquire(1, kEventWaitMs));
 
     delete screen;
     QCoreApplication::processEvents();
@@ -304,7 +306,7 @@ void TestBackgroundOwnership::cancelledObjectIsReused()
     pauseAt(QStringLiteral("sendErrorQuestion"), screen.thread, reached);
     screen.thread->setTask(3, 0);
     screen.thread->start(QThread::InheritPriority);
-    QVERIFY(reached.tryAcquire(1, 30000));
+    QVERIFY(reached.tryAcquire(1, kEventWaitMs));
     screen.thread->cancel();
 
     screen.thread->setTask(1, 112);

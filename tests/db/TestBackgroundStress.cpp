@@ -1,5 +1,6 @@
 #include "db/DataToUiThreadClass.h"
 #include "db/SqliteClass.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TaskRecorder.h"
 
@@ -78,7 +79,7 @@ void TestBackgroundStress::tasksAndWritesTogether()
         }
     }
     for (int i = 0; i < threadCount; ++i) {
-        QVERIFY(threads.at(i)->wait(60000));
+        QVERIFY(threads.at(i)->wait(kEventWaitMs));
         QCoreApplication::sendPostedEvents(threads.at(i).get(), QEvent::MetaCall);
         QVERIFY2(recorders.at(i)->errors().isEmpty(), qPrintable(recorders.at(i)->errors().join('\n')));
         QVERIFY(started.at(i) > 0);
@@ -130,7 +131,7 @@ void TestBackgroundStress::workersComeAndGoWhileRowsStream()
             DataToUiThreadClass passing;
         QCoreApplication::processEvents();
     }
-    QVERIFY(streaming.wait(60000));
+    QVERIFY(streaming.wait(kEventWaitMs));
     QCoreApplication::sendPostedEvents(&streaming, QEvent::MetaCall);
     QVERIFY2(recorder.errors().isEmpty(), qPrintable(recorder.errors().join('\n')));
 }

@@ -2,6 +2,7 @@
 #include "db/SqliteClass.h"
 #include "support/BankReplacement.h"
 #include "support/CraftedBank.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -172,7 +173,7 @@ void TestBankFileReplaced::openingWaitsForRowsBeingRead()
     firstRow.acquire();
 
     QVERIFY2(sqlite->openReplacingBankFile() == 0, qPrintable(sqlite->lastError()));
-    QVERIFY(reader->wait());
+    QVERIFY(reader->wait(kEventWaitMs));
     // The reader got every row of the file it began on; the connection reads the new one.
     QCOMPARE(read, questions);
     QCOMPARE(questionText(101), QStringLiteral("另一科目的题目"));

@@ -6,6 +6,7 @@
 #include "support/BankLockHolder.h"
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/LogCapture.h"
 #include "support/OtherProgramLock.h"
@@ -104,14 +105,14 @@ public:
     ~RestoringCopy()
     {
         m_process.kill();
-        m_process.waitForFinished();
+        m_process.waitForFinished(kEventWaitMs);
     }
 
     // Until the copy says it stopped halfway; false when it ended or said nothing.
     bool waitUntilStopped()
     {
         while (!m_output.contains(kChildStopped) && m_process.state() != QProcess::NotRunning &&
-               m_process.waitForReadyRead(30000))
+               m_process.waitForReadyRead(kEventWaitMs))
             m_output += m_process.readAllStandardOutput();
         return m_output.contains(kChildStopped);
     }
@@ -121,7 +122,7 @@ public:
     // Until it has ended: its restore's result, -2 when it printed none.
     int result()
     {
-        m_process.waitForFinished(60000);
+        m_process.waitForFinished(kEventWaitMs);
         m_output += m_process.readAllStandardOutput();
         const int at = m_output.indexOf(kChildResult);
         return at < 0 ? -2 : m_output.mid(at + int(qstrlen(kChildResult))).split('\n').first().toInt();
@@ -459,10 +460,10 @@ void TestBankRestore::restoreWaitsForARecordClearing()
     QScopedPointer<QThread> clearer(
         QThread::create([&] { cleared = sqlite->clearCategoryRecords(QStringLiteral("1,1,1"), 112); }));
     clearer->start();
-    QVERIFY(clearer->wait());
+    QVERIFY(clearer->wait(kEventWaitMs));
     disconnect(sqlite, &SqliteClass::sendClearQuestions, this, nullptr);
     QVERIFY(restorer);
-    QVERIFY(restorer->wait());
+    QVERIFY(restorer->wait(kEventWaitMs));
 
     QCOMPARE(cleared, 0);
     QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
@@ -489,7 +490,7 @@ void TestBankRestore::restoreWaitsForRowsBeingRead()
     while (reading.next()) {
     }
     reading.finish();
-    QVERIFY(restorer->wait());
+    QVERIFY(restorer->wait(kEventWaitMs));
     QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
     QCOMPARE(records(), backedUp);
 }
@@ -514,12 +515,12 @@ void TestBankRestore::killedRestoreLeavesTheBankAsItWas()
 
     {
         RestoringCopy child(bankPath(), backupPath(), kStopForGood);
-        QVERIFY(child.process().waitForStarted());
+        QVERIFY(child.process().waitForStarted(kEventWaitMs));
         const bool stopped = child.waitUntilStopped();
         const QStringList copies = restoreCopies(bankPath());
         const bool copying = copies.size() == 1 && QFileInfo(copies.first()).size() > 0;
         child.kill();
-        QVERIFY(child.process().waitForFinished());
+        QVERIFY(child.process().waitForFinished(kEventWaitMs));
         QVERIFY2(stopped, child.output().constData());
         QCOMPARE(child.process().exitStatus(), QProcess::CrashExit);
         QVERIFY(copying);
@@ -572,11 +573,11 @@ void TestBankRestore::twoCopiesRestoreOneAtATime()
     const QList<QByteArray> backedUp{fileBytes(backups[0]), fileBytes(backups[1])};
 
     RestoringCopy first(bankPath(), backups[firstBackup], together ? nullptr : kStopUntilTold);
-    QVERIFY(first.process().waitForStarted());
+    QVERIFY(first.process().waitForStarted(kEventWaitMs));
     if (!together)
         QVERIFY2(first.waitUntilStopped(), first.output().constData());
     RestoringCopy second(bankPath(), backups[1 - firstBackup]);
-    QVERIFY(second.process().waitForStarted());
+    QVERIFY(second.process().waitForStarted(kEventWaitMs));
     if (!together) {
         // The second copy is told at once, while the first one still copies its backup.
         QCOMPARE(second.result(), -1);
@@ -618,13 +619,13 @@ void TestBankRestore::restoreWaitingForAnotherProgramChangesNothingUntilItGoesOn
 
     {
         RestoringCopy waiting(bankPath(), backupPath(), kWaitForTheLock);
-        QVERIFY(waiting.process().waitForStarted());
+        QVERIFY(waiting.process().waitForStarted(kEventWaitMs));
         QVERIFY2(waiting.waitUntilStopped(), waiting.output().constData());
         QString refusal;
         QCOMPARE(sqlite->restoreDatabase(backupPath(), &refusal), -1);
         QVERIFY2(refusal.contains(QString::fromUtf8(kRestoreRunning)), qPrintable(refusal));
         waiting.kill();
-        QVERIFY(waiting.process().waitForFinished());
+        QVERIFY(waiting.process().waitForFinished(kEventWaitMs));
         QCOMPARE(waiting.process().exitStatus(), QProcess::CrashExit);
     }
     QVERIFY(fileBytes(bankPath()) == bank);
@@ -690,7 +691,7 @@ void TestBankRestore::nothingIsWrittenWhileARestoreRuns()
     QVERIFY(fileBytes(bankPath()) == bank);
 
     halfway.letGo();
-    QVERIFY(restorer->wait());
+    QVERIFY(restorer->wait(kEventWaitMs));
     QVERIFY2(restored == 0, qPrintable(sqlite->lastError()));
     QVERIFY(records().contains(QStringLiteral("103=A")));
     QVERIFY(!records().contains(QStringLiteral("104=B")));

@@ -1,5 +1,6 @@
 #include "db/VSQLiteCipherDriver.h"
 #include "support/CipherTestDatabase.h"
+#include "support/EventWait.h"
 
 #include <QSemaphore>
 #include <QSqlError>
@@ -49,7 +50,7 @@ void runThreads(const QVector<std::function<void()>> &bodies)
     for (auto &thread : threads)
         thread->start();
     for (auto &thread : threads)
-        QVERIFY(thread->wait(120000));
+        QVERIFY(thread->wait(kEventWaitMs));
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "core/SecretSettings.h"
 #include "db/CipherVfs.h"
 #include "support/BuildTree.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include <QFile>
@@ -185,7 +186,8 @@ bool TestCipherVfs::runProgram(const QString &program, const QStringList &argume
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    if (!process.waitForFinished(kEventWaitMs) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
         qWarning() << program << arguments << process.readAllStandardError();
         return false;
     }

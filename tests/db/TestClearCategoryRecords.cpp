@@ -1,4 +1,5 @@
 #include "db/SqliteClass.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -151,7 +152,7 @@ void TestClearCategoryRecords::otherThreadsWriteOutlivesRollback()
     QCOMPARE(sqlite->clearCategoryRecords(QStringLiteral("1,1,1"), 112), -1);
     disconnect(sqlite, &SqliteClass::sendClearQuestions, this, nullptr);
     QVERIFY(writer);
-    QVERIFY(writer->wait());
+    QVERIFY(writer->wait(kEventWaitMs));
     QCOMPARE(writeResult, 0);
     QCOMPARE(SmallBankCopy::scalar("select userFav from tQue where queId = 104").toInt(), 1);
     QCOMPARE(countsOf112(), (QList<int>{0, 1, 1}));

@@ -3,6 +3,7 @@
 #include "db/BankUpgrade.h"
 #include "db/SqliteClass.h"
 #include "support/BankReplacement.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "tools/demobank/DemoBankGenerator.h"
@@ -632,7 +633,7 @@ void TestDatabaseUpgrade::interruptionLeavesBankAsItWas()
         error = upgrade.errorText();
     }));
     thread->start();
-    QVERIFY(thread->wait(60000));
+    QVERIFY(thread->wait(kEventWaitMs));
     QCOMPARE(result, -1);
     QCOMPARE(error, TableCopier::interruptedText());
     QCOMPARE(fileBytes(m_bank), m_bankBytes);
@@ -710,12 +711,12 @@ void TestDatabaseUpgrade::readerAtReplacementIsWaitedFor()
         SqliteClass::instance(), &SqliteClass::sendCopyTable, this, [&reader, &locked](int, int, const QString &text) {
             if (!reader->isRunning() && !reader->isFinished() && text.startsWith(QStringLiteral("更新数据表"))) {
                 reader->start();
-                QVERIFY(locked.tryAcquire(1, 30000));
+                QVERIFY(locked.tryAcquire(1, kEventWaitMs));
             }
         });
     const int result = upgrade(m_bank, m_reference);
     disconnect(connection);
-    QVERIFY(reader->wait(30000));
+    QVERIFY(reader->wait(kEventWaitMs));
     QCOMPARE(result, 0);
     BankConnection check(QStringLiteral("check"));
     QVERIFY(check.open(m_bank, true));
@@ -739,9 +740,9 @@ void TestDatabaseUpgrade::writerAtTheStartIsWaitedFor()
         QVERIFY(query.exec(QStringLiteral("COMMIT")));
     }));
     writer->start();
-    QVERIFY(locked.tryAcquire(1, 30000));
+    QVERIFY(locked.tryAcquire(1, kEventWaitMs));
     const int result = upgrade(m_bank, m_reference);
-    QVERIFY(writer->wait(30000));
+    QVERIFY(writer->wait(kEventWaitMs));
     QCOMPARE(result, 0);
     BankConnection check(QStringLiteral("check"));
     QVERIFY(check.open(m_bank, true));
@@ -816,10 +817,10 @@ void TestDatabaseUpgrade::saveDuringHandOverIsKept()
         error = upgrade.errorText();
     }));
     thread->start();
-    const bool reached = handOver.tryAcquire(1, 60000);
+    const bool reached = handOver.tryAcquire(1, kEventWaitMs);
     const int result = reached ? save(kind) : -1;
     saved.release();
-    QVERIFY(thread->wait(60000));
+    QVERIFY(thread->wait(kEventWaitMs));
     QVERIFY2(reached, "the upgrade never reached the hand-over");
     QVERIFY2(result == 0, qPrintable(db->lastError()));
     QVERIFY2(upgraded, qPrintable(error));
@@ -863,16 +864,17 @@ void TestDatabaseUpgrade::killedUpgradeLeavesBankAsItWas()
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.start(QCoreApplication::applicationFilePath(), QStringList());
-    QVERIFY(child.waitForStarted());
+    QVERIFY(child.waitForStarted(kEventWaitMs));
     QByteArray output;
-    while (!output.contains(kChildStopped) && child.state() == QProcess::Running && child.waitForReadyRead(30000))
+    while (!output.contains(kChildStopped) && child.state() == QProcess::Running &&
+           child.waitForReadyRead(kEventWaitMs))
         output += child.readAllStandardOutput();
     const bool stopped = output.contains(kChildStopped);
     const bool workingCopyThere = QFile::exists(BankUpgrade::workingCopyPath(m_bank));
     const bool written = fileBytes(m_bank) != m_bankBytes;
     const bool journalThere = QFile::exists(journal);
     child.kill();
-    QVERIFY(child.waitForFinished());
+    QVERIFY(child.waitForFinished(kEventWaitMs));
     QVERIFY2(stopped, output.constData());
     QCOMPARE(child.exitStatus(), QProcess::CrashExit);
     QVERIFY(workingCopyThere);

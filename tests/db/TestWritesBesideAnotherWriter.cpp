@@ -2,6 +2,7 @@
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
+#include "support/EventWait.h"
 #include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -163,7 +164,7 @@ void TestWritesBesideAnotherWriter::init()
 void TestWritesBesideAnotherWriter::cleanup()
 {
     VSQLiteCipherDriver::setLockWaitWatcher(nullptr);
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(30000));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     m_bank.reset();
 }
 
@@ -224,7 +225,7 @@ void TestWritesBesideAnotherWriter::writeWhileAnotherProgramWrites()
     } else {
         std::unique_ptr<QThread> worker(QThread::create([&] { stored = writeNow(what, false, &waiting); }));
         worker->start();
-        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), 60000);
+        QTRY_VERIFY_WITH_TIMEOUT(worker->isFinished(), kEventWaitMs);
     }
     const QString failure = SqliteClass::instance()->lastError();
     VSQLiteCipherDriver::setLockWaitWatcher(nullptr);
@@ -241,7 +242,7 @@ void TestWritesBesideAnotherWriter::writeWhileAnotherProgramWrites()
         QVERIFY(waiting);
         QCOMPARE(heldInBank(what), before);
         QVERIFY(other.release());
-        QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(30000));
+        QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
         QCOMPARE(heldInBank(what), written(what, before));
         break;
     case RefusedAsBusy:

@@ -1,5 +1,6 @@
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -206,7 +207,7 @@ void TestMessageDialogs::defaultIsDrawn()
     dialog.setSkinColor(QStringLiteral("10,120,200,255"));
     dialog.setCancelAsDefault();
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    QVERIFY(QTest::qWaitForWindowActive(&dialog, kEventWaitMs));
     for (int i = 0; i < tabs; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget()->objectName(), outlined);

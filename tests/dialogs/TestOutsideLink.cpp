@@ -1,5 +1,6 @@
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
+#include "support/EventWait.h"
 #include "support/ProgramLog.h"
 #include "support/TempWorkDir.h"
 
@@ -101,7 +102,7 @@ void TestOutsideLink::openerAnswer()
 
     OutsideLink::open(QUrl(QStringLiteral("http://site.example/页面?a=1&b=2")), &window);
     // Done once the opener has ended and gone.
-    QTRY_VERIFY(qApp->findChildren<QProcess *>().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(qApp->findChildren<QProcess *>().isEmpty(), kEventWaitMs);
 
     const QString told = QStringLiteral("无法打开链接:http://site.example/页面?a=1&b=2");
     const bool opened = opener == "exit 0";

@@ -2,6 +2,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/ReadFailureNotice.h"
 #include "dialogs/SaveFailureNotice.h"
+#include "support/EventWait.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
 #include "support/TempWorkDir.h"
@@ -176,7 +177,7 @@ void TestSaveFailureNotice::noticesShowingTogetherLieApart()
     const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
     window.move(QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(openerAt), window.size(), area).topLeft());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
 
     const std::function<void()> tellings[] = {
         [&window] { SaveFailureNotice::tell(SaveFailureNotice::Answer, kLockedText, &window, 104); },
@@ -237,7 +238,7 @@ void TestSaveFailureNotice::noticeWaitsForTheQuestionThatAsks()
     question->setCancelAsDefault();
     QSignalSpy confirmedSpy(question, &ChoiceDialog::sendOk);
     question->show();
-    QVERIFY(QTest::qWaitForWindowActive(question));
+    QVERIFY(QTest::qWaitForWindowActive(question, kEventWaitMs));
     QTest::keyClick(question->windowHandle(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), question->findChild<QPushButton *>(QStringLiteral("pushButton_save")));
 
@@ -256,7 +257,8 @@ void TestSaveFailureNotice::noticeWaitsForTheQuestionThatAsks()
 
     QCOMPARE(confirmedSpy.count(), confirmed ? 1 : 0);
     QVERIFY(!questionAlive || !questionAlive->isVisible());
-    QTRY_COMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
+    QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::shown(),
+                              QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")}, kEventWaitMs);
     MyMessageBox *notice = SaveFailureBoxes::visible().first();
     const QPoint placedByLearner = notice->pos() + QPoint(5, 5);
     notice->move(placedByLearner);

@@ -1,6 +1,7 @@
 #include "core/Platform.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "support/EventWait.h"
 
 #include <QtTest>
 
@@ -43,7 +44,7 @@ void TestTranslucentLook::seeThroughOnlyWithACompositor()
     const std::unique_ptr<QWidget> dialog(make());
     QCOMPARE(dialog->testAttribute(Qt::WA_TranslucentBackground), compositor);
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get(), kEventWaitMs));
     // The corner lies in the picture's faded shadow: clear with a compositor, else filled.
     const QImage drawn = dialog->grab().toImage();
     const int cornerAlpha = qAlpha(drawn.pixel(0, 0));

@@ -4,6 +4,7 @@
 #include <QScreen>
 #include <QtTest>
 
+#include "support/EventWait.h"
 #include "support/WindowCentre.h"
 
 // Where a window opened from another goes: on the middle of its opener's window, kept
@@ -40,13 +41,13 @@ void TestWindowPlacement::centredOnTheOpenersWindow()
     page->setGeometry(10, 10, 100, 100);
     openerWindow.setGeometry(opener);
     openerWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&openerWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&openerWindow, kEventWaitMs));
     QWidget dialog;
     dialog.resize(window);
 
     WindowPlacement::centreOn(&dialog, openedFromAChild ? page : &openerWindow);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     const QString off = WindowCentre::offCentre(&dialog, &openerWindow);
     QVERIFY2(off.isEmpty(), qPrintable(off));
 }
@@ -84,14 +85,14 @@ void TestWindowPlacement::keptInsideTheScreen()
     QWidget openerWindow;
     openerWindow.setGeometry(opener);
     openerWindow.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&openerWindow));
+    QVERIFY(QTest::qWaitForWindowExposed(&openerWindow, kEventWaitMs));
     QWidget dialog;
     if (!framed)
         dialog.setWindowFlags(Qt::FramelessWindowHint);
     dialog.resize(window);
     WindowPlacement::centreOn(&dialog, &openerWindow);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     // The title bar of a framed window is inside the screen too.
     QCOMPARE(dialog.frameGeometry().topLeft(), frameCorner);
     QCOMPARE(dialog.size(), window);

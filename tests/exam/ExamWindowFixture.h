@@ -23,6 +23,7 @@
 #include "exam/QuestionTypeTipDialog2.h"
 #include "exam/QuestionTypeTipDialog5.h"
 #include "exam/WaitingForm.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -63,10 +64,12 @@ public:
         m_window->setSkinColor(QStringLiteral("41,157,216,255"));
         setUp(m_window);
         m_window->show();
-        const bool loaded = QTest::qWaitFor([this] {
-            auto *veil = m_window ? m_window->findChild<WaitingForm *>() : nullptr;
-            return !m_window || (veil && !veil->isVisible());
-        });
+        const bool loaded = QTest::qWaitFor(
+            [this] {
+                auto *veil = m_window ? m_window->findChild<WaitingForm *>() : nullptr;
+                return !m_window || (veil && !veil->isVisible());
+            },
+            kEventWaitMs);
         return loaded ? m_window.data() : nullptr;
     }
 
@@ -89,7 +92,7 @@ public:
         m_window = new NewTalkExamForm(nullptr);
         setUp(m_window);
         m_window->show();
-        const bool closed = QTest::qWaitFor([this] { return !m_window; }, 20000);
+        const bool closed = QTest::qWaitFor([this] { return !m_window; }, kEventWaitMs);
         return closed ? message : QStringLiteral("the window stayed open");
     }
 

@@ -20,6 +20,7 @@
 #include "widgets/PushButton.h"
 
 #include "ExamWindowFixture.h"
+#include "support/EventWait.h"
 
 // A predicted-paper or secret-paper page on a private copy of the small demo bank, made
 // and skinned the way the main window does it, shown; readings of its sections, its
@@ -117,10 +118,12 @@ public:
     static bool loaded(NewTalkExamForm *window)
     {
         QPointer<NewTalkExamForm> watched(window);
-        return QTest::qWaitFor([watched] {
-            auto *veil = watched ? watched->findChild<WaitingForm *>() : nullptr;
-            return watched && veil && !veil->isVisible();
-        });
+        return QTest::qWaitFor(
+            [watched] {
+                auto *veil = watched ? watched->findChild<WaitingForm *>() : nullptr;
+                return watched && veil && !veil->isVisible();
+            },
+            kEventWaitMs);
     }
 
     // Whether any label or text box of the window shows `text`.

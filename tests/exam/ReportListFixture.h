@@ -13,6 +13,7 @@
 #include "exam/LearnReportCell.h"
 #include "exam/LearnReportWidget.h"
 #include "exam/ViewReport.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -33,7 +34,7 @@ public:
     ReportListFixture(const ReportListFixture &) = delete;
     ReportListFixture &operator=(const ReportListFixture &) = delete;
 
-    bool isOpen() const { return m_bank.isOpen() && QTest::qWaitForWindowExposed(m_page.data()); }
+    bool isOpen() const { return m_bank.isOpen() && QTest::qWaitForWindowExposed(m_page.data(), kEventWaitMs); }
     LearnReportWidget *page() const { return m_page.data(); }
 
     // One report row: Key and V5 the number, V1 the save time, V2 the kind, V3 the HTML, V4 the counts.
@@ -81,9 +82,11 @@ public:
     // The table lays its row widgets out from the event loop, before the learner sees them.
     bool placed(int row) const
     {
-        return QTest::qWaitFor([this, row] {
-            return cell(row) && cell(row)->isVisible() && cell(row)->y() == table()->rowViewportPosition(row);
-        });
+        return QTest::qWaitFor(
+            [this, row] {
+                return cell(row) && cell(row)->isVisible() && cell(row)->y() == table()->rowViewportPosition(row);
+            },
+            kEventWaitMs);
     }
     void clickButton(const char *name) const
     {
@@ -100,7 +103,7 @@ public:
     // Waits until the view has put in the text it was given.
     bool viewShows(const QString &text) const
     {
-        return QTest::qWaitFor([this, &text] { return viewText().contains(text); });
+        return QTest::qWaitFor([this, &text] { return viewText().contains(text); }, kEventWaitMs);
     }
 
     // The confirmation dialog the list shows, or null.

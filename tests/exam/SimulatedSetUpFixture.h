@@ -18,6 +18,7 @@
 #include "db/SqliteClass.h"
 #include "exam/SimulatedExaminatinWidget.h"
 #include "exam/WaitingForm.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -51,7 +52,8 @@ public:
         // Tall enough for every row of the small bank's tree.
         m_page->resize(1000, 900);
         m_page->show();
-        const bool loaded = QTest::qWaitFor([this] { return !m_page->findChild<WaitingForm *>()->isVisible(); });
+        const bool loaded =
+            QTest::qWaitFor([this] { return !m_page->findChild<WaitingForm *>()->isVisible(); }, kEventWaitMs);
         return loaded ? m_page.get() : nullptr;
     }
 

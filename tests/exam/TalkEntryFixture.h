@@ -22,6 +22,7 @@
 #include "exam/TalkWelcomeDialog.h"
 #include "exam/TalkWidget.h"
 #include "exam/WaitingForm.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -83,11 +84,11 @@ public:
                 return false;
             // Shortcuts reach the active window only, as the learner's window is.
             welcome->activateWindow();
-            if (!QTest::qWaitForWindowActive(welcome))
+            if (!QTest::qWaitForWindowActive(welcome, kEventWaitMs))
                 return false;
             QTest::keyClick(welcome->findChild<QLineEdit *>(QStringLiteral("lineEdit")), Qt::Key_Return);
             // A shortcut presses its button the animated way: the click comes a moment later.
-            return QTest::qWaitFor([welcome] { return !welcome->isVisible(); });
+            return QTest::qWaitFor([welcome] { return !welcome->isVisible(); }, kEventWaitMs);
         }
         if (step == QStringLiteral("→"))
             return pressShortcut(only<TalkLoginDialog>(), "btn_beginmachine", Qt::Key_Right);
@@ -169,10 +170,12 @@ public:
         QStringList papers;
         for (NewTalkExamForm *window : examWindows()) {
             QPointer<NewTalkExamForm> guard(window);
-            const bool loaded = QTest::qWaitFor([guard] {
-                auto *veil = guard ? guard->findChild<WaitingForm *>() : nullptr;
-                return !guard || (veil && !veil->isVisible());
-            });
+            const bool loaded = QTest::qWaitFor(
+                [guard] {
+                    auto *veil = guard ? guard->findChild<WaitingForm *>() : nullptr;
+                    return !guard || (veil && !veil->isVisible());
+                },
+                kEventWaitMs);
             if (!loaded) {
                 papers << QStringLiteral("still loading");
                 continue;
@@ -230,14 +233,14 @@ public:
         if (!target)
             return false;
         window->activateWindow();
-        if (!QTest::qWaitForWindowActive(window))
+        if (!QTest::qWaitForWindowActive(window, kEventWaitMs))
             return false;
         QTest::keyClick(window, key);
         // A shortcut presses its button the animated way: the click comes a moment later.
         if (!target->isDown())
             return false;
         const QPointer<QAbstractButton> pressed(target);
-        const bool released = QTest::qWaitFor([pressed] { return !pressed || !pressed->isDown(); });
+        const bool released = QTest::qWaitFor([pressed] { return !pressed || !pressed->isDown(); }, kEventWaitMs);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         return released;
     }

@@ -1,4 +1,5 @@
 #include "exam/LabelForm.h"
+#include "support/EventWait.h"
 
 #include <QPushButton>
 #include <QSignalSpy>
@@ -27,7 +28,7 @@ void TestAnswerCardButton::init()
 {
     m_label = new LabelForm;
     m_label->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_label));
+    QVERIFY(QTest::qWaitForWindowExposed(m_label, kEventWaitMs));
 }
 
 void TestAnswerCardButton::cleanup()

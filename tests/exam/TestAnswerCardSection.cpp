@@ -1,5 +1,6 @@
 #include "exam/LabelForm.h"
 #include "exam/NewTalkExamCell.h"
+#include "support/EventWait.h"
 
 #include <QGridLayout>
 #include <QPushButton>
@@ -91,7 +92,7 @@ void TestAnswerCardSection::buttonPlace()
 
     addButtons(plainNumbers(11));
     m_section->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_section));
+    QVERIFY(QTest::qWaitForWindowExposed(m_section, kEventWaitMs));
 
     auto *grid = m_section->findChild<QGridLayout *>(QStringLiteral("gridLayout"));
     QLayoutItem *item = grid->itemAtPosition(row, column);
@@ -117,8 +118,8 @@ void TestAnswerCardSection::buttonsKeepTheirWidthInAShortPart()
     addButtons(plainNumbers(2));
     full.show();
     m_section->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_section));
-    QVERIFY(QTest::qWaitForWindowExposed(&full));
+    QVERIFY(QTest::qWaitForWindowExposed(m_section, kEventWaitMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&full, kEventWaitMs));
 
     // Within the spacing the empty columns leave out, not stretched across the section.
     const QList<LabelForm *> fullRow = full.findChildren<LabelForm *>();
@@ -130,7 +131,7 @@ void TestAnswerCardSection::newButtonIsLightGrey()
 {
     addButtons({QString()});
     m_section->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_section));
+    QVERIFY(QTest::qWaitForWindowExposed(m_section, kEventWaitMs));
 
     QCOMPARE(m_section->getCount(), 1);
     QCOMPARE(button(0)->getState(), 0);
@@ -154,7 +155,7 @@ void TestAnswerCardSection::clickLabelSendsWhatAMouseClickSends()
     m_section->setId(2);
     addButtons({QStringLiteral("61.01"), QStringLiteral("61.02"), QStringLiteral("61.03"), QStringLiteral("62.10")});
     m_section->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_section));
+    QVERIFY(QTest::qWaitForWindowExposed(m_section, kEventWaitMs));
 
     QSignalSpy buttonSent(button(2), &LabelForm::sendClecked);
     QSignalSpy sectionSent(m_section, &NewTalkExamCell::sendNewTalkExam);
@@ -182,7 +183,7 @@ void TestAnswerCardSection::toggleCollapsesAndExpands()
     addButtons(plainNumbers(3));
     m_section->setLabelState(1, 2);
     m_section->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_section));
+    QVERIFY(QTest::qWaitForWindowExposed(m_section, kEventWaitMs));
     const QImage down = QImage(QStringLiteral(":/machine/images/machine/arrow_down.png"));
     const QImage up = QImage(QStringLiteral(":/machine/images/machine/arrow_up.png"));
     QVERIFY(down != up);

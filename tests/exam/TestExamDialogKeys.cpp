@@ -2,6 +2,7 @@
 #include "exam/QuestionTypeTipDialog3.h"
 #include "exam/QuestionTypeTipDialog4.h"
 #include "practice/QuestionCellForm.h"
+#include "support/EventWait.h"
 
 #include <QtTest>
 
@@ -74,7 +75,7 @@ void TestExamDialogKeys::questionDialogs()
     if (dialog != QLatin1String("description")) {
         ExamWindowFixture::closeDialogs();
         window->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window));
+        QVERIFY(QTest::qWaitForWindowActive(window, kEventWaitMs));
     }
     if (dialog == QLatin1String("part change")) {
         for (int question = 0; question < 2; ++question) {
@@ -85,11 +86,11 @@ void TestExamDialogKeys::questionDialogs()
         asked = ExamWindowFixture::shown<QuestionTypeTipDialog2>().value(0);
     } else if (dialog == QLatin1String("hand-in")) {
         press(window, Qt::Key_4);
-        QTRY_VERIFY(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty(), kEventWaitMs);
         asked = ExamWindowFixture::shown<QuestionTypeTipDialog3>().first();
     }
     QVERIFY(asked);
-    QVERIFY(QTest::qWaitForWindowActive(asked));
+    QVERIFY(QTest::qWaitForWindowActive(asked, kEventWaitMs));
     if (dialog != QLatin1String("description")) {
         auto *cancel = asked->findChild<QPushButton *>(QStringLiteral("btn_cancel"));
         QCOMPARE(QApplication::focusWidget(), static_cast<QWidget *>(cancel));

@@ -11,6 +11,7 @@
 #include "exam/QuestionTypeTipDialog3.h"
 #include "exam/QuestionTypeTipDialog4.h"
 #include "exam/YaTiCell.h"
+#include "support/EventWait.h"
 #include "support/WindowCentre.h"
 
 namespace
@@ -92,7 +93,7 @@ void TestExamDialogPlacement::talkRoad()
     TalkEntryFixture road(edition);
     QVERIFY(road.isOpen());
     road.page()->setGeometry(QRect(kOpenerPlace, QSize(1024, 700)));
-    QVERIFY(QTest::qWaitForWindowExposed(road.page()));
+    QVERIFY(QTest::qWaitForWindowExposed(road.page(), kEventWaitMs));
     for (const QString &step : steps) {
         if (step == QStringLiteral("挪动登录"))
             shownWindow("TalkLoginDialog")->move(300, 420);

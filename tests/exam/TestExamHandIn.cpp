@@ -18,6 +18,7 @@
 #include "practice/QuestionCellForm.h"
 #include "practice/ScrollAreaCellForm.h"
 #include "support/BankLockHolder.h"
+#include "support/EventWait.h"
 #include "support/SaveFailureBoxes.h"
 
 // The exam's clock and its end: the countdown with the elapsed time, the hand-in asked
@@ -52,8 +53,6 @@ namespace
 
 // Longer than the test: the lock goes when the test lets go of it.
 const int kLockHeldToTheEndMs = 600000;
-// Longer than the window system takes to hand a window the keyboard.
-const int kSettleMs = 5000;
 
 void tick(NewTalkExamForm *window, int times)
 {
@@ -161,7 +160,7 @@ void TestExamHandIn::clockTicksByItself()
     QVERIFY(window);
     QCOMPARE(window->findChild<QTimer *>(QStringLiteral("countdown"))->interval(), 1000);
     auto *bar = window->findChild<QProgressBar *>(QStringLiteral("progress_time"));
-    QTRY_VERIFY(bar->value() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0, kEventWaitMs);
     const QString elapsed = QTime(0, 0).addSecs(bar->value()).toString(QStringLiteral("hh:mm:ss"));
     QCOMPARE(clockText(window), QStringLiteral("考试时间：02:00:00      已用时间：") + elapsed);
 }
@@ -286,7 +285,7 @@ void TestExamHandIn::zeroWhileTheProgramsEndWaitsAsksOverIt()
         if (!settling.isValid())
             settling.start();
         const bool alone = QApplication::activeWindow() == asking && (asking == waiting || !waiting->isVisible());
-        if (!alone && settling.elapsed() < kSettleMs)
+        if (!alone && settling.elapsed() < kEventWaitMs)
             return;
         settling.invalidate();
         const QString how = alone ? QStringLiteral("alone and active") : QStringLiteral("not alone or not active");
@@ -346,7 +345,7 @@ void TestExamHandIn::zeroAsksInFrontOfWhatTells()
     tick(window, 5400);
     const QPointer<QuestionTypeTipDialog3> question = ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0);
     QVERIFY(question);
-    QTRY_COMPARE(QApplication::activeWindow(), question.data());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), question.data(), kEventWaitMs);
     QCOMPARE(QApplication::activeModalWidget(), question.data());
     // On the layer of the window that tells, raised over it.
     QVERIFY(question->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
@@ -397,12 +396,12 @@ void TestExamHandIn::scoreComesInFrontOfWhatTells()
     // The learner moves from 取消 to 确定 and presses Enter.
     const QPointer<QuestionTypeTipDialog3> question = ExamWindowFixture::shown<QuestionTypeTipDialog3>().value(0);
     QVERIFY(question);
-    QTRY_COMPARE(QApplication::activeWindow(), question.data());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), question.data(), kEventWaitMs);
     QTest::keyClick(QGuiApplication::focusWindow(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), question->findChild<QPushButton *>(QStringLiteral("btn_confirm")));
     // The press answers it; the question is gone before the key is let go.
     QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Return);
-    QTRY_VERIFY(!question);
+    QTRY_VERIFY_WITH_TIMEOUT(!question, kEventWaitMs);
 
     const QPointer<QuestionTypeTipDialog4> score = ExamWindowFixture::shown<QuestionTypeTipDialog4>().value(0);
     QVERIFY(score);
@@ -416,8 +415,8 @@ void TestExamHandIn::scoreComesInFrontOfWhatTells()
     QCOMPARE(description && description->isVisible(), atZero);
 
     QTest::keyPress(QGuiApplication::focusWindow(), Qt::Key_Return);
-    QTRY_VERIFY(!score);
-    QTRY_VERIFY(notice && notice->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!score, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(notice && notice->isVisible(), kEventWaitMs);
     QCOMPARE(description && description->isVisible(), atZero);
     SaveFailureBoxes::reset();
 }
@@ -466,7 +465,7 @@ void TestExamHandIn::handInAsks()
         }
     }
     // A button's shortcut clicks it a moment later, as its press shows.
-    QTRY_VERIFY(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!ExamWindowFixture::shown<QuestionTypeTipDialog3>().isEmpty(), kEventWaitMs);
     const QList<QuestionTypeTipDialog3 *> asks = ExamWindowFixture::shown<QuestionTypeTipDialog3>();
     QCOMPARE(asks.size(), 1);
     QCOMPARE(ExamWindowFixture::contentOf(asks.first()), question);
@@ -547,16 +546,16 @@ void TestExamHandIn::calculatorRunsOneAtATime()
     ExamWindowFixture::closeDialogs();
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_2);
-    QTRY_COMPARE(recordedPids(pidFile).size(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(recordedPids(pidFile).size(), 1, kEventWaitMs);
     click(window, "pushButton");
-    QTRY_COMPARE(recordedPids(pidFile).size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(recordedPids(pidFile).size(), 2, kEventWaitMs);
     const QList<qint64> pids = recordedPids(pidFile);
-    QTRY_VERIFY(!processAlive(pids.at(0)));
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pids.at(0)), kEventWaitMs);
     QVERIFY(processAlive(pids.at(1)));
 
     window->close();
-    QTRY_VERIFY(!fixture.window());
-    QTRY_VERIFY(!processAlive(pids.at(1)));
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.window(), kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!processAlive(pids.at(1)), kEventWaitMs);
 }
 
 void TestExamHandIn::missingCalculatorLeavesTheExamGoing()
@@ -569,7 +568,7 @@ void TestExamHandIn::missingCalculatorLeavesTheExamGoing()
     ExamWindowFixture::closeDialogs();
     QTest::ignoreMessage(QtDebugMsg, QRegularExpression("did not start"));
     click(window, "pushButton");
-    QTRY_VERIFY(window->findChild<QProcess *>()->state() == QProcess::NotRunning);
+    QTRY_VERIFY_WITH_TIMEOUT(window->findChild<QProcess *>()->state() == QProcess::NotRunning, kEventWaitMs);
     QVERIFY(ExamWindowFixture::shown<QDialog>().isEmpty());
     pick(window, 0);
     QCOMPARE(window->findChild<QLabel *>(QStringLiteral("label_question_count"))->text(),
@@ -596,7 +595,7 @@ void TestExamHandIn::helpShowsThePartOnScreen()
     QApplication::setActiveWindow(window);
     QTest::keyClick(window, Qt::Key_3);
     // The key's click comes a moment later and replaces the dialog.
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, kEventWaitMs);
     QList<HelpDialog *> helps;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
         if (auto *help = qobject_cast<HelpDialog *>(widget))

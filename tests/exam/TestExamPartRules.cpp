@@ -5,6 +5,7 @@
 #include "ExamWindowFixture.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/ScrollAreaCellForm.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 
 // Moving through a loaded paper under the part rules: a part once left is closed, a
@@ -263,7 +264,7 @@ void TestExamPartRules::freeTextPartsAreAnsweredAndNothingIsStored()
              QStringLiteral("试题总数：6题      已答：6题"));
 
     window->close();
-    QTRY_VERIFY(!fixture.window());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.window(), kEventWaitMs);
     QCOMPARE(ExamWindowFixture::bankRows(), before);
 }
 

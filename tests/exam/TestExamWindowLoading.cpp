@@ -3,6 +3,7 @@
 
 #include "ExamWindowFixture.h"
 #include "support/BankLockHolder.h"
+#include "support/EventWait.h"
 #include "support/ProgramLog.h"
 
 // Opening an exam window: the paper composed and loaded part by part, the card
@@ -129,7 +130,7 @@ void TestExamWindowLoading::papersLoad()
     QCOMPARE(ExamWindowFixture::contentOf(descriptions.first()), lines.join(QStringLiteral("\r\n")));
 
     window->close();
-    QTRY_VERIFY(!fixture.window());
+    QTRY_VERIFY_WITH_TIMEOUT(!fixture.window(), kEventWaitMs);
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
     QCOMPARE(ExamWindowFixture::bankRows(), before);
 }
@@ -273,7 +274,7 @@ void TestExamWindowLoading::closingWhileLoading()
     // Closed before a single list came in: the thread stops and its lists are dropped.
     window->close();
     QVERIFY(!SqliteClass::instance()->isExamWindowOpen());
-    QTRY_VERIFY(!watched);
+    QTRY_VERIFY_WITH_TIMEOUT(!watched, kEventWaitMs);
     QTest::qWait(50);
     QVERIFY(ExamWindowFixture::shown<QuestionTypeTipDialog>().isEmpty());
 

@@ -1,6 +1,7 @@
 #include "db/SqliteClass.h"
 #include "exam/ViewReport.h"
 #include "exam/ViewReportWriter.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -197,7 +198,7 @@ void TestViewReportQuickReview::veilCoversTheWholeWindowWhileLoading()
     window.setSkinColor("41,157,216,255");
     window.resize(800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.initData(211);
 
     WaitingForm *veil = ViewReportFixture::veil(window);

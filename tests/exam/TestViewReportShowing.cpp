@@ -1,4 +1,5 @@
 #include "exam/ViewReport.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include "ViewReportFixture.h"
@@ -60,7 +61,7 @@ void TestViewReportShowing::showLongText(ViewReport &window)
         html += QString("<p>第%1行 龋病的病因</p>").arg(i);
     window.resize(800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setReportHtml(html);
     QVERIFY(ViewReportFixture::waitUntilShown(window));
 }
@@ -148,7 +149,7 @@ void TestViewReportShowing::veilCoversTheTextWhileWaiting()
     ViewReport window;
     window.resize(800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setReportHtml("报告");
 
     WaitingForm *veil = ViewReportFixture::veil(window);
@@ -240,7 +241,7 @@ void TestViewReportShowing::embeddedViewWithoutTitleRow()
     layout->addWidget(view);
     page.resize(800, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     QVERIFY(!view->isWindow());
 
     view->setReportHtml("保存的报告");
@@ -252,7 +253,7 @@ void TestViewReportShowing::embeddedViewWithoutTitleRow()
     QVERIFY(!ViewReportFixture::summary(*view)->isVisible());
     QVERIFY(view->findChild<QWidget *>("fontsizecomboBox")->isVisible());
     // The text moved up into the title row's place, and the panel with it.
-    QTRY_VERIFY(ViewReportFixture::editor(*view)->geometry().top() < before.top());
+    QTRY_VERIFY_WITH_TIMEOUT(ViewReportFixture::editor(*view)->geometry().top() < before.top(), kEventWaitMs);
     QCOMPARE(ViewReportFixture::panel(*view)->geometry(), panelPlace(*view));
     QCOMPARE(ViewReportFixture::editor(*view)->toPlainText(), QString("保存的报告"));
 }

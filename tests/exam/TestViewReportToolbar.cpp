@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "exam/ToHtmlDialog.h"
 #include "exam/ViewReport.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include "ViewReportFixture.h"
@@ -72,7 +73,7 @@ void TestViewReportToolbar::showReport(ViewReport &window, const QString &html)
 {
     window.resize(900, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setReportHtml(html.isEmpty() ? QString("<p>■■■■ 龋病的病因</p><p>■■■■ 牙髓炎的分类</p><p>■■■■ 根尖周病</p>")
                                         : html);
     QVERIFY(ViewReportFixture::waitUntilShown(window));

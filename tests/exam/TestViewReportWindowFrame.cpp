@@ -1,4 +1,5 @@
 #include "exam/ViewReport.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include "ViewReportFixture.h"
@@ -120,7 +121,7 @@ void TestViewReportWindowFrame::drag()
     ViewReport window;
     window.setGeometry(100, 100, 800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setReportHtml("报告");
     QVERIFY(ViewReportFixture::waitUntilShown(window));
 
@@ -146,7 +147,7 @@ void TestViewReportWindowFrame::doubleClick()
     ViewReport window;
     window.setGeometry(100, 100, 800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setReportHtml("报告");
     QVERIFY(ViewReportFixture::waitUntilShown(window));
 
@@ -161,7 +162,7 @@ void TestViewReportWindowFrame::titleButtons()
     ViewReport window;
     window.setGeometry(100, 100, 800, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
 
     QTest::mouseClick(window.findChild<QPushButton *>("pushButton_max"), Qt::LeftButton);
     QVERIFY(window.isMaximized());
@@ -189,7 +190,7 @@ void TestViewReportWindowFrame::embeddedViewStaysInPlace()
     layout->addWidget(view);
     page.setGeometry(100, 100, 800, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     view->hideTitleBar();
     view->setReportHtml("保存的报告");
     QVERIFY(ViewReportFixture::waitUntilShown(*view));

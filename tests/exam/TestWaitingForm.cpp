@@ -1,4 +1,5 @@
 #include "exam/WaitingForm.h"
+#include "support/EventWait.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -50,7 +51,7 @@ void TestWaitingForm::showOver(const QSize &size)
     m_overlay->setGeometry(m_owner->rect());
     m_overlay->show();
     m_owner->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_owner));
+    QVERIFY(QTest::qWaitForWindowExposed(m_owner, kEventWaitMs));
 }
 
 QRect TestWaitingForm::spinnerAndText() const

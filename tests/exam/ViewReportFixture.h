@@ -17,6 +17,7 @@
 #include "exam/ViewReport.h"
 #include "exam/ViewReport2.h"
 #include "exam/WaitingForm.h"
+#include "support/EventWait.h"
 
 // Readings of the report window that its tests share: its parts by object name, the
 // formats of every character of its text, and a wait for a text to be put in place.
@@ -35,10 +36,12 @@ public:
     // review is in place.
     static bool waitUntilShown(const ViewReport &window)
     {
-        return QTest::qWaitFor([&window] {
-            const WaitingForm *overlay = veil(window);
-            return overlay && !overlay->isVisibleTo(&window);
-        });
+        return QTest::qWaitFor(
+            [&window] {
+                const WaitingForm *overlay = veil(window);
+                return overlay && !overlay->isVisibleTo(&window);
+            },
+            kEventWaitMs);
     }
 
     // The format of every piece of the text, pictures included.

@@ -139,7 +139,7 @@ void TestBackupDialog::openDialog()
     m_dialog = new ConfigDialog;
     m_dialog->setSkinColor(kSkin);
     m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog, kEventWaitMs));
 }
 
 ChoiceDialog *TestBackupDialog::confirmation()
@@ -226,7 +226,7 @@ void TestBackupDialog::confirmedRestoreBringsBackTheBackup()
     clickConfirmation("pushButton_save");
 
     const QString success = QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate));
-    QTRY_COMPARE(status(), success);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), success, kEventWaitMs);
     QCOMPARE(atSuccess, QStringLiteral("A") + success);
     QVERIFY(!confirmation());
     QVERIFY(!m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"))->isVisible());
@@ -271,7 +271,7 @@ void TestBackupDialog::cancelChangesNothingAndTheConfirmationIsReused()
     click("pushButton_Reduction");
     QCOMPARE(confirmation(), first);
     clickConfirmation("pushButton_save");
-    QTRY_VERIFY(status().startsWith(QStringLiteral("还原:")));
+    QTRY_VERIFY_WITH_TIMEOUT(status().startsWith(QStringLiteral("还原:")), kEventWaitMs);
     QVERIFY(answerOf(103) != QStringLiteral("E"));
 }
 
@@ -323,7 +323,7 @@ void TestBackupDialog::refusedBackupSaysWhy()
     click("pushButton_Reduction");
     QVERIFY(confirmation());
     clickConfirmation("pushButton_save");
-    QTRY_COMPARE(status(), told);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), told, kEventWaitMs);
     // The words fit the status line whole.
     auto *line = m_dialog->findChild<QLabel *>(QStringLiteral("label_text"));
     QVERIFY2(line->heightForWidth(line->width()) <= line->height(), qPrintable(told));
@@ -364,7 +364,7 @@ void TestBackupDialog::fullDiskIsNamed()
         else
             click("pushButton_databk");
         // The restore ends off the window's thread, while the limit lasts.
-        QTRY_COMPARE(status(), told);
+        QTRY_COMPARE_WITH_TIMEOUT(status(), told, kEventWaitMs);
     }
     QVERIFY(!ProgramLog::linesWith(QStringLiteral("File too large")).isEmpty());
     QCOMPARE(fileBytes(backupPath()), backup);
@@ -379,7 +379,7 @@ void TestBackupDialog::restoreRunsOffTheWindowThread()
     QVERIFY(writeBackupOfSeveralParts());
     const QByteArray bank = fileBytes(bankPath());
     const QByteArray backup = fileBytes(backupPath());
-    RestoreHalfway halfway(5000);
+    RestoreHalfway halfway;
     openDialog();
     click("pushButton_Reduction");
     QVERIFY(confirmation());
@@ -387,11 +387,12 @@ void TestBackupDialog::restoreRunsOffTheWindowThread()
 
     // The window's thread goes on while the backup is copied halfway.
     QVERIFY(halfway.waitUntilReached());
-    QTRY_VERIFY2(status().startsWith(QStringLiteral("正在复制备份文件.")), qPrintable(status()));
+    QTRY_VERIFY2_WITH_TIMEOUT(status().startsWith(QStringLiteral("正在复制备份文件.")), qPrintable(status()),
+                              kEventWaitMs);
     auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
     QVERIFY(bar);
-    QTRY_VERIFY2(bar->value() > 0 && status() == QStringLiteral("正在复制备份文件.%1").arg(bar->text()),
-                 qPrintable(status()));
+    QTRY_VERIFY2_WITH_TIMEOUT(bar->value() > 0 && status() == QStringLiteral("正在复制备份文件.%1").arg(bar->text()),
+                              qPrintable(status()), kEventWaitMs);
     QVERIFY(bar->isVisible());
     // Neither button starts anything, and the dialog stays.
     click("pushButton_Reduction");
@@ -405,7 +406,8 @@ void TestBackupDialog::restoreRunsOffTheWindowThread()
     QCOMPARE(fileBytes(bankPath()), bank);
 
     halfway.letGo();
-    QTRY_COMPARE(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)));
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("还原:%1文件成功.").arg(kBackupTime.toString(Qt::TextDate)),
+                              kEventWaitMs);
     QVERIFY(!bar->isVisible());
     QCOMPARE(answerOf(103), QStringLiteral("A"));
     click("pushButton");

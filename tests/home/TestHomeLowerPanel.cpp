@@ -5,6 +5,8 @@
 #include "core/SecretSettings.h"
 #include "dialogs/MyMessageBox.h"
 #include "home/HomePageDownUi.h"
+#include "online/DownLoadQThread.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramLog.h"
@@ -111,12 +113,13 @@ void TestHomeLowerPanel::cleanup()
 
 HomePageDownUi *TestHomeLowerPanel::answeredPanel()
 {
-    QSignalSpy served(m_server, &LoopbackHttpServer::requestReceived);
     auto *panel = new HomePageDownUi;
-    if (!served.wait(5000))
-        return panel;
-    // The reply is read on the next turns of the event loop.
-    QTest::qWait(200);
+    // The request ends in its helper's finished signal, which the panel has taken by then.
+    auto *network = panel->findChild<DownLoadQThread *>();
+    if (network) {
+        QSignalSpy finished(network, &DownLoadQThread::sendGetJsonFinish);
+        finished.wait(kEventWaitMs);
+    }
     return panel;
 }
 
@@ -210,7 +213,7 @@ void TestHomeLowerPanel::replies()
     QScopedPointer<HomePageDownUi> panel(answeredPanel());
     panel->resize(1000, 200);
     panel->show();
-    QVERIFY(QTest::qWaitForWindowExposed(panel.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(panel.data(), kEventWaitMs));
     QCOMPARE(visibleCaptions(*panel), shown);
     if (!clicked.isEmpty())
         clickLink(*panel, clicked);
@@ -240,7 +243,7 @@ void TestHomeLowerPanel::linkNamesShowAsTheyAre()
     panel->resize(1000, 200);
     panel->show();
     QApplication::setActiveWindow(panel.data());
-    QVERIFY(QTest::qWaitForWindowActive(panel.data()));
+    QVERIFY(QTest::qWaitForWindowActive(panel.data(), kEventWaitMs));
     QCOMPARE(visibleCaptions(*panel), (QStringList{"A&B", "<b>粗</b>", "两行\n标题"}));
     // No name marks a shortcut: Alt+B presses nothing.
     QToolButton *ampersand = linkButtons(*panel).at(0);
@@ -266,7 +269,7 @@ void TestHomeLowerPanel::networkErrorShowsFormButtons()
                             QStringLiteral("http://127.0.0.1:%1/").arg(port));
     QScopedPointer<HomePageDownUi> panel(new HomePageDownUi);
     panel->show();
-    QTRY_COMPARE(visibleCaptions(*panel), kFormCaptions);
+    QTRY_COMPARE_WITH_TIMEOUT(visibleCaptions(*panel), kFormCaptions, kEventWaitMs);
     QTest::mouseClick(linkButtons(*panel).at(3), Qt::LeftButton);
     QCOMPARE(m_opened, QList<QUrl>());
 }

@@ -1,5 +1,6 @@
 #include "core/PublicData.h"
 #include "home/HomePageUpUi.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -140,7 +141,7 @@ void TestHomeTopBar::buttonIds()
     window.resize(1400, 600);
     bar->resize(1400, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy ids(bar, &HomePageUpUi::sendButtonClieckId);
     auto *child = bar->findChild<QPushButton *>(button);
     QVERIFY(child);
@@ -160,7 +161,7 @@ void TestHomeTopBar::windowButtonsReachParent()
     auto *bar = new HomePageUpUi(&window);
     bar->resize(1400, 600);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     QSignalSpy ids(bar, &HomePageUpUi::sendButtonClieckId);
     for (const char *name : {"pushButton_skin", "pushButton_min", "pushButton_exit"})
         QTest::mouseClick(bar->findChild<QPushButton *>(name), Qt::LeftButton);
@@ -306,7 +307,7 @@ void TestHomeTopBar::subjectRowShowsTheBackground()
     window.resize(1024, 490);
     bar->resize(window.size());
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     // The half paints its picture itself, under the window buttons and the content alike.
     QWidget *background = bar;
     const QImage seen = background->grab().toImage();

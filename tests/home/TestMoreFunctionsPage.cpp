@@ -1,6 +1,7 @@
 #include "core/PublicData.h"
 #include "home/MoreFuntionsUi.h"
 #include "records/ExamOutlineWidget.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -144,7 +145,7 @@ void TestMoreFunctionsPage::pressesReachWindow()
     MoreFuntionsUi page;
     page.resize(1000, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     QSignalSpy presses(&page, &MoreFuntionsUi::sendCellPress);
     QWidget *tile = tileNamed(page, caption);
     QVERIFY(tile);
@@ -160,7 +161,7 @@ void TestMoreFunctionsPage::outlineOpensAndReturns()
     page.setSkinColor("240,120,160,255");
     page.resize(1000, 600);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     QSignalSpy presses(&page, &MoreFuntionsUi::sendCellPress);
     auto *tiles = page.findChild<QWidget *>("widget_Normal");
 
@@ -172,7 +173,7 @@ void TestMoreFunctionsPage::outlineOpensAndReturns()
 
     QTest::mouseClick(first->findChild<QPushButton *>("pushButton_return"), Qt::LeftButton);
     QVERIFY(tiles->isVisible());
-    QTRY_VERIFY(!first);
+    QTRY_VERIFY_WITH_TIMEOUT(!first, kEventWaitMs);
 
     QTest::mouseClick(tileNamed(page, "考试指南"), Qt::LeftButton);
     auto *second = page.findChild<ExamOutlineWidget *>();

@@ -1,4 +1,5 @@
 #include "home/MyTxtBook.h"
+#include "support/EventWait.h"
 
 #include <QPointer>
 #include <QPushButton>
@@ -22,7 +23,7 @@ void TestMyTxtBook::opensEmpty()
 {
     MyTxtBook book;
     book.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    QVERIFY(QTest::qWaitForWindowExposed(&book, kEventWaitMs));
     auto *table = book.findChild<QTableView *>(QStringLiteral("tableView"));
     QVERIFY(!table->model() || table->model()->rowCount() == 0);
     auto *editor = book.findChild<QTextEdit *>(QStringLiteral("textEdit"));
@@ -34,7 +35,7 @@ void TestMyTxtBook::editButtonChangesNothing()
 {
     MyTxtBook book;
     book.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    QVERIFY(QTest::qWaitForWindowExposed(&book, kEventWaitMs));
     auto *editor = book.findChild<QTextEdit *>(QStringLiteral("textEdit"));
     editor->setPlainText(QStringLiteral("note"));
     QTest::mouseClick(book.findChild<QPushButton *>(QStringLiteral("pushButton_2")), Qt::LeftButton);
@@ -46,7 +47,7 @@ void TestMyTxtBook::closeButtonDeletesIt()
 {
     QPointer<MyTxtBook> book = new MyTxtBook;
     book->show();
-    QVERIFY(QTest::qWaitForWindowExposed(book));
+    QVERIFY(QTest::qWaitForWindowExposed(book, kEventWaitMs));
     QTest::mouseClick(book->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     QVERIFY(!book->isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -59,7 +60,7 @@ void TestMyTxtBook::skinColoursTheEditButton()
     book.setSkinColor(QStringLiteral("251,65,65,255"));
     book.setSkinColor(QString());
     book.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&book));
+    QVERIFY(QTest::qWaitForWindowExposed(&book, kEventWaitMs));
     auto *edit = book.findChild<QPushButton *>(QStringLiteral("pushButton_2"));
     // A corner of the button, inside its rounding and away from its text.
     QCOMPARE(edit->grab().toImage().pixelColor(8, 8), QColor(251, 65, 65));

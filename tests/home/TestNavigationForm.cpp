@@ -1,6 +1,7 @@
 #include "home/NavigationForm.h"
 
 #include "core/PublicData.h"
+#include "support/EventWait.h"
 #include "widgets/PushButton.h"
 
 #include <QSignalSpy>
@@ -238,7 +239,7 @@ void TestNavigationForm::requestsDuringASlideAreIgnored()
         bar.bar->SLOTTimerHoverOut(frame);
     bar.bar->startHoverOut();
     QVERIFY(!bar.bar->isAnimating());
-    QTRY_COMPARE_WITH_TIMEOUT(bar.bar->x(), -160, 500);
+    QTRY_COMPARE_WITH_TIMEOUT(bar.bar->x(), -160, kEventWaitMs);
     QCOMPARE(hoverIn.count(), 0);
 }
 

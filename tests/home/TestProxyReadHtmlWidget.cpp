@@ -5,6 +5,7 @@
 #include "core/PublicData.h"
 #include "widgets/WebPageView.h"
 
+#include "support/EventWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ProgramFolder.h"
 #include "support/TempWorkDir.h"
@@ -104,7 +105,7 @@ void TestProxyReadHtmlWidget::folderOfTheSubject()
     PublicData::getPublicData()->subjectCode = code;
     ProxyReadHtmlWidget page;
     page.setSkinColor(QStringLiteral("255,127,167,255"));
-    QTRY_VERIFY(!m_site->requests().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!m_site->requests().isEmpty(), kEventWaitMs);
     QCOMPARE(requestedPaths().first(), QStringLiteral("/Agents/1125/pc/%1/kq_1/index.html").arg(folder));
 }
 
@@ -125,13 +126,14 @@ void TestProxyReadHtmlWidget::eachButtonRequestsItsPage()
     const QString colour = QStringLiteral("255,127,167,255");
     // The skin opens the first page at once.
     page.setSkinColor(colour);
-    QTRY_COMPARE(requestedPaths(), QStringList{"/Agents/1125/pc/kouqiangzhiye/kq_1/index.html"});
+    QTRY_COMPARE_WITH_TIMEOUT(requestedPaths(), QStringList{"/Agents/1125/pc/kouqiangzhiye/kq_1/index.html"},
+                              kEventWaitMs);
     auto *progress = page.findChild<QProgressBar *>(QStringLiteral("progressBar"));
-    QTRY_COMPARE(progress->value(), 100);
+    QTRY_COMPARE_WITH_TIMEOUT(progress->value(), 100, kEventWaitMs);
     QVERIFY(progress->styleSheet().contains(QStringLiteral("background-color: rgb(%1);").arg(colour)));
 
     QTest::mouseClick(button(page, number), Qt::LeftButton);
-    QTRY_COMPARE(requestedPaths().size(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(requestedPaths().size(), 2, kEventWaitMs);
     QCOMPARE(requestedPaths().last(), QStringLiteral("/Agents/1125/pc/kouqiangzhiye/kq_%1/index.html").arg(number));
     // Exactly the clicked button is filled; the others are outlined.
     for (int other = 1; other <= 3; ++other) {
@@ -172,13 +174,13 @@ void TestProxyReadHtmlWidget::linksOffTheSiteStayOutOfTheView()
     const auto anchor = [view, &link] {
         return view->page()->mainFrame()->findFirstElement(QStringLiteral("#") + link).geometry();
     };
-    QTRY_VERIFY(anchor().isValid());
+    QTRY_VERIFY_WITH_TIMEOUT(anchor().isValid(), kEventWaitMs);
     QSignalSpy loaded(view, &QWebView::loadFinished);
     const QUrl before = view->url();
     QVERIFY(!view->settings()->testAttribute(QWebSettings::PluginsEnabled));
     QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, anchor().center());
     if (loadsInView) {
-        QTRY_COMPARE(loaded.count(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(loaded.count(), 1, kEventWaitMs);
         QCOMPARE(view->url().path(), QStringLiteral("/Agents/1125/pc/kouqiangzhiye/kq_2/index.html"));
     } else {
         QTest::qWait(200);
@@ -213,7 +215,7 @@ void TestProxyReadHtmlWidget::viewTornDownWhileLoadingReportsNothing()
     WebPageView *view = WebPageView::create(&holder, error);
     QVERIFY2(view, qPrintable(error));
     view->load(QUrl(m_site->baseUrl() + QStringLiteral("/endless.html")));
-    QTRY_VERIFY(requestedPaths().contains(QStringLiteral("/endless.html")));
+    QTRY_VERIFY_WITH_TIMEOUT(requestedPaths().contains(QStringLiteral("/endless.html")), kEventWaitMs);
     // Whatever the engine reports while it is torn down must not reach a view that is
     // half gone, nor the widget told by it.
     bool tearingDown = false;

@@ -14,6 +14,7 @@
 #include "records/RecordListPage.h"
 #include "records/UserTextWidget.h"
 
+#include "support/EventWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
@@ -71,20 +72,22 @@ private:
             page.setSkin(QStringLiteral("blue"), QStringLiteral("95,182,2,255"));
             page.show();
             bar = page.findChild<NavigationForm *>();
-            if (barIn && !QTest::qWaitFor([this] { return !bar->isAnimating(); }))
+            if (barIn && !QTest::qWaitFor([this] { return !bar->isAnimating(); }, kEventWaitMs))
                 qWarning("the bar did not slide in");
         }
         // Lists still loading are waited for: their workers must not outlive the page's test.
         ~Page()
         {
-            const bool settled = QTest::qWaitFor([this] {
-                for (RecordListPage *list : page.findChildren<RecordListPage *>()) {
-                    if (list->isLoading())
-                        return false;
-                }
-                const NewKnowWidget *review = page.findChild<NewKnowWidget *>();
-                return !review || !review->isLoading();
-            });
+            const bool settled = QTest::qWaitFor(
+                [this] {
+                    for (RecordListPage *list : page.findChildren<RecordListPage *>()) {
+                        if (list->isLoading())
+                            return false;
+                    }
+                    const NewKnowWidget *review = page.findChild<NewKnowWidget *>();
+                    return !review || !review->isLoading();
+                },
+                kEventWaitMs);
             if (!settled)
                 qWarning("a list was still loading");
         }
@@ -235,7 +238,7 @@ void TestQuestionsMainUI::keyboardGoesToThePage()
     host->setSkin(QStringLiteral("blue"), QStringLiteral("95,182,2,255"));
     window.resize(1000, 700);
     window.show();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
     // From another page, as the learner comes.
     host->receiveButtonSlot(id == NavigationForm::TalkId ? NavigationForm::FindQuestionId : NavigationForm::TalkId);
     host->receiveButtonSlot(id);
@@ -250,14 +253,16 @@ void TestQuestionsMainUI::keyboardGoesToThePage()
     QTest::keyClick(focus, Qt::Key_Space);
     QCOMPARE(pressed.count(), 0);
     // Lists still loading finish before the bank goes.
-    QVERIFY(QTest::qWaitFor([host] {
-        for (RecordListPage *list : host->findChildren<RecordListPage *>()) {
-            if (list->isLoading())
-                return false;
-        }
-        const NewKnowWidget *review = host->findChild<NewKnowWidget *>();
-        return !review || !review->isLoading();
-    }));
+    QVERIFY(QTest::qWaitFor(
+        [host] {
+            for (RecordListPage *list : host->findChildren<RecordListPage *>()) {
+                if (list->isLoading())
+                    return false;
+            }
+            const NewKnowWidget *review = host->findChild<NewKnowWidget *>();
+            return !review || !review->isLoading();
+        },
+        kEventWaitMs));
 }
 
 void TestQuestionsMainUI::idOutsideTheBarChangesNothing()
@@ -295,7 +300,7 @@ void TestQuestionsMainUI::listsAreEmptiedOnEverySwitch()
     page.page.receiveButtonSlot(listId);
     QWidget *list = page.shown();
     auto *table = list->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
-    QTRY_VERIFY(table->rowCount() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(table->rowCount() > 0, kEventWaitMs);
     page.page.receiveButtonSlot(nextId);
     QCOMPARE(table->rowCount(), 0);
 }
@@ -441,7 +446,7 @@ void TestQuestionsMainUI::tabLeavesThePageUncovered()
     QFETCH(int, id);
     Page page;
     page.page.receiveButtonSlot(id);
-    QVERIFY(QTest::qWaitFor([&page] { return !page.bar->isAnimating(); }));
+    QVERIFY(QTest::qWaitFor([&page] { return !page.bar->isAnimating(); }, kEventWaitMs));
     // The pointer on the bar shows its tab.
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(page.bar->mapToGlobal(QPoint(5, 5))));
     QApplication::sendEvent(page.bar, &enter);

@@ -1,5 +1,6 @@
 #include "home/AddDataCell.h"
 #include "home/NormalAppForm.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 
 #include <QLabel>
@@ -128,7 +129,7 @@ void TestShortcutTiles::pressReachesParent()
     list->setData("默认应用项", QString(), items);
     page.resize(900, 300);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     auto *table = list->findChild<QTableWidget *>("tableWidget");
     QWidget *tile = table->cellWidget(0, 2);
     QTest::mousePress(tile, Qt::MouseButton(button), {}, QPoint(50, 50));
@@ -160,7 +161,7 @@ void TestShortcutTiles::headerFolds()
     list->setData("默认应用项", QString(), records(3));
     page.resize(900, 300);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     auto *indicator = list->findChild<QLabel *>("label_Stretch");
     auto *table = list->findChild<QTableWidget *>("tableWidget");
     auto *strip = list->findChild<QLabel *>("label_label");

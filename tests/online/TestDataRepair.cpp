@@ -11,6 +11,7 @@
 #include "support/CipherTestDatabase.h"
 #include "support/CraftedBank.h"
 #include "support/DownloadFileNames.h"
+#include "support/EventWait.h"
 #include "support/FileBytes.h"
 #include "support/FileSizeLimit.h"
 #include "support/LogCapture.h"
@@ -41,7 +42,6 @@ const char kPartnerPackage[] = "/installnew_N11_全国_口腔执业医师.zip";
 const char kLink[] = R"({"downlink":"%1p/install_N11_x.zip"})";
 const QByteArray kChangedPicture("a newer tu2");
 const QByteArray kBackupBytes("the learner's own backup");
-const int kRepairMs = 60000;
 const qint64 kFullDiskMarginBytes = 65536;
 
 bool writeBytes(const QString &path, const QByteArray &bytes)
@@ -228,7 +228,7 @@ void TestDataRepair::openDialog()
     m_dialog = new DataRecoveryWidget;
     m_dialog->setSkinColor(QStringLiteral("95,182,2,255"));
     m_dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(m_dialog, kEventWaitMs));
 }
 
 void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
@@ -242,7 +242,7 @@ void TestDataRepair::repairKeepsRecordsAndBringsTheNewBank()
     QTest::mouseClick(startButton(), Qt::LeftButton);
     QCOMPARE(startButton()->text(), QStringLiteral("开始修复"));
     QVERIFY2(status().startsWith(QStringLiteral("正在获取json.")), qPrintable(status()));
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
     QCoreApplication::processEvents();
 
     QCOMPARE(repaired.count(), 1);
@@ -282,7 +282,7 @@ void TestDataRepair::partnerEditionFetchesItsFixedPackage()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
     QCOMPARE(m_server->requests().size(), 1);
     QCOMPARE(QUrl::fromPercentEncoding(m_server->requests().first().path), QString::fromUtf8(kPartnerPackage));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
@@ -360,7 +360,7 @@ void TestDataRepair::failureChangesNothing()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kEventWaitMs);
     QTest::qWait(50);
 
     QVERIFY2(this->status().startsWith(status), qPrintable(this->status()));
@@ -395,12 +395,12 @@ void TestDataRepair::craftedReferences()
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
     if (refusal.isEmpty()) {
-        QVERIFY(repaired.wait(kRepairMs));
+        QVERIFY(repaired.wait(kEventWaitMs));
         QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
         QCOMPARE(CraftedBank::learnerWritesMisread(), QString());
         return;
     }
-    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kEventWaitMs);
     QVERIFY2(status().startsWith("数据包无效:") && status().contains(refusal), qPrintable(status()));
     QCOMPARE(repaired.count(), 0);
     QVERIFY(fileBytes(bank()) == m_bankBytes);
@@ -413,10 +413,10 @@ void TestDataRepair::retryAfterAFailureRepairs()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+    QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kEventWaitMs);
     servePackage(package("v2"));
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
 }
 
@@ -436,7 +436,7 @@ void TestDataRepair::mergeOnAFullDiskSaysWhy()
         FileSizeLimit fullDisk(static_cast<rlim_t>(largestWritten));
         QVERIFY(fullDisk.active());
         QTest::mouseClick(startButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kEventWaitMs);
     }
 
     QVERIFY2(status().startsWith(QStringLiteral("数据修复失败:写入[")) &&
@@ -455,7 +455,7 @@ void TestDataRepair::heldBankIsToldAsBusy()
         const BankLockHolder other(bank(), 600000);
         QVERIFY(other.held());
         QTest::mouseClick(startButton(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kRepairMs);
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("重新尝试"), kEventWaitMs);
         QCOMPARE(status(), QStringLiteral("数据修复失败:题库正被其他程序占用."));
         QCOMPARE(repaired.count(), 0);
     }
@@ -463,7 +463,7 @@ void TestDataRepair::heldBankIsToldAsBusy()
     QCOMPARE(fileBytes(backup()), kBackupBytes);
     // Once the lock has gone the same repair goes through.
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
 }
 
 void TestDataRepair::abandonDuringTheMergeChangesNothing()
@@ -475,7 +475,7 @@ void TestDataRepair::abandonDuringTheMergeChangesNothing()
         SqliteClass::instance(), &SqliteClass::sendCopyTable, this,
         [&merging, &stopped] {
             merging.storeRelease(1);
-            QDeadlineTimer deadline(kRepairMs);
+            QDeadlineTimer deadline(kEventWaitMs);
             while (!QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
                 QThread::msleep(5);
             stopped.storeRelease(QThread::currentThread()->isInterruptionRequested() ? 1 : 0);
@@ -484,13 +484,13 @@ void TestDataRepair::abandonDuringTheMergeChangesNothing()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kEventWaitMs);
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
     QTest::mouseClick(startButton(), Qt::LeftButton);
     // The close waited for the merge to stop.
     QCOMPARE(stopped.loadAcquire(), 1);
     disconnect(hold);
-    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kEventWaitMs);
     QTest::qWait(100);
 
     QCOMPARE(repaired.count(), 0);
@@ -520,7 +520,7 @@ void TestDataRepair::abandonWhileTheBankIsReplaced()
         [&merging, &goOn] {
             if (merging.fetchAndStoreOrdered(1) == 1)
                 return;
-            QDeadlineTimer deadline(kRepairMs);
+            QDeadlineTimer deadline(kEventWaitMs);
             while (goOn.loadAcquire() == 0 && !deadline.hasExpired())
                 QThread::msleep(5);
         },
@@ -529,7 +529,7 @@ void TestDataRepair::abandonWhileTheBankIsReplaced()
         if (copied != 0)
             return;
         replacing.storeRelease(1);
-        QDeadlineTimer deadline(kRepairMs);
+        QDeadlineTimer deadline(kEventWaitMs);
         while (goOn.loadAcquire() < 2 && !QThread::currentThread()->isInterruptionRequested() && !deadline.hasExpired())
             QThread::msleep(5);
     });
@@ -540,21 +540,21 @@ void TestDataRepair::abandonWhileTheBankIsReplaced()
     openDialog();
     QSignalSpy repaired(m_dialog.data(), &DataRecoveryWidget::sendDataRecovery);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(merging.loadAcquire() == 1, kEventWaitMs);
     goOn.storeRelease(1);
     if (heard) {
-        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("正在替换题库"), kRepairMs);
+        QTRY_COMPARE_WITH_TIMEOUT(startButton()->text(), QStringLiteral("正在替换题库"), kEventWaitMs);
         QVERIFY(!startButton()->isEnabled());
         QTest::keyClick(m_dialog, Qt::Key_Escape);
         QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
         QVERIFY(m_dialog && m_dialog->isVisible());
         QCOMPARE(status(), QStringLiteral("正在替换题库,不能放弃修复,请稍候."));
         goOn.storeRelease(2);
-        QVERIFY(repaired.wait(kRepairMs));
+        QVERIFY(repaired.wait(kEventWaitMs));
         QCOMPARE(status(), QStringLiteral("[数据修复完成]正在删除下载的更新文件."));
     } else {
         // The event loop stands still: the word that the bank is being replaced waits in its queue.
-        QDeadlineTimer deadline(kRepairMs);
+        QDeadlineTimer deadline(kEventWaitMs);
         while (replacing.loadAcquire() == 0 && !deadline.hasExpired())
             QThread::msleep(5);
         QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
@@ -573,7 +573,7 @@ void TestDataRepair::abandonWhileTheBankIsReplaced()
     QTest::qWait(100);
     QCOMPARE(repaired.count(), 1);
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kEventWaitMs);
 }
 
 void TestDataRepair::downloadShowsItsShareAndStopsOnClose_data()
@@ -599,7 +599,7 @@ void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
     openDialog();
     QTest::mouseClick(startButton(), Qt::LeftButton);
     const QRegularExpression share(QStringLiteral("^正在下载db数据包\\.([1-9]\\d?)%$"));
-    QTRY_VERIFY2_WITH_TIMEOUT(share.match(status()).hasMatch(), qPrintable(status()), kRepairMs);
+    QTRY_VERIFY2_WITH_TIMEOUT(share.match(status()).hasMatch(), qPrintable(status()), kEventWaitMs);
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
     QVERIFY(QFileInfo("DataRecovery").isDir());
 
@@ -609,7 +609,7 @@ void TestDataRepair::downloadShowsItsShareAndStopsOnClose()
         QTest::mouseClick(m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton")), Qt::LeftButton);
     else
         QTest::keyClick(m_dialog, Qt::Key_Escape);
-    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kEventWaitMs);
     QCOMPARE(QDir("DataRecovery").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QVERIFY(fileBytes(bank()) == m_bankBytes);
     QCOMPARE(fileBytes(backup()), kBackupBytes);
@@ -627,7 +627,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     m_server->setRoute(kPackagePath, route);
     openDialog();
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kEventWaitMs);
     const QString program = QDir::currentPath();
     {
         LogCapture log;
@@ -639,7 +639,7 @@ void TestDataRepair::anotherStartLeavesTheRunningRepairAlone()
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
 
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kEventWaitMs);
     LogCapture log;
     LeftoverCleanup::startRemoving(program, subject());
     QThreadPool::globalInstance()->waitForDone();
@@ -660,14 +660,14 @@ void TestDataRepair::repairBesideAnotherCopysCleanUp()
         QVERIFY(other.isHeld());
         QTest::mouseClick(startButton(), Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("另一个运行中的程序正在整理程序文件夹,请稍后重试."),
-                                  kRepairMs);
+                                  kEventWaitMs);
         QVERIFY2(other.isHeld(), "the window waited for the other copy");
         QCOMPARE(startButton()->text(), QStringLiteral("重新尝试"));
         QCOMPARE(fileBytes("DataRecovery/stale/MedicalDB.db"), QByteArray("stale"));
         QCOMPARE(m_server->requests().size(), 1);
     }
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
 }
 
@@ -683,7 +683,7 @@ void TestDataRepair::secondRepairLeavesTheRunningOneAlone()
     m_server->setRoute(kPackagePath, route);
     openDialog();
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kRepairMs);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadFileNames::partSize("DataRecovery", "installnew_N11_x.zip") > 0, kEventWaitMs);
 
     QPointer<DataRecoveryWidget> other = new DataRecoveryWidget;
     other->show();
@@ -692,16 +692,16 @@ void TestDataRepair::secondRepairLeavesTheRunningOneAlone()
     auto *otherStatus = other->findChild<QLabel *>(QStringLiteral("label_text"));
     QTest::mouseClick(otherStart, Qt::LeftButton);
     QTRY_COMPARE_WITH_TIMEOUT(otherStatus->text(), QStringLiteral("另一个运行中的程序正在修复数据,请稍后重试."),
-                              kRepairMs);
+                              kEventWaitMs);
     QCOMPARE(otherStart->text(), QStringLiteral("重新尝试"));
     QCOMPARE(DownloadFileNames::partsOf("DataRecovery", "installnew_N11_x.zip").size(), 1);
     QCOMPARE(startButton()->text(), QStringLiteral("放弃修复"));
 
     QTest::mouseClick(startButton(), Qt::LeftButton);
-    QTRY_VERIFY(m_dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_dialog.isNull(), kEventWaitMs);
     servePackage(package("v2"));
     QTest::mouseClick(otherStart, Qt::LeftButton);
-    QVERIFY(repaired.wait(kRepairMs));
+    QVERIFY(repaired.wait(kEventWaitMs));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQue where queId in (125, 126)").toInt(), 2);
     delete other;
 }

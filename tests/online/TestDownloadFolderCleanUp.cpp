@@ -2,6 +2,7 @@
 #include "online/LeftoverCleanup.h"
 #include "online/PackageInstallTask.h"
 #include "support/DownloadFileNames.h"
+#include "support/EventWait.h"
 #include "support/InstallGate.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SubjectPackage.h"
@@ -96,11 +97,11 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
         download.reset(new DownLoadQThread);
         QCOMPARE(download->downloadFile(m_server->baseUrl() + "installnew_N13_new.zip", "IniFilePath"), 0);
         QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partSize("IniFilePath", "installnew_N13_new.zip"), qint64(50000),
-                                  10000);
+                                  kEventWaitMs);
     } else if (underWay == "install") {
         QVERIFY(SubjectPackage::write(QFileInfo("IniFilePath/installnew_N13_new.zip").absoluteFilePath()));
         install = PackageInstallTask::start("IniFilePath/installnew_N13_new.zip", "data/installnew_N13_new");
-        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), kEventWaitMs);
     }
     const QStringList before = entries();
 
@@ -115,7 +116,7 @@ void TestDownloadFolderCleanUp::nothingGoesWhileTheFolderIsInUse()
         } else {
             QSignalSpy finished(install.data(), &PackageInstallTask::finished);
             gate.release();
-            QVERIFY(finished.wait(20000));
+            QVERIFY(finished.wait(kEventWaitMs));
             QCOMPARE(finished.first().first().toBool(), true);
         }
         LeftoverCleanup::removeUnusedDownloads("IniFilePath");

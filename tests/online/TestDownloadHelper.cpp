@@ -3,6 +3,7 @@
 #include "online/DownLoadQThread.h"
 #include "online/PackageUnpacker.h"
 #include "support/DownloadFileNames.h"
+#include "support/EventWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherCopysFolderHold.h"
@@ -108,7 +109,7 @@ void TestDownloadHelper::downloadIntoNewNestedFolder()
     QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
     QSignalSpy progress(&helper, &DownLoadQThread::sendUpdateDataProgress);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "p/installnew_a.zip", "one\\two/three"), 0);
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(kEventWaitMs));
     const QFileInfo path(done.first().first().toString());
     QCOMPARE(path.path(), QString("one/two/three"));
     QVERIFY2(DownloadFileNames::isDownloadOf(path.fileName(), "installnew_a.zip"), qPrintable(path.fileName()));
@@ -129,7 +130,7 @@ void TestDownloadHelper::decodedChineseFileName()
     DownLoadQThread helper;
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + QString::fromLatin1(encoded), "IniFilePath"), 0);
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(kEventWaitMs));
     const QFileInfo path(done.first().first().toString());
     QCOMPARE(path.path(), QString("IniFilePath"));
     QVERIFY2(DownloadFileNames::isDownloadOf(path.fileName(), "installnew_N11_全国_口腔执业医师.zip"),
@@ -148,7 +149,7 @@ void TestDownloadHelper::chunkedBodyWithoutLength()
     DownLoadQThread helper;
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "c.zip", "IniFilePath"), 0);
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(kEventWaitMs));
     QCOMPARE(readFile(done.first().first().toString()), route.body);
 }
 
@@ -204,7 +205,7 @@ void TestDownloadHelper::failedDownloadsLeaveNoFile()
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
     QCOMPARE(helper.downloadFile(address, "IniFilePath"), 0);
-    QVERIFY(failed.wait(10000));
+    QVERIFY(failed.wait(kEventWaitMs));
     QTest::qWait(50);
     QCOMPARE(failed.count(), 1);
     QVERIFY(failed.first().first().value<QNetworkReply::NetworkError>() != QNetworkReply::NoError);
@@ -227,7 +228,7 @@ void TestDownloadHelper::deletedWhileDownloading()
     QSignalSpy done(helper, &DownLoadQThread::sendDownFileFinish);
     QSignalSpy failed(helper, &DownLoadQThread::sendNetworkError);
     QCOMPARE(helper->downloadFile(m_server->baseUrl() + "held.zip", "IniFilePath"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partSize("IniFilePath", "held.zip"), qint64(50000), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadFileNames::partSize("IniFilePath", "held.zip"), qint64(50000), kEventWaitMs);
     delete helper;
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     QCOMPARE(done.count(), 0);
@@ -252,7 +253,7 @@ void TestDownloadHelper::twoDownloadsOfOnePackage()
     QCOMPARE(first.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
     QCOMPARE(second.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
     QCOMPARE(DownloadFileNames::partsOf("IniFilePath", "installnew_a.zip").size(), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(!first.isRunning() && !second.isRunning(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!first.isRunning() && !second.isRunning(), kEventWaitMs);
 
     QCOMPARE(firstFailed.count() + secondFailed.count(), 0);
     QCOMPARE(firstDone.count(), 1);
@@ -282,7 +283,7 @@ void TestDownloadHelper::noStartWhileAnotherCopyEmptiesTheFolder()
     other.letGo();
     QSignalSpy done(&helper, &DownLoadQThread::sendDownFileFinish);
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "installnew_a.zip", "IniFilePath"), 0);
-    QVERIFY(done.wait(10000));
+    QVERIFY(done.wait(kEventWaitMs));
 }
 
 void TestDownloadHelper::refusedRequests_data()
@@ -346,7 +347,7 @@ void TestDownloadHelper::writeFailure()
         FileSizeLimit limit(64 * 1024);
         QVERIFY(limit.active());
         QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
-        ended = failed.wait(10000);
+        ended = failed.wait(kEventWaitMs);
     }
 
     QVERIFY(ended);
@@ -385,7 +386,7 @@ void TestDownloadHelper::roomIsCheckedBeforeWriting()
     QSignalSpy progress(&helper, &DownLoadQThread::sendUpdateDataProgress);
 
     QCOMPARE(helper.downloadFile(m_server->baseUrl() + "big.zip", "IniFilePath"), 0);
-    QVERIFY(downloaded ? done.wait(10000) : failed.wait(10000));
+    QVERIFY(downloaded ? done.wait(kEventWaitMs) : failed.wait(kEventWaitMs));
 
     QCOMPARE(helper.failedOnDisk(), !downloaded);
     if (downloaded) {
@@ -409,7 +410,7 @@ void TestDownloadHelper::jsonUnreachable()
     connect(&helper, &DownLoadQThread::sendGetJsonFinish, this, [&order] { order << 1; });
     connect(&helper, &DownLoadQThread::sendNetworkError, this, [&order] { order << 2; });
     QCOMPARE(helper.getJson(address), 0);
-    QVERIFY(failed.wait(10000));
+    QVERIFY(failed.wait(kEventWaitMs));
     QCOMPARE(order, (QList<int>{1, 2}));
     QCOMPARE(finished.first().first().toByteArray(), QByteArray());
     QCOMPARE(helper.requestError(), QNetworkReply::ConnectionRefusedError);
@@ -421,7 +422,7 @@ void TestDownloadHelper::jsonBodyArrivesWithItsQuery()
     DownLoadQThread helper;
     QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
     QCOMPARE(helper.getJson(m_server->baseUrl() + "mobi/verData.php?type=android"), 0);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kEventWaitMs));
     QCOMPARE(finished.first().first().toByteArray(), QByteArray(R"([{"name":"a"}])"));
     QCOMPARE(helper.requestError(), QNetworkReply::NoError);
     QCOMPARE(m_server->requests().last().query, QByteArray("type=android"));
@@ -446,7 +447,7 @@ void TestDownloadHelper::jsonOverTheCap()
     QSignalSpy finished(&helper, &DownLoadQThread::sendGetJsonFinish);
     QSignalSpy failed(&helper, &DownLoadQThread::sendNetworkError);
     QCOMPARE(helper.getJson(m_server->baseUrl() + "list.php"), 0);
-    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.wait(kEventWaitMs));
     QTest::qWait(20);
     QCOMPARE(finished.count(), 1);
     QCOMPARE(failed.count(), refused ? 1 : 0);

@@ -2,6 +2,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "online/ui/FeedBaceDialog.h"
+#include "support/EventWait.h"
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
@@ -132,7 +133,7 @@ Items TestFeedbackDialog::waitForItems()
 {
     if (m_server->requests().isEmpty()) {
         QSignalSpy received(m_server.data(), &LoopbackHttpServer::requestReceived);
-        received.wait(10000);
+        received.wait(kEventWaitMs);
     }
     return m_server->requests().isEmpty() ? Items() : LoopbackHttpServer::formItems(m_server->requests().last().query);
 }
@@ -212,7 +213,7 @@ void TestFeedbackDialog::outcomes()
         }
     }
     if (notice.isEmpty()) {
-        QTRY_VERIFY(Driver::button(dialog, "pushButton_submit")->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(Driver::button(dialog, "pushButton_submit")->isEnabled(), kEventWaitMs);
         QTest::qWait(50);
         QCOMPARE(Driver::notice(), QString());
         QVERIFY(dialog && dialog->isVisible());
@@ -252,7 +253,7 @@ void TestFeedbackDialog::outcomes()
     QVERIFY(dialog && dialog->isVisible());
     Driver::dismissNotice();
     if (closes) {
-        QTRY_VERIFY(dialog.isNull());
+        QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
     } else {
         QTest::qWait(50);
         QVERIFY(dialog && dialog->isVisible());
@@ -275,13 +276,13 @@ void TestFeedbackDialog::misbehavingServiceKeepsTheReport()
     Driver::write(dialog, "网络不好时写的", kTel);
     Driver::press(dialog, "pushButton_submit");
     // Told as when the service cannot be reached, and kept for a later start.
-    QVERIFY(QTest::qWaitFor([] { return !Driver::notice().isEmpty(); }, kShortRequestTimeLimitMs * 10));
+    QVERIFY(QTest::qWaitFor([] { return !Driver::notice().isEmpty(); }, kEventWaitMs));
     QCOMPARE(Driver::notice(), QString("提交成功"));
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '002' and userNote = '网络不好时写的'")
                  .toInt(),
              1);
     Driver::dismissNotice();
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
 }
 
 void TestFeedbackDialog::longRefusalIsCutToABoxOfNormalSize_data()
@@ -310,7 +311,7 @@ void TestFeedbackDialog::longRefusalIsCutToABoxOfNormalSize()
     QVERIFY(visible.size() > 100);
     // The box keeps about the size of its form, its button on the screen.
     MyMessageBox *box = Driver::boxes().first();
-    QTRY_VERIFY(box->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(box->isVisible(), kEventWaitMs);
     QVERIFY2(box->width() <= 800 && box->height() <= 600,
              qPrintable(QString("%1 x %2").arg(box->width()).arg(box->height())));
     // Every line of it shows: the label is as tall as its wrapped text.
@@ -342,7 +343,7 @@ void TestFeedbackDialog::refusalLeavesTheDialogForAnotherTry()
     QVERIFY(LoopbackHttpServer::formItems(m_server->requests().last().query)
                 .contains(qMakePair(QString("con"), QString("第一次"))));
     Driver::dismissNotice();
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
 }
 
 void TestFeedbackDialog::failedStore_data()
@@ -494,7 +495,7 @@ void TestFeedbackDialog::tricklingReplyEndsAtTheDeadline()
     trickling.trickleMs = 200;
     m_server->setRoute(path.toLatin1(), trickling);
     QPointer<FeedBaceDialog> dialog = open(kind);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), kEventWaitMs));
     QPushButton *submit = Driver::button(dialog, "pushButton_submit");
     const QImage enabled = submit->grab().toImage();
     Driver::write(dialog, "慢慢来", kTel);
@@ -503,7 +504,7 @@ void TestFeedbackDialog::tricklingReplyEndsAtTheDeadline()
     const QImage waiting = submit->grab().toImage();
     const QPoint middle(waiting.width() / 2, 2);
     QVERIFY2(waiting.pixelColor(middle) != enabled.pixelColor(middle), qPrintable(waiting.pixelColor(middle).name()));
-    QVERIFY(Driver::waitForNotice(20000));
+    QVERIFY(Driver::waitForNotice());
     QCOMPARE(Driver::notice(), QString("提交成功"));
     QCOMPARE(SmallBankCopy::scalar(QString("select count(*) from tQueLog where type = '%1'").arg(outboxType)).toInt(),
              1);
@@ -530,7 +531,7 @@ void TestFeedbackDialog::closingWhilePendingKeepsTheReport()
     Driver::press(dialog, "pushButton_submit");
     QVERIFY(waitForItems().size() > 0);
     Driver::press(dialog, "pushButton_cancel");
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
     // The request is abandoned; what the learner wrote waits in the outbox.
     const QString kept =
         QString("select count(*) from tQueLog where type = '%1' and userNote = '不等了'").arg(outboxType);
@@ -567,7 +568,7 @@ void TestFeedbackDialog::startsOnTheMessageAndTabLeavesIt()
 {
     QFETCH(int, kind);
     QPointer<FeedBaceDialog> dialog = open(kind);
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     QCOMPARE(QApplication::focusWidget(), dialog->findChild<QTextEdit *>("textEdit"));
     // Space types into the message; it does not close the dialog.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
@@ -584,7 +585,7 @@ void TestFeedbackDialog::placeholderIsLighterThanANumber()
     // No number of the user's: the field shows its placeholder.
     PublicData::writeConfig("User/Tel", "");
     QPointer<FeedBaceDialog> dialog = open(FeedBaceDialog::QuestionError);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, kEventWaitMs));
     QLineEdit *field = Driver::telephoneField(dialog);
     QVERIFY(field->text().isEmpty());
     const auto darkest = [field] {

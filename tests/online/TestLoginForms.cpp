@@ -1,5 +1,6 @@
 #include "online/ui/LoginDialog.h"
 #include "online/ui/RetrievePasswordDialog.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
@@ -146,7 +147,7 @@ void TestLoginForms::secondPressKeepsTheCount()
     dialog.receiveRegisterTimer();
     QCOMPARE(verify->text(), QString("验证(84)"));
     // The real timer ticks once a second after the press.
-    QTRY_COMPARE_WITH_TIMEOUT(verify->text(), QString("验证(83)"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(verify->text(), QString("验证(83)"), kEventWaitMs);
 }
 
 void TestLoginForms::closingEndsTheCountdown()
@@ -183,7 +184,7 @@ void TestLoginForms::dragOnlyByTheTitleBar()
     dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->move(200, 200);
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), kEventWaitMs));
     const QPoint start = dialog->pos();
     QWidget *target = dialog->childAt(press) ? dialog->childAt(press) : dialog.data();
     const QPoint local = target->mapFrom(dialog.data(), press);

@@ -1,5 +1,6 @@
 #include "core/PublicData.h"
 #include "online/DownloadNetworkManager.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
@@ -77,7 +78,7 @@ TestPackageDownloader::Run TestPackageDownloader::download(int kind, const QStri
     manager.setUrl(kind, url);
     manager.setFilePath(m_folder->path());
     manager.startDownload();
-    if (!finished.wait(10000))
+    if (!finished.wait(kEventWaitMs))
         return run;
     QTest::qWait(50);
     if (finished.count() != 1)

@@ -8,6 +8,7 @@
 #include "online/ui/SelectSubjectsDialog.h"
 #include "support/CancelFirstKeys.h"
 #include "support/DeepFolderPackage.h"
+#include "support/EventWait.h"
 #include "support/InstallGate.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
@@ -224,11 +225,11 @@ SelectSubjectsDialog *TestSubjectCatalogue::openCatalogue()
     dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     // Each test checks what came: the tree or a notice.
-    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0 || !notice().isEmpty(); }, 10000))
+    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0 || !notice().isEmpty(); }, kEventWaitMs))
         qWarning("the catalogue brought neither a tree nor a notice");
     // The learner opens every group and area; an area's rows come over a few turns of the loop.
     expandEverything(tree);
-    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, kEventWaitMs))
         qWarning("the catalogue's rows were not made");
     // A row's buttons take clicks once they are laid out.
     const QList<SelectSubjectCell *> rows = treeRows(dialog);
@@ -238,7 +239,7 @@ SelectSubjectsDialog *TestSubjectCatalogue::openCatalogue()
                 return row->isVisible() && row->findChild<QPushButton *>("pushButton_save")->width() > 0;
             });
         },
-        10000);
+        kEventWaitMs);
     if (!laidOut)
         qWarning("the catalogue's rows were not laid out");
     return dialog;
@@ -378,7 +379,7 @@ void TestSubjectCatalogue::search()
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
     edit->setText(term);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     QCOMPARE(searchLabels(dialog), labels);
     // A second search replaces the rows of the first.
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
@@ -392,7 +393,7 @@ void TestSubjectCatalogue::installFromTheCatalogue()
     SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(row), QString("正在下载"));
-    QVERIFY(switched.wait(20000));
+    QVERIFY(switched.wait(kEventWaitMs));
     const QString folder = "data/installnew_N11_全国_口腔执业医师";
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().toString(), folder);
@@ -414,7 +415,7 @@ void TestSubjectCatalogue::installOfAPackageUrl()
     dialog->show();
     dialog->start(m_server->baseUrl() + "p/package.zip", SelectSubjectsDialog::PackageMode);
     QCOMPARE(dialog->size(), QSize(740, 100));
-    QVERIFY(switched.wait(20000));
+    QVERIFY(switched.wait(kEventWaitMs));
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().toString(), QString("data"));
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data"));
@@ -431,7 +432,7 @@ void TestSubjectCatalogue::badPackageInstallsNothing()
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     SelectSubjectCell *row = rowNamed(dialog, "口腔执业医师");
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(notice().startsWith("科目安装失败:"), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(notice().startsWith("科目安装失败:"), kEventWaitMs);
     QCOMPARE(switched.count(), 0);
     QCOMPARE(buttonText(row), QString("下载"));
     QCOMPARE(QDir("data").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
@@ -460,11 +461,11 @@ void TestSubjectCatalogue::largeInstallLeavesTheWindowAnswering()
     SelectSubjectsDialog *dialog = openCatalogue();
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), kEventWaitMs);
 
     // Midway the bar shows how far the install is, and the dialog takes the learner's clicks.
     const QProgressBar *bar = dialog->findChild<QProgressBar *>();
-    QTRY_VERIFY(bar->value() > 0 && bar->value() < bar->maximum() / 2);
+    QTRY_VERIFY_WITH_TIMEOUT(bar->value() > 0 && bar->value() < bar->maximum() / 2, kEventWaitMs);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     ChoiceDialog *confirm = nullptr;
     for (QWidget *widget : QApplication::topLevelWidgets()) {
@@ -509,7 +510,7 @@ void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     QTest::mouseClick(rowNamed(dialog, "口腔执业医师")->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     if (installs)
-        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(gate.isHolding(), kEventWaitMs);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     ChoiceDialog *question = shownConfirmation();
     QVERIFY(question);
@@ -517,10 +518,10 @@ void TestSubjectCatalogue::exitQuestionGoesWhenTheDownloadEnds()
     gate.release();
 
     if (installs) {
-        QVERIFY(switched.wait(20000));
+        QVERIFY(switched.wait(kEventWaitMs));
         QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_N11_全国_口腔执业医师"));
     } else {
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), kEventWaitMs);
         QCOMPARE(switched.count(), 0);
         QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("./data/installnew_N13_current"));
     }
@@ -654,7 +655,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
         useRequestTimeLimitFor(routes.value(name));
         QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
         QCOMPARE(buttonText(row), QString("正在下载"));
-        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:%1.").arg(causes.value(name)), 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:%1.").arg(causes.value(name)), kEventWaitMs);
         // That download is over: the row offers it again and nothing of it is left.
         QCOMPARE(buttonText(row), QString("下载"));
         QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
@@ -666,7 +667,7 @@ void TestSubjectCatalogue::failedDownloadsLeaveTheNextOneFree()
     useRequestTimeLimitFor(routes.value(last));
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(buttonText(row), QString("正在下载"));
-    QVERIFY(switched.wait(20000));
+    QVERIFY(switched.wait(kEventWaitMs));
     QCOMPARE(switched.count(), 1);
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
     QCOMPARE(PublicData::readConfig("Data/DBPath"), QString("data/installnew_good"));
@@ -681,12 +682,12 @@ void TestSubjectCatalogue::failedDownloadKeepsTheSearchRowsLabel()
     dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
     dialog->findChild<QLineEdit *>("lineEdit_subject")->setText("口腔执业医师");
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
     QCOMPARE(table->rowCount(), 1);
     QWidget *row = table->cellWidget(0, 0);
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:服务器上没有这个文件."), kEventWaitMs);
     QCOMPARE(buttonText(row), QString("下载"));
     QCOMPARE(row->findChild<QLabel *>("label_text")->text(), QString("医学->全国->口腔执业医师"));
     QCOMPARE(buttonText(rowNamed(dialog, "口腔执业医师")), QString("下载"));
@@ -711,14 +712,14 @@ void TestSubjectCatalogue::downloadWithoutRoomSaysSo()
     QSignalSpy switched(dialog, &SelectSubjectsDialog::sendCurrentDBPath);
     SelectSubjectCell *row = rowNamed(dialog, "好的");
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:磁盘空间不足."), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(notice(), QString("科目没有下载:磁盘空间不足."), kEventWaitMs);
     QCOMPARE(buttonText(row), QString("下载"));
     QCOMPARE(QDir("IniFilePath").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
     dismissNotice();
 
     DownLoadQThread::setAssumedFreeBytes(-1);
     QTest::mouseClick(row->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
-    QVERIFY(switched.wait(20000));
+    QVERIFY(switched.wait(kEventWaitMs));
     QCOMPARE(switched.first().first().toString(), QString("data/installnew_good"));
 }
 
@@ -749,7 +750,7 @@ SelectSubjectsDialog *TestSubjectCatalogue::openLargeCatalogue(int subjects, int
     dialog->show();
     dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
-    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 20000))
+    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, kEventWaitMs))
         qWarning("the large catalogue brought no tree");
     return dialog;
 }
@@ -776,14 +777,15 @@ QStringList TestSubjectCatalogue::searchLabels(SelectSubjectsDialog *dialog)
         if (!table->cellWidget(row, 0)) {
             table->scrollTo(table->model()->index(row, 0), QAbstractItemView::PositionAtTop);
             // A row never made reads as no label. The tab just shown lays out its table first.
-            if (!QTest::qWaitFor([dialog, table, row] { return rowsMade(dialog) && table->cellWidget(row, 0); }, 20000))
+            if (!QTest::qWaitFor([dialog, table, row] { return rowsMade(dialog) && table->cellWidget(row, 0); },
+                                 kEventWaitMs))
                 qWarning("the search rows from %d on were not made", row);
         }
         QWidget *cell = table->cellWidget(row, 0);
         labels << (cell ? cell->findChild<QLabel *>("label_text")->text() : QString());
     }
     table->scrollToTop();
-    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, 20000))
+    if (!QTest::qWaitFor([dialog] { return rowsMade(dialog); }, kEventWaitMs))
         qWarning("the first search rows were not made again");
     tabs->setCurrentIndex(tab);
     return labels;
@@ -822,7 +824,7 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     // downloading one showing so.
     expandEverything(tree);
     tree->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const QList<SelectSubjectCell *> rows = treeRows(dialog);
     QVERIFY(!rows.isEmpty());
     const int first = rows.first()->cellId();
@@ -838,7 +840,7 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     edit->clear();
     QTest::mouseClick(search, Qt::LeftButton);
     QCOMPARE(table->rowCount(), subjects);
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const QStringList labels = searchLabels(dialog);
     QCOMPARE(labels.size(), subjects);
     QVERIFY(!labels.contains(QString()));
@@ -848,7 +850,7 @@ void TestSubjectCatalogue::largeCatalogueIsListedWhole()
     QCOMPARE(buttonText(table->cellWidget(0, 0)), QString("下载"));
     dialog->findChild<QTabWidget *>("tabWidget")->setCurrentIndex(1);
     table->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(table->cellWidget(subjects - 1, 0) && rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(table->cellWidget(subjects - 1, 0) && rowsMade(dialog), kEventWaitMs);
     QCOMPARE(buttonText(table->cellWidget(subjects - 1, 0)), QString("正在下载"));
 }
 
@@ -886,18 +888,18 @@ void TestSubjectCatalogue::rowsFollowTheView()
     tree->topLevelItem(2)->setExpanded(true);
     last->setExpanded(true);
     tree->scrollToItem(last, QAbstractItemView::PositionAtTop);
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     QVERIFY2(consecutiveFrom(rowNames(), 1450), qPrintable(rowNames().join(' ')));
 
     // With every area open, a few pages of rows are made wherever the view is, and no more.
     expandEverything(tree);
     tree->scrollToTop();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const int rowHeight = tree->visualItemRect(tree->topLevelItem(0)->child(0)->child(0)).height();
     const int fewPages = 3 * tree->viewport()->height() / rowHeight + 2;
     QVERIFY2(consecutiveFrom(rowNames(), 0), qPrintable(rowNames().join(' ')));
     QVERIFY2(rowNames().size() <= fewPages, qPrintable(QString::number(rowNames().size())));
-    QTRY_COMPARE(rowWidgets(), rowNames().size());
+    QTRY_COMPARE_WITH_TIMEOUT(rowWidgets(), rowNames().size(), kEventWaitMs);
 
     // A row that goes out of view and comes back shows what it showed: here, its download.
     SelectSubjectCell *first = rowNamed(dialog, "科目0");
@@ -906,13 +908,13 @@ void TestSubjectCatalogue::rowsFollowTheView()
     // The keyboard leaves the row, which the click gave it: a row that holds it stays made.
     tree->setFocus();
     tree->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     QVERIFY(rowNamed(dialog, "科目0") == nullptr);
     QCOMPARE(rowNames().last(), QString("科目1499"));
     QVERIFY2(rowNames().size() <= fewPages, qPrintable(QString::number(rowNames().size())));
-    QTRY_COMPARE(rowWidgets(), rowNames().size());
+    QTRY_COMPARE_WITH_TIMEOUT(rowWidgets(), rowNames().size(), kEventWaitMs);
     tree->scrollToTop();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     QVERIFY(rowNamed(dialog, "科目0"));
     QCOMPARE(buttonText(rowNamed(dialog, "科目0")), QString("正在下载"));
     QCOMPARE(buttonText(rowNamed(dialog, "科目1")), QString("下载"));
@@ -927,14 +929,14 @@ void TestSubjectCatalogue::searchOfEverythingFollowsTheView()
     dialog->findChild<QLineEdit *>("lineEdit_subject")->setText("科目");
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_searchsubject"), Qt::LeftButton);
     QCOMPARE(table->rowCount(), subjects);
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     // A few pages of rows wherever the view is, and no more.
     const int fewPages = 3 * table->viewport()->height() / table->rowHeight(0) + 3;
     QVERIFY2(searchRowWidgets(dialog) <= fewPages, qPrintable(QString::number(searchRowWidgets(dialog))));
     QCOMPARE(table->cellWidget(0, 0)->findChild<QLabel *>("label_text")->text(), QString("组0->区0->科目0"));
 
     table->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && table->cellWidget(subjects - 1, 0), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && table->cellWidget(subjects - 1, 0), kEventWaitMs);
     QCOMPARE(table->cellWidget(subjects - 1, 0)->findChild<QLabel *>("label_text")->text(),
              QStringLiteral("组9->区99->科目%1").arg(subjects - 1));
     QVERIFY(!table->cellWidget(0, 0));
@@ -942,7 +944,7 @@ void TestSubjectCatalogue::searchOfEverythingFollowsTheView()
 
     // The middle, reached by a jump of the bar, shows its own rows.
     table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum() / 2);
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const int middle = table->rowAt(0);
     QVERIFY(table->cellWidget(middle, 0));
     QCOMPARE(table->cellWidget(middle, 0)->findChild<QLabel *>("label_text")->text(),
@@ -960,16 +962,17 @@ void TestSubjectCatalogue::expandAllOnTheWholeCatalogue()
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     tree->topLevelItem(0)->setExpanded(true);
     tree->topLevelItem(0)->child(0)->setExpanded(true);
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), kEventWaitMs);
     tree->expandAll();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     QCOMPARE(treeRows(dialog).first()->subjectName(), QString("科目0"));
     tree->scrollToBottom();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && rowNamed(dialog, QStringLiteral("科目%1").arg(subjects - 1)), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && rowNamed(dialog, QStringLiteral("科目%1").arg(subjects - 1)),
+                             kEventWaitMs);
     tree->verticalScrollBar()->setValue(tree->verticalScrollBar()->maximum() / 2);
     tree->collapseAll();
     tree->expandAll();
-    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog) && !treeRows(dialog).isEmpty(), kEventWaitMs);
     delete dialog;
 }
 
@@ -986,10 +989,10 @@ void TestSubjectCatalogue::newSearchReplacesOneStillFilling()
         expected << QStringLiteral("组0->区%1->科目%2").arg(i / 50).arg(i);
     for (int i = 1400; i < 1500; ++i)
         expected << QStringLiteral("组2->区%1->科目%2").arg(i / 50).arg(i);
-    QTRY_COMPARE_WITH_TIMEOUT(searchLabels(dialog), expected, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(searchLabels(dialog), expected, kEventWaitMs);
     // Nothing of the first search is left in the table.
     auto *table = dialog->findChild<QTableWidget *>("tableWidget");
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const QList<SelectSubjectCell *> rows =
         table->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(!rows.isEmpty());
@@ -1013,7 +1016,7 @@ void TestSubjectCatalogue::tricklingCatalogueEndsAtTheDeadline()
     dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
     auto *title = dialog->findChild<QLabel *>("label_title");
     QCOMPARE(title->text(), QString("<b>正在加载科目目录...</b>"));
-    QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!notice().isEmpty(), kEventWaitMs);
     QCOMPARE(notice(), QString("科目目录没有下载:服务器长时间没有回应."));
     QCOMPARE(title->text(), QString("<b>下载/选择科目</b>"));
     QVERIFY(!barBusy(dialog));
@@ -1180,7 +1183,7 @@ void TestSubjectCatalogue::escClosesTheInnermost()
     m_server->setRoute(packagePath(kChineseName), held);
     QPointer<SelectSubjectsDialog> dialog = openCatalogue();
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     const auto pressEscape = [&dialog] {
         QWidget *focus = QApplication::focusWidget();
         QTest::keyClick(focus && focus->window() == dialog ? focus : dialog.data(), Qt::Key_Escape);
@@ -1241,7 +1244,7 @@ void TestSubjectCatalogue::tabShowsEachRowOfALongList()
     const int rows = 50;
     SelectSubjectsDialog *dialog = openLargeCatalogue(300);
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     QAbstractItemView *list = dialog->findChild<QTreeWidget *>("treeWidget");
     QWidget *before = list;
     if (searched) {
@@ -1254,7 +1257,7 @@ void TestSubjectCatalogue::tabShowsEachRowOfALongList()
         tree->topLevelItem(0)->setExpanded(true);
         tree->topLevelItem(0)->child(0)->setExpanded(true);
     }
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     before->setFocus(Qt::TabFocusReason);
     const QRect view(list->viewport()->mapToGlobal(QPoint()), list->viewport()->size());
     QStringList reached;
@@ -1266,7 +1269,7 @@ void TestSubjectCatalogue::tabShowsEachRowOfALongList()
         QVERIFY2(view.contains(QRect(focus->mapToGlobal(QPoint()), focus->size())), qPrintable(row->subjectName()));
         reached << row->subjectName();
         // The rows below come over a few turns of the event loop.
-        QTRY_VERIFY(rowsMade(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     }
     QStringList expected;
     for (int subject = 0; subject < rows; ++subject)
@@ -1322,7 +1325,7 @@ void TestSubjectCatalogue::tabWalksALongListToItsEnd()
     putBank("data/installnew_5");
     SelectSubjectsDialog *dialog = openLargeCatalogue(rows, rows);
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     QAbstractItemView *list = tree;
     QWidget *before = tree;
@@ -1335,7 +1338,7 @@ void TestSubjectCatalogue::tabWalksALongListToItsEnd()
         tree->topLevelItem(0)->setExpanded(true);
         tree->topLevelItem(0)->child(0)->setExpanded(true);
     }
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     dialog->layout()->activate();
     const QSize defaultSize = dialog->size();
     const QSize smallestSize = dialog->minimumSize();
@@ -1354,22 +1357,22 @@ void TestSubjectCatalogue::tabWalksALongListToItsEnd()
 
     // A walk at the other size, then the list scrolled to its end and back.
     dialog->resize(smallest ? defaultSize : smallestSize);
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     before->setFocus(Qt::TabFocusReason);
     tabWalk(dialog, true, forth.size());
     list->scrollToBottom();
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     list->scrollToTop();
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     dialog->resize(smallest ? smallestSize : defaultSize);
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
 
     before->setFocus(Qt::TabFocusReason);
     QCOMPARE(tabWalk(dialog, true, forth.size()), forth);
     QCOMPARE(tabWalk(dialog, false, back.size()), back);
 
     // Each row in view shows its whole name, or the name cut short and whole in its tooltip.
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     const QList<SelectSubjectCell *> shown =
         list->viewport()->findChildren<SelectSubjectCell *>(QString(), Qt::FindDirectChildrenOnly);
     QVERIFY(!shown.isEmpty());
@@ -1398,13 +1401,13 @@ void TestSubjectCatalogue::tabWalksTwoAreasTopToBottom()
     QFETCH(bool, upperFirst);
     SelectSubjectsDialog *dialog = openLargeCatalogue(10, 5);
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     QTreeWidgetItem *group = tree->topLevelItem(0);
     group->setExpanded(true);
     for (int area : upperFirst ? QList<int>{0, 1} : QList<int>{1, 0}) {
         group->child(area)->setExpanded(true);
-        QTRY_VERIFY(rowsMade(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     }
     QStringList forth;
     for (int subject = 0; subject < 10; ++subject)
@@ -1433,24 +1436,24 @@ void TestSubjectCatalogue::keyboardStaysWhereTheRowWent()
     QFETCH(bool, collapsed);
     SelectSubjectsDialog *dialog = openLargeCatalogue(200, 100);
     dialog->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(dialog));
+    QVERIFY(QTest::qWaitForWindowActive(dialog, kEventWaitMs));
     auto *tree = dialog->findChild<QTreeWidget *>("treeWidget");
     QTreeWidgetItem *area = tree->topLevelItem(0)->child(0);
     tree->topLevelItem(0)->setExpanded(true);
     area->setExpanded(true);
     tree->topLevelItem(0)->child(1)->setExpanded(true);
-    QTRY_VERIFY(rowsMade(dialog));
+    QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
     tree->setFocus(Qt::TabFocusReason);
     QCOMPARE(tabWalk(dialog, true, 3), (QStringList{"科目0", "科目1", "科目2"}));
 
     if (collapsed) {
         area->setExpanded(false);
-        QTRY_VERIFY(rowsMade(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
         QCOMPARE(QApplication::focusWidget(), tree);
         QCOMPARE(tabWalk(dialog, true, 1), QStringList{"科目100"});
     } else {
         tree->scrollToBottom();
-        QTRY_VERIFY(rowsMade(dialog));
+        QTRY_VERIFY_WITH_TIMEOUT(rowsMade(dialog), kEventWaitMs);
         QWidget *focus = QApplication::focusWidget();
         auto *row = focus ? qobject_cast<SelectSubjectCell *>(focus->parentWidget()) : nullptr;
         QVERIFY2(row, focus ? qPrintable(focus->objectName()) : "the keyboard is nowhere");

@@ -4,6 +4,7 @@
 #include "online/LeftoverCleanup.h"
 #include "online/ui/SelectSubjectCell.h"
 #include "online/ui/SelectSubjectsDialog.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherCopysFolderHold.h"
@@ -66,7 +67,7 @@ const char kCopyEnded[] = "ENDED";
 const char kSubjectName[] = "口腔执业医师";
 const char kSubjectFolder[] = "data/installnew_N11_x";
 // Long enough for any machine to show a window's thread that waits for the other copy.
-const unsigned long kOtherCopyHoldsMs = 15000;
+const unsigned long kOtherCopyHoldsMs = kEventWaitMs;
 
 void tellTheOtherCopy(const QByteArray &line)
 {
@@ -126,12 +127,12 @@ int runDownloadingCopy(int argc, char *argv[])
     dialog->show();
     dialog->start(QString(), SelectSubjectsDialog::CatalogueMode);
     auto *tree = dialog->findChild<QTreeWidget *>(QStringLiteral("treeWidget"));
-    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, 30000))
+    if (!QTest::qWaitFor([tree] { return tree->topLevelItemCount() > 0; }, kEventWaitMs))
         return 2;
     for (QTreeWidgetItemIterator it(tree, QTreeWidgetItemIterator::HasChildren); *it; ++it)
         (*it)->setExpanded(true);
     const QString subject = QString::fromUtf8(kSubjectName);
-    if (!QTest::qWaitFor([&dialog, &subject] { return downloadButtonOf(dialog, subject) != nullptr; }, 30000))
+    if (!QTest::qWaitFor([&dialog, &subject] { return downloadButtonOf(dialog, subject) != nullptr; }, kEventWaitMs))
         return 3;
     tellTheOtherCopy(kCopyReady);
     if (!waitForTheOtherCopy())
@@ -189,12 +190,12 @@ bool TestTwoCopiesSideBySide::startCopy(QProcess &copy, const QString &role)
     copy.setWorkingDirectory(QDir::currentPath());
     copy.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     copy.start(QCoreApplication::applicationFilePath(), QStringList());
-    return copy.waitForStarted();
+    return copy.waitForStarted(kEventWaitMs);
 }
 
 QByteArray TestTwoCopiesSideBySide::outputUpTo(QProcess &copy, QByteArray &output, const char *line)
 {
-    while (!output.contains(line) && copy.state() == QProcess::Running && copy.waitForReadyRead(60000))
+    while (!output.contains(line) && copy.state() == QProcess::Running && copy.waitForReadyRead(kEventWaitMs))
         output += copy.readAllStandardOutput();
     output += copy.readAllStandardOutput();
     return output;
@@ -231,8 +232,8 @@ void TestTwoCopiesSideBySide::bothDownloadOneSubject()
     QVERIFY(startCopy(second, kDownloadingRole));
     // The server runs on this thread: the copies' requests are answered while they are awaited.
     // Both have their catalogue before either downloads, so that the downloads run side by side.
-    QTRY_VERIFY_WITH_TIMEOUT(saidOrEnded(first, firstOutput, kCopyReady), 60000);
-    QTRY_VERIFY_WITH_TIMEOUT(saidOrEnded(second, secondOutput, kCopyReady), 60000);
+    QTRY_VERIFY_WITH_TIMEOUT(saidOrEnded(first, firstOutput, kCopyReady), kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(saidOrEnded(second, secondOutput, kCopyReady), kEventWaitMs);
     QVERIFY2(firstOutput.contains(kCopyReady), firstOutput.constData());
     QVERIFY2(secondOutput.contains(kCopyReady), secondOutput.constData());
     first.write("go\n");
@@ -243,11 +244,11 @@ void TestTwoCopiesSideBySide::bothDownloadOneSubject()
             return request.path == "/p/installnew_N11_x.zip";
         });
     };
-    QTRY_COMPARE_WITH_TIMEOUT(int(packageRequests()), 2, 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(int(packageRequests()), 2, kEventWaitMs);
     // Both were asked for before either copy came to its end: the downloads run side by side.
     QVERIFY(!saidOrEnded(first, firstOutput, kCopyEnded) && !saidOrEnded(second, secondOutput, kCopyEnded));
     QTRY_VERIFY_WITH_TIMEOUT(
-        saidOrEnded(first, firstOutput, kCopyEnded) && saidOrEnded(second, secondOutput, kCopyEnded), 120000);
+        saidOrEnded(first, firstOutput, kCopyEnded) && saidOrEnded(second, secondOutput, kCopyEnded), kEventWaitMs);
 
     const QByteArray installed = kCopyInstalled + QByteArray(kSubjectFolder);
     QVERIFY2(firstOutput.contains(installed), firstOutput.constData());
@@ -291,14 +292,14 @@ void TestTwoCopiesSideBySide::removalWhileTheOtherCopyHoldsTheFolder()
             otherStillHolds = !Platform::FolderLock(QDir::currentPath(), Platform::FolderLock::SharedIfFree).isHeld();
         },
         Qt::QueuedConnection);
-    QTRY_VERIFY_WITH_TIMEOUT(turned, 2 * int(kOtherCopyHoldsMs));
+    QTRY_VERIFY_WITH_TIMEOUT(turned, kEventWaitMs);
     QVERIFY2(otherStillHolds, "the window's thread waited until the other copy let go");
     QVERIFY(!QFileInfo::exists(subject));
 
     other.write("go\n");
     QVERIFY2(outputUpTo(other, output, kCopyEnded).contains(kCopyEnded), output.constData());
-    QVERIFY(other.waitForFinished(30000));
-    QTRY_COMPARE_WITH_TIMEOUT(hiddenEntriesOf("data"), QStringList(), 30000);
+    QVERIFY(other.waitForFinished(kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(hiddenEntriesOf("data"), QStringList(), kEventWaitMs);
 }
 
 // A large leftover goes while the program folder is free for the other copy's work: the start
@@ -326,7 +327,7 @@ void TestTwoCopiesSideBySide::cleanUpLetsGoBeforeALargeLeftoverGoes()
             const Platform::FolderLock probe(QDir::currentPath(), Platform::FolderLock::SharedIfFree);
             return probe.isHeld() && !hiddenEntriesOf("data").isEmpty();
         },
-        30000);
+        kEventWaitMs);
     QThreadPool::globalInstance()->waitForDone();
     QVERIFY(freeWhileItGoes);
     QCOMPARE(hiddenEntriesOf("data"), QStringList());

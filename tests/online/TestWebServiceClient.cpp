@@ -2,6 +2,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "online/WebServiceClient.h"
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/MisbehavingReplies.h"
@@ -86,7 +87,7 @@ LoopbackHttpServer::Request TestWebServiceClient::waitForRequest()
 {
     QSignalSpy received(m_server.data(), &LoopbackHttpServer::requestReceived);
     if (m_server->requests().isEmpty())
-        received.wait(10000);
+        received.wait(kEventWaitMs);
     return m_server->requests().isEmpty() ? LoopbackHttpServer::Request() : m_server->requests().last();
 }
 
@@ -199,7 +200,7 @@ void TestWebServiceClient::replies()
     QSignalSpy offline(&client, &LoginBaseClass::sendoffline);
     QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
     QCOMPARE(client.submitFeedback("c", "2026-12-13 08:00:00"), 0);
-    QVERIFY(ended.wait(10000));
+    QVERIFY(ended.wait(kEventWaitMs));
     // Anything late would show up while the loop runs once more.
     QTest::qWait(50);
 
@@ -235,7 +236,7 @@ void TestWebServiceClient::statuses()
     QSignalSpy offline(&client, &LoginBaseClass::sendoffline);
     QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
     QCOMPARE(client.submitQuestionError("c", 0, 1, "q"), 0);
-    QVERIFY(ended.wait(10000));
+    QVERIFY(ended.wait(kEventWaitMs));
 
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toInt(), isInteger ? status : -1);
@@ -274,7 +275,7 @@ void TestWebServiceClient::outboxKeepsWhatWasNotAccepted()
     QSignalSpy ended(client, &LoginBaseClass::sendRequestEnded);
     database->setWebClient(client);
     QCOMPARE(database->submitFeedbackLog(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), requests, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), requests, kEventWaitMs);
     // The run is over: a further request would have been started from the last outcome,
     // inside its signal, and would still be going.
     for (const QNetworkReply *reply : client->findChildren<QNetworkReply *>())
@@ -309,7 +310,7 @@ void TestWebServiceClient::nextSubmitFromTheOutcome()
             client.submitFeedback(QString("report %1").arg(++started), "2026-12-13 08:00:00");
     });
     QCOMPARE(client.submitFeedback("report 0", "2026-12-13 08:00:00"), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 4, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(ended.count(), 4, kEventWaitMs);
     QTest::qWait(50);
     QCOMPARE(ended.count(), 4);
     if (httpStatus != 0)
@@ -336,7 +337,7 @@ void TestWebServiceClient::misbehavingServiceEndsTheRequest()
     QSignalSpy ended(client, &LoginBaseClass::sendRequestEnded);
     database->setWebClient(client);
     QCOMPARE(database->submitFeedbackLog(), 0);
-    QVERIFY(ended.wait(kShortRequestTimeLimitMs * 10));
+    QVERIFY(ended.wait(kEventWaitMs));
     QTest::qWait(50);
 
     QCOMPARE(ended.count(), 1);
@@ -357,7 +358,7 @@ void TestWebServiceClient::logKeepsAnExcerptOfTheReply()
     WebServiceClient client;
     QSignalSpy ended(&client, &LoginBaseClass::sendRequestEnded);
     QCOMPARE(client.submitFeedback("c", "2026-12-13 08:00:00"), 0);
-    QVERIFY(ended.wait(10000));
+    QVERIFY(ended.wait(kEventWaitMs));
     QCOMPARE(log.count("回复不可用"), 1);
     for (const QString &line : qAsConst(log.messages)) {
         QVERIFY2(line.size() <= 1000, qPrintable(line.left(100)));
@@ -377,7 +378,7 @@ void TestWebServiceClient::secondSubmitAbandonsTheFirst()
     QCOMPARE(client.submitFeedback("second", "2026-12-13 08:00:01"), 0);
     QCOMPARE(ended.count(), 1);
     QCOMPARE(ended.first().first().toInt(), -1);
-    QVERIFY(finishes.wait(10000));
+    QVERIFY(finishes.wait(kEventWaitMs));
     QTest::qWait(50);
     QCOMPARE(finishes.count(), 1);
     QCOMPARE(ended.count(), 2);

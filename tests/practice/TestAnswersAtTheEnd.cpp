@@ -14,6 +14,7 @@
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
 #include "support/EndWatcher.h"
+#include "support/EventWait.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
@@ -45,9 +46,6 @@ namespace
 const int kOutlastingLockMs = 7000;
 // Longer than the test: the lock goes when the test lets go of it.
 const int kLockHeldToTheEndMs = 600000;
-const unsigned long kQueueDrainMs = 20000;
-// Longer than the window system takes to hand a window the keyboard.
-const int kSettleMs = 5000;
 // How the program ends: the learner's exit question with its fade-out, the window closed at
 // once (as by the window manager), or the event loop ended with the window still open.
 enum ProgramEnd { ExitQuestion, WindowClosed, LoopEnded };
@@ -127,7 +125,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     page.initData(fixture.section(111), 0, QStringLiteral("牙体解剖"));
     page.show();
     QuestionCellForm *cell = nullptr;
-    QTRY_VERIFY((cell = page.findChild<QuestionCellForm *>()) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((cell = page.findChild<QuestionCellForm *>()) != nullptr, kEventWaitMs);
     const int queId = cell->getQueId();
     QCOMPARE(storedAnswer(queId), QString());
 
@@ -145,7 +143,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
     QVERIFY(!AnswerSaveQueue::instance()->waitUntilEmpty(0));
     if (givenUpBefore) {
         // Given up while the window's thread is busy: its report has not reached the window.
-        QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+        QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     }
 
     // The end as the program has it, within the event loop, which then ends.
@@ -225,7 +223,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     page.initData(fixture.section(111), 0, QStringLiteral("牙体解剖"));
     page.show();
     QuestionCellForm *cell = nullptr;
-    QTRY_VERIFY((cell = page.findChild<QuestionCellForm *>()) != nullptr);
+    QTRY_VERIFY_WITH_TIMEOUT((cell = page.findChild<QuestionCellForm *>()) != nullptr, kEventWaitMs);
     const int firstId = cell->getQueId();
     int laterId = firstId;
     if (!sameQuestion) {
@@ -255,11 +253,11 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     // the window when the program ends.
     QElapsedTimer limit;
     limit.start();
-    while (queue->waitingCount() > 1 && limit.elapsed() < kQueueDrainMs)
+    while (queue->waitingCount() > 1 && limit.elapsed() < kEventWaitMs)
         QThread::msleep(5);
     QCOMPARE(queue->waitingCount(), 1);
     if (toldBeforeTheEnd)
-        QTRY_COMPARE(SaveFailureBoxes::shown().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::shown().size(), 1, kEventWaitMs);
 
     QStringList watched;
     QTimer watcher;
@@ -281,7 +279,7 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
                 sighted.start();
             // The window system takes its time over the activation.
             const bool alone = QApplication::activeWindow() == notice && waiting && !waiting->isVisible();
-            if (!alone && sighted.elapsed() < kSettleMs)
+            if (!alone && sighted.elapsed() < kEventWaitMs)
                 return;
             watched << QStringLiteral("notice shown %1: %2")
                            .arg(alone ? QStringLiteral("alone and active") : QStringLiteral("under another window"),

@@ -8,6 +8,7 @@
 
 #include "CellTestBank.h"
 #include "practice/QuestionAnswerCellForm.h"
+#include "support/EventWait.h"
 
 // The choice cell on the demo bank: judging, marking, storing, restoring and
 // reporting single and multiple choices in practice, review, exam and list use.
@@ -217,7 +218,7 @@ void TestChoiceCell::letterKeys()
     fill(*cell, bank.group(group));
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
 
     QSignalSpy spy(cell, &QuestionCellForm::sendState);
     QTest::keyClick(&window, Qt::Key(key));
@@ -240,7 +241,7 @@ void TestChoiceCell::letterKeysAreAmbiguousWithTwoCells()
     fill(*second, bank.group(9));
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
 
     QSignalSpy firstSpy(first, &QuestionCellForm::sendState);
     QSignalSpy secondSpy(second, &QuestionCellForm::sendState);

@@ -12,6 +12,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionsForm.h"
+#include "support/EventWait.h"
 
 namespace
 {
@@ -112,7 +113,7 @@ void TestChosenOptionLook::chosenRowShowsItsOwnLook()
     window.resize(700, 700);
     window.show();
     QApplication::setActiveWindow(&window);
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
     const QImage untouched = rowImage(optionRow(cell, 2));
 
     QSignalSpy chosen(cell, &QuestionCellForm::sendState);
@@ -135,7 +136,7 @@ bool TestChosenOptionLook::loadListDialog(QuestionsForm &dialog, int chapterId, 
     SqliteData chapter;
     chapter.value1 = QString::number(chapterId);
     dialog.initData(&chapter);
-    return QTest::qWaitFor([&built, rows] { return built.count() == rows + 1; });
+    return QTest::qWaitFor([&built, rows] { return built.count() == rows + 1; }, kEventWaitMs);
 }
 
 QuestionCellForm *TestChosenOptionLook::listCell(QuestionsForm *dialog, int row)

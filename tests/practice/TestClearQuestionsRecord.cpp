@@ -1,6 +1,7 @@
 #include "practice/ClearQuestionsRecord.h"
 
 #include "support/CancelFirstKeys.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -157,7 +158,7 @@ void TestClearQuestionsRecord::clearsExactlyWhatIsTicked()
     QPointer<ClearQuestionsRecord> guard(dialog);
     QSignalSpy refresh(dialog, &ClearQuestionsRecord::sendUpdateClear);
     confirm(dialog);
-    QVERIFY(refresh.wait());
+    QVERIFY(refresh.wait(kEventWaitMs));
     QCOMPARE(refresh.count(), 1);
     QCOMPARE(stateOf112(), state);
     QCOMPARE(otherRows(), others);
@@ -197,7 +198,7 @@ void TestClearQuestionsRecord::progressFollowsTheGroups()
     QSignalSpy refresh(dialog, &ClearQuestionsRecord::sendUpdateClear);
     confirm(dialog);
     QVERIFY(bar->isVisible());
-    QVERIFY(refresh.wait());
+    QVERIFY(refresh.wait(kEventWaitMs));
     QCOMPARE(steps, (QList<QPair<int, int>>{{5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}}));
 }
 
@@ -248,7 +249,7 @@ void TestClearQuestionsRecord::whileClearingNothingElseStartsOrCloses()
     // further confirmation now could start the thread again.
     QElapsedTimer waited;
     waited.start();
-    while (progress.count() < 3 && waited.elapsed() < 10000)
+    while (progress.count() < 3 && waited.elapsed() < kEventWaitMs)
         QThread::msleep(5);
     QThread::msleep(50);
     QMetaObject::invokeMethod(dialog, "on_pushButton_save_clicked");
@@ -257,7 +258,7 @@ void TestClearQuestionsRecord::whileClearingNothingElseStartsOrCloses()
     QVERIFY(dialog->isVisible());
     QCOMPARE(refresh.count(), 0);
 
-    QVERIFY(refresh.wait());
+    QVERIFY(refresh.wait(kEventWaitMs));
     QCOMPARE(refresh.count(), 1);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(guard.isNull());
@@ -286,7 +287,7 @@ void TestClearQuestionsRecord::failedClearShowsTheErrorAndStaysOpen()
     QSignalSpy refresh(dialog, &ClearQuestionsRecord::sendUpdateClear);
     auto *tip = dialog->findChild<QLabel *>(QStringLiteral("label_tishi"));
     confirm(dialog);
-    QTRY_VERIFY(!dialog->isClearing());
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->isClearing(), kEventWaitMs);
     QVERIFY(dialog->isVisible());
     QVERIFY(tip->isVisible());
     // The learner reads what was not done; the engine's text is for the log.
@@ -299,7 +300,7 @@ void TestClearQuestionsRecord::failedClearShowsTheErrorAndStaysOpen()
     // Confirming again reuses the worker and, without the fault, succeeds.
     QVERIFY(SmallBankCopy::exec({"drop trigger refuse_group_2"}));
     confirm(dialog);
-    QVERIFY(refresh.wait());
+    QVERIFY(refresh.wait(kEventWaitMs));
     QCOMPARE(stateOf112(), (QList<int>{0, 1, 1}));
 }
 
@@ -307,7 +308,7 @@ void TestClearQuestionsRecord::dragMovesTheDialog()
 {
     ClearQuestionsRecord *dialog = openDialog(112, {true, false, false});
     dialog->move(100, 100);
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, kEventWaitMs));
     const QPoint start(20, 250);
     QTest::mousePress(dialog, Qt::LeftButton, Qt::NoModifier, start);
     QMouseEvent move(QEvent::MouseMove, start + QPoint(30, 15), dialog->mapToGlobal(start) + QPoint(30, 15),

@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 // The question display settings and their two pickers: what a pick sends and
@@ -128,7 +129,7 @@ void TestDisplaySettings::leavingPickersSendsNothing()
     QSignalSpy sizeSpy(&sizes, &FontBk::sendFontData);
     for (QWidget *picker : {static_cast<QWidget *>(&swatches), static_cast<QWidget *>(&sizes)}) {
         picker->show();
-        QVERIFY(QTest::qWaitForWindowExposed(picker));
+        QVERIFY(QTest::qWaitForWindowExposed(picker, kEventWaitMs));
         QVERIFY(picker->windowFlags() & Qt::WindowStaysOnTopHint);
         QVERIFY(picker->windowFlags() & Qt::FramelessWindowHint);
         QEvent leave(QEvent::Leave);
@@ -325,7 +326,7 @@ void TestDisplaySettings::pickerPlacedBelowButton()
     QuestionConfig dialog;
     openWith(dialog, 1);
     dialog.move(300, 200);
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     auto *button = dialog.findChild<QPushButton *>(QStringLiteral("pushButton_font"));
     QTest::mouseClick(button, Qt::LeftButton);
     FontBk *picker = nullptr;

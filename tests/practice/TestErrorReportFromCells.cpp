@@ -11,6 +11,7 @@
 
 #include "CellTestBank.h"
 #include "PracticeFormFixture.h"
+#include "support/EventWait.h"
 #include "support/FeedbackDialogDriver.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/TempWorkDir.h"
@@ -79,7 +80,7 @@ void TestErrorReportFromCells::reportOffline(QPushButton *errorButton, int &queI
     QVERIFY(FeedbackDialogDriver::waitForNotice());
     QCOMPARE(FeedbackDialogDriver::notice(), QString("提交成功"));
     FeedbackDialogDriver::dismissNotice();
-    QTRY_VERIFY(dialog.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(dialog.isNull(), kEventWaitMs);
 
     QSqlQuery row(SmallBankCopy::connection());
     QVERIFY(row.exec("select queId, userAnswer, userFav, userNote from tQueLog where type = '003'"));
@@ -100,7 +101,7 @@ void TestErrorReportFromCells::outboxIsSentLater(int queId, const QString &queTe
     SqliteClass::instance()->setWebClient(new WebServiceClient);
     QSignalSpy received(&server, &LoopbackHttpServer::requestReceived);
     QCOMPARE(SqliteClass::instance()->submitFeedbackLog(), 0);
-    QVERIFY(received.wait(10000));
+    QVERIFY(received.wait(kEventWaitMs));
     QCOMPARE(server.requests().size(), 1);
     QCOMPARE(server.requests().first().path, QByteArray("/other/conError.php"));
     const auto items = LoopbackHttpServer::formItems(server.requests().first().query);
@@ -108,7 +109,8 @@ void TestErrorReportFromCells::outboxIsSentLater(int queId, const QString &queTe
     QVERIFY(items.contains(qMakePair(QString("conType"), QString::number(conType))));
     QVERIFY(items.contains(qMakePair(QString("queId"), QString::number(queId))));
     QVERIFY(items.contains(qMakePair(QString("queText"), queText)));
-    QTRY_COMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '003'").toInt(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(SmallBankCopy::scalar("select count(*) from tQueLog where type = '003'").toInt(), 0,
+                              kEventWaitMs);
     SqliteClass::instance()->setWebClient(nullptr);
 }
 
@@ -164,7 +166,7 @@ void TestErrorReportFromCells::fromThePracticeForm()
     form.setSkinColor(kSkin);
     form.show();
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"1"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"1"}, kEventWaitMs);
     QWidget *cell = PracticeFormFixture::page(form)->itemAt(0)->widget();
     const int shownId = SmallBankCopy::scalar("select tQue.queId from tCateList, tQue where tCateList.cateId = 111 "
                                               "and tCateList.cateListId = tQue.cateListId and tQue.IsDel != '1' "

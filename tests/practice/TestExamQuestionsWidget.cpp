@@ -6,6 +6,7 @@
 #include "widgets/NavView.h"
 
 #include "ChapterListClicks.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -189,7 +190,7 @@ void TestExamQuestionsWidget::keysInTheTree()
     Page page;
     page.widget.initData();
     page.widget.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget, kEventWaitMs));
     page.tree->setFocus();
     for (int key : qAsConst(keys))
         QTest::keyClick(page.tree, Qt::Key(key));
@@ -208,7 +209,7 @@ void TestExamQuestionsWidget::enterStartsTheHighlightedSection()
     page.clickTreeRow(2);
     QSignalSpy started(&page.widget, &ExamQuestionsWidget::sendDataToSingleQuestionForm);
     page.widget.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&page.widget));
+    QVERIFY(QTest::qWaitForWindowActive(&page.widget, kEventWaitMs));
     page.sections->setFocus();
     page.sections->setCurrentIndex(page.sectionModel()->index(0, 0));
     QTest::keyClick(page.sections, Qt::Key_Down);
@@ -290,7 +291,7 @@ void TestExamQuestionsWidget::clearingRefreshesTheRow()
     QVERIFY(dialog);
     QPointer<ClearQuestionsRecord> guard(dialog);
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_save")), Qt::LeftButton);
-    QTRY_VERIFY(guard.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(guard.isNull(), kEventWaitMs);
     const SqliteData *record = page.sectionModel()->getData(0);
     QCOMPARE((QStringList{record->value1, record->value3, record->value4, record->value5}),
              (QStringList{"112", "3", "0", "0"}));
@@ -347,7 +348,7 @@ void TestExamQuestionsWidget::skinColours()
     page.widget.setSkinColor(QStringLiteral("30,144,255,255"));
     QVERIFY(page.tree->styleSheet().contains(QStringLiteral("background-color:rgb(200,225,250,255)")));
     page.widget.initData();
-    QVERIFY(QTest::qWaitForWindowExposed(&page.widget));
+    QVERIFY(QTest::qWaitForWindowExposed(&page.widget, kEventWaitMs));
     // The selected sub-chapter is filled with the light colour.
     const QRect selected = page.tree->visualRect(page.tree->model()->index(1, 0));
     const QImage tree = page.tree->viewport()->grab().toImage();

@@ -12,6 +12,7 @@
 #include "practice/BLANKCellForm.h"
 
 #include "CellTestBank.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 
 // The free-text cell on the demo bank: groups 10 (q112, type 12), 13 (q115,
@@ -147,7 +148,7 @@ void TestFreeTextCell::tabLeavesTheAnswerBox()
     layout->addWidget(cell);
     layout->addWidget(new QPushButton(QStringLiteral("下一题"), &page));
     page.show();
-    QVERIFY(QTest::qWaitForWindowActive(&page));
+    QVERIFY(QTest::qWaitForWindowActive(&page, kEventWaitMs));
     auto *box = cell->findChild<QTextEdit *>(QStringLiteral("textEdit_answer"));
     box->setFocus(Qt::TabFocusReason);
     QTest::keyClicks(box, QStringLiteral("enamel"));

@@ -1,4 +1,5 @@
 #include "practice/NoteDialog.h"
+#include "support/EventWait.h"
 
 #include <QGuiApplication>
 #include <QPushButton>
@@ -16,7 +17,7 @@ NoteDialog *activeEditor()
     editor->setNoteText(QStringLiteral("旧笔记"));
     editor->show();
     editor->activateWindow();
-    return QTest::qWaitForWindowActive(editor) ? editor : nullptr;
+    return QTest::qWaitForWindowActive(editor, kEventWaitMs) ? editor : nullptr;
 }
 } // namespace
 

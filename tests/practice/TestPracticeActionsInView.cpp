@@ -9,6 +9,7 @@
 
 #include "PracticeFormFixture.h"
 #include "practice/QuestionCellForm.h"
+#include "support/EventWait.h"
 
 namespace
 {
@@ -65,10 +66,10 @@ void TestPracticeActionsInView::everyActionTakesAClickAtItsCentre()
     layout->addWidget(form);
     window.resize(formSize);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     form->setSkinColor(QStringLiteral("95,182,2,255"));
     form->initData(fixture.section(cateId), 0, QString());
-    QVERIFY(QTest::qWaitFor([form] { return PracticeFormFixture::page(*form)->count() == 1; }));
+    QVERIFY(QTest::qWaitFor([form] { return PracticeFormFixture::page(*form)->count() == 1; }, kEventWaitMs));
     auto *cell = form->findChild<QuestionCellForm *>();
     QVERIFY(cell);
     QCOMPARE(cell->getQueId(), queId);

@@ -5,6 +5,7 @@
 #include "ChapterListClicks.h"
 #include "PracticeFormFixture.h"
 #include "online/ui/FeedBaceDialog.h"
+#include "support/EventWait.h"
 #include "support/WindowCentre.h"
 
 #include <QVBoxLayout>
@@ -86,9 +87,9 @@ void TestPracticeDialogPlacement::fromThePracticeForm()
     QVERIFY(fixture.isOpen());
     auto *form = new SingleQuestionModelFrom;
     const std::unique_ptr<QWidget> window = windowWith(form);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kEventWaitMs));
     form->initData(fixture.section(111), 0, QString());
-    QTRY_VERIFY(!PracticeFormFixture::numbers(*form).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(!PracticeFormFixture::numbers(*form).isEmpty(), kEventWaitMs);
 
     QPushButton *pressed = form->findChild<QPushButton *>(button);
     QVERIFY2(pressed, qPrintable(button));
@@ -106,7 +107,7 @@ void TestPracticeDialogPlacement::clearingFromTheChapterList()
     QVERIFY(bank.isOpen());
     auto *page = new ExamQuestionsWidget;
     const std::unique_ptr<QWidget> window = windowWith(page);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kEventWaitMs));
     ChapterListClicks list;
     list.findIn(page);
     page->initData();

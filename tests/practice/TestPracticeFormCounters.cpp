@@ -1,6 +1,7 @@
 #include "practice/QuestionCellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
+#include "support/EventWait.h"
 #include "widgets/CRoundProcessBar.h"
 
 #include <QRadioButton>
@@ -81,7 +82,7 @@ void TestPracticeFormCounters::endOfSectionText()
     SingleQuestionModelFrom form;
     form.setSkinColor(QStringLiteral("39,153,250,255"));
     form.initData(fixture.section(section), mode, QStringLiteral("子章节"));
-    QTRY_VERIFY(PracticeFormFixture::page(form)->count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(PracticeFormFixture::page(form)->count() > 0, kEventWaitMs);
 
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
     QCOMPARE(PracticeFormFixture::endText(), text);
@@ -99,7 +100,7 @@ void TestPracticeFormCounters::countersAfterAnswering()
     SingleQuestionModelFrom form;
     form.show();
     form.initData(fixture.section(111), 0, QStringLiteral("牙体解剖"));
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "2", "3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "2", "3"}), kEventWaitMs);
     QCOMPARE(ring(form)->getValueText(), QStringLiteral("0"));
     QCOMPARE(ring(form)->getMaxValue(), 3.0f);
 
@@ -143,7 +144,7 @@ void TestPracticeFormCounters::endDialogChoicePassedOn()
     SingleQuestionModelFrom form;
     QSignalSpy spy(&form, &SingleQuestionModelFrom::sendQuestionsFormCloseEvent);
     form.initData(fixture.section(section), 0, QString());
-    QTRY_VERIFY(PracticeFormFixture::page(form)->count() > 0);
+    QTRY_VERIFY_WITH_TIMEOUT(PracticeFormFixture::page(form)->count() > 0, kEventWaitMs);
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
     auto *dialog = PracticeFormFixture::shownWindow<ReturnQuestionsDialog>();
     QVERIFY(dialog);
@@ -171,7 +172,7 @@ void TestPracticeFormCounters::failedCountQueries()
     QVERIFY(fixture.isOpen());
     SingleQuestionModelFrom form;
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "2", "3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "2", "3"}), kEventWaitMs);
 
     // A bank that went away: neither count can be read.
     SqliteClass::instance()->closeDatabase();

@@ -9,6 +9,7 @@
 #include "db/VSQLiteCipherDriver.h"
 
 #include "PracticeFormFixture.h"
+#include "support/EventWait.h"
 
 // The practice form and its background page query: a form closed while a page
 // loads, a section opened while the previous one still loads, a page query that
@@ -75,7 +76,7 @@ void TestPracticeFormLoading::closeDuringLoad()
         form->show();
         form->initData(fixture.section(321), 0, QString());
         if (pageShown) {
-            QTRY_COMPARE(PracticeFormFixture::numbers(*form), (QStringList{"1", "2"}));
+            QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(*form), (QStringList{"1", "2"}), kEventWaitMs);
             QTest::mouseClick(PracticeFormFixture::button(*form, "pushButton_down"), Qt::LeftButton);
         }
         // Without the event loop: a finished query's page waits undelivered.
@@ -117,7 +118,7 @@ void TestPracticeFormLoading::reopenDuringLoad()
     form.initData(second, 0, QString());
 
     const QStringList expected{"1", "2", "3", "4"};
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), expected);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), expected, kEventWaitMs);
     // Nothing of the first opening arrives later.
     QTest::qWait(300);
     QCOMPARE(PracticeFormFixture::numbers(form), expected);
@@ -131,7 +132,7 @@ void TestPracticeFormLoading::failedPageKeepsThePage()
     QVERIFY(fixture.isOpen());
     SingleQuestionModelFrom form;
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"1"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"1"}, kEventWaitMs);
     QPointer<QWidget> shown = PracticeFormFixture::page(form)->itemAt(0)->widget();
 
     SqliteClass::instance()->closeDatabase();
@@ -164,16 +165,15 @@ void TestPracticeFormLoading::readDuringAnotherProgramsLockSaysWhy()
     SingleQuestionModelFrom form;
     form.show();
     form.initData(fixture.section(section), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), shown, kEventWaitMs);
     QPointer<QWidget> first = PracticeFormFixture::page(form)->itemAt(0)->widget();
 
     BankConnection other(QStringLiteral("lock holder"));
     QVERIFY(other.open(SmallBankCopy::connection().databaseName(), false));
     QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")));
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(readNotices(),
-                              QStringList{QStringLiteral("题目没有读全:题库正被其他程序占用,请稍后再打开.")},
-                              4 * VSQLiteCipherDriver::DefaultBusyTimeoutMs);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        readNotices(), QStringList{QStringLiteral("题目没有读全:题库正被其他程序占用,请稍后再打开.")}, kEventWaitMs);
     QVERIFY(QSqlQuery(other.database()).exec(QStringLiteral("ROLLBACK")));
 
     // The question shown before stays, and no result of the section was shown.
@@ -186,9 +186,9 @@ void TestPracticeFormLoading::readDuringAnotherProgramsLockSaysWhy()
     // Once the lock is gone, the same press goes on.
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
     if (next.isEmpty())
-        QTRY_VERIFY(!PracticeFormFixture::endText().isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(!PracticeFormFixture::endText().isEmpty(), kEventWaitMs);
     else
-        QTRY_COMPARE(PracticeFormFixture::numbers(form), next);
+        QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), next, kEventWaitMs);
     QVERIFY(readNotices().isEmpty());
 }
 

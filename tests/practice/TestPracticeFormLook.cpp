@@ -7,6 +7,7 @@
 #include <QtTest>
 
 #include "PracticeFormFixture.h"
+#include "support/EventWait.h"
 
 // What the learner sees of the practice page right after it is shown, before
 // the display settings were ever opened. The form sits in a window that has a
@@ -46,13 +47,14 @@ SingleQuestionModelFrom *TestPracticeFormLook::showForm(QWidget &window, Practic
     auto *layout = new QVBoxLayout(&window);
     layout->setContentsMargins(0, 0, 0, 0);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window))
+    if (!QTest::qWaitForWindowExposed(&window, kEventWaitMs))
         return nullptr;
     // Made on first use, like the question-bank page does.
     auto *form = new SingleQuestionModelFrom(&window);
     layout->addWidget(form);
     form->initData(fixture.section(111), 0, QString());
-    if (!QTest::qWaitFor([form, pageCells] { return PracticeFormFixture::page(*form)->count() == pageCells; }))
+    if (!QTest::qWaitFor([form, pageCells] { return PracticeFormFixture::page(*form)->count() == pageCells; },
+                         kEventWaitMs))
         return nullptr;
     return form;
 }

@@ -3,6 +3,7 @@
 #include <QtTest>
 
 #include "PracticeFormFixture.h"
+#include "support/EventWait.h"
 
 // Which questions the practice form shows: where a section reopens, the pages
 // forward and back and what happens at both ends, the keys, and the numbering
@@ -65,7 +66,7 @@ void TestPracticeFormPaging::resumePosition()
     SqliteData *record = fixture.section(section);
     QVERIFY(record);
     form.initData(record, 0, QStringLiteral("章"));
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), shown);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), shown, kEventWaitMs);
     QCOMPARE(PracticeFormFixture::text(form, "label_title"), record->value2);
     QCOMPARE(PracticeFormFixture::text(form, "label_tatol"),
              QStringLiteral("总题数:<font color=\"#00aaff\">%1</font>").arg(record->value3));
@@ -79,14 +80,14 @@ void TestPracticeFormPaging::forwardAndBackAtBothEnds()
     form.initData(fixture.section(321), 0, QStringLiteral("牙髓病和根尖周病"));
     const QStringList first{"1", "2"};
     const QStringList second{"3", "4"};
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), first);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), first, kEventWaitMs);
 
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_up"), Qt::LeftButton);
     QCOMPARE(PracticeFormFixture::messageText(), QStringLiteral("已经是第一页了."));
     PracticeFormFixture::closeStrayWindows();
 
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), second);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), second, kEventWaitMs);
     QVERIFY(PracticeFormFixture::endText().isEmpty());
 
     // Past the last page the report comes instead of a page.
@@ -96,7 +97,7 @@ void TestPracticeFormPaging::forwardAndBackAtBothEnds()
     PracticeFormFixture::closeStrayWindows();
 
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_up"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), first);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), first, kEventWaitMs);
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_up"), Qt::LeftButton);
     QCOMPARE(PracticeFormFixture::messageText(), QStringLiteral("已经是第一页了."));
     QCOMPARE(PracticeFormFixture::numbers(form), first);
@@ -131,10 +132,10 @@ void TestPracticeFormPaging::backNearTheStart()
         QVERIFY(PracticeFormFixture::answerFirst(section, answered));
     SingleQuestionModelFrom form;
     form.initData(fixture.section(section), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), opened);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), opened, kEventWaitMs);
 
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_up"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), previous);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), previous, kEventWaitMs);
     QVERIFY(PracticeFormFixture::messageText().isEmpty());
 }
 
@@ -145,14 +146,14 @@ void TestPracticeFormPaging::arrowKeys()
     QVERIFY(fixture.isOpen());
     SingleQuestionModelFrom form;
     form.show();
-    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QVERIFY(QTest::qWaitForWindowActive(&form, kEventWaitMs));
     form.initData(fixture.section(321), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}), kEventWaitMs);
     QCOMPARE(PracticeFormFixture::button(form, "pushButton_down")->text(), QStringLiteral("下一页"));
     QTest::keyClick(&form, Qt::Key_Right);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"3", "4"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"3", "4"}), kEventWaitMs);
     QTest::keyClick(&form, Qt::Key_Left);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}), kEventWaitMs);
 }
 
 void TestPracticeFormPaging::questionWithoutCellKeepsItsNumber()
@@ -166,7 +167,7 @@ void TestPracticeFormPaging::questionWithoutCellKeepsItsNumber()
     form.receiveQuestionConfigSlot(QStringLiteral("bg2.png"), QStringLiteral("255,255,255,255"), QStringLiteral("12"),
                                    3, true);
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "3"}), kEventWaitMs);
 }
 
 QTEST_MAIN(TestPracticeFormPaging)

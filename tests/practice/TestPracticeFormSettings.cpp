@@ -9,6 +9,7 @@
 #include <climits>
 
 #include "PracticeFormFixture.h"
+#include "support/EventWait.h"
 
 // How the display settings reach the practice form: the questions per page and
 // the answer hint from Config.ini, the settings dialog it opens, and what a
@@ -125,7 +126,7 @@ void TestPracticeFormSettings::countPerPageFromSettings()
     QCOMPARE(PracticeFormFixture::button(form, "pushButton_down")->text(), down);
     QCOMPARE(PracticeFormFixture::button(form, "pushButton_up")->text(), up);
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::page(form)->count(), cells);
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::page(form)->count(), cells, kEventWaitMs);
     QCOMPARE(PracticeFormFixture::numbers(form).first(), QStringLiteral("1"));
 
     QuestionConfig *dialog = openSettings(form);
@@ -153,7 +154,7 @@ void TestPracticeFormSettings::answerHintFromSettings()
     QVERIFY(fixture.isOpen());
     SingleQuestionModelFrom form;
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"1"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"1"}, kEventWaitMs);
 
     auto *cell = qobject_cast<QuestionCellForm *>(PracticeFormFixture::page(form)->itemAt(0)->widget());
     QVERIFY(cell);
@@ -168,9 +169,9 @@ void TestPracticeFormSettings::settingsDialogApplies()
     SingleQuestionModelFrom form;
     form.setSkinColor(QStringLiteral("95,182,2,255"));
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"1"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"1"}, kEventWaitMs);
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"2"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"2"}, kEventWaitMs);
 
     QuestionConfig *dialog = openSettings(form);
     QVERIFY(dialog);
@@ -180,7 +181,7 @@ void TestPracticeFormSettings::settingsDialogApplies()
     QTest::mouseClick(dialog->findChild<QPushButton *>(QStringLiteral("pushButton_saveConfig")), Qt::LeftButton);
 
     // The shown page is loaded again from its first question with the new size.
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"2", "3"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"2", "3"}), kEventWaitMs);
     QCOMPARE(PracticeFormFixture::button(form, "pushButton_down")->text(), QStringLiteral("下一页"));
     QCOMPARE(form.findChild<QScrollArea *>(QStringLiteral("scrollArea"))->styleSheet(),
              QStringLiteral("border:0px;background-color: rgb(243,247,243,255);font: 75 14pt \"微软雅黑\";"));
@@ -202,9 +203,9 @@ void TestPracticeFormSettings::sameCountKeepsThePage()
     QVERIFY(fixture.isOpen());
     SingleQuestionModelFrom form;
     form.initData(fixture.section(111), 0, QString());
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}));
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), (QStringList{"1", "2"}), kEventWaitMs);
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_down"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"3"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"3"}, kEventWaitMs);
     QWidget *shown = PracticeFormFixture::page(form)->itemAt(0)->widget();
 
     form.receiveQuestionConfigSlot(QStringLiteral("bg2.png"), QStringLiteral("255,255,255,255"), QStringLiteral("12"),
@@ -213,7 +214,7 @@ void TestPracticeFormSettings::sameCountKeepsThePage()
     QCOMPARE(PracticeFormFixture::button(form, "pushButton_down")->text(), QStringLiteral("下一页"));
     // The next page request uses the new size.
     QTest::mouseClick(PracticeFormFixture::button(form, "pushButton_up"), Qt::LeftButton);
-    QTRY_COMPARE(PracticeFormFixture::numbers(form), QStringList{"2"});
+    QTRY_COMPARE_WITH_TIMEOUT(PracticeFormFixture::numbers(form), QStringList{"2"}, kEventWaitMs);
 }
 
 QTEST_MAIN(TestPracticeFormSettings)

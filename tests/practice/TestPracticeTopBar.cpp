@@ -1,5 +1,6 @@
 #include "practice/InterpretationForm.h"
 #include "practice/SingleQuestionModelFrom.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 #include <QApplication>
@@ -65,7 +66,7 @@ void TestPracticeTopBar::init()
     // Top left of the screen: a hint shown before it is placed would cover the label.
     m_form->move(0, 0);
     m_form->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_form));
+    QVERIFY(QTest::qWaitForWindowExposed(m_form, kEventWaitMs));
     m_label = m_form->findChild<QLabel *>(QStringLiteral("label_typetext"));
     QVERIFY(m_label);
     // The pointer starts away from the label and from where a hint could appear.
@@ -143,8 +144,7 @@ void TestPracticeTopBar::leavingTheLabelRemovesTheHint()
 
     // To the left of the label, on the form: outside both the label and the hint.
     QTest::mouseMove(m_form, m_label->mapTo(m_form, QPoint(-20, m_label->height() / 2)));
-    QTest::qWait(500);
-    QVERIFY(!hint);
+    QTRY_VERIFY_WITH_TIMEOUT(!hint, kEventWaitMs);
     QVERIFY(!visibleHint());
     QCOMPARE(m_counter.shown, 1);
 }

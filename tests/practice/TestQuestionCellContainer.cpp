@@ -14,6 +14,7 @@
 #include <QtTest>
 
 #include "CellTestBank.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 
 // The question cell container on the small demo bank: the cell class it makes
@@ -328,7 +329,7 @@ int TestQuestionCellContainer::rightMarginOfCell(CellTestBank &bank, int typeCod
     container.addQuestion(groupFor(bank, typeCode), 1, 0);
     container.resize(800, 1200);
     container.show();
-    if (!QTest::qWaitForWindowExposed(&container))
+    if (!QTest::qWaitForWindowExposed(&container, kEventWaitMs))
         return -1;
     QWidget *cell = shownCell(container);
     int right = 0;
@@ -379,7 +380,7 @@ void TestQuestionCellContainer::longNumberShownWhole()
     // The 3000th hit of a search, as the search page shows it.
     container.addQuestion(groupFor(bank, typeCode), 2999, 1);
     container.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&container));
+    QVERIFY(QTest::qWaitForWindowExposed(&container, kEventWaitMs));
 
     auto *number = shownCell(container)->findChild<QLabel *>(QStringLiteral("label_id"));
     QVERIFY(number->isVisible());

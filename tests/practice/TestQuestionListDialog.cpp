@@ -14,6 +14,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "practice/SIMPLE_CASE_EXPLAINECellForm.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 #include "support/SmallBankCopy.h"
 
@@ -126,7 +127,7 @@ void TestQuestionListDialog::load(int chapterId, int rows)
     m_dialog->initData(&chapter);
     QCOMPARE(m_progress->count(), 1);
     QCOMPARE(m_progress->first().first().toInt(), 10);
-    QTRY_COMPARE(m_progress->count(), rows + 1);
+    QTRY_COMPARE_WITH_TIMEOUT(m_progress->count(), rows + 1, kEventWaitMs);
     QCOMPARE(list()->rowCount(), rows);
     QCOMPARE(cells()->rowCount(), rows);
     QCOMPARE(cells()->horizontalHeaderItem(0)->text(), chapter.value2);
@@ -408,7 +409,7 @@ void TestQuestionListDialog::rowsFitTheirCells()
         }
         return QString();
     };
-    QTRY_COMPARE(misfit(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), kEventWaitMs);
     // A cell taller than the view is scrolled through to its buttons at its end.
     QScrollBar *bar = cells()->verticalScrollBar();
     for (int row = 0; row < rows; ++row) {
@@ -426,7 +427,7 @@ void TestQuestionListDialog::rowsFitTheirCells()
     const int before = cells()->rowHeight(growing);
     for (int row = 0; row <= growing; ++row)
         answer(row);
-    QTRY_COMPARE(misfit(), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(misfit(), QString(), kEventWaitMs);
     QVERIFY(cells()->rowHeight(growing) > before);
 }
 
@@ -515,7 +516,9 @@ void TestQuestionListDialog::failedLoadKeepsTheShownRows()
     chapter.value1 = QString::number(Chapter321);
     chapter.value2 = QStringLiteral("牙髓炎");
     m_dialog->initData(&chapter);
-    QTRY_VERIFY(!debugLines.filter(QRegularExpression(QStringLiteral("^receiveQuestion: \"\\[Error:\\]"))).isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(
+        !debugLines.filter(QRegularExpression(QStringLiteral("^receiveQuestion: \"\\[Error:\\]"))).isEmpty(),
+        kEventWaitMs);
     qInstallMessageHandler(previous);
 
     QCOMPARE(list()->rowCount(), 3);
@@ -530,7 +533,7 @@ void TestQuestionListDialog::emptyChapterGivesEmptyTables()
     chapter.value1 = QString::number(EmptyChapter);
     chapter.value2 = QStringLiteral("口腔解剖生理学");
     m_dialog->initData(&chapter);
-    QTRY_COMPARE(list()->rowCount(), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(list()->rowCount(), 0, kEventWaitMs);
     QCOMPARE(cells()->rowCount(), 0);
     QCOMPARE(list()->currentRow(), -1);
 }

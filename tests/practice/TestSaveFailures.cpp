@@ -19,6 +19,7 @@
 #include "support/BankLockHolder.h"
 #include "support/BankReplacement.h"
 #include "support/CellAnswering.h"
+#include "support/EventWait.h"
 #include "support/FileSizeLimit.h"
 #include "support/InputMethodTyping.h"
 #include "support/ProgramLog.h"
@@ -85,7 +86,6 @@ const unsigned long kLockHeldMs = 2500;
 // Longer than a waiting answer waits for another program's lock.
 const unsigned long kLockOutlastingMs = VSQLiteCipherDriver::DefaultBusyTimeoutMs + 1500;
 // Answers that waited for a lock are stored or given up well within this.
-const unsigned long kQueueDrainMs = 20000;
 } // namespace
 
 void TestSaveFailures::initTestCase()
@@ -315,7 +315,7 @@ void TestSaveFailures::answerOnABusyBank()
     auto *cell = static_cast<QuestionCellForm *>(page.widget());
     page.resize(800, 200);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     const auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
     const auto lineInSight = [&page, line] {
         return page.viewport()->rect().contains(QRect(line->mapTo(page.viewport(), QPoint()), line->size()));
@@ -326,17 +326,18 @@ void TestSaveFailures::answerOnABusyBank()
     QCOMPARE(CellAnswering::saveState(cell),
              heldByThisProgram ? QString() : QStringLiteral("答案等待保存:题库正被其他程序占用"));
     if (!heldByThisProgram)
-        QTRY_VERIFY(lineInSight());
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+        QTRY_VERIFY_WITH_TIMEOUT(lineInSight(), kEventWaitMs);
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     // Given up, it is logged there and then, before the window's thread hears of it.
     QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
     QVERIFY(lock.waitUntilGone());
 
-    QTRY_COMPARE(SaveFailureBoxes::shown(), told);
+    QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::shown(), told, kEventWaitMs);
     QCOMPARE(learnerRows() != before, stored);
     // Once: the notice does not log it again.
     QCOMPARE(notKeptLines(queId, QStringLiteral("D")).size(), stored ? 0 : 1);
-    QTRY_COMPARE(CellAnswering::saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"));
+    QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell), stored ? QString() : QStringLiteral("答案没有保存"),
+                              kEventWaitMs);
     QCOMPARE(CellAnswering::shown(cell), stored ? QStringLiteral("D") : QString());
     if (!stored)
         QVERIFY(lineInSight());
@@ -352,7 +353,7 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
     QVERIFY(group);
     auto cell = CellTestBank::makeCell(group);
     cell->show();
-    QVERIFY(QTest::qWaitForWindowExposed(cell.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get(), kEventWaitMs));
     BankLockHolder lock(bankFile(), kLockHeldMs);
     QVERIFY(lock.held());
     auto *handle = qvariant_cast<sqlite3 *>(QSqlDatabase::database().driver()->handle());
@@ -377,7 +378,7 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
 
     QCOMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     QCOMPARE(reads.statements, QStringList{QStringLiteral("BEGIN IMMEDIATE")});
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()
@@ -403,7 +404,7 @@ void TestSaveFailures::answersDuringAShortLockAreStored()
     CellAnswering::clickOption(cell, 3);
     CellAnswering::clickOption(cell, 1);
     QVERIFY(lock.waitUntilGone());
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     QCoreApplication::processEvents();
 
     // Both answers, in the order given: the second is what the question holds.
@@ -460,9 +461,9 @@ void TestSaveFailures::givenUpAnswerShowsWhatTheBankHolds()
     const QString misfit = lineOffTheButtons(cell.get());
     QVERIFY2(misfit.isEmpty(), qPrintable(misfit));
     QCOMPARE(CellAnswering::shown(cell.get()), typed ? given.last() : stores.last());
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
 
-    QTRY_COMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案没有保存"));
+    QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell.get()), QStringLiteral("答案没有保存"), kEventWaitMs);
     QCOMPARE(CellAnswering::shown(cell.get()), typed ? given.last() : held);
     QCOMPARE(SaveFailureBoxes::shown(), QStringList{QStringLiteral("答案没有保存:题库正被其他程序占用.")});
     for (const QString &answer : qAsConst(stores))
@@ -502,9 +503,9 @@ void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
     CellAnswering::clickOption(cell, 3);
     QCOMPARE(CellAnswering::saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     lock.reset();
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
 
-    QTRY_COMPARE(CellAnswering::saveState(cell), QStringLiteral("答案没有保存"));
+    QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell), QStringLiteral("答案没有保存"), kEventWaitMs);
     QCOMPARE(CellAnswering::shown(cell), QStringLiteral("C"));
     QCOMPARE(SaveFailureBoxes::shown(),
              QStringList{QStringLiteral("答案没有保存:题库里的答案已换成作答时没有看到的答案.")});
@@ -523,8 +524,8 @@ void TestSaveFailures::answerLeftOutOverAnAnswerNotShown()
     CellAnswering::clickOption(cell, 0);
     QCOMPARE(CellAnswering::saveState(cell), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     lock.reset();
-    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kQueueDrainMs));
-    QTRY_COMPARE(CellAnswering::saveState(cell), QString());
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell), QString(), kEventWaitMs);
     QCOMPARE(CellAnswering::shown(cell), QStringLiteral("A"));
     QCOMPARE(m_bank->row(queId).answer, QStringLiteral("A"));
     QVERIFY(SaveFailureBoxes::shown().isEmpty());

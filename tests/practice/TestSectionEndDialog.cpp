@@ -1,5 +1,6 @@
 #include "practice/InterpretationForm.h"
 #include "practice/ReturnQuestionsDialog.h"
+#include "support/EventWait.h"
 
 #include <QLabel>
 #include <QPointer>
@@ -46,7 +47,7 @@ void TestSectionEndDialog::leaving()
     QSignalSpy spy(dialog.data(), &ReturnQuestionsDialog::sendReturnQuestions);
     dialog->setMessage(QStringLiteral("text"), mode);
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog, kEventWaitMs));
     QVERIFY(dialog->isModal());
     if (way == QLatin1String("Esc"))
         QTest::keyClick(dialog, Qt::Key_Escape);
@@ -106,7 +107,7 @@ void TestSectionEndDialog::hintHidesOnLeave()
 {
     QPointer<InterpretationForm> hint = new InterpretationForm(nullptr);
     hint->show();
-    QVERIFY(QTest::qWaitForWindowExposed(hint));
+    QVERIFY(QTest::qWaitForWindowExposed(hint, kEventWaitMs));
     QCOMPARE(hint->size(), QSize(580, 340));
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(hint, &leave);

@@ -2,6 +2,7 @@
 #define HOMEPAGEFIXTURE_H
 
 #include "records/HomePageWidget.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -39,7 +40,7 @@ public:
     static bool load(HomePageWidget &page)
     {
         page.initData();
-        return QTest::qWaitFor([&page] { return !page.isLoading(); }, 20000);
+        return QTest::qWaitFor([&page] { return !page.isLoading(); }, kEventWaitMs);
     }
 
     template <class T> static T *child(const QWidget &page, const char *name)

@@ -4,6 +4,7 @@
 #include "exam/ViewReport.h"
 #include "exam/WaitingForm.h"
 #include "records/QuickBackQuestions.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -57,10 +58,12 @@ public:
     // Waits until the review has loaded and returns its text.
     static QString reviewText(const ViewReport &window)
     {
-        const bool loaded = QTest::qWaitFor([&window] {
-            const WaitingForm *veil = window.findChild<WaitingForm *>();
-            return veil && !veil->isVisibleTo(&window);
-        });
+        const bool loaded = QTest::qWaitFor(
+            [&window] {
+                const WaitingForm *veil = window.findChild<WaitingForm *>();
+                return veil && !veil->isVisibleTo(&window);
+            },
+            kEventWaitMs);
         return loaded ? window.findChild<QTextEdit *>("textEdit")->toPlainText() : QString("(not loaded)");
     }
 

@@ -18,6 +18,7 @@
 #include "records/UserTextWidget.h"
 #include "support/BankLockHolder.h"
 #include "support/CellAnswering.h"
+#include "support/EventWait.h"
 #include "support/KilledWhileWaiting.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
@@ -62,7 +63,6 @@ const int kQuestion = 102;
 const int kCategory = 112;
 // Longer than the test: the lock goes when the test lets go of it.
 const unsigned long kLockHeldToTheEndMs = 600000;
-const unsigned long kQueueDrainMs = 20000;
 
 // Today, so that the review page lists the question it shows first.
 QString answeredToday(const char *time)
@@ -232,7 +232,7 @@ void TestAnswerOverWhatThePageRead::answerGoesInOverWhatThePageRead()
         }
     }
     open(Page(page));
-    QTRY_VERIFY(cellOf(kQuestion));
+    QTRY_VERIFY_WITH_TIMEOUT(cellOf(kQuestion), kEventWaitMs);
     QPointer<QWidget> cell = cellOf(kQuestion);
     const QString heldAtTheRead = storedBy == OtherCopyAfterTheRead ? QStringLiteral("A") : QStringLiteral("B");
     QCOMPARE(CellAnswering::shown(cell), showsTheAnswer ? heldAtTheRead : QString());
@@ -259,11 +259,11 @@ void TestAnswerOverWhatThePageRead::answerGoesInOverWhatThePageRead()
         return;
     }
     lock.reset();
-    QVERIFY(queue->waitUntilEmpty(kQueueDrainMs));
+    QVERIFY(queue->waitUntilEmpty(kEventWaitMs));
     const QStringList leftOut = ProgramLog::linesWith(QStringLiteral("题目%1的答案\"D\"没有存入").arg(kQuestion));
     if (storedBy == OtherCopyAfterTheRead) {
         // B went in after the page read the question, and not from this run: D stays out, told.
-        QTRY_COMPARE(CellAnswering::saveState(cell), QStringLiteral("答案没有保存"));
+        QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell), QStringLiteral("答案没有保存"), kEventWaitMs);
         QCOMPARE(SaveFailureBoxes::shown(),
                  QStringList{QStringLiteral("答案没有保存:题库里的答案已换成作答时没有看到的答案.")});
         QCOMPARE(leftOut.size(), 1);
@@ -271,7 +271,7 @@ void TestAnswerOverWhatThePageRead::answerGoesInOverWhatThePageRead()
         QCOMPARE(lastLoggedAnswer(), QStringLiteral("B"));
         return;
     }
-    QTRY_COMPARE(CellAnswering::saveState(cell), QString());
+    QTRY_COMPARE_WITH_TIMEOUT(CellAnswering::saveState(cell), QString(), kEventWaitMs);
     QCOMPARE(CellAnswering::shown(cell), QStringLiteral("D"));
     QCOMPARE(storedAnswer(), QStringLiteral("D"));
     QCOMPARE(lastLoggedAnswer(), QStringLiteral("D"));

@@ -13,6 +13,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "records/FindQuestionWidget.h"
 #include "support/BankLockHolder.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 #include "widgets/Search_QLineEdit.h"
 
@@ -49,7 +50,7 @@ private:
     bool finished() const
     {
         // A search kept out by another program's lock ends after the wait a worker allows.
-        return QTest::qWaitFor([this] { return !m_page->isSearching(); }, 30000);
+        return QTest::qWaitFor([this] { return !m_page->isSearching(); }, kEventWaitMs);
     }
     Search_QLineEdit *box() const { return m_page->findChild<Search_QLineEdit *>(QStringLiteral("lineEdit")); }
     QTableView *results() const { return m_page->findChild<QTableView *>(QStringLiteral("tableView")); }
@@ -91,7 +92,7 @@ void TestFindQuestion::makePage()
     m_page->setSkinColor(QStringLiteral("41,157,216,255"));
     m_page->resize(1000, 600);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), kEventWaitMs));
 }
 
 void TestFindQuestion::search(const QString &keyword) const
@@ -387,7 +388,7 @@ void TestFindQuestion::hitOfAnUnknownTypeShowsNoCell()
     QCOMPARE(LearnerRecordsFixture::shownCells(view()), 0);
 
     clickHit(knownRow);
-    QVERIFY(QTest::qWaitFor([this] { return LearnerRecordsFixture::shownCells(view()) == 1; }));
+    QVERIFY(QTest::qWaitFor([this] { return LearnerRecordsFixture::shownCells(view()) == 1; }, kEventWaitMs));
 }
 
 // A search that another program's lock keeps out says so in place of the count, which would read

@@ -22,6 +22,7 @@
 #include "records/ErrorQuestionWidget.h"
 #include "records/FindQuestionWidget.h"
 #include "records/NewKnowWidget.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 #include "support/PixelCount.h"
 #include "widgets/Search_QLineEdit.h"
@@ -144,20 +145,20 @@ void TestFindQuestionLayout::makePage(const QSize &size)
     m_page->setSkinColor(PublicData::getPublicData()->skinColor);
     m_page->resize(size);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), kEventWaitMs));
 }
 
 void TestFindQuestionLayout::searchAndClickTheHit()
 {
     InputMethodTyping::type(box(), QStringLiteral("25"));
     QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }, kEventWaitMs));
     QCOMPARE(results()->model()->rowCount(), 1);
     QCOMPARE(results()->model()->index(0, 0).data().toString(), kChapter);
     QTest::mouseClick(results()->viewport(), Qt::LeftButton, {},
                       LearnerRecordsFixture::rowCentre(results(), results()->model()->index(0, 1)));
     auto *view = m_page->findChild<ScrollAreaCellForm *>(QStringLiteral("widget_cell"));
-    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([view] { return view->isVisible(); }, kEventWaitMs));
     QApplication::processEvents();
 }
 
@@ -276,27 +277,27 @@ void TestFindQuestionLayout::searchBoxHasTheKeyboard()
     layout->addWidget(m_page.get());
     m_window->resize(kPageInDefaultWindow);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
-    QTRY_COMPARE(QApplication::focusWidget(), box());
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get(), kEventWaitMs));
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box(), kEventWaitMs);
 
     // Searching from the button, whatever had the keyboard before.
     results()->setFocus(Qt::OtherFocusReason);
     box()->setText(QStringLiteral("25"));
     QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }, kEventWaitMs));
     QCOMPARE(QApplication::focusWidget(), box());
 
     // Left for another page and opened again, as the host switches its pages.
     results()->setFocus(Qt::OtherFocusReason);
     m_page->hide();
     m_page->show();
-    QTRY_COMPARE(QApplication::focusWidget(), box());
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box(), kEventWaitMs);
 }
 
 void TestFindQuestionLayout::letterAfterClickingAHitAnswersIt()
 {
     makePage(kPageInDefaultWindow);
-    QVERIFY(QTest::qWaitForWindowActive(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowActive(m_page.get(), kEventWaitMs));
     searchAndClickTheHit();
     auto *cell = m_page->findChild<QuestionCellForm *>();
     QVERIFY(cell);
@@ -328,13 +329,13 @@ void TestFindQuestionLayout::yesNoChoicesShowTheirCircles()
     makePage(kPageInDefaultWindow);
     InputMethodTyping::type(box(), QStringLiteral("32颗"));
     QTest::mouseClick(m_page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isSearching(); }, kEventWaitMs));
     QCOMPARE(results()->model()->rowCount(), 1);
     QTest::mouseClick(results()->viewport(), Qt::LeftButton, {},
                       LearnerRecordsFixture::rowCentre(results(), results()->model()->index(0, 1)));
     auto *cell = m_page->findChild<YNCellForm *>();
     QVERIFY(cell);
-    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }, kEventWaitMs));
     const QString blank = blankYesNoCircle(m_page.get(), cell);
     QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }
@@ -379,11 +380,11 @@ void TestFindQuestionLayout::yesNoChoicesShowTheirCirclesOnTheRecordPages()
     }
     m_window->resize(kPageInDefaultWindow);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    QVERIFY(QTest::qWaitFor(loaded));
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get(), kEventWaitMs));
+    QVERIFY(QTest::qWaitFor(loaded, kEventWaitMs));
     auto *cell = m_window->findChild<YNCellForm *>();
     QVERIFY(cell);
-    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }));
+    QVERIFY(QTest::qWaitFor([cell] { return cell->isVisible(); }, kEventWaitMs));
     const QString blank = blankYesNoCircle(m_window.get(), cell);
     QVERIFY2(blank.isEmpty(), qPrintable(blank));
 }

@@ -1,6 +1,7 @@
 #include "HomePageFixture.h"
 
 #include "records/RemoveExtraDataDialog.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -118,7 +119,7 @@ void TestHomePageCleanUp::runsOnce()
     QCOMPARE(watcher.values, QList<int>({25, 40, 70, 100}));
     QCOMPARE(watcher.visible, QList<bool>({true, true, true, true}));
     // The dialog goes once the run ended.
-    QTRY_VERIFY(!watcher.lastDialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!watcher.lastDialog, kEventWaitMs);
 
     // A second page in the same installation leaves the bank alone.
     QVERIFY(SmallBankCopy::exec(kBrokenTree));
@@ -180,7 +181,7 @@ void TestHomePageCleanUp::cleanBank()
     QCOMPARE(dialog->findChild<QProgressBar *>("progressBar")->value(), 100);
     QCOMPARE(tableSizes(), kSmallBankSizes);
     dialog->close();
-    QTRY_VERIFY(!alive);
+    QTRY_VERIFY_WITH_TIMEOUT(!alive, kEventWaitMs);
 }
 
 QTEST_MAIN(TestHomePageCleanUp)

@@ -1,4 +1,5 @@
 #include "HomePageFixture.h"
+#include "support/EventWait.h"
 
 #include <QProgressBar>
 #include <QtTest>
@@ -164,7 +165,7 @@ void TestHomePageCounts::barsEndTogether()
     HomePageWidget page;
     page.resize(width, 560);
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     QVERIFY(HomePageFixture::load(page));
     QCOMPARE(HomePageFixture::text(page, "label_yizuoti"), studyText);
     QCOMPARE(HomePageFixture::text(page, "label_righttext"), rightText);

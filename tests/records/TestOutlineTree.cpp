@@ -1,5 +1,6 @@
 #include "exam/WaitingForm.h"
 #include "records/ExamOutlineWidget.h"
+#include "support/EventWait.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -90,7 +91,7 @@ void TestOutlineTree::init()
     m_page = std::make_unique<ExamOutlineWidget>();
     m_page->resize(900, 600);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), kEventWaitMs));
 }
 
 void TestOutlineTree::cleanup()
@@ -115,7 +116,7 @@ QString TestOutlineTree::textAfterClicking(const QString &id)
     click(id);
     if (!veilShown())
         return "(no text shown)";
-    if (!QTest::qWaitFor([this] { return !veilShown(); }))
+    if (!QTest::qWaitFor([this] { return !veilShown(); }, kEventWaitMs))
         return "(still loading)";
     return viewText();
 }

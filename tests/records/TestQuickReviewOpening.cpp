@@ -1,4 +1,5 @@
 #include "QuickReviewFixture.h"
+#include "support/EventWait.h"
 
 #include <QPointer>
 #include <QTextEdit>
@@ -47,7 +48,7 @@ void TestQuickReviewOpening::init()
     m_page = std::make_unique<QuickBackQuestions>();
     m_page->resize(900, 500);
     m_page->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_page.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(m_page.get(), kEventWaitMs));
     QCOMPARE(m_page->initData(), 1);
     m_page->setSkinColor("95,182,2,255");
     // 龋病: its two sections.
@@ -144,7 +145,7 @@ void TestQuickReviewOpening::firstFocusOnTheText()
     clickButton(0);
     ViewReport *window = QuickReviewFixture::reportWindow();
     QVERIFY(window);
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, kEventWaitMs));
     // Space then scrolls the text; it never minimises or closes the window.
     QCOMPARE(QApplication::focusWidget(), window->findChild<QTextEdit *>("textEdit"));
 }
@@ -156,13 +157,13 @@ void TestQuickReviewOpening::minimisedWindowComesBack()
     QVERIFY(window);
     QuickReviewFixture::reviewText(*window);
     window->showMinimized();
-    QTRY_VERIFY(window->isMinimized());
+    QTRY_VERIFY_WITH_TIMEOUT(window->isMinimized(), kEventWaitMs);
 
     clickButton(1);
     QCOMPARE(QuickReviewFixture::reportWindow(), window);
     QVERIFY(!window->isMinimized());
     QVERIFY(window->isVisible());
-    QVERIFY(QTest::qWaitForWindowActive(window));
+    QVERIFY(QTest::qWaitForWindowActive(window, kEventWaitMs));
     QCOMPARE(QuickReviewFixture::title(*window), QString("龋病的诊断与治疗"));
     const QString text = QuickReviewFixture::reviewText(*window);
     QVERIFY2(text.contains(questionText(117)), qPrintable(text));

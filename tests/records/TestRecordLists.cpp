@@ -13,6 +13,7 @@
 #include "records/CollectionWidget.h"
 #include "records/ErrorQuestionWidget.h"
 #include "records/UserTextWidget.h"
+#include "support/EventWait.h"
 
 // The learner's three lists (favourites, wrong answers, notes), one table over the three
 // pages: what each lists and in which order, the empty message, the first row shown with
@@ -99,7 +100,7 @@ bool TestRecordLists::load() const
 {
     m_page->clearData();
     m_page->initData();
-    return QTest::qWaitFor([this] { return !m_page->isLoading(); });
+    return QTest::qWaitFor([this] { return !m_page->isLoading(); }, kEventWaitMs);
 }
 
 bool TestRecordLists::enlist(const QString &kind, int queId)
@@ -259,10 +260,12 @@ void TestRecordLists::clickReadsTheOptionsAgain()
     QVERIFY(SmallBankCopy::exec(
         {QStringLiteral("update tQueOpt set optText = '两个扁根' where queId = 102 and optName = 'B'")}));
     clickRow(0);
-    QVERIFY(QTest::qWaitFor([this] {
-        QuestionCellForm *cell = LearnerRecordsFixture::choiceCell(view());
-        return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("两个扁根"));
-    }));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            QuestionCellForm *cell = LearnerRecordsFixture::choiceCell(view());
+            return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("两个扁根"));
+        },
+        kEventWaitMs));
     QCOMPARE(LearnerRecordsFixture::shownCells(view()), 1);
 }
 
@@ -290,10 +293,12 @@ void TestRecordLists::clickDuringAnotherProgramsLockSaysWhy()
     QCOMPARE(told, QStringList{QStringLiteral("题目没有读全:题库正被其他程序占用,请稍后再打开.")});
     // Once the lock is gone, opening the question again shows it whole.
     clickRow(0);
-    QVERIFY(QTest::qWaitFor([this] {
-        QuestionCellForm *cell = LearnerRecordsFixture::choiceCell(view());
-        return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("2个"));
-    }));
+    QVERIFY(QTest::qWaitFor(
+        [this] {
+            QuestionCellForm *cell = LearnerRecordsFixture::choiceCell(view());
+            return cell && LearnerRecordsFixture::optionText(cell, 1).contains(QStringLiteral("2个"));
+        },
+        kEventWaitMs));
 }
 
 void TestRecordLists::answerInTheListIsStored_data()
@@ -312,7 +317,8 @@ void TestRecordLists::answerInTheListIsStored()
 
     LearnerRecordsFixture::clickOption(cell, 1);
 
-    QVERIFY(QTest::qWaitFor([] { return LearnerRecordsFixture::column(102, QStringLiteral("userAnswer")) == "B"; }));
+    QVERIFY(QTest::qWaitFor([] { return LearnerRecordsFixture::column(102, QStringLiteral("userAnswer")) == "B"; },
+                            kEventWaitMs));
     QCOMPARE(LearnerRecordsFixture::column(102, QStringLiteral("userStatus")), QStringLiteral("1"));
 }
 
@@ -343,7 +349,7 @@ void TestRecordLists::reloadMidLoadLeavesNoStaleRow()
     });
     m_page->initData();
     m_page->initData();
-    QVERIFY(QTest::qWaitFor([this] { return !m_page->isLoading(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isLoading(); }, kEventWaitMs));
     QVERIFY(reopened);
     QTest::qWait(50);
 

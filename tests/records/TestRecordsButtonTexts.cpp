@@ -13,6 +13,7 @@
 #include "records/NewKnowWidget.h"
 #include "records/SetExamTime.h"
 #include "support/ButtonTextFit.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 #include "support/ScreenResolutionRun.h"
 
@@ -69,7 +70,7 @@ void TestRecordsButtonTexts::textsFitTheirButtons()
     search.show();
     InputMethodTyping::type(search.findChild<QLineEdit *>(QStringLiteral("lineEdit")), QStringLiteral("25"));
     QTest::mouseClick(search.findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
-    QVERIFY(QTest::qWaitFor([&search] { return !search.isSearching(); }));
+    QVERIFY(QTest::qWaitFor([&search] { return !search.isSearching(); }, kEventWaitMs));
     auto *hits = search.findChild<QTableView *>(QStringLiteral("tableView"));
     QTest::mouseClick(hits->viewport(), Qt::LeftButton, {},
                       LearnerRecordsFixture::rowCentre(hits, hits->model()->index(0, 1)));
@@ -80,7 +81,8 @@ void TestRecordsButtonTexts::textsFitTheirButtons()
     favourites.resize(kPage);
     favourites.show();
     favourites.initData();
-    QVERIFY(QTest::qWaitFor([&favourites] { return favourites.findChild<QuestionCellForm *>() != nullptr; }));
+    QVERIFY(
+        QTest::qWaitFor([&favourites] { return favourites.findChild<QuestionCellForm *>() != nullptr; }, kEventWaitMs));
     misfits += ButtonTextFit::misfits(QStringLiteral("favourites"), &favourites);
 
     NewKnowWidget periods;

@@ -8,6 +8,7 @@
 
 #include "dialogs/MyMessageBox.h"
 #include "records/FindQuestionWidget.h"
+#include "support/EventWait.h"
 #include "support/WindowCentre.h"
 
 namespace
@@ -49,7 +50,7 @@ void TestRecordsDialogPlacement::quickReviewOnTheMainWindow()
     QVERIFY(bank.isOpen());
     auto *page = new QuickBackQuestions;
     const std::unique_ptr<QWidget> window = windowWith(page);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kEventWaitMs));
     QCOMPARE(page->initData(), 1);
     page->setSkinColor("95,182,2,255");
     const auto open = [page] {
@@ -83,7 +84,7 @@ void TestRecordsDialogPlacement::searchMessageOnThePage()
     QVERIFY(bank.isOpen());
     auto *page = new FindQuestionWidget;
     const std::unique_ptr<QWidget> window = windowWith(page);
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(window.get(), kEventWaitMs));
     // An empty keyword: the page says it may not be empty.
     QTest::mouseClick(page->findChild<QPushButton *>(QStringLiteral("btnSearch")), Qt::LeftButton);
     MyMessageBox *message = nullptr;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "records/NewKnowWidget.h"
+#include "support/EventWait.h"
 
 // The review page: which answers fall into today, the week and the month, the state after
 // a load, a period without questions, a load that finds nothing, stepping up and down,
@@ -73,7 +74,7 @@ bool TestReviewPage::load(bool clearFirst) const
     if (clearFirst)
         m_page->clearData();
     m_page->initData();
-    return QTest::qWaitFor([this] { return !m_page->isLoading(); });
+    return QTest::qWaitFor([this] { return !m_page->isLoading(); }, kEventWaitMs);
 }
 
 bool TestReviewPage::answer(int queId, int daysAgo)
@@ -275,7 +276,7 @@ void TestReviewPage::reopeningDuringALoadStartsAfresh()
     QThread::msleep(200);
     m_page->clearData();
     m_page->initData();
-    QVERIFY(QTest::qWaitFor([this] { return !m_page->isLoading(); }));
+    QVERIFY(QTest::qWaitFor([this] { return !m_page->isLoading(); }, kEventWaitMs));
     QTest::qWait(50);
 
     QCOMPARE(rowQuestions(), (QList<int>{102, 104, 105}));

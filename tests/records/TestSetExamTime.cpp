@@ -1,4 +1,5 @@
 #include "records/SetExamTime.h"
+#include "support/EventWait.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -61,7 +62,7 @@ void TestSetExamTime::saving()
     if (given.isValid())
         dialog->setDate(given);
     dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(dialog.data()));
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.data(), kEventWaitMs));
     QSignalSpy dates(dialog.data(), &SetExamTime::sendDateTime);
     // The year is the section the keys change.
     for (int i = 0; i < yearsDown; ++i)
@@ -69,7 +70,7 @@ void TestSetExamTime::saving()
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_save"), Qt::LeftButton);
     QCOMPARE(dates.size(), 1);
     QCOMPARE(dates.first().first().toDate(), sent);
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kEventWaitMs);
 }
 
 void TestSetExamTime::exitSendsNothing()
@@ -79,7 +80,7 @@ void TestSetExamTime::exitSendsNothing()
     QSignalSpy dates(dialog.data(), &SetExamTime::sendDateTime);
     QTest::mouseClick(dialog->findChild<QPushButton *>("pushButton_exit"), Qt::LeftButton);
     QVERIFY(!dialog->isVisible());
-    QTRY_VERIFY(!dialog);
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog, kEventWaitMs);
     QCOMPARE(dates.size(), 0);
 }
 
@@ -117,7 +118,7 @@ void TestSetExamTime::drag()
     SetExamTime dialog;
     dialog.move(100, 100);
     dialog.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog, kEventWaitMs));
     const QPoint start = dialog.pos();
     // A free point of the dialog, left of the date field.
     const QPoint press = dialog.mapToGlobal(QPoint(20, 100));

@@ -12,13 +12,17 @@ import unittest
 SCRIPT = pathlib.Path(__file__).resolve().parents[2] / "scripts" / "failed-tests"
 
 # Lesson fails, as a QtTest class does, while FAIL_LESSON is set when ctest runs;
-# Quick always passes.
+# Encoding, whose passes read like the end of a run, hangs past its time limit while
+# HANG_ENCODING is set; Quick always passes.
 PROJECT = """cmake_minimum_required(VERSION 3.16)
 project(throwaway NONE)
 enable_testing()
 add_test(NAME Quick COMMAND sh -c "echo PASS")
 add_test(NAME Lesson COMMAND sh -c "echo 'FAIL!  : Lesson::plays() picture is black'; \
 echo '   Loc: [TestLesson.cpp(42)]'; test -z \\"$FAIL_LESSON\\"")
+add_test(NAME Encoding COMMAND sh -c "echo 'PASS   : Encoding::scrambles()'; \
+echo 'PASS   : Encoding::cleanupTestCase()'; test -z \\"$HANG_ENCODING\\" || exec sleep 60")
+set_tests_properties(Encoding PROPERTIES TIMEOUT 2)
 """
 
 
@@ -39,11 +43,14 @@ class TestFailedTests(unittest.TestCase):
         # Each case starts where ctest has not run yet.
         shutil.rmtree(self.build / "Testing", ignore_errors=True)
 
-    def ctest(self, fail):
+    def ctest(self, fail, hang=False):
         environment = dict(os.environ)
         environment.pop("FAIL_LESSON", None)
+        environment.pop("HANG_ENCODING", None)
         if fail:
             environment["FAIL_LESSON"] = "1"
+        if hang:
+            environment["HANG_ENCODING"] = "1"
         subprocess.run(["ctest"], cwd=self.build, env=environment, capture_output=True)
 
     def failed_tests(self, *arguments):
@@ -57,6 +64,22 @@ class TestFailedTests(unittest.TestCase):
         self.assertIn("FAIL!  : Lesson::plays() picture is black", result.stdout)
         self.assertIn("Loc: [TestLesson.cpp(42)]", result.stdout)
         self.assertNotIn("Quick", result.stdout)
+        self.assertNotIn("Encoding", result.stdout)
+        self.assertNotIn("time limit", result.stdout)
+
+    def test_a_test_stopped_at_its_time_limit_is_said_so_before_its_last_lines(self):
+        self.ctest(fail=True, hang=True)
+        result = self.failed_tests(str(self.build))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertIn(
+            "--- Encoding\nEncoding: stopped at its time limit of 2 s\n"
+            "PASS   : Encoding::scrambles()\nPASS   : Encoding::cleanupTestCase()\n",
+            result.stdout,
+        )
+        # The test that failed by itself, beside it, is not said to have been stopped.
+        lesson = result.stdout[result.stdout.index("--- Lesson\n") :].split("--- Encoding")[0]
+        self.assertIn("FAIL!  : Lesson::plays() picture is black", lesson)
+        self.assertNotIn("time limit", lesson)
 
     def test_a_passing_run_after_a_failed_one_names_nothing(self):
         self.ctest(fail=True)

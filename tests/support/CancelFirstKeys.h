@@ -7,6 +7,8 @@
 #include <QString>
 #include <QTest>
 
+#include "support/EventWait.h"
+
 // A question whose confirmation cannot be taken back, as the keyboard meets it: once the
 // dialog is active, the keyboard is on its cancel button and that button is its one
 // default. Header only.
@@ -15,7 +17,7 @@ namespace CancelFirstKeys
 // Why the shown dialog does not start on the button named `cancel`; empty when it does.
 inline QString misfit(QDialog *dialog, const QString &cancel)
 {
-    if (!QTest::qWaitForWindowActive(dialog))
+    if (!QTest::qWaitForWindowActive(dialog, kEventWaitMs))
         return QStringLiteral("the question never became the active window");
     auto *button = dialog->findChild<QPushButton *>(cancel);
     if (!button)

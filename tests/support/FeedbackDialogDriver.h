@@ -3,6 +3,7 @@
 
 #include "dialogs/MyMessageBox.h"
 #include "online/ui/FeedBaceDialog.h"
+#include "support/EventWait.h"
 #include "support/InputMethodTyping.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ public:
                                  : visible.first()->findChild<QLabel *>(QStringLiteral("label_message"))->text();
     }
 
-    static bool waitForNotice(int timeoutMs = 10000)
+    static bool waitForNotice(int timeoutMs = kEventWaitMs)
     {
         return QTest::qWaitFor([] { return !notice().isEmpty(); }, timeoutMs);
     }

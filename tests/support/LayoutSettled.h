@@ -11,13 +11,15 @@
 
 #include <algorithm>
 
+#include "support/EventWait.h"
+
 // Waits until the window's layouts have reacted to what last changed it (a resize, a page
 // shown, a part grown): no animation of the window runs, and a turn of the event loop with
 // every posted event handled (layout requests, queued calls) moves, shows and hides none of
 // its parts. What is true of the window after a change can then be checked once, rather
 // than waited for, which a state half way would satisfy too. A part that a timer of its own
 // moves (the question-bank bar's slide) is waited for by its owner's state. Header only.
-inline bool layoutSettled(QWidget *window, int timeoutMs = 20000)
+inline bool layoutSettled(QWidget *window, int timeoutMs = kEventWaitMs)
 {
     const auto places = [window] {
         QVector<QRect> places{window->geometry()};

@@ -2,6 +2,7 @@
 #define OTHERPROGRAMLOCK_H
 
 #include "support/BuildTree.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -27,13 +28,13 @@ public:
             arguments << QStringLiteral("whole");
         m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         m_process.start(BuildTree::builtFile(QStringLiteral("tests/otherprogram")), arguments);
-        m_held = m_process.waitForStarted() && readLine() == "held";
+        m_held = m_process.waitForStarted(kEventWaitMs) && readLine() == "held";
     }
     ~OtherProgramLock()
     {
         release();
         m_process.closeWriteChannel();
-        m_process.waitForFinished(30000);
+        m_process.waitForFinished(kEventWaitMs);
     }
     OtherProgramLock(const OtherProgramLock &) = delete;
     OtherProgramLock &operator=(const OtherProgramLock &) = delete;
@@ -62,7 +63,7 @@ private:
     QByteArray readLine()
     {
         while (!m_process.canReadLine() && m_process.state() == QProcess::Running &&
-               m_process.waitForReadyRead(30000)) {
+               m_process.waitForReadyRead(kEventWaitMs)) {
         }
         return m_process.readLine().trimmed();
     }

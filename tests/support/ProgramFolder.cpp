@@ -1,6 +1,7 @@
 #include "ProgramFolder.h"
 
 #include "BuildTree.h"
+#include "support/EventWait.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -37,7 +38,7 @@ void ProgramFolder::stop()
 {
     if (m_process.state() != QProcess::NotRunning) {
         m_process.kill();
-        m_process.waitForFinished();
+        m_process.waitForFinished(kEventWaitMs);
     }
 }
 
@@ -74,7 +75,7 @@ QString ProgramFolder::ini(const QString &key, const QString &file) const
 bool ProgramFolder::start()
 {
     m_process.start(filePath(kProgramName), QStringList());
-    return m_process.waitForStarted();
+    return m_process.waitForStarted(kEventWaitMs);
 }
 
 bool ProgramFolder::waitForLog(const QString &text, int timeoutMs)

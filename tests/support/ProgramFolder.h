@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include "support/EventWait.h"
+
 // A private installation of the built program in a fresh temporary folder: a
 // copy of the executable (the program makes its own folder its working
 // directory, and a symbolic link would lead it back to the build tree), its
@@ -42,9 +44,9 @@ public:
     // Ends a program that waits for the learner (a modal notice), so the next start begins afresh.
     void stop();
     // Polls until logs.txt holds the text or the program has ended; true when the text came.
-    bool waitForLog(const QString &text, int timeoutMs = 30000);
+    bool waitForLog(const QString &text, int timeoutMs = kEventWaitMs);
     // True when the program ended by itself, with exit code 0, within the time.
-    bool waitForCleanExit(int timeoutMs = 30000);
+    bool waitForCleanExit(int timeoutMs = kEventWaitMs);
     QString log() const;
     // The running program's process id; 0 when it does not run.
     qint64 processId() const { return m_process.processId(); }

@@ -2,6 +2,7 @@
 #define RESTOREHALFWAY_H
 
 #include "db/SqliteClass.h"
+#include "support/EventWait.h"
 
 #include <QSemaphore>
 
@@ -15,7 +16,7 @@
 class RestoreHalfway
 {
 public:
-    explicit RestoreHalfway(int limitMs = 20000)
+    explicit RestoreHalfway(int limitMs = kEventWaitMs)
     {
         SqliteClass::setRestoreHook(
             [halfway = m_halfway, goOn = m_goOn, limitMs, stopped = false](qint64 copied, qint64 total) mutable {
@@ -35,7 +36,7 @@ public:
     RestoreHalfway &operator=(const RestoreHalfway &) = delete;
 
     // The restore stopped halfway: false when it did not within `waitMs`.
-    bool waitUntilReached(int waitMs = 20000)
+    bool waitUntilReached(int waitMs = kEventWaitMs)
     {
         if (!m_halfway->tryAcquire(1, waitMs))
             return false;

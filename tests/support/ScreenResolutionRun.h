@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QTest>
 
+#include "support/EventWait.h"
+
 // Runs a test function at another screen resolution. Qt reads the resolution
 // (QT_FONT_DPI) once per process, so the test program runs itself again with only
 // the current test function, at the resolution asked for; that child run does the
@@ -64,7 +66,7 @@ inline bool runChild(int dpi, QString *summary)
     const QStringList arguments = QCoreApplication::arguments().mid(1)
                                   << QString::fromLatin1(QTest::currentTestFunction());
     child.start(QCoreApplication::applicationFilePath(), arguments);
-    const bool finished = child.waitForStarted() && child.waitForFinished(-1);
+    const bool finished = child.waitForStarted(kEventWaitMs) && child.waitForFinished(-1);
     if (finished && child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0)
         return true;
     QStringList seen;

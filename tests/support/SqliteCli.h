@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/EventWait.h"
+
 // Debian's sqlite3 command on a plain, unencrypted bank file: an engine the
 // program's code has no part in, to hold the program's results against.
 // Header only.
@@ -28,7 +30,7 @@ public:
         // ASCII mode separates cells and rows by control characters, so texts may hold
         // line breaks and "|".
         process.start(cli, {QStringLiteral("-batch"), QStringLiteral("-bail"), QStringLiteral("-ascii"), file});
-        if (!process.waitForStarted())
+        if (!process.waitForStarted(kEventWaitMs))
             return fail(error, process.errorString());
         process.write(statements.join(QStringLiteral(";\n")).toUtf8() + ";\n");
         process.closeWriteChannel();

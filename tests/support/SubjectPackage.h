@@ -2,6 +2,7 @@
 #define SUBJECTPACKAGE_H
 
 #include "support/DemoBankFixture.h"
+#include "support/EventWait.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -54,8 +55,8 @@ public:
         QProcess process;
         process.setWorkingDirectory(folder);
         process.start(QStringLiteral("zip"), arguments);
-        const bool ran =
-            process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+        const bool ran = process.waitForFinished(kEventWaitMs) && process.exitStatus() == QProcess::NormalExit &&
+                         process.exitCode() == 0;
         if (standardOutput)
             *standardOutput = process.readAllStandardOutput();
         return ran;

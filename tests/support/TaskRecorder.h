@@ -2,6 +2,7 @@
 #define TASKRECORDER_H
 
 #include "db/DataToUiThreadClass.h"
+#include "support/EventWait.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -90,7 +91,7 @@ public:
     }
 
     // Starts the task and returns once the thread ended and everything it sent was received.
-    bool runToEnd(unsigned long timeoutMs = 60000)
+    bool runToEnd(unsigned long timeoutMs = kEventWaitMs)
     {
         m_thread->start(QThread::InheritPriority);
         if (!m_thread->wait(timeoutMs))
@@ -101,7 +102,7 @@ public:
 
     // Starts the task and turns the event loop, as a screen's does, until the thread ended
     // and everything it sent was received: the thread's end is queued after its last signal.
-    bool runInEventLoop(int timeoutMs = 120000)
+    bool runInEventLoop(int timeoutMs = kEventWaitMs)
     {
         QEventLoop loop;
         connect(m_thread, &QThread::finished, &loop, &QEventLoop::quit);

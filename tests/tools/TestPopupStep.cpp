@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "tools/walkcommon/PopupStep.h"
 
 #include <QAction>
@@ -36,7 +37,7 @@ void TestPopupStep::init()
     m_chosen = m_menu->addAction(QStringLiteral("数据备份"));
     m_button->setMenu(m_menu);
     m_button->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_button));
+    QVERIFY(QTest::qWaitForWindowExposed(m_button, kEventWaitMs));
 }
 
 void TestPopupStep::cleanup()
@@ -70,7 +71,7 @@ void TestPopupStep::stepRunsInsideTheMenu()
                          return true;
                      });
     pressLater(lateMs);
-    QVERIFY(QTest::qWaitFor([&choose] { return choose.isOver(); }));
+    QVERIFY(QTest::qWaitFor([&choose] { return choose.isOver(); }, kEventWaitMs));
     QVERIFY(menuShownAtStep);
     QVERIFY(choose.succeeded());
     QVERIFY(!choose.closedByWalk());
@@ -85,7 +86,7 @@ void TestPopupStep::menuLeftOpenIsClosedByTheWalk()
                            [](QWidget *) { return true; }, closeLimitMs);
     pressLater(0);
     // The wait ends beneath the menu's loop only because the walk closes the menu.
-    QVERIFY(QTest::qWaitFor([&missTheEntry] { return missTheEntry.isOver(); }));
+    QVERIFY(QTest::qWaitFor([&missTheEntry] { return missTheEntry.isOver(); }, kEventWaitMs));
     QVERIFY(missTheEntry.closedByWalk());
     QVERIFY(!missTheEntry.succeeded());
     QVERIFY(!m_menu->isVisible());

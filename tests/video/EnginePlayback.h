@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "support/EventWait.h"
 #include "video/PlaybackEngine.h"
 #include "video/VideoDisplay.h"
 #include "video/VideoState.h"
@@ -56,7 +57,7 @@ public:
 
     // Lets the GUI thread's part run until `done` or the playback stopped or
     // the time is up; whether `done` came true.
-    bool waitFor(const std::function<bool()> &done, int timeoutMs = 15000)
+    bool waitFor(const std::function<bool()> &done, int timeoutMs = kEventWaitMs)
     {
         QElapsedTimer timer;
         timer.start();
@@ -76,14 +77,17 @@ public:
     }
 
     // Takes pictures off the picture queue as the refresh would, until `count`
-    // were taken or none comes for `quietMs` (the first may take longer: the
-    // file is being opened).
-    QList<TakenPicture> takePictures(int count, int quietMs = 1000, int firstMs = 5000)
+    // were taken, the decoder has given the last picture of the stream and it was
+    // taken, or none comes for `quietMs` (a playback whose queues stay full while
+    // it is paused gives no more; otherwise a stall, which a busy machine's
+    // pauses do not come near).
+    QList<TakenPicture> takePictures(int count, int quietMs = kEventWaitMs)
     {
         QList<TakenPicture> taken;
         QElapsedTimer quiet;
         quiet.start();
-        while (taken.size() < count && quiet.elapsed() < (taken.isEmpty() ? firstMs : quietMs) && running()) {
+        while (taken.size() < count && quiet.elapsed() < (taken.isEmpty() ? kEventWaitMs : quietMs) && running() &&
+               !allPicturesTaken()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             while (taken.size() < count && running() && state->pictureQueue.remaining() > 0) {
                 const QueuedFrame *picture = state->pictureQueue.peek();
@@ -93,6 +97,17 @@ public:
             }
         }
         return taken;
+    }
+
+    // No seek waits for the reading thread, the video decoder has decoded the end of the stream
+    // of the latest serial (the reading thread's flush after the start or a seek) and nothing of
+    // it is left on the picture queue.
+    bool allPicturesTaken() const
+    {
+        if (state->seekRequest.load(std::memory_order_acquire) != 0)
+            return false;
+        const int serial = state->videoPackets.serial.load();
+        return serial != 0 && state->videoDecoder.finished.load() == serial && state->pictureQueue.remaining() == 0;
     }
 
     // Asks the reading thread to seek, as the event loop will.

@@ -1,4 +1,5 @@
 #include "core/Platform.h"
+#include "support/EventWait.h"
 #include "support/FifoRescue.h"
 #include "support/FileSizeLimit.h"
 #include "support/LoopbackHttpServer.h"
@@ -221,7 +222,7 @@ QString TestLessonDownload::outcome(DownLoadVideoFilesQThread &downloader)
     });
     QElapsedTimer waited;
     waited.start();
-    while (ends.isEmpty() && waited.elapsed() < 20000)
+    while (ends.isEmpty() && waited.elapsed() < kEventWaitMs)
         QTest::qWait(20);
     // A second report would come with the events of the first.
     QTest::qWait(50);
@@ -699,7 +700,7 @@ void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
     const QString address = m_server->baseUrl() + lessonPath;
     DownLoadVideoFilesQThread first;
     QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), kEventWaitMs);
 
     DownLoadVideoFilesQThread second;
     QCOMPARE(second.downloadFile(address, folder), int(DownLoadVideoFilesQThread::HeldElsewhere));
@@ -849,7 +850,7 @@ void TestLessonDownload::stopKeepsTheBytesAndTheNextStartResumes()
     QSignalSpy completed(&downloader, &DownLoadVideoFilesQThread::sendDownloadCompleted);
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
              int(DownLoadVideoFilesQThread::Started));
-    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path).size(), qint64(300), kEventWaitMs);
     downloader.stop();
     QVERIFY(!downloader.isDownload());
     // The ended reply neither removes nor adds a byte, nor reports anything.
@@ -1001,7 +1002,7 @@ void TestLessonDownload::lessonReplacedAcrossARestart()
             DownLoadVideoFilesQThread downloader;
             downloader.setStoredLength(first.size());
             QCOMPARE(downloader.downloadFile(url, folder), int(DownLoadVideoFilesQThread::Started));
-            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path + QStringLiteral(".whole")).size(), qint64(500), 10000);
+            QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(path + QStringLiteral(".whole")).size(), qint64(500), kEventWaitMs);
             for (const QString &name : QDir(folder).entryList(QDir::Files))
                 atTheKill.insert(name, readFile(folder + QLatin1Char('/') + name));
         }
@@ -1137,7 +1138,7 @@ void TestLessonDownload::stopWhileAskingForTheLengthSendsNoGet()
     QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
     QCOMPARE(downloader.downloadFile(m_server->baseUrl() + lessonPath, m_folder->filePath(QStringLiteral("lesson"))),
              int(DownLoadVideoFilesQThread::Started));
-    QTRY_COMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});
+    QTRY_COMPARE_WITH_TIMEOUT(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")}, kEventWaitMs);
     downloader.stop();
     QTest::qWait(1300);
     QCOMPARE(requestLines(), QStringList{QStringLiteral("HEAD /lessons/x.mp4")});

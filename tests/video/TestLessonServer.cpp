@@ -1,4 +1,5 @@
 #include "support/BuildTree.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "video/DownLoadVideoFilesQThread.h"
 
@@ -45,7 +46,7 @@ void TestLessonServer::cleanup()
 {
     if (m_server.state() != QProcess::NotRunning) {
         m_server.kill();
-        m_server.waitForFinished();
+        m_server.waitForFinished(kEventWaitMs);
     }
     m_folder.reset();
 }
@@ -54,7 +55,7 @@ QString TestLessonServer::startServer(const QStringList &extra)
 {
     m_server.start(BuildTree::builtFile(QStringLiteral("tools/lessonserver/lessonserver")),
                    QStringList{m_folder->filePath(QStringLiteral("served"))} + extra);
-    if (!m_server.waitForStarted() || !m_server.waitForReadyRead(10000))
+    if (!m_server.waitForStarted(kEventWaitMs) || !m_server.waitForReadyRead(kEventWaitMs))
         return QString();
     const QString line = QString::fromUtf8(m_server.readLine()).trimmed();
     const int at = line.indexOf(QLatin1String("http://"));
@@ -73,14 +74,14 @@ void TestLessonServer::lessonPausedAndResumed()
     QSignalSpy completed(&downloader, &DownLoadVideoFilesQThread::sendDownloadCompleted);
     QSignalSpy progress(&downloader, &DownLoadVideoFilesQThread::sendUpdateDataProgress);
     QCOMPARE(downloader.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
-    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(downloader.localFilePath()).size() > 0, 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(downloader.localFilePath()).size() > 0, kEventWaitMs);
     downloader.stop();
     const qint64 paused = QFileInfo(downloader.localFilePath()).size();
     QVERIFY2(paused < m_lesson.size(), "the pace set did not hold the download back");
 
     progress.clear();
     QCOMPARE(downloader.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
-    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(completed.count(), 1, kEventWaitMs);
     QCOMPARE(downloader.localFilePath(), folder + QStringLiteral("/01-牙体解剖概论.mp4"));
     QFile file(downloader.localFilePath());
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -100,7 +101,7 @@ void TestLessonServer::unknownLessonIsNotFound()
     QCOMPARE(downloader.downloadFile(base + QStringLiteral("02-恒牙外形.mp4"),
                                      m_folder->filePath(QStringLiteral("VideoData/01"))),
              int(DownLoadVideoFilesQThread::Started));
-    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(failed.count(), 1, kEventWaitMs);
     QCOMPARE(failed.first().first().toString(), QStringLiteral("HTTP 404"));
     QVERIFY(!QFileInfo::exists(downloader.localFilePath()));
 }
@@ -121,7 +122,7 @@ void TestLessonServer::badArguments()
     QFETCH(QStringList, arguments);
     QProcess server;
     server.start(BuildTree::builtFile(QStringLiteral("tools/lessonserver/lessonserver")), arguments);
-    QVERIFY(server.waitForFinished(10000));
+    QVERIFY(server.waitForFinished(kEventWaitMs));
     QVERIFY(server.exitCode() != 0);
     QVERIFY(!server.readAllStandardError().isEmpty());
 }

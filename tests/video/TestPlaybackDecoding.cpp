@@ -61,7 +61,8 @@ void TestPlaybackDecoding::restoredPicturesMatchTheSource()
     EnginePlayback playback;
     QCOMPARE(playback.start(scrambled(TestMedia::StandardClip), true), 0);
     togglePause(playback.state);
-    const QList<TakenPicture> pictures = playback.takePictures(1000);
+    // Paused, the pictures stop coming once the queues are full: a second without one ends the taking.
+    const QList<TakenPicture> pictures = playback.takePictures(1000, 1000);
     QVERIFY(!pictures.isEmpty());
     for (const TakenPicture &picture : pictures) {
         const qint64 millisecond = qRound64(picture.pts * 1000);

@@ -1,5 +1,6 @@
 #include "EnginePlayback.h"
 #include "core/SecretSettings.h"
+#include "support/EventWait.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/ScrambledCopy.h"
 #include "support/StandardErrorCapture.h"
@@ -124,7 +125,7 @@ void TestPlaybackReading::unplayableFileStops()
     EnginePlayback playback;
     QSignalSpy unreadable(playback.engine, &PlaybackEngine::lessonUnreadable);
     QCOMPARE(playback.start(path), 0);
-    QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+    QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, kEventWaitMs));
     QVERIFY(playback.engine->engineQuitRequested.load());
     QVERIFY(playback.engine->currentVideoState == nullptr);
     QCOMPARE(unreadable.count(), 1);
@@ -160,7 +161,7 @@ void TestPlaybackReading::scrambleOfAnotherInstallationIsUnreadable()
         QVERIFY(playback.waitFor([&] { return playback.state->eof.load() != 0; }));
         QVERIFY(!playback.engine->engineExited.load());
     } else {
-        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, kEventWaitMs));
         QVERIFY(playback.engine->currentVideoState == nullptr);
     }
     QCOMPARE(unreadable.count(), sameAmount ? 0 : 1);
@@ -212,7 +213,7 @@ void TestPlaybackReading::lessonPlaysWithoutFFmpegMessagesButItsErrorsAreTold()
     EnginePlayback playback;
     QCOMPARE(playback.start(lesson, true), 0);
     if (cut) {
-        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+        QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, kEventWaitMs));
     } else {
         QVERIFY(!playback.takePictures(1000).isEmpty());
         QVERIFY(playback.waitFor([&] { return playback.state->eof.load() != 0; }));
@@ -251,7 +252,7 @@ void TestPlaybackReading::playlistReachesNoServer()
 
     EnginePlayback playback;
     QCOMPARE(playback.start(path), 0);
-    QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, 10000));
+    QVERIFY(playback.waitFor([&] { return playback.engine->engineExited.load(); }, kEventWaitMs));
     QVERIFY(server.requests().isEmpty());
 }
 

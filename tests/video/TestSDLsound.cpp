@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/TestMedia.h"
 #include "video/SDLsound.h"
 
@@ -145,7 +146,7 @@ void TestSDLsound::ownersPacketsAreHeard()
     av_packet_free(&packet);
 
     // Waits for the sound to reach the file; the pace is SDL's.
-    QTRY_VERIFY_WITH_TIMEOUT(recordingHasSound(recording), 30000);
+    QTRY_VERIFY_WITH_TIMEOUT(recordingHasSound(recording), kEventWaitMs);
     QCOMPARE(sound->stopAudio(&m_a), 0);
     avcodec_free_context(&decoder);
     avformat_close_input(&input);

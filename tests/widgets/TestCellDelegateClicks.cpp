@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/ButtonCellDelegate.h"
 #include "widgets/ItemPointer.h"
 #include "widgets/QuestionCellDelegate.h"
@@ -140,7 +141,7 @@ void TestCellDelegateClicks::sectionRowClicks()
     QFETCH(QString, expectedSignal);
 
     SectionList list(m_sections, 3, kWidth);
-    QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+    QVERIFY(QTest::qWaitForWindowExposed(&list.view, kEventWaitMs));
     QCOMPARE(list.view.visualRect(list.model.index(1, 0)), QRect(0, 60, kWidth, 60));
     QSignalSpy open(&list.delegate, &QuestionCellDelegate::open);
     QSignalSpy deleteData(&list.delegate, &QuestionCellDelegate::deleteData);
@@ -177,7 +178,7 @@ void TestCellDelegateClicks::quickReviewRowClicks()
     QFETCH(QPoint, point);
     QFETCH(int, expectedRow);
     QuickReviewList list(kWidth);
-    QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+    QVERIFY(QTest::qWaitForWindowExposed(&list.view, kEventWaitMs));
     QCOMPARE(list.view.visualRect(list.model.index(1, 0)).top(), 40);
     QSignalSpy open(&list.delegate, &ButtonCellDelegate::open);
     QSignalSpy deleteData(&list.delegate, &ButtonCellDelegate::deleteData);
@@ -196,7 +197,7 @@ void TestCellDelegateClicks::quickReviewRowClicks()
 void TestCellDelegateClicks::signalComesAtTheReleaseOnly()
 {
     SectionList list(m_sections, 1, kWidth);
-    QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+    QVERIFY(QTest::qWaitForWindowExposed(&list.view, kEventWaitMs));
     QSignalSpy open(&list.delegate, &QuestionCellDelegate::open);
     const QPoint start(kWidth - 218, 46);
     QTest::mousePress(list.view.viewport(), Qt::LeftButton, Qt::NoModifier, start);
@@ -248,7 +249,7 @@ void TestCellDelegateClicks::otherColumnsIgnoreTheMouse()
 void TestCellDelegateClicks::pointingHandOverButtons()
 {
     SectionList list(m_sections, 2, kWidth);
-    QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+    QVERIFY(QTest::qWaitForWindowExposed(&list.view, kEventWaitMs));
     QCOMPARE(QGuiApplication::overrideCursor(), nullptr);
     moveMouse(list.view.viewport(), QPoint(kWidth - 218, 46));
     QVERIFY(QGuiApplication::overrideCursor());
@@ -265,7 +266,7 @@ void TestCellDelegateClicks::anotherOwnersCursorIsLeftAlone()
     QGuiApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
     {
         SectionList list(m_sections, 2, kWidth);
-        QVERIFY(QTest::qWaitForWindowExposed(&list.view));
+        QVERIFY(QTest::qWaitForWindowExposed(&list.view, kEventWaitMs));
         moveMouse(list.view.viewport(), QPoint(40, 20));
         QCOMPARE(QGuiApplication::overrideCursor()->shape(), Qt::WaitCursor);
         moveMouse(list.view.viewport(), QPoint(kWidth - 218, 46));

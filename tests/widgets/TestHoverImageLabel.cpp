@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/Inherit_QLabel.h"
 
 #include <QApplication>
@@ -160,7 +161,7 @@ void TestHoverImageLabel::enterPlaysTheAnimationOnceAtATime()
     QCOMPARE(movie->state(), QMovie::Running);
     QCOMPARE(started.count(), 0);
 
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kEventWaitMs);
     QVERIFY(!m_label->movie());
     QCOMPARE(shownColour(), QColor(Qt::red));
 
@@ -180,7 +181,7 @@ void TestHoverImageLabel::clickDuringTheAnimationKeepsTheHoverPicture()
     send(QEvent::MouseButtonPress, Qt::LeftButton, QPoint(50, 50));
     send(QEvent::MouseButtonRelease, Qt::LeftButton, QPoint(50, 50));
     QCOMPARE(shownColour(), QColor(Qt::blue));
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kEventWaitMs);
     QCOMPARE(shownColour(), QColor(Qt::blue));
 }
 

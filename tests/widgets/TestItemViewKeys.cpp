@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/ItemViewKeys.h"
 
 #include <QApplication>
@@ -78,7 +79,7 @@ void TestItemViewKeys::keysOnAList()
     Page page;
     QList<int> followed;
     ItemViewKeys::attach(page.view, [&followed](const QModelIndex &row) { followed << row.row(); });
-    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QVERIFY(QTest::qWaitForWindowActive(&page.window, kEventWaitMs));
     QSignalSpy clicks(page.view, &QAbstractItemView::clicked);
     page.view->setFocus();
     for (int key : qAsConst(keys))
@@ -96,7 +97,7 @@ void TestItemViewKeys::withoutAFollowerTheHighlightOnlyMoves()
     Page page;
     QList<int> activated;
     ItemViewKeys::attach(page.view, {}, [&activated](const QModelIndex &row) { activated << row.row(); });
-    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QVERIFY(QTest::qWaitForWindowActive(&page.window, kEventWaitMs));
     QSignalSpy clicks(page.view, &QAbstractItemView::clicked);
     page.view->setFocus();
     QTest::keyClick(page.view, Qt::Key_Down);
@@ -119,7 +120,7 @@ void TestItemViewKeys::tabLeavesATable()
     ItemViewKeys::attach(table);
     window.show();
     window.activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QVERIFY(QTest::qWaitForWindowActive(&window, kEventWaitMs));
     QCOMPARE(table->focusPolicy(), Qt::StrongFocus);
     table->setFocus();
     table->setCurrentCell(0, 0);
@@ -153,7 +154,7 @@ void TestItemViewKeys::enteringMarksTheCurrentRow()
     Page page;
     QList<int> followed;
     ItemViewKeys::attach(page.view, [&followed](const QModelIndex &row) { followed << row.row(); });
-    QVERIFY(QTest::qWaitForWindowActive(&page.window));
+    QVERIFY(QTest::qWaitForWindowActive(&page.window, kEventWaitMs));
     page.after->setFocus();
     page.view->selectionModel()->setCurrentIndex(page.model.index(current, 0), QItemSelectionModel::Clear);
 

@@ -1,5 +1,6 @@
 #include "widgets/ListReadFailure.h"
 
+#include "support/EventWait.h"
 #include "support/LogCapture.h"
 
 #include <QLabel>
@@ -97,7 +98,7 @@ void TestListReadFailure::wordsCoverTheListUntilCleared()
     QTableWidget view(0, 1);
     view.resize(300, 200);
     view.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QVERIFY(QTest::qWaitForWindowExposed(&view, kEventWaitMs));
     ListReadFailure::show(&view, QStringLiteral("database disk image is malformed"));
     ListReadFailure::show(&view, QStringLiteral("database is locked"));
     // A second failure replaces the words of the first.

@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/CRoundProcessBar.h"
 #include "widgets/DelegateRoundProcessBar.h"
 
@@ -200,7 +201,7 @@ void TestRoundProcessBar::onlyTheValueTextRepaints()
 
     CRoundProcessBar bar;
     bar.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    QVERIFY(QTest::qWaitForWindowExposed(&bar, kEventWaitMs));
     bar.installEventFilter(&counter);
 
     bar.setColor(QStringLiteral("255,0,0,255"));

@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/Search_QLineEdit.h"
 
 #include <QApplication>
@@ -80,7 +81,7 @@ void TestSearchLineEdit::init()
     m_owner = new SearchOwner;
     m_owner->edit->setWordList(Subjects);
     m_owner->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_owner));
+    QVERIFY(QTest::qWaitForWindowActive(m_owner, kEventWaitMs));
     m_owner->edit->setFocus();
     QVERIFY(m_owner->edit->hasFocus());
 }

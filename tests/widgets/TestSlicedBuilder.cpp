@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "widgets/SlicedBuilder.h"
 
 #include <QSignalSpy>
@@ -81,7 +82,7 @@ void TestSlicedBuilder::longRunGivesTheLoopItsTurns()
     QVERIFY(made.size() < count);
     QVERIFY(builder.isRunning());
     QCOMPARE(finished.count(), 0);
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kEventWaitMs));
     QCOMPARE(made, numbered("row", count));
     QCOMPARE(finished.count(), 1);
     QVERIFY(loopTurns > 0);
@@ -97,7 +98,7 @@ void TestSlicedBuilder::stepsAddedWhileRunningAreMade()
     builder.start(steps(&made, "row", &count, true));
     QVERIFY(builder.isRunning());
     count = 40;
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kEventWaitMs));
     QCOMPARE(made, numbered("row", 40));
 }
 
@@ -110,7 +111,7 @@ void TestSlicedBuilder::newRunDropsTheOneGoing()
     builder.start(steps(&made, "first", &count, true));
     const int firstMade = made.size();
     builder.start(steps(&made, "second", &count, true));
-    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.wait(kEventWaitMs));
     // A slice of the dropped run would be a zero-interval timer due at the loop's next turn.
     QCoreApplication::processEvents();
     QCOMPARE(finished.count(), 1);
@@ -134,7 +135,7 @@ void TestSlicedBuilder::stoppedRunMakesNothingMore()
 
     // Started again, it runs whole.
     builder.start(steps(&made, "again", &count, false));
-    QTRY_COMPARE(finished.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kEventWaitMs);
     QCOMPARE(made.filter("again"), numbered("again", count));
 }
 

@@ -65,6 +65,16 @@ namespace
 const QColor kOrange(255, 96, 0);
 const QColor kBlue(41, 157, 216);
 
+// The calculator's window is on the screen: the X server knows a shown window of its class.
+bool calculatorShown()
+{
+    QProcess search;
+    search.setStandardOutputFile(QProcess::nullDevice());
+    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                             QStringLiteral("--class"), QStringLiteral("xcalc")});
+    return search.waitForFinished() && search.exitStatus() == QProcess::NormalExit && search.exitCode() == 0;
+}
+
 class Walk : private ExamWindowWalk
 {
 public:
@@ -137,17 +147,18 @@ LabelForm *Walk::button(int part, int index) const
     return item ? qobject_cast<LabelForm *>(item->widget()) : nullptr;
 }
 
+// Waits for the number to show the colour: a key reaches the window when the X server and
+// the event loop have passed it on.
 bool Walk::expectColour(int part, int index, const QColor &colour, const QString &what)
 {
     LabelForm *number = button(part, index);
     if (!number)
         return fail(QStringLiteral("no number %1 in part %2").arg(index + 1).arg(part + 1));
-    QApplication::processEvents();
     // Inside the grey border, left of the number text.
-    const QColor seen = number->grab().toImage().pixelColor(4, number->height() / 2);
-    if (seen != colour)
-        return fail(
-            QStringLiteral("%1: number %2 shows %3, not %4").arg(what, number->getText(), seen.name(), colour.name()));
+    const auto seen = [number] { return number->grab().toImage().pixelColor(4, number->height() / 2); };
+    if (!waitFor([&] { return seen() == colour; }))
+        return fail(QStringLiteral("%1: number %2 shows %3, not %4")
+                        .arg(what, number->getText(), seen().name(), colour.name()));
     return true;
 }
 
@@ -180,9 +191,9 @@ bool Walk::dialogueExam()
 
     if (!chooseOption(0))
         return false;
-    const QString counter = m_window->findChild<QLabel *>(QStringLiteral("label_question_count"))->text();
-    if (!counter.endsWith(QStringLiteral("已答：1题")))
-        return fail(QStringLiteral("after one answer the counter shows %1").arg(counter));
+    auto *counter = m_window->findChild<QLabel *>(QStringLiteral("label_question_count"));
+    if (!waitFor([counter] { return counter->text().endsWith(QStringLiteral("已答：1题")); }))
+        return fail(QStringLiteral("after one answer the counter shows %1").arg(counter->text()));
     if (!pressKey(QStringLiteral("Right")) || !expectColour(0, 0, kBlue, QStringLiteral("answered question left")) ||
         !expectColour(0, 1, kOrange, QStringLiteral("second question on screen")))
         return false;
@@ -196,7 +207,9 @@ bool Walk::predictedPaper()
         !readDescription(QStringLiteral("06-paper-description")))
         return false;
     save(m_window, QStringLiteral("07-paper-first-question.png"));
-    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !pressKey(QStringLiteral("Right")) ||
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) ||
+        !expectColour(0, 1, kOrange, QStringLiteral("second question on screen")) ||
+        !pressKey(QStringLiteral("Right")) ||
         !expectNotice(QStringLiteral("当前题型[A1型题]还有未答完的题，不能进入[X型题]！"),
                       QStringLiteral("08-part-end-with-gap")))
         return false;
@@ -234,7 +247,8 @@ bool Walk::handInPaper()
         !readDescription(QStringLiteral("15-hand-in-description")))
         return false;
     // The first question right, the second wrong.
-    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) || !chooseOption(0))
+    if (!chooseOption(0) || !pressKey(QStringLiteral("Right")) ||
+        !expectColour(0, 1, kOrange, QStringLiteral("second question on screen")) || !chooseOption(0))
         return false;
     const HandIn handedIn = handIn(QStringLiteral("16-hand-in"));
     if (handedIn.asked != QStringLiteral("您有[3, 4, 5.1, 5.2, 项]没有选择答案.确定要提交试卷吗?"))
@@ -262,11 +276,14 @@ bool Walk::handInPaper()
 
     if (!pressKey(QStringLiteral("2")))
         return false;
-    QTest::qWait(1500);
-    saveScreen(QStringLiteral("20-calculator-screen.png"));
-    auto *calculator = m_window->findChild<QProcess *>(QStringLiteral("calculator"));
-    if (!calculator || calculator->state() != QProcess::Running)
+    // The window starts it once the key has come, and it runs once the system has started it.
+    const auto calculator = [this] { return m_window->findChild<QProcess *>(QStringLiteral("calculator")); };
+    if (!waitFor([&calculator] { return calculator() && calculator()->state() != QProcess::Starting; }) ||
+        calculator()->state() != QProcess::Running)
         return fail(QStringLiteral("key 2 started no calculator"));
+    if (!waitFor([] { return calculatorShown(); }))
+        return fail(QStringLiteral("the calculator showed no window"));
+    saveScreen(QStringLiteral("20-calculator-screen.png"));
     if (!pressKey(QStringLiteral("3")) || !waitFor([] { return shown<HelpDialog>() != nullptr; }))
         return fail(QStringLiteral("key 3 showed no help"));
     save(shown<HelpDialog>(), QStringLiteral("21-help.png"));

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QTest>
 
@@ -63,15 +62,14 @@ protected:
         return std::any_of(veils.begin(), veils.end(), [](WaitingForm *veil) { return veil->isVisible(); });
     }
 
-    // A key on the X server's keyboard, as the learner presses it in the exam window.
+    // A key on the X server's keyboard, as the learner presses it in the exam window, once the
+    // window has the keyboard. The caller waits for what the key brings about.
     bool pressKey(const QString &key)
     {
         m_window->activateWindow();
-        QTest::qWait(200);
-        if (QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("key"), key}) != 0)
-            return fail(QStringLiteral("xdotool key %1 failed").arg(key));
-        QTest::qWait(300);
-        return true;
+        if (!waitFor([this] { return m_window && m_window->isActiveWindow(); }))
+            return fail(QStringLiteral("the exam window did not get the keyboard for key %1").arg(key));
+        return pressOnKeyboard(key);
     }
 
     // The paper's description, then the first part's, each confirmed.

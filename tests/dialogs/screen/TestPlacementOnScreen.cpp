@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 
+#include "support/EventWait.h"
 #include "support/WindowCentre.h"
 
 // Placement and the look of translucent windows on a real X screen with a window
@@ -32,9 +33,6 @@ namespace
 {
 const QSize kOpener(400, 300);
 const QSize kDialog(500, 400);
-// A window manager on a busy machine may take its time over a window; the waits end
-// as soon as what they wait for has happened.
-constexpr int kWindowManagerMs = 60000;
 
 // Shows the window and waits until the window manager has taken it: it is exposed, and
 // a framed window knows its frame (the frame extents the window manager sets). The frames are
@@ -45,11 +43,11 @@ constexpr int kWindowManagerMs = 60000;
 bool shownAndManaged(QWidget *window)
 {
     window->show();
-    if (!QTest::qWaitForWindowExposed(window, kWindowManagerMs))
+    if (!QTest::qWaitForWindowExposed(window, kEventWaitMs))
         return false;
     return window->windowFlags().testFlag(Qt::FramelessWindowHint) ||
            QTest::qWaitFor([window] { return WindowPlacement::frameOnScreen(window) != window->geometry(); },
-                           kWindowManagerMs);
+                           kEventWaitMs);
 }
 
 // Takes the screen's compositing selection the way a compositing manager does, and
@@ -143,7 +141,7 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
         const int lowest = m_area.bottom() + 1 - WindowPlacement::frameOnScreen(&openerWindow).height();
         openerWindow.move(opener.x(), qMin(opener.y(), lowest));
     }
-    QTRY_VERIFY_WITH_TIMEOUT(m_area.contains(WindowPlacement::frameOnScreen(&openerWindow)), kWindowManagerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(m_area.contains(WindowPlacement::frameOnScreen(&openerWindow)), kEventWaitMs);
 
     QWidget window;
     if (!framedWindow)
@@ -161,10 +159,10 @@ void TestPlacementOnScreen::frameStaysOnTheScreen()
             .arg(frame.height());
     };
     QTRY_VERIFY2_WITH_TIMEOUT(m_area.contains(WindowPlacement::frameOnScreen(&window)), qPrintable(where()),
-                              kWindowManagerMs);
+                              kEventWaitMs);
     if (QByteArray(QTest::currentDataTag()).endsWith("middle")) {
         QTRY_VERIFY2_WITH_TIMEOUT(WindowCentre::offCentre(&window, &openerWindow).isEmpty(),
-                                  qPrintable(WindowCentre::offCentre(&window, &openerWindow)), kWindowManagerMs);
+                                  qPrintable(WindowCentre::offCentre(&window, &openerWindow)), kEventWaitMs);
     }
     // It stays where it was put once the window manager is done with it. The window
     // manager takes windows in turn: once it has framed a window shown after this one,
@@ -185,7 +183,7 @@ void TestPlacementOnScreen::compositingManagerIsSeen()
         QVERIFY(Platform::compositingManagerRunning());
     }
     // The server lets the selection go once it has seen the connection close.
-    QTRY_VERIFY_WITH_TIMEOUT(!Platform::compositingManagerRunning(), kWindowManagerMs);
+    QTRY_VERIFY_WITH_TIMEOUT(!Platform::compositingManagerRunning(), kEventWaitMs);
 }
 
 QTEST_MAIN(TestPlacementOnScreen)

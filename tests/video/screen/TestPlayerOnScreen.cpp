@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/PictureDifference.h"
 #include "support/ScrambledCopy.h"
 #include "support/TempWorkDir.h"
@@ -69,9 +70,6 @@ double TestPlayerOnScreen::soundLevel() const
 
 namespace
 {
-// What the test waits for (the window on the screen, a picture drawn, the panel slid)
-// may take long on a busy machine; each wait ends as soon as it has happened.
-constexpr int kBusyMachineMs = 30000;
 
 bool isRed(QRgb pixel)
 {
@@ -97,16 +95,16 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     VideoWidget window;
     window.setFilePath(lesson);
     window.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&window, kBusyMachineMs));
+    QVERIFY(QTest::qWaitForWindowExposed(&window, kEventWaitMs));
     window.setSdlWindowId();
     window.initControlBar(0);
-    QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() >= 2; }, kBusyMachineMs));
+    QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() >= 2; }, kEventWaitMs));
 
     // Wider than 4:3 by far: the picture keeps its shape between black bands.
     window.resize(1240, 525);
     QWidget *picture = window.findChild<QWidget *>(QStringLiteral("widget_draw"));
     QVERIFY(picture != nullptr);
-    QTRY_VERIFY_WITH_TIMEOUT(picture->width() > 1000, kBusyMachineMs);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->width() > 1000, kEventWaitMs);
     QImage shown;
     const auto grabPicture = [&] {
         shown = window.screen()->grabWindow(picture->winId()).toImage();
@@ -114,7 +112,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
         return !shown.isNull() && isRed(shown.pixel(shown.width() / 2, middle)) && isBlack(shown.pixel(5, middle)) &&
                isBlack(shown.pixel(shown.width() - 6, middle));
     };
-    QVERIFY2(QTest::qWaitFor(grabPicture, kBusyMachineMs),
+    QVERIFY2(QTest::qWaitFor(grabPicture, kEventWaitMs),
              qPrintable(QStringLiteral("%1x%2 picture area: centre %3, left %4, right %5")
                             .arg(shown.width())
                             .arg(shown.height())
@@ -140,7 +138,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
     {
         TempWorkDir work;
         window.resize(825, 525);
-        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, kBusyMachineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(picture->width(), 825, kEventWaitMs);
         const auto screenRect = [&](const QRect &rect) {
             return window.screen()
                 ->grabWindow(window.winId(), rect.x(), rect.y(), rect.width(), rect.height())
@@ -156,7 +154,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
             return state != nullptr && state->width == picture->width() && state->height == picture->height() &&
                    state->lastDisplayWidth > 0 && state->lastDisplayHeight == picture->height();
         };
-        QVERIFY(QTest::qWaitFor(laidOut, kBusyMachineMs));
+        QVERIFY(QTest::qWaitFor(laidOut, kEventWaitMs));
         const VideoState *shownState = PlaybackEngine::instance()->currentVideoState;
         const QPoint besidePicture(shownState->lastDisplayX + shownState->lastDisplayWidth + 4 - band.x(),
                                    band.height() / 2);
@@ -167,16 +165,16 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                          before = screenRect(band);
                          return isRed(before.pixel(inPicture)) && isBlack(before.pixel(besidePicture));
                      },
-                     kBusyMachineMs),
+                     kEventWaitMs),
                  qPrintable(describe(before.pixel(inPicture)) + QStringLiteral(" in the picture, ") +
                             describe(before.pixel(besidePicture)) + QStringLiteral(" beside it")));
 
         window.showPlaylistPanel();
         auto *panel = window.findChild<QWidget *>(QStringLiteral("playlistPanel"));
         QVERIFY(panel != nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), band.x(), kBusyMachineMs);
+        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), band.x(), kEventWaitMs);
         const QRect besidePanel(band.x() - 20, band.center().y(), 1, 1);
-        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenRect(besidePanel).pixel(0, 0)); }, kBusyMachineMs),
+        QVERIFY2(QTest::qWaitFor([&] { return isRed(screenRect(besidePanel).pixel(0, 0)); }, kEventWaitMs),
                  qPrintable(describe(screenRect(besidePanel).pixel(0, 0))));
         const auto panelDifference = [&] {
             const QRect shown = panel->geometry() & window.rect();
@@ -184,7 +182,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                                    shown.topLeft());
         };
         QString difference;
-        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kBusyMachineMs),
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kEventWaitMs),
                  qPrintable(QStringLiteral("slid-in panel ") + difference));
 
         QTest::mouseClick(pause, Qt::LeftButton);
@@ -203,19 +201,19 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                 settled = clock;
                 return still;
             },
-            kBusyMachineMs));
+            kEventWaitMs));
         const int pausedAt = int(settled);
         QTest::mouseClick(panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), 825 - 15, kBusyMachineMs);
-        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kBusyMachineMs),
+        QTRY_COMPARE_WITH_TIMEOUT(panel->x(), 825 - 15, kEventWaitMs);
+        QVERIFY2(QTest::qWaitFor([&] { return (difference = panelDifference()).isEmpty(); }, kEventWaitMs),
                  qPrintable(QStringLiteral("slid-out panel ") + difference));
         QVERIFY2(QTest::qWaitFor(
                      [&] { return (difference = firstDifference(before, screenRect(band), band.topLeft())).isEmpty(); },
-                     kBusyMachineMs),
+                     kEventWaitMs),
                  qPrintable(QStringLiteral("band beside the panel ") + difference));
         QCOMPARE(window.getCurrentSeconds(), pausedAt);
         QTest::mouseClick(pause, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, kBusyMachineMs));
+        QVERIFY(QTest::qWaitFor([&] { return window.getCurrentSeconds() > pausedAt; }, kEventWaitMs));
     }
 
     // Stopped, the picture area shows no picture any more.
@@ -227,7 +225,7 @@ void TestPlayerOnScreen::scrambledLessonPlaysInTheWindow()
                      return !shown.isNull() && isBlack(shown.pixel(shown.width() / 2, shown.height() / 2)) &&
                             isBlack(shown.pixel(shown.width() / 4, shown.height() / 3));
                  },
-                 kBusyMachineMs),
+                 kEventWaitMs),
              qPrintable(QStringLiteral("centre %1 after the stop")
                             .arg(describe(shown.pixel(shown.width() / 2, shown.height() / 2)))));
 

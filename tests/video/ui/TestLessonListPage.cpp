@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 
 #include "support/LoopbackHttpServer.h"
@@ -118,7 +119,7 @@ LessonPlayer *TestLessonListPage::play(VideoFilesUi *page, int position)
     if (players.size() != 1)
         return nullptr;
     LessonPlayer *player = players.first();
-    return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, 10000) ? player : nullptr;
+    return QTest::qWaitFor([player] { return player->getCurrentSeconds() >= 1; }, kEventWaitMs) ? player : nullptr;
 }
 
 bool TestLessonListPage::downloaded(LessonListFixture &fixture, int id, const QString &name)
@@ -207,7 +208,7 @@ void TestLessonListPage::categoriesInAnyOrder()
     LessonPlayer *player = play(page.get(), 0);
     QVERIFY(player);
     player->close();
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QCOMPARE(LessonListFixture::stored(5).left(4), QStringLiteral("3 3 "));
     QCOMPARE(LessonListFixture::status(shownRows(page.get()).first()).left(4), QStringLiteral("已播放:"));
 }
@@ -227,7 +228,7 @@ void TestLessonListPage::playedTimeGoesToTheRowThatPlayed()
     QVERIFY(!played->isVisible());
     player->close();
 
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
     QCOMPARE(played->state(), 3);
     QCOMPARE(LessonListFixture::stored(2), untouched);
@@ -248,7 +249,7 @@ void TestLessonListPage::playedToTheEndStartsAgainFromTheBeginning()
     QVERIFY2(player->getCurrentSeconds() <= player->getDurationSeconds(),
              qPrintable(QStringLiteral("%1 of %2").arg(player->getCurrentSeconds()).arg(player->getDurationSeconds())));
     player->close();
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     // Stored in its last second, or at its length when the clock ran on.
     const QString stored = LessonListFixture::stored(3);
     QVERIFY2(stored == QStringLiteral("3 3 2") || stored == QStringLiteral("3 3 3"), qPrintable(stored));
@@ -257,7 +258,7 @@ void TestLessonListPage::playedToTheEndStartsAgainFromTheBeginning()
 
     QTest::mouseClick(LessonListFixture::playButton(played), Qt::LeftButton);
     QCOMPARE(LessonListFixture::players().size(), 1);
-    QTRY_VERIFY(LessonListFixture::players().first()->getCurrentSeconds() >= 1);
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().first()->getCurrentSeconds() >= 1, kEventWaitMs);
     QCOMPARE(LessonListFixture::players().first()->getCurrentSeconds(), 1);
 }
 
@@ -298,7 +299,7 @@ void TestLessonListPage::stopThenCloseStoresOnce()
     QVERIFY(LessonListFixture::storeLesson(3, 3, 77, 7));
     if (player)
         player->close();
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QCOMPARE(LessonListFixture::stored(3), QStringLiteral("3 77 7"));
 
     // Stopped means nothing plays: the lesson plays again from where it stopped.
@@ -354,20 +355,20 @@ void TestLessonListPage::lessonFileFollowsItsAddress()
     fixture.answerMessageBoxes();
 
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, kEventWaitMs);
     QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
 
     LessonPlayer *player = play(page.get(), 0);
     QVERIFY2(player, qPrintable(fixture.boxes.join(QLatin1Char('\n'))));
     player->close();
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QVERIFY2(LessonListFixture::storedAsPlayed(3), qPrintable(LessonListFixture::stored(3)));
 
     QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
     QVERIFY(!QFileInfo::exists(file));
     QCOMPARE(LessonListFixture::status(row), QStringLiteral("您还未下载该视频"));
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, kEventWaitMs);
     QCOMPARE(QFileInfo(file).size(), QFileInfo(m_clip).size());
     QCOMPARE(QDir(fixture.rowFolder(3, QStringLiteral("03-龋病"))).entryList(QDir::Files), QStringList{storedAs});
     QCOMPARE(fixture.boxes, QStringList());
@@ -413,13 +414,13 @@ void TestLessonListPage::downloadAgainWhilePlayingGoesOnAfterTheClose()
     QTest::mouseClick(LessonListFixture::againButton(row), Qt::LeftButton);
     QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("暂停"));
     player->close();
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     // The close leaves the download going, with its pause button, and stores no times over its bytes.
     QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("暂停"));
     QVERIFY(row->state() <= 1);
     QVERIFY2(!LessonListFixture::stored(3).startsWith(QLatin1Char('3')), qPrintable(LessonListFixture::stored(3)));
 
-    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(row->state(), 2, kEventWaitMs);
     const qint64 size = QFileInfo(m_clip).size();
     QCOMPARE(QFileInfo(row->localFilePath()).size(), size);
     QCOMPARE(LessonListFixture::stored(3), QStringLiteral("2 %1 %1").arg(size));
@@ -473,8 +474,8 @@ void TestLessonListPage::unreadableLessonIsSaidAndKeepsItsRow()
     fixture.answerMessageBoxes();
 
     QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes, QStringList{"提示:视频文件无法播放,请重新下载."}, 15000);
-    QTRY_VERIFY(LessonListFixture::players().isEmpty());
+    QTRY_COMPARE_WITH_TIMEOUT(fixture.boxes, QStringList{"提示:视频文件无法播放,请重新下载."}, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QCOMPARE(LessonListFixture::status(row), status);
     QCOMPARE(row->state(), choose);
     QCOMPARE(LessonListFixture::playButton(row)->text(), QStringLiteral("播放"));

@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 #include "support/TestMedia.h"
 #include "support/WindowCentre.h"
@@ -92,7 +93,7 @@ void TestLessonPageLayout::longTitleKeepsTheButtonsInView()
     QVERIFY(!rows.isEmpty());
     const auto *area = page->findChild<QScrollArea *>();
     QVERIFY(area);
-    QTRY_VERIFY(!area->horizontalScrollBar()->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(!area->horizontalScrollBar()->isVisible(), kEventWaitMs);
     const QRect view = area->viewport()->rect();
     for (VideoTableWidgetCell *row : rows) {
         for (const char *name : {"pushButton_download", "pushButton_downloadagain"}) {
@@ -122,7 +123,7 @@ void TestLessonPageLayout::playerOpensOnTheMiddleOfTheMainWindow()
     QTest::mouseClick(LessonListFixture::playButton(rows.first()), Qt::LeftButton);
     QCOMPARE(LessonListFixture::players().size(), 1);
     LessonPlayer *player = LessonListFixture::players().first();
-    QTRY_VERIFY(player->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(player->isVisible(), kEventWaitMs);
     const QString offCentre = WindowCentre::offCentre(player, page.get());
     QVERIFY2(offCentre.isEmpty(), qPrintable(offCentre));
 }

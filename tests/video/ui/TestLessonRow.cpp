@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
 #include "support/SaveFailureBoxes.h"
@@ -242,7 +243,7 @@ void TestLessonRow::reportAfterCompletionChangesNothing()
     server.setReply(200, QByteArray(int(3 * kMiB), 'x'));
     auto shown = row(LessonListFixture::lesson(2, name, server.baseUrl() + QStringLiteral("lessons/x.mp4")));
     QTest::mouseClick(LessonListFixture::playButton(shown.get()), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     // The finished download keeps its own figures: its average speed, the time it took, nothing left.
     const QString finished = LessonListFixture::status(shown.get());
     const QRegularExpressionMatch figures =

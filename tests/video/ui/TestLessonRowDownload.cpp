@@ -210,7 +210,7 @@ void TestLessonRowDownload::downloadsToPlayable()
     click(LessonListFixture::playButton(shown.get()));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("暂停"));
 
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
@@ -250,12 +250,12 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
     auto shown = row();
     click(LessonListFixture::playButton(shown.get()));
     if (pause) {
-        QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, kEventWaitMs);
         QCOMPARE(shown->state(), 1);
         click(LessonListFixture::playButton(shown.get()));
     } else {
         QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(QStringLiteral("网络连接错误(")),
-                                 20000);
+                                 kEventWaitMs);
         QVERIFY(LessonListFixture::status(shown.get()).endsWith(QStringLiteral("),请检查您是否联网.")));
     }
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
@@ -278,7 +278,7 @@ void TestLessonRowDownload::pauseAndBrokenTransferResume()
 
     serve();
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
     QVERIFY2(finishedText(LessonListFixture::status(shown.get())), qPrintable(LessonListFixture::status(shown.get())));
@@ -324,7 +324,7 @@ void TestLessonRowDownload::resumeOfAStoredLesson()
     serve();
     auto shown = row(choose, storedSize, 0);
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(shown->lesson()->videoSize, 3 * kMiB);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
@@ -349,7 +349,7 @@ void TestLessonRowDownload::killedDownloadReopensWithItsBytes()
     {
         auto downloading = row();
         click(LessonListFixture::playButton(downloading.get()));
-        QTRY_VERIFY_WITH_TIMEOUT(downloading->lesson()->playbackProgress >= 256 * 1024, 20000);
+        QTRY_VERIFY_WITH_TIMEOUT(downloading->lesson()->playbackProgress >= 256 * 1024, kEventWaitMs);
         stored = LessonListFixture::stored(2);
         kept = onDisk();
     }
@@ -367,7 +367,7 @@ void TestLessonRowDownload::killedDownloadReopensWithItsBytes()
                       lengthKnown ? QStringLiteral("3.00") : QStringLiteral("--")));
     QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("下载"));
     click(LessonListFixture::playButton(reopened.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(reopened->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(reopened->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
 }
@@ -380,7 +380,7 @@ void TestLessonRowDownload::unknownLengthCompletesAtTheEnd()
     m_server->setRoute(path(), route);
     auto shown = row();
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
@@ -395,7 +395,7 @@ void TestLessonRowDownload::wholeFileOnDiskCompletes()
     auto shown = row(1, 3 * kMiB, 0);
     QCOMPARE(shown->state(), 1);
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("播放"));
     QCOMPARE(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"));
@@ -406,7 +406,7 @@ void TestLessonRowDownload::downloadAgainDuringATransfer()
     serve(-1, true);
     auto shown = row();
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(shown->lesson()->playbackProgress >= kMiB, kEventWaitMs);
 
     click(LessonListFixture::againButton(shown.get()));
     QVERIFY(!QFile::exists(shown->localFilePath()));
@@ -417,7 +417,7 @@ void TestLessonRowDownload::downloadAgainDuringATransfer()
     // The next press downloads the whole file from byte 0.
     serve();
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
 }
 
@@ -478,7 +478,7 @@ void TestLessonRowDownload::failures()
     TempWorkDir logFolder;
     ProgramLog log;
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::status(shown.get()).startsWith(text), kEventWaitMs);
     // What the row tells is logged once, with what lies behind it: the network's reason, or the
     // downloader's account naming the file.
     const QStringList logged = ProgramLog::linesWith(text);
@@ -501,7 +501,7 @@ void TestLessonRowDownload::failures()
     if (folderInTheWay)
         QVERIFY(QDir(shown->localFilePath()).removeRecursively());
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
 }
 
@@ -549,7 +549,7 @@ void TestLessonRowDownload::answerThatIsNotTheLessonLeavesTheRowAsItWas()
     auto shown = resumed ? row(1, 3 * kMiB, kMiB) : row();
     const QString storedBefore = LessonListFixture::stored(2);
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::status(shown.get()), text, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::status(shown.get()), text, kEventWaitMs);
     QCOMPARE(shown->state(), resumed ? 1 : 0);
     QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
     QCOMPARE(LessonListFixture::downloadIcon(shown.get()), QStringLiteral("videodownload_noraml.png"));
@@ -602,7 +602,7 @@ void TestLessonRowDownload::earlierLayoutFileBelongsToTheRowThatStoredIt()
 
     // The other row's download goes to its own folder and leaves the owner's file alone.
     click(LessonListFixture::playButton(other.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(other->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(other->state(), 2, kEventWaitMs);
     QFile downloaded(other->localFilePath());
     QVERIFY(downloaded.open(QIODevice::ReadOnly));
     QVERIFY(downloaded.readAll() == m_blob);
@@ -648,7 +648,7 @@ void TestLessonRowDownload::lessonsOfOneNameKeepTheirOwnFiles()
         // Either completed or back at "下载" after a failure.
         QTRY_VERIFY_WITH_TIMEOUT(rows.back()->state() == 2 ||
                                      LessonListFixture::playButton(rows.back().get())->text() == QStringLiteral("下载"),
-                                 20000);
+                                 kEventWaitMs);
         QVERIFY2(rows.back()->state() == 2, qPrintable(LessonListFixture::status(rows.back().get())));
     }
     QVERIFY(rows[0]->localFilePath() != rows[1]->localFilePath());
@@ -683,7 +683,7 @@ void TestLessonRowDownload::lessonDownloadingInAnotherWindowIsSaid()
         QCOMPARE(m_server->requests().size(), 0);
     }
     click(LessonListFixture::playButton(shown.get()));
-    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(shown->state(), 2, kEventWaitMs);
     QCOMPARE(onDisk(), m_blob);
 }
 
@@ -862,12 +862,12 @@ void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo()
         OtherProgramLock otherCopy(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
         QVERIFY(otherCopy.held());
         click(LessonListFixture::playButton(downloading.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(downloading->state(), 2, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(downloading->state(), 2, kEventWaitMs);
         QCOMPARE(onDisk(), m_blob);
         QCOMPARE(LessonListFixture::stored(2), before);
         QVERIFY(otherCopy.release());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"), 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"), kEventWaitMs);
     QCOMPARE(m_server->requests().size(), 1);
 
     auto reopened = rowAsStored();
@@ -948,10 +948,11 @@ void TestLessonRowDownload::stateLockedOutLongIsToldUntilStored()
     shown->setPlaying(false);
     QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("2"));
     QTRY_COMPARE_WITH_TIMEOUT(SaveFailureBoxes::shown(),
-                              QStringList{QStringLiteral("课程的下载和播放进度没有保存:题库正被其他程序占用.")}, 30000);
+                              QStringList{QStringLiteral("课程的下载和播放进度没有保存:题库正被其他程序占用.")},
+                              kEventWaitMs);
     QVERIFY(otherCopy.release());
-    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::storedAsPlayed(2), 20000);
-    QTRY_VERIFY(SaveFailureBoxes::shown().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::storedAsPlayed(2), kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(SaveFailureBoxes::shown().isEmpty(), kEventWaitMs);
 }
 
 QTEST_MAIN(TestLessonRowDownload)

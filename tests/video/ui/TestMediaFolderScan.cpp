@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/FilesThread.h"
 
@@ -43,7 +44,7 @@ Scan scan(FilesThread &thread, int mode, const QString &folder, int start)
     });
     thread.setTask(mode, folder, start);
     thread.start();
-    if (!QTest::qWaitFor([&scan] { return scan.result != -2; }, 10000))
+    if (!QTest::qWaitFor([&scan] { return scan.result != -2; }, kEventWaitMs))
         scan.error = QStringLiteral("(the walk did not end)");
     thread.wait();
     return scan;
@@ -147,7 +148,7 @@ void TestMediaFolderScan::interruptionEndsTheWalk()
     QSignalSpy found(&thread, &FilesThread::sendFindFiles);
     thread.setTask(FilesThread::ScanFolder, QStringLiteral("v"), 0);
     thread.start();
-    QVERIFY(thread.wait(10000));
+    QVERIFY(thread.wait(kEventWaitMs));
     QCOMPARE(found.count(), 1);
     QCOMPARE(ended.count(), 1);
 }

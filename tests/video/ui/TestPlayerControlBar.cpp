@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/ConfigVideo.h"
 
@@ -74,7 +75,7 @@ void TestPlayerControlBar::makeBar()
     m_bar = new ConfigVideo;
     m_bar->resize(497, 56);
     m_bar->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_bar));
+    QVERIFY(QTest::qWaitForWindowExposed(m_bar, kEventWaitMs));
 }
 
 void TestPlayerControlBar::playPauseAndStopFollowTheStateTable_data()

@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "video/PlaybackEngine.h"
@@ -51,7 +52,7 @@ private:
     void open(const QString &file, int startSeconds);
     // Accepts each notice as it shows, keeping "title:text".
     void answerNotices(QTimer &timer, QStringList &notices);
-    bool waitForSeconds(const std::function<bool(int)> &done, int timeoutMs = 10000);
+    bool waitForSeconds(const std::function<bool(int)> &done, int timeoutMs = kEventWaitMs);
     QPushButton *barButton(const char *name) const
     {
         return m_window->controlBar()->findChild<QPushButton *>(QLatin1String(name));
@@ -92,7 +93,7 @@ void TestPlayerWindow::open(const QString &file, int startSeconds)
     m_window = new VideoWidget;
     m_window->setFilePath(file);
     m_window->show();
-    QVERIFY(QTest::qWaitForWindowActive(m_window));
+    QVERIFY(QTest::qWaitForWindowActive(m_window, kEventWaitMs));
     m_window->setSdlWindowId();
     m_window->initControlBar(startSeconds);
 }
@@ -171,7 +172,7 @@ void TestPlayerWindow::otherFileThatFailsLeavesTheLessonPlayable()
     QSignalSpy closed(m_window, &VideoWidget::sendVideoWidgetClose);
 
     m_window->controlBar()->receiveConfigPaly(QFileInfo(other), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, 15000);
+    QTRY_COMPARE_WITH_TIMEOUT(closed.count(), 1, kEventWaitMs);
     QCOMPARE(notices.size(), 1);
     QVERIFY(!m_window->openFailed());
 }
@@ -212,14 +213,14 @@ void TestPlayerWindow::pauseTogglesFromKeysAndButton()
     };
 
     press();
-    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 1; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 1; }, kEventWaitMs));
     QCOMPARE(playImage(), QStringLiteral("play.png"));
     const int pausedAt = m_window->getCurrentSeconds();
     QTest::qWait(1500);
     QCOMPARE(m_window->getCurrentSeconds(), pausedAt);
 
     press();
-    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 0; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState->paused.load() == 0; }, kEventWaitMs));
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
     QVERIFY(waitForSeconds([&](int seconds) { return seconds > pausedAt; }));
 }
@@ -240,7 +241,7 @@ void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain()
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
 
     // At its end the lesson stands still at its full length, and the bar offers to play it.
-    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), kEventWaitMs);
     QCOMPARE(m_engine->currentVideoState->paused.load(), 1);
     QCOMPARE(m_window->getCurrentSeconds(), 3);
     QCOMPARE(m_window->getLastPerMille(), 1000);
@@ -252,9 +253,9 @@ void TestPlayerWindow::endOfTheLessonOffersToPlayItAgain()
     else
         QTest::mouseClick(barButton("pushButton_palyorpause"), Qt::LeftButton);
     QCOMPARE(playImage(), QStringLiteral("pause.png"));
-    QVERIFY(QTest::qWaitFor([&] { return seekBar()->value() < 500; }, 20000));
+    QVERIFY(QTest::qWaitFor([&] { return seekBar()->value() < 500; }, kEventWaitMs));
     QCOMPARE(m_engine->currentVideoState->paused.load(), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(playImage(), QStringLiteral("play.png"), kEventWaitMs);
     QCOMPARE(seekBar()->value(), 1000);
 }
 
@@ -314,7 +315,7 @@ void TestPlayerWindow::otherKeysDoNothing()
 void TestPlayerWindow::secondReleaseOnOnePixelTogglesFullScreen()
 {
     open(m_longClip, 0);
-    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState != nullptr; }));
+    QVERIFY(QTest::qWaitFor([&] { return m_engine->currentVideoState != nullptr; }, kEventWaitMs));
     QTest::qWait(200);
     QSignalSpy fullScreen(m_window->controlBar(), &ConfigVideo::sendFullScreen);
     const QPoint pixel(40, 30);
@@ -386,12 +387,12 @@ void TestPlayerWindow::playlistPanelSitsBetweenTitleAndBar()
     const auto barTop = [&] { return m_window->controlBar()->mapTo(m_window, QPoint(0, 0)).y(); };
 
     // Slid in at once: all of its 250 pixels inside the window's right edge.
-    QTRY_COMPARE(panel->x(), 825 - 15 - 234);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->x(), 825 - 15 - 234, kEventWaitMs);
     QCOMPARE(panel->y(), top());
     QCOMPARE(panel->y() + panel->height(), barTop());
 
     m_window->resize(1200, 700);
-    QTRY_COMPARE(panel->x(), 1200 - 15 - 234);
+    QTRY_COMPARE_WITH_TIMEOUT(panel->x(), 1200 - 15 - 234, kEventWaitMs);
     QCOMPARE(panel->y(), top());
     QCOMPARE(panel->y() + panel->height(), barTop());
 
@@ -401,7 +402,7 @@ void TestPlayerWindow::playlistPanelSitsBetweenTitleAndBar()
 
     // What the panel plays goes to the control bar, which starts it.
     emit panel->sendPlayVideo(QFileInfo(m_longClip), 0);
-    QTRY_COMPARE_WITH_TIMEOUT(m_window->getDurationSeconds(), 600, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->getDurationSeconds(), 600, kEventWaitMs);
     QVERIFY(waitForSeconds([](int seconds) { return seconds >= 1; }));
 
     m_window->releasePlayer();
@@ -450,7 +451,8 @@ void TestPlayerWindow::titleKeepsItsPlaceWhenWide()
     const QPoint normal = place();
     // As maximised on a wide screen.
     m_window->resize(1600, 900);
-    QTRY_COMPARE(m_window->findChild<QWidget *>(QStringLiteral("widget_title"))->width(), 1600);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->findChild<QWidget *>(QStringLiteral("widget_title"))->width(), 1600,
+                              kEventWaitMs);
     QCOMPARE(place(), normal);
 }
 

@@ -1,5 +1,6 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "support/EventWait.h"
 #include "support/PixelCount.h"
 #include "support/TempWorkDir.h"
 #include "video/ui/ReadAndWriteXml.h"
@@ -132,7 +133,7 @@ VideoFilesNavigationForm *TestPlaylistPanel::openPanel(int hostWidth)
     m_panel->setGeometry(m_panel->collapsedX(), 35, m_panel->width(), 420);
     m_panel->setHoverMax();
     m_host->show();
-    return QTest::qWaitForWindowExposed(m_host) ? m_panel : nullptr;
+    return QTest::qWaitForWindowExposed(m_host, kEventWaitMs) ? m_panel : nullptr;
 }
 
 QStringList TestPlaylistPanel::rows() const
@@ -154,7 +155,7 @@ QStringList TestPlaylistPanel::rows() const
 void TestPlaylistPanel::expand()
 {
     m_panel->hoverIn();
-    QTRY_VERIFY(m_panel->isHoverIn() && m_panel->x() == m_panel->expandedX());
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isHoverIn() && m_panel->x() == m_panel->expandedX(), kEventWaitMs);
     QTest::qWait(50);
 }
 
@@ -201,7 +202,7 @@ void TestPlaylistPanel::unreadableListStartsEmptyAndIsWrittenAnew()
     QCOMPARE(file.readAll(), xml);
     file.close();
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
-    QTRY_COMPARE(stored(), QStringLiteral("v|v: x.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("v|v: x.mp4"), kEventWaitMs);
 }
 
 void TestPlaylistPanel::enteringTheHoverButtonOnlyExpands()
@@ -210,7 +211,7 @@ void TestPlaylistPanel::enteringTheHoverButtonOnlyExpands()
     auto *button = m_panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover"));
     QEvent enter(QEvent::Enter);
     QApplication::sendEvent(button, &enter);
-    QTRY_VERIFY(m_panel->isHoverIn() && m_panel->x() == m_panel->expandedX());
+    QTRY_VERIFY_WITH_TIMEOUT(m_panel->isHoverIn() && m_panel->x() == m_panel->expandedX(), kEventWaitMs);
     QTest::qWait(50);
     QApplication::sendEvent(button, &enter);
     QTest::qWait(500);
@@ -240,7 +241,7 @@ void TestPlaylistPanel::addedFolderIsListedAndStored()
         touch(file);
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
-    QTRY_COMPARE(stored(), saved);
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), saved, kEventWaitMs);
     QCOMPARE(rows(), QStringList{listed});
 
     // Read back by a new panel, every file is found again.
@@ -256,12 +257,12 @@ void TestPlaylistPanel::secondFolderDuringAScanIsRefused()
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("one")));
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("two")));
-    QTRY_COMPARE(stored(), QStringLiteral("one|one: a.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("one|one: a.mp4"), kEventWaitMs);
     QCOMPARE(rows(), QStringList{QStringLiteral("one: a.mp4")});
 
     // Once the scan has ended, the next folder is taken.
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("two")));
-    QTRY_COMPARE(stored(), QStringLiteral("one|one: a.mp4; two|two: b.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("one|one: a.mp4; two|two: b.mp4"), kEventWaitMs);
 }
 
 void TestPlaylistPanel::missingFolderIsNotStored()
@@ -269,14 +270,14 @@ void TestPlaylistPanel::missingFolderIsNotStored()
     touch(QStringLiteral("two/b.mp4"));
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("gone")));
-    QTRY_COMPARE(tree()->topLevelItemCount(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(tree()->topLevelItemCount(), 1, kEventWaitMs);
     QTest::qWait(200);
     QVERIFY(!QFile::exists(QStringLiteral("config.xml")));
 
     // A folder added after it is stored as itself; the row without a record
     // can be deleted and opened without touching it.
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("two")));
-    QTRY_COMPARE(stored(), QStringLiteral("two|two: b.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("two|two: b.mp4"), kEventWaitMs);
     QList<QUrl> urls;
     Platform::setUrlOpener([&urls](const QUrl &url) {
         urls << url;
@@ -318,7 +319,7 @@ void TestPlaylistPanel::doubleClickPlaysAfterTheSlideOut()
     QSignalSpy slid(m_panel, &VideoFilesNavigationForm::sendButtonHover);
     doubleClick(0, 2);
     QCOMPARE(played.count(), 0);
-    QTRY_COMPARE(played.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(played.count(), 1, kEventWaitMs);
     QCOMPARE(played.at(0).at(0).value<QFileInfo>().absoluteFilePath(),
              QDir::current().absoluteFilePath(QStringLiteral("lessons/sub/c.mkv")));
     QCOMPARE(played.at(0).at(1).toInt(), 0);
@@ -331,10 +332,10 @@ void TestPlaylistPanel::doubleClickPlaysAfterTheSlideOut()
     // The same row again plays again; another row takes over the playing flag.
     expand();
     doubleClick(0, 2);
-    QTRY_COMPARE(played.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(played.count(), 2, kEventWaitMs);
     expand();
     doubleClick(0, 0);
-    QTRY_COMPARE(played.count(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(played.count(), 3, kEventWaitMs);
     QVERIFY(!cell(0, 2)->isPlaying());
     QVERIFY(cell(0, 0)->isPlaying());
 }
@@ -347,7 +348,7 @@ void TestPlaylistPanel::vanishedFileDoesNotPlay()
     expand();
     QSignalSpy played(m_panel, &VideoFilesNavigationForm::sendPlayVideo);
     doubleClick(0, 0);
-    QTRY_COMPARE(played.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(played.count(), 1, kEventWaitMs);
     expand();
     doubleClick(0, 1);
     QTest::qWait(600);
@@ -372,14 +373,15 @@ void TestPlaylistPanel::deletingAFileRowStoresTheSameBothWays()
     writeConfig(lessonsConfig());
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
-    QTRY_COMPARE(stored(), QStringLiteral("lessons|lessons: a.mp4, gone.mp4, sub/c.mkv; v|v: x.mp4"));
+    QTRY_COMPARE_WITH_TIMEOUT(stored(), QStringLiteral("lessons|lessons: a.mp4, gone.mp4, sub/c.mkv; v|v: x.mp4"),
+                              kEventWaitMs);
 
     // The middle file of the loaded folder, then the file the scan added.
     for (const QPoint &row : {QPoint(0, 1), QPoint(1, 0)}) {
         TreeCell *file = cell(row.x(), row.y());
         if (ownButton) {
             tree()->topLevelItem(row.x())->setExpanded(true);
-            QTRY_VERIFY(file->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(file->isVisible(), kEventWaitMs);
             QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), file->mapToGlobal(QPoint(5, 5)));
             QApplication::sendEvent(file, &enter);
             auto *button = file->findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
@@ -401,8 +403,8 @@ void TestPlaylistPanel::deletingAFolderRow()
     writeConfig(lessonsConfig());
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
-    QTRY_COMPARE(tree()->topLevelItemCount(), 2);
-    QTRY_VERIFY(stored().endsWith(QStringLiteral("v|v: x.mp4")));
+    QTRY_COMPARE_WITH_TIMEOUT(tree()->topLevelItemCount(), 2, kEventWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(stored().endsWith(QStringLiteral("v|v: x.mp4")), kEventWaitMs);
     tree()->setCurrentItem(tree()->topLevelItem(0));
     QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton_deletevideofile")), Qt::LeftButton);
     QCOMPARE(rows(), QStringList{QStringLiteral("v: x.mp4")});
@@ -429,7 +431,7 @@ void TestPlaylistPanel::rowLookFollowsThePointerUnlessPlaying()
     expand();
     tree()->topLevelItem(0)->setExpanded(true);
     TreeCell *row = cell(0, 0);
-    QTRY_VERIFY(row->isVisible());
+    QTRY_VERIFY_WITH_TIMEOUT(row->isVisible(), kEventWaitMs);
     const auto isBlack = [row] { return row->grab().toImage().pixelColor(1, row->height() / 2) == QColor(Qt::black); };
     auto *button = row->findChild<QPushButton *>(QStringLiteral("pushButton_delete"));
     QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), row->mapToGlobal(QPoint(5, 5)));
@@ -472,12 +474,12 @@ void TestPlaylistPanel::slideEndsFollowTheHostWidth()
     QList<int> xs;
     connect(m_panel, &VideoFilesNavigationForm::sendButtonHover, this, [this, &xs] { xs << m_panel->x(); });
     QTest::mouseClick(m_panel->findChild<QPushButton *>(QStringLiteral("pushButton_hover")), Qt::LeftButton);
-    QTRY_COMPARE(slid.count(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(slid.count(), 1, kEventWaitMs);
     QCOMPARE(m_panel->x(), expandedX);
     // Leaving the panel slides it out.
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(m_panel, &leave);
-    QTRY_COMPARE(slid.count(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(slid.count(), 2, kEventWaitMs);
     QCOMPARE(m_panel->x(), collapsedX);
     QCOMPARE(slid.at(0).at(0).toBool(), false);
     QCOMPARE(slid.at(1).at(0).toBool(), true);
@@ -490,7 +492,7 @@ void TestPlaylistPanel::longNameIsElidedWithTheSameToolTip()
     touch(QStringLiteral("v/short.mp4"));
     QVERIFY(openPanel());
     m_panel->addFolder(QDir::current().absoluteFilePath(QStringLiteral("v")));
-    QTRY_COMPARE(tree()->topLevelItem(0)->childCount(), 2);
+    QTRY_COMPARE_WITH_TIMEOUT(tree()->topLevelItem(0)->childCount(), 2, kEventWaitMs);
     const QLabel *name = cell(0, 1)->findChild<QLabel *>(QStringLiteral("label_text"));
     QVERIFY2(name->text().endsWith(QChar(0x2026)), qPrintable(name->text()));
     QVERIFY(longName.startsWith(name->text().chopped(1)));

@@ -1,5 +1,6 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "support/EventWait.h"
 #include "support/TempWorkDir.h"
 #include "support/TestMedia.h"
 #include "tests/video/LessonToolRun.h"
@@ -92,7 +93,7 @@ FFmpegWidget *TestScramblingTool::openTool(int rows)
     m_tool = new FFmpegWidget;
     m_tool->show();
     m_tool->initData();
-    if (!QTest::qWaitFor([this, rows] { return table()->rowCount() == rows; }, 10000))
+    if (!QTest::qWaitFor([this, rows] { return table()->rowCount() == rows; }, kEventWaitMs))
         return nullptr;
     QTest::qWait(50);
     return m_tool;
@@ -130,7 +131,7 @@ void TestScramblingTool::batchWritesEveryRow()
                           QPoint(5, 5));
 
     click("pushButton_allencry");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:2个加密完成,1个未能加密."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:2个加密完成,1个未能加密."), kEventWaitMs);
     QCOMPARE(column(1), (QStringList{"加密完成", "加密失败", "加密完成"}));
     QCOMPARE(m_tool->findChild<QPushButton *>(QStringLiteral("pushButton_startorpause"))->text(),
              QStringLiteral("开始加密"));
@@ -163,7 +164,7 @@ void TestScramblingTool::cutShortInputFailsAndAWholeOneFillsTheBar()
     QCOMPARE(column(0), (QStringList{"cut.mp4", "whole.mp4"}));
 
     click("pushButton_allencry");
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,1个未能加密."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,1个未能加密."), kEventWaitMs);
     QCOMPARE(column(1), (QStringList{"加密失败", "加密完成"}));
     QVERIFY(!QFile::exists(kOutput + QStringLiteral("/cut.mp4")));
     QVERIFY(QFile::exists(kOutput + QStringLiteral("/whole.mp4")));
@@ -192,7 +193,7 @@ void TestScramblingTool::lessonThePlayerCannotRestoreIsRefusedByItsStream()
 
     click("pushButton_allencry");
     // The batch line counts the refused files: it does not read as done when they all were.
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,3个未能加密."), 60000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("批量加密结束:1个加密完成,3个未能加密."), kEventWaitMs);
     const QString whatToChange = QStringLiteral(",请转为H.264+AAC的MP4后再加密");
     const QString refusal = QStringLiteral("声音(单声道MP3)无法加密后还原") + whatToChange;
     QMap<QString, QString> states;
@@ -241,12 +242,12 @@ void TestScramblingTool::stopLeavesTheRowUnscrambledAndTheFileWhole()
             stopPressed.acquire();
         },
         Qt::DirectConnection);
-    QVERIFY(previewSeen.tryAcquire(1, 30000));
+    QVERIFY(previewSeen.tryAcquire(1, kEventWaitMs));
     QCOMPARE(column(1).at(2), QStringLiteral("正在加密"));
     click("pushButton_startorpause");
     stopPressed.release();
     QCOMPARE(column(1).at(2), QStringLiteral("未加密"));
-    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("单个视频加密完成."), 30000);
+    QTRY_COMPARE_WITH_TIMEOUT(status(), QStringLiteral("单个视频加密完成."), kEventWaitMs);
     QCOMPARE(column(1), (QStringList{"未加密", "未加密", "未加密"}));
 
     // The part written is a whole file: it opens and shows the source's first pictures.
@@ -281,9 +282,9 @@ void TestScramblingTool::closingWhileWritingFinishesTheFile()
                 QThread::msleep(1);
         },
         Qt::DirectConnection);
-    QVERIFY(previewSeen.tryAcquire(1, 30000));
+    QVERIFY(previewSeen.tryAcquire(1, kEventWaitMs));
     m_tool->close();
-    QTRY_VERIFY(m_tool.isNull());
+    QTRY_VERIFY_WITH_TIMEOUT(m_tool.isNull(), kEventWaitMs);
 
     const LessonToolRun restored(
         {QStringLiteral("framemd5"), kOutput + QStringLiteral("/first.mp4"), QStringLiteral("--restore")});

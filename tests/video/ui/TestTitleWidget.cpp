@@ -1,3 +1,4 @@
+#include "support/EventWait.h"
 #include "video/ui/TitleWidget.h"
 
 #include <QPushButton>
@@ -56,7 +57,7 @@ void TestTitleWidget::init()
     m_bar = new TitleWidget(m_host);
     m_bar->setGeometry(QRect(kHome, QSize(603, 35)));
     m_host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_host));
+    QVERIFY(QTest::qWaitForWindowExposed(m_host, kEventWaitMs));
 }
 
 void TestTitleWidget::cleanup()
@@ -121,14 +122,14 @@ void TestTitleWidget::slideMakesThreeEqualSteps()
     });
     enter(m_bar);
     QVERIFY(m_bar->isHoverIn());
-    QTRY_COMPARE(m_bar->pos(), kHome + QPoint(0, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->pos(), kHome + QPoint(0, 30), kEventWaitMs);
     QCOMPARE(ys.last(), kHome.y() + 30);
     for (int y : ys)
         QVERIFY((y - kHome.y()) % 10 == 0);
 
     leave(m_bar);
     QVERIFY(!m_bar->isHoverIn());
-    QTRY_COMPARE(m_bar->pos(), kHome);
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->pos(), kHome, kEventWaitMs);
     QTest::qWait(100);
     QCOMPARE(m_bar->pos(), kHome);
 }
@@ -139,7 +140,7 @@ void TestTitleWidget::enteringTwiceStartsOneSlide()
     QSignalSpy frames(m_bar, &TitleWidget::sendHoverIn);
     enter(m_bar);
     enter(m_bar);
-    QTRY_COMPARE(m_bar->pos(), kHome + QPoint(0, 30));
+    QTRY_COMPARE_WITH_TIMEOUT(m_bar->pos(), kHome + QPoint(0, 30), kEventWaitMs);
     QTest::qWait(400);
     QCOMPARE(m_bar->pos(), kHome + QPoint(0, 30));
     int lastFrames = 0;
@@ -174,12 +175,12 @@ void TestTitleWidget::reversedSlideEndsInPlace()
         else if (move == QLatin1String("leave"))
             leave(m_bar);
         else
-            QTRY_COMPARE(m_bar->pos(), kHome + QPoint(0, 30));
+            QTRY_COMPARE_WITH_TIMEOUT(m_bar->pos(), kHome + QPoint(0, 30), kEventWaitMs);
         lastSlideFrames.clear();
         QTest::qWait(120);
     }
     // However slow the machine, the end is waited for, not a time.
-    QTRY_VERIFY(lastSlideFrames.contains(3));
+    QTRY_VERIFY_WITH_TIMEOUT(lastSlideFrames.contains(3), kEventWaitMs);
     QCOMPARE(m_bar->pos(), kHome + QPoint(0, travel));
 }
 
