@@ -36,7 +36,6 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/AnswerSaveQueue.h"
-#include "db/BankConnection.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
@@ -57,6 +56,7 @@
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "tools/walkcommon/PopupStep.h"
 #include "widgets/AnswerCell_QLabel.h"
 
@@ -98,7 +98,7 @@ private:
     bool reportList();
     bool yesNoBesideChoice();
     bool clockRunsOutAtTheEnd();
-    bool handInOverTheWaitingDialog(BankConnection *otherProgram);
+    bool handInOverTheWaitingDialog(OtherProgramHold *otherProgram);
     // What tells the learner while the clock runs out: the paper's description and a save notice.
     struct WhatTells
     {
@@ -394,9 +394,8 @@ bool Walk::clockRunsOutAtTheEnd()
     AnswerMark shown;
     if (SqliteClass::instance()->getAnswerMark(104, shown) != 0)
         return fail(QStringLiteral("cannot read the question's answer"));
-    BankConnection otherProgram(QStringLiteral("exam walk's other program"));
-    if (!otherProgram.open(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"), false) ||
-        !QSqlQuery(otherProgram.database()).exec(QStringLiteral("BEGIN EXCLUSIVE")))
+    OtherProgramHold otherProgram(QStringLiteral("exam walk's other program"));
+    if (!otherProgram.held())
         return fail(QStringLiteral("cannot hold the bank as another program would"));
     if (AnswerSaveQueue::instance()->save(104, QStringLiteral("B"), QStringLiteral("1"), QStringLiteral("001"),
                                           shown) != AnswerSaveQueue::Waiting)
@@ -407,7 +406,7 @@ bool Walk::clockRunsOutAtTheEnd()
         walked = handInOverTheWaitingDialog(&otherProgram);
         // A walk that failed lets the end go on.
         if (!walked)
-            QSqlQuery(otherProgram.database()).exec(QStringLiteral("ROLLBACK"));
+            otherProgram.release();
     });
     AnswersWaitingDialog::waitAtEnd(m_window);
     if (!walked)
@@ -417,7 +416,7 @@ bool Walk::clockRunsOutAtTheEnd()
     return closeWindow();
 }
 
-bool Walk::handInOverTheWaitingDialog(BankConnection *otherProgram)
+bool Walk::handInOverTheWaitingDialog(OtherProgramHold *otherProgram)
 {
     QPointer<QDialog> waiting;
     const auto waitingDialog = [&waiting] {
@@ -452,7 +451,7 @@ bool Walk::handInOverTheWaitingDialog(BankConnection *otherProgram)
     QTest::qWait(500);
     saveScreen(QStringLiteral("36-end-waiting-again-screen.png"));
 
-    QSqlQuery(otherProgram->database()).exec(QStringLiteral("ROLLBACK"));
+    otherProgram->release();
     if (!waitFor([&waiting] { return !waiting || !waiting->isVisible(); }))
         return fail(QStringLiteral("the end kept waiting once the other program's lock went"));
     return true;
