@@ -13,6 +13,7 @@
 #include "practice/ScrollAreaCellForm.h"
 #include "practice/SingleQuestionModelFrom.h"
 #include "records/FindQuestionWidget.h"
+#include "records/HomePageWidget.h"
 #include "support/DemoBankFixture.h"
 #include "support/EventWait.h"
 #include "support/LayoutSettled.h"
@@ -29,6 +30,7 @@
 #include <QLayout>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QPropertyAnimation>
 #include <QPushButton>
 #include <QScopeGuard>
@@ -77,7 +79,11 @@ private:
     bool settled() const
     {
         const NavigationForm *bar = m_window->findChild<NavigationForm *>();
-        return QTest::qWaitFor([bar] { return !bar || !bar->isAnimating(); }, kEventWaitMs) &&
+        // The study home page shows its list while the list is read, and its start page after
+        // a read that found nothing: what Tab may reach is known once the read has ended.
+        const QPointer<HomePageWidget> home = m_window->findChild<HomePageWidget *>();
+        return QTest::qWaitFor([bar, home] { return (!bar || !bar->isAnimating()) && (!home || !home->isLoading()); },
+                               kEventWaitMs) &&
                layoutSettled(m_window.get());
     }
     // Shows a page of the window (a MainWidget id) as its strip does, once the window has come to rest.
