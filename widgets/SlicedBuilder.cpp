@@ -36,12 +36,12 @@ void SlicedBuilder::runSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    do {
+    for (int taken = 0; taken < kStepsEachSlice || slice.elapsed() < kSliceMs; ++taken) {
         if (!m_step()) {
             stop();
             emit finished();
             return;
         }
-    } while (slice.elapsed() < kSliceMs);
+    }
     m_timer.start();
 }

@@ -7,15 +7,18 @@
 #include <functional>
 
 // Makes a long list of row widgets in slices of the event loop, so that the window keeps
-// answering input and painting while thousands of rows are made: each slice takes steps
-// until its time budget is spent, then hands the loop back. The first slice runs at once,
-// so a short list is whole when start returns. GUI thread only.
+// answering input and painting while thousands of rows are made: each slice takes a
+// screenful of steps and then more until its time budget is spent, then hands the loop back.
+// The first slice runs at once, so a list of a screenful is whole when start returns, and a
+// longer one shows its first screen, however busy the machine. GUI thread only.
 class SlicedBuilder : public QObject
 {
     Q_OBJECT
 public:
     // The time one slice may take; the loop gets its turn after it.
     static constexpr int kSliceMs = 10;
+    // The steps one slice takes whatever its time: about the rows a list shows at once.
+    static constexpr int kStepsEachSlice = 20;
 
     explicit SlicedBuilder(QObject *parent = nullptr);
 

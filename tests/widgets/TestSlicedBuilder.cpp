@@ -52,7 +52,7 @@ void TestSlicedBuilder::shortRunIsDoneAtOnce_data()
     QTest::addColumn<int>("count");
     QTest::newRow("empty") << 0;
     QTest::newRow("one") << 1;
-    QTest::newRow("a few") << 20;
+    QTest::newRow("a screenful") << SlicedBuilder::kStepsEachSlice;
 }
 
 void TestSlicedBuilder::shortRunIsDoneAtOnce()
@@ -79,6 +79,8 @@ void TestSlicedBuilder::longRunGivesTheLoopItsTurns()
     connect(&turns, &QTimer::timeout, [&loopTurns] { ++loopTurns; });
     turns.start();
     builder.start(steps(&made, "row", &count, true));
+    // The first screen at once, however long each step takes; the rest later.
+    QVERIFY(made.size() >= SlicedBuilder::kStepsEachSlice);
     QVERIFY(made.size() < count);
     QVERIFY(builder.isRunning());
     QCOMPARE(finished.count(), 0);
@@ -94,12 +96,12 @@ void TestSlicedBuilder::stepsAddedWhileRunningAreMade()
     SlicedBuilder builder;
     QSignalSpy finished(&builder, &SlicedBuilder::finished);
     QStringList made;
-    int count = 20;
+    int count = 2 * SlicedBuilder::kStepsEachSlice;
     builder.start(steps(&made, "row", &count, true));
     QVERIFY(builder.isRunning());
-    count = 40;
+    count = 4 * SlicedBuilder::kStepsEachSlice;
     QVERIFY(finished.wait(kEventWaitMs));
-    QCOMPARE(made, numbered("row", 40));
+    QCOMPARE(made, numbered("row", count));
 }
 
 void TestSlicedBuilder::newRunDropsTheOneGoing()
