@@ -36,7 +36,9 @@ void SlicedBuilder::runSlice()
 {
     QElapsedTimer slice;
     slice.start();
-    for (int taken = 0; taken < kStepsEachSlice || slice.elapsed() < kSliceMs; ++taken) {
+    // One step past the screenful: the step that finds nothing left ends a screenful's list in
+    // the slice that made it.
+    for (int taken = 0; taken <= kStepsEachSlice || slice.elapsed() < kSliceMs; ++taken) {
         if (!m_step()) {
             stop();
             emit finished();

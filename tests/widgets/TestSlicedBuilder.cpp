@@ -50,18 +50,23 @@ QStringList numbered(const QString &name, int count)
 void TestSlicedBuilder::shortRunIsDoneAtOnce_data()
 {
     QTest::addColumn<int>("count");
-    QTest::newRow("empty") << 0;
-    QTest::newRow("one") << 1;
-    QTest::newRow("a screenful") << SlicedBuilder::kStepsEachSlice;
+    // Each step slower than a slice's time shared out over a screenful: the slice's clock runs
+    // out before the list's end is found.
+    QTest::addColumn<bool>("slow");
+    QTest::newRow("empty") << 0 << false;
+    QTest::newRow("one") << 1 << false;
+    QTest::newRow("a screenful") << SlicedBuilder::kStepsEachSlice << false;
+    QTest::newRow("a screenful, each row slow to make") << SlicedBuilder::kStepsEachSlice << true;
 }
 
 void TestSlicedBuilder::shortRunIsDoneAtOnce()
 {
     QFETCH(int, count);
+    QFETCH(bool, slow);
     SlicedBuilder builder;
     QSignalSpy finished(&builder, &SlicedBuilder::finished);
     QStringList made;
-    builder.start(steps(&made, "row", &count, false));
+    builder.start(steps(&made, "row", &count, slow));
     QCOMPARE(made, numbered("row", count));
     QCOMPARE(finished.count(), 1);
     QVERIFY(!builder.isRunning());
