@@ -34,6 +34,8 @@ int LessonStatesWaiting::waitingCount() const
 void LessonStatesWaiting::setEndWaiting(bool on)
 {
     m_endWaiting = on;
+    if (on)
+        m_endGaveUp = false;
 }
 
 bool LessonStatesWaiting::isEndWaiting() const
@@ -43,10 +45,16 @@ bool LessonStatesWaiting::isEndWaiting() const
 
 int LessonStatesWaiting::giveUpAll()
 {
+    m_endGaveUp = true;
     // A row that gives up its state removes it: the list is taken first.
     const QHash<const QObject *, std::function<void()>> givenUp = std::move(m_waiting);
     m_waiting.clear();
     for (const std::function<void()> &giveUp : givenUp)
         giveUp();
     return givenUp.size();
+}
+
+bool LessonStatesWaiting::endGaveUp() const
+{
+    return m_endGaveUp;
 }

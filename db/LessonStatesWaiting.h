@@ -26,8 +26,11 @@ public:
     void setEndWaiting(bool on);
     bool isEndWaiting() const;
     // Gives up every state that waits, each by its own giveUp; returns how many. No signal
-    // reports them.
+    // reports them. From then until the next end's wait, endGaveUp.
     int giveUpAll();
+    // The learner ended the program without what waited for the lock: a row's last write as it
+    // goes is tried once, without waiting for the lock, so that the program ends at once.
+    bool endGaveUp() const;
 
 signals:
     // A state began waiting, or one that waited was stored or ended otherwise.
@@ -38,6 +41,7 @@ private:
 
     QHash<const QObject *, std::function<void()>> m_waiting;
     bool m_endWaiting = false;
+    bool m_endGaveUp = false;
 };
 
 #endif // LESSONSTATESWAITING_H

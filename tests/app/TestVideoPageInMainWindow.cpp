@@ -1,5 +1,6 @@
 #include "app/MainWidget.h"
 #include "db/AnswerSaveQueue.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "exam/TalkWelcomeDialog.h"
 #include "home/QuestionsMainUI.h"
 #include "video/ui/VideoFilesUi.h"
@@ -12,6 +13,7 @@
 #include "support/LoopbackHttpServer.h"
 #include "support/OtherProgramLock.h"
 #include "support/PixelCount.h"
+#include "support/SaveFailureBoxes.h"
 #include "support/ProgramLog.h"
 #include "support/StandInWindowFixture.h"
 #include "support/TestMedia.h"
@@ -296,6 +298,16 @@ void TestVideoPageInMainWindow::closingWaitsForALessonsState()
     if (quitWithout) {
         QCOMPARE(LessonListFixture::stored(3), before);
         QCOMPARE(notKept.size(), 1);
+        // The program ends as the learner chose: its window goes, the other program still holding
+        // the bank, and no row's last write waits for the lock again.
+        int turnsWaited = 0;
+        VSQLiteCipherDriver::setLockWaitWatcher([&turnsWaited](int) { ++turnsWaited; });
+        m_window.reset();
+        VSQLiteCipherDriver::setLockWaitWatcher({});
+        QCOMPARE(turnsWaited, 0);
+        QCOMPARE(LessonListFixture::stored(3), before);
+        // What those writes told goes with the program; it is not this test's to pass on.
+        SaveFailureBoxes::reset();
     } else if (downloaded) {
         QCOMPARE(LessonListFixture::stored(3), QStringLiteral("2 %1 %1").arg(size));
         QCOMPARE(notKept, QStringList());

@@ -9,6 +9,7 @@
 #include <QSet>
 
 #include <limits>
+#include <optional>
 
 #include "core/FailureLog.h"
 #include "core/Platform.h"
@@ -101,7 +102,14 @@ VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
 VideoTableWidgetCell::~VideoTableWidgetCell()
 {
     m_going = true;
-    storeState();
+    {
+        // Once the learner has quit without what waited for another program's lock, the end
+        // waits for that lock no more: each row's last write is tried once, at once.
+        std::optional<VSQLiteCipherDriver::NoLockWait> atOnce;
+        if (LessonStatesWaiting::instance()->endGaveUp())
+            atOnce.emplace();
+        storeState();
+    }
     releaseSharedFile();
 }
 
