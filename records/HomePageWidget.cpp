@@ -75,6 +75,14 @@ HomePageWidget::HomePageWidget(QWidget *parent)
     table->horizontalHeader()->hide();
     table->verticalHeader()->hide();
     table->setColumnCount(1);
+    // Counts that were not read leave the bars' place empty, so that the headings stay put.
+    const QList<QWidget *> bars = {ui->label_6, ui->progress_study_progress, ui->label_yizuoti,
+                                   ui->label_7, ui->progress_right_rate,     ui->label_righttext};
+    for (QWidget *bar : bars) {
+        QSizePolicy policy = bar->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        bar->setSizePolicy(policy);
+    }
 
     applyEdition();
     runCleanUpOnce();
