@@ -116,6 +116,8 @@ void TestBackupDialogInMainWindow::init()
 void TestBackupDialogInMainWindow::cleanup()
 {
     delete m_window;
+    // A restore left behind by a failed test ends before the bank goes.
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kEventWaitMs));
     m_bank.reset();
 }
 
@@ -178,6 +180,7 @@ void TestBackupDialogInMainWindow::endWhileTheRestoreWaitsChangesNothing()
     const QString bankFile = m_bank->folder() + "/MedicalDB.db";
     const QString backupFile = m_bank->folder() + "/BKMedicalDB.db";
     QVERIFY(QFile::copy(bankFile, backupFile));
+    const QVariant backedUp = SmallBankCopy::scalar("select quote(userAnswer) from tQue where queId = 103");
     QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
     const QByteArray bank = fileBytes(bankFile);
     OtherProgramLock other(bankFile);
@@ -195,7 +198,7 @@ void TestBackupDialogInMainWindow::endWhileTheRestoreWaitsChangesNothing()
     QVERIFY(other.release());
     QVERIFY2(SqliteClass::instance()->restoreDatabase(backupFile) == 0,
              qPrintable(SqliteClass::instance()->lastError()));
-    QVERIFY(SmallBankCopy::scalar("select userAnswer from tQue where queId = 103").toString() != "E");
+    QCOMPARE(SmallBankCopy::scalar("select quote(userAnswer) from tQue where queId = 103"), backedUp);
 }
 
 void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()

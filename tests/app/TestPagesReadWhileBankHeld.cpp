@@ -417,7 +417,7 @@ void TestPagesReadWhileBankHeld::busyThenListed()
     QFETCH(HeldBankPage, page);
     const std::unique_ptr<QWidget> host(page.makeHost());
     host->show();
-    QVERIFY(QTest::qWaitForWindowExposed(host.get()));
+    QVERIFY(QTest::qWaitForWindowExposed(host.get(), kEventWaitMs));
     {
         // Let go as the other program goes.
         OtherProgramLock other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),

@@ -1,6 +1,7 @@
 #include "db/BankForeignShapes.h"
 #include "db/BankSchema.h"
 #include "db/KeySequence.h"
+#include "support/RowNumberColumn.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -332,14 +333,14 @@ void TestBankForeignShapes::rowNumbersLeft_data()
     // A column named as the engine names the row numbers hides that name alone: the numbers are
     // read through another, and columns that take every name leave none.
     const char *atItsEnd = "9223372036854775807";
-    for (const char *name : {"rowid", "oid", "_rowid_", "ROWID", "\"Oid\"", "[_RowId_]"}) {
-        const QString column = QStringLiteral(", %1 INTEGER").arg(QLatin1String(name));
-        QTest::addRow("a column %s, the key that counts up at its end, the sequence behind it", name)
+    for (const QString &spelling : RowNumberColumn::names() + QStringList{"\"Oid\"", "[_RowId_]"}) {
+        const QString column = QStringLiteral(", %1 INTEGER").arg(spelling);
+        QTest::addRow("a column %s, the key that counts up at its end, the sequence behind it", qPrintable(spelling))
             << QStringList{answerLog(column), row(atItsEnd), QStringLiteral("update sqlite_sequence set seq = 5")}
             << usedUp << usedUp;
-        QTest::addRow("a column %s, a plain key at its end", name)
+        QTest::addRow("a column %s, a plain key at its end", qPrintable(spelling))
             << plainWith(column) + QStringList{row(atItsEnd)} << usedUp << usedUp;
-        QTest::addRow("a column %s, the rows low", name)
+        QTest::addRow("a column %s, the rows low", qPrintable(spelling))
             << QStringList{answerLog(column), row("7")} << QString() << QString();
     }
     const QString hidden = QStringLiteral("遮住行号的列(rowid、oid、_rowid_)");

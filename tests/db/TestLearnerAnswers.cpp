@@ -1,5 +1,6 @@
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
+#include "support/RowNumberColumn.h"
 #include "support/SmallBankCopy.h"
 #include "support/TempWorkDir.h"
 
@@ -155,9 +156,9 @@ void TestLearnerAnswers::answerPastTheLastKeyIsNotToldAsAFullDisk_data()
         << QStringList{"insert into tQueLog (logId, queId, type) values (9223372036854775807, 101, '001')",
                        "update sqlite_sequence set seq = 5 where name = 'tQueLog'"};
     // A column named as the engine names the row numbers hides that name alone.
-    for (const char *column : {"rowid", "_rowid_"}) {
-        QTest::addRow("the answer log's largest key at its end, beside a column %s", column)
-            << QStringList{QStringLiteral("alter table tQueLog add column %1 INTEGER").arg(QLatin1String(column)),
+    for (const QString &column : RowNumberColumn::names()) {
+        QTest::addRow("the answer log's largest key at its end, beside a column %s", qPrintable(column))
+            << QStringList{QStringLiteral("alter table tQueLog add column %1 INTEGER").arg(column),
                            "insert into tQueLog (logId, queId, type) values (9223372036854775807, 101, '001')",
                            "update sqlite_sequence set seq = 5 where name = 'tQueLog'"};
     }

@@ -17,10 +17,9 @@ private slots:
     void cleanup();
     void sending_data();
     void sending();
+    void rowsAreSentAsStored_data();
     void rowsAreSentAsStored();
     void aKeptRowIsSentAgainNextTime();
-    void rowsLeaveWhateverTheLogsColumnsAreNamed_data();
-    void rowsLeaveWhateverTheLogsColumnsAreNamed();
     void emptyOutbox();
     void repliesOutsideARunAreIgnored();
     void aReplacedClientEndsTheRun();
@@ -105,13 +104,25 @@ void TestOutbox::sending()
     QCOMPARE(SmallBankCopy::scalar("select count(*) from tQueLog where type = '001'").toInt(), 4);
 }
 
+void TestOutbox::rowsAreSentAsStored_data()
+{
+    RowNumberColumn::addRows();
+    QTest::newRow("no column named as the row numbers") << QString();
+}
+
+// Each row goes as stored, in the order of the rows, and each one the service accepted leaves,
+// also with a column of the answer log named as the engine names the row numbers.
 void TestOutbox::rowsAreSentAsStored()
 {
+    QFETCH(QString, column);
+    if (!column.isEmpty())
+        QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQueLog"), column));
     storeThreeReports();
     QCOMPARE(SqliteClass::instance()->submitFeedbackLog(), 0);
     for (int i = 0; i < 3; ++i)
         emit m_client->sendRequestEnded(0);
 
+    QCOMPARE(m_client->calls, (QStringList{"feedback", "feedback", "questionError"}));
     QCOMPARE(m_client->feedbacks.size(), 2);
     QCOMPARE(m_client->feedbacks.at(0).con, QStringLiteral("反馈一"));
     QCOMPARE(m_client->feedbacks.at(0).addTime, QStringLiteral("2025-01-01 08:00:00"));
@@ -121,6 +132,7 @@ void TestOutbox::rowsAreSentAsStored()
     QCOMPARE(m_client->questionErrors.at(0).conType, 1);
     QCOMPARE(m_client->questionErrors.at(0).queId, 102);
     QCOMPARE(m_client->questionErrors.at(0).queText, QStringLiteral("下颌第一磨牙's 根"));
+    QCOMPARE(outboxTexts(), QStringList{});
 }
 
 void TestOutbox::aKeptRowIsSentAgainNextTime()
@@ -137,28 +149,6 @@ void TestOutbox::aKeptRowIsSentAgainNextTime()
     QCOMPARE(m_client->feedbacks.last().con, QStringLiteral("it's broken"));
     emit m_client->sendRequestEnded(0);
     emit m_client->sendRequestEnded(0);
-    QCOMPARE(outboxTexts(), QStringList{});
-}
-
-void TestOutbox::rowsLeaveWhateverTheLogsColumnsAreNamed_data()
-{
-    RowNumberColumn::addRows();
-}
-
-// A column of the answer log named as the engine names the row numbers: the rows go in their
-// order, and each one the service accepted leaves.
-void TestOutbox::rowsLeaveWhateverTheLogsColumnsAreNamed()
-{
-    QFETCH(QString, column);
-    QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQueLog"), column));
-    SqliteClass *sqlite = SqliteClass::instance();
-    storeThreeReports();
-    QCOMPARE(sqlite->submitFeedbackLog(), 0);
-    for (int i = 0; i < 3; ++i)
-        emit m_client->sendRequestEnded(0);
-
-    QCOMPARE(m_client->calls, (QStringList{"feedback", "feedback", "questionError"}));
-    QCOMPARE(m_client->feedbacks.first().con, QStringLiteral("反馈一"));
     QCOMPARE(outboxTexts(), QStringList{});
 }
 

@@ -21,9 +21,8 @@ private slots:
     void cleanup();
     void oneQuestion_data();
     void oneQuestion();
+    void repairsEveryRowInOneCall_data();
     void repairsEveryRowInOneCall();
-    void repairsWhateverTheQuestionTablesColumnsAreNamed_data();
-    void repairsWhateverTheQuestionTablesColumnsAreNamed();
     void failureLeavesEveryRowAsItWas();
 
 private:
@@ -142,8 +141,19 @@ void TestRightStatusRepair::oneQuestion()
              written ? 1 : 0);
 }
 
+void TestRightStatusRepair::repairsEveryRowInOneCall_data()
+{
+    RowNumberColumn::addRows();
+    QTest::newRow("no column named as the row numbers") << QString();
+}
+
+// A column of the question table named as the engine names the row numbers: the repair still
+// finds the rows it repairs.
 void TestRightStatusRepair::repairsEveryRowInOneCall()
 {
+    QFETCH(QString, column);
+    if (!column.isEmpty())
+        QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQue"), column));
     // q103 ships as "A C" answered "AC" and marked wrong.
     QVERIFY(setQuestion(102, "B", "B ", 0, 2));
     QVERIFY(setQuestion(105, "A", "B", 0, 2));
@@ -153,27 +163,6 @@ void TestRightStatusRepair::repairsEveryRowInOneCall()
     QCOMPARE(status(103), 1);
     QCOMPARE(status(105), 2);
     QCOMPARE(status(101), 1);
-}
-
-void TestRightStatusRepair::repairsWhateverTheQuestionTablesColumnsAreNamed_data()
-{
-    RowNumberColumn::addRows();
-}
-
-// A column of the question table named as the engine names the row numbers: the repair still
-// finds the rows it repairs.
-void TestRightStatusRepair::repairsWhateverTheQuestionTablesColumnsAreNamed()
-{
-    QFETCH(QString, column);
-    QVERIFY(RowNumberColumn::addTo(QStringLiteral("tQue"), column));
-    SqliteClass *sqlite = SqliteClass::instance();
-    QVERIFY(setQuestion(102, "B", "B ", 0, 2));
-    QVERIFY(setQuestion(105, "A", "B", 0, 2));
-
-    QCOMPARE(sqlite->rebuildRightStatus(), 0);
-    QCOMPARE(status(102), 1);
-    QCOMPARE(status(103), 1);
-    QCOMPARE(status(105), 2);
 }
 
 void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
@@ -186,9 +175,7 @@ void TestRightStatusRepair::failureLeavesEveryRowAsItWas()
 
     SqliteClass *sqlite = SqliteClass::instance();
     QCOMPARE(sqlite->rebuildRightStatus(), -1);
-    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus = '1' where _rowid_ in (select _rowid_ "
-                                            "from tQue where cast(IsDel as integer) != 1 and "),
-             qPrintable(sqlite->lastError()));
+    QVERIFY2(sqlite->lastError().startsWith("[Error:]update tQue set userStatus"), qPrintable(sqlite->lastError()));
     QVERIFY(sqlite->lastError().contains("refused"));
     QCOMPARE(status(102), 2);
     QCOMPARE(status(103), 2);

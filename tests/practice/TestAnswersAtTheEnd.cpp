@@ -15,6 +15,7 @@
 #include "support/BankLockHolder.h"
 #include "support/EndWatcher.h"
 #include "support/EventWait.h"
+#include "support/LoopBound.h"
 #include "support/MainWidgetWithStandIns.h"
 #include "support/ProgramLog.h"
 #include "support/SaveFailureBoxes.h"
@@ -166,6 +167,7 @@ void TestAnswersAtTheEnd::endWithAnAnswerWaiting()
         }
     });
     QCoreApplication::exec();
+    QVERIFY(!watcher.timedOut);
 
     QCOMPARE(watcher.windowWent, end != LoopEnded);
     QCOMPARE(watcher.waitingTitles,
@@ -295,7 +297,9 @@ void TestAnswersAtTheEnd::givenUpWhileAnotherWaits()
     watcher.start();
     // The end as the program has it, within the event loop, which then ends.
     QTimer::singleShot(0, &window, &QWidget::close);
+    LoopBound bound;
     QCoreApplication::exec();
+    QVERIFY(!bound.timedOut);
     // The end went on without waiting for it.
     if (!lock && SaveFailureBoxes::shown().isEmpty() && !watched.contains(QStringLiteral("notice stays until read")))
         watched << QStringLiteral("notice taken back once the lock went");

@@ -98,7 +98,7 @@ void TestHomePageCounts::failedCountsSayWhy()
     QVERIFY(SmallBankCopy::exec({"alter table tQue rename to tQueAway"}));
     HomePageWidget page;
     page.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&page));
+    QVERIFY(QTest::qWaitForWindowExposed(&page, kEventWaitMs));
     g_log.clear();
     const QtMessageHandler previous = qInstallMessageHandler(captureLog);
     const bool loaded = HomePageFixture::load(page);
@@ -109,8 +109,10 @@ void TestHomePageCounts::failedCountsSayWhy()
     auto *total = HomePageFixture::child<QLabel>(page, "label_total");
     QVERIFY(total->isVisible());
     QCOMPARE(total->text(), QString("读取题库时出错,统计没有读出.出错的原因已写入日志."));
-    for (const char *figure : {"label_yizuo", "label_right", "label_error", "label_yizuoti", "label_righttext",
-                               "progress_study_progress", "progress_right_rate"})
+    const char *const figures[] = {"label_yizuo",        "label_right",     "label_error",
+                                   "label_yizuoti",      "label_righttext", "progress_study_progress",
+                                   "progress_right_rate"};
+    for (const char *figure : figures)
         QVERIFY2(!HomePageFixture::child<QWidget>(page, figure)->isVisible(), figure);
     QVERIFY2(g_log.filter("select count(queId)").filter("no such table: tQue").size() == 1,
              qPrintable(g_log.join('\n')));
@@ -124,8 +126,7 @@ void TestHomePageCounts::failedCountsSayWhy()
     QVERIFY(SmallBankCopy::exec({"alter table tQueAway rename to tQue"}));
     QVERIFY(HomePageFixture::load(page));
     QCOMPARE(total->text(), QString("总题数：22"));
-    for (const char *figure : {"label_yizuo", "label_right", "label_error", "label_yizuoti", "label_righttext",
-                               "progress_study_progress", "progress_right_rate"})
+    for (const char *figure : figures)
         QVERIFY2(HomePageFixture::child<QWidget>(page, figure)->isVisible(), figure);
 }
 

@@ -1,6 +1,8 @@
 #ifndef ENDWATCHER_H
 #define ENDWATCHER_H
 
+#include "LoopBound.h"
+#include "SaveFailureBoxes.h"
 #include "dialogs/MyMessageBox.h"
 
 #include <QApplication>
@@ -18,8 +20,9 @@
 // What the learner sees of the program's end: the waiting dialog's titles and texts and the
 // notices, each closed once read, up to the moment the main window goes; on request 不保存,退出
 // is pressed, and `onceWaiting` runs the first time the waiting dialog shows (another program
-// lets go of the bank). Header only: just the tests that link the dialogs use it.
-class EndWatcher : public QObject
+// lets go of the bank). The loop the test runs meanwhile ends at the latest after kEventWaitMs
+// (`timedOut`). Header only: just the tests that link the dialogs use it.
+class EndWatcher : public QObject, public LoopBound
 {
 public:
     EndWatcher(QWidget *window, bool quitWithout, std::function<void()> onceWaiting = {})
@@ -85,12 +88,11 @@ private:
                     once();
                 }
             }
-            auto *notice = qobject_cast<MyMessageBox *>(widget);
-            if (notice && notice->isVisible() && notice->objectName() == QLatin1String("saveFailureMessageBox")) {
-                noticesRead << notice->findChild<QLabel *>(QStringLiteral("label_message"))->text();
-                notice->close();
-            }
         }
+        const QList<MyMessageBox *> notices = SaveFailureBoxes::visible(QStringLiteral("saveFailureMessageBox"));
+        noticesRead << SaveFailureBoxes::textsOf(notices);
+        for (MyMessageBox *notice : notices)
+            notice->close();
     }
 
     // With the lock held to the end: Esc and Enter keep the dialog waiting, and Tab walks its

@@ -6,6 +6,7 @@
 #include "support/SmallBankCopy.h"
 
 #include <QString>
+#include <QStringList>
 #include <QtTest>
 
 // A column of a table of the bank the database singleton has open, named as the engine names
@@ -13,12 +14,18 @@
 // only: just the tests that link the database library use it.
 namespace RowNumberColumn
 {
-// The rows of a data table, one for each name in a spelling a column may take it: "column".
+// Each name the engine gives the row numbers, in the spellings a column may take it.
+inline QStringList names()
+{
+    return {QStringLiteral("rowid"), QStringLiteral("oid"), QStringLiteral("_rowid_"), QStringLiteral("ROWID")};
+}
+
+// The rows of a data table, one for each of the names: "column".
 inline void addRows()
 {
     QTest::addColumn<QString>("column");
-    for (const char *column : {"rowid", "oid", "_rowid_", "ROWID"})
-        QTest::newRow(column) << QString::fromLatin1(column);
+    for (const QString &column : names())
+        QTest::newRow(qPrintable(column)) << column;
 }
 
 // Adds the column to `table` and opens the bank again, as the next start finds it.

@@ -721,6 +721,8 @@ void TestLessonDownload::oneLessonIsDownloadedByOneDownloaderAtATime()
     const int requestsBefore = m_server->requests().size();
     QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::HeldElsewhere));
     QCOMPARE(m_server->requests().size(), requestsBefore);
+    QVERIFY(!first.isDownload());
+    QCOMPARE(readFile(path), blob());
     completed.reset();
     QCOMPARE(first.downloadFile(address, folder), int(DownLoadVideoFilesQThread::Started));
     QCOMPARE(outcome(first), QStringLiteral("completed"));

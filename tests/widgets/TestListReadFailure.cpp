@@ -25,48 +25,29 @@ class TestListReadFailure : public QObject
 private slots:
     void wordsOfTheFailure_data();
     void wordsOfTheFailure();
-    void wordsForWhatWasNotRead_data();
-    void wordsForWhatWasNotRead();
     void wordsCoverTheListUntilCleared();
 };
 
 void TestListReadFailure::wordsOfTheFailure_data()
 {
     QTest::addColumn<QString>("engineText");
+    // What was not read: a list, shown over its rows, or counts or a tile, shown in places of their own.
+    QTest::addColumn<QString>("what");
     QTest::addColumn<QString>("words");
+    const QString list = QStringLiteral("列表");
     const QString busy = QStringLiteral("题库正被其他程序占用,列表没有读出.请等它放开后再点开这一页,列表会重新读出.");
     const QString unread = QStringLiteral("读取题库时出错,列表没有读出.出错的原因已写入日志.");
     QTest::newRow("another program's lock")
-        << QStringLiteral("[Error:]select cateId from ytCate:database is locked Unable to fetch row") << busy;
+        << QStringLiteral("[Error:]select cateId from ytCate:database is locked Unable to fetch row") << list << busy;
     QTest::newRow("a table locked by another connection")
-        << QStringLiteral("[Error:]select V5 from ConfigTable:database table is locked Unable to fetch row") << busy;
+        << QStringLiteral("[Error:]select V5 from ConfigTable:database table is locked Unable to fetch row") << list
+        << busy;
     QTest::newRow("a damaged bank")
         << QStringLiteral("[Error:]select cateId from ytCate:database disk image is malformed Unable to fetch row")
-        << unread;
-    QTest::newRow("no bank open") << QStringLiteral("[Error:]select cateId from ytCate:Driver not loaded") << unread;
-}
+        << list << unread;
+    QTest::newRow("no bank open") << QStringLiteral("[Error:]select cateId from ytCate:Driver not loaded") << list
+                                  << unread;
 
-void TestListReadFailure::wordsOfTheFailure()
-{
-    QFETCH(QString, engineText);
-    QFETCH(QString, words);
-    QCOMPARE(ListReadFailure::message(engineText), words);
-
-    QTableWidget view(3, 1);
-    LogCapture log;
-    ListReadFailure::show(&view, engineText);
-    const QList<QLabel *> lines = linesOver(view);
-    QCOMPARE(lines.size(), 1);
-    QCOMPARE(lines.first()->text(), words);
-    QCOMPARE(log.count(engineText), 1);
-    QCOMPARE(log.count(words), 0);
-}
-
-void TestListReadFailure::wordsForWhatWasNotRead_data()
-{
-    QTest::addColumn<QString>("engineText");
-    QTest::addColumn<QString>("what");
-    QTest::addColumn<QString>("words");
     const QString locked = QStringLiteral("[Error:]select count(*) from tQue:database is locked Unable to fetch row");
     const QString damaged =
         QStringLiteral("[Error:]select count(*) from tQue:database disk image is malformed Unable to fetch row");
@@ -80,15 +61,27 @@ void TestListReadFailure::wordsForWhatWasNotRead_data()
         << damaged << QStringLiteral("统计") << QStringLiteral("读取题库时出错,统计没有读出.出错的原因已写入日志.");
 }
 
-void TestListReadFailure::wordsForWhatWasNotRead()
+void TestListReadFailure::wordsOfTheFailure()
 {
     QFETCH(QString, engineText);
     QFETCH(QString, what);
     QFETCH(QString, words);
     QCOMPARE(ListReadFailure::message(engineText, what), words);
-
+    {
+        LogCapture log;
+        QCOMPARE(ListReadFailure::logged(engineText, what), words);
+        QCOMPARE(log.count(engineText), 1);
+        QCOMPARE(log.count(words), 0);
+    }
+    // A list shows them over its rows.
+    if (what != QStringLiteral("列表"))
+        return;
+    QTableWidget view(3, 1);
     LogCapture log;
-    QCOMPARE(ListReadFailure::logged(engineText, what), words);
+    ListReadFailure::show(&view, engineText);
+    const QList<QLabel *> lines = linesOver(view);
+    QCOMPARE(lines.size(), 1);
+    QCOMPARE(lines.first()->text(), words);
     QCOMPARE(log.count(engineText), 1);
     QCOMPARE(log.count(words), 0);
 }

@@ -39,7 +39,12 @@ QByteArray lessonBytes()
         bytes[i] = char((i * 7 + i / 251) & 0xff);
     return bytes;
 }
+
+// Which copy of the program showing a finished lesson goes while its state waits for the bank.
+enum LessonCopyGoing { NoCopyGoes, FinishingCopyGoes, OtherCopyGoes };
 } // namespace
+
+Q_DECLARE_METATYPE(LessonCopyGoing)
 
 // One lesson row downloading from a real HTTP server on the loopback: 0 -> 1 -> 2
 // with its texts and what it stores at each change, a pause and a broken
@@ -78,9 +83,8 @@ private slots:
     void downloadAgainLeavesAnotherCopysTransferAlone();
     void vanishedFileIsSaidWhenLookedAt_data();
     void vanishedFileIsSaidWhenLookedAt();
+    void finishedDownloadIsStoredOnceAnotherProgramLetsGo_data();
     void finishedDownloadIsStoredOnceAnotherProgramLetsGo();
-    void finishedLessonStaysOneCopysUntilStored_data();
-    void finishedLessonStaysOneCopysUntilStored();
     void stateLockedOutLongIsToldUntilStored();
 
 private:
@@ -849,25 +853,70 @@ void TestLessonRowDownload::vanishedFileIsSaidWhenLookedAt()
     QCOMPARE(LessonListFixture::stored(2).left(1), QStringLiteral("0"));
 }
 
-// Another copy of the program is in the middle of a write for the whole download: the row's
-// writes wait for it, and the finished lesson is in the bank as soon as the lock goes, while the
-// row still lives, so that a kill from then on keeps it: the next start shows it downloaded and
-// fetches nothing.
+void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo_data()
+{
+    // The button of a second copy of the program showing the lesson, pressed while the finished
+    // state waits; none: the finishing copy alone shows it.
+    QTest::addColumn<QString>("pressed");
+    // Which copy goes as soon as the lock has gone, before the finished state is stored.
+    QTest::addColumn<LessonCopyGoing>("goesFirst");
+    QTest::newRow("one copy, which stays") << QString() << NoCopyGoes;
+    QTest::newRow("下载, the finishing copy goes first") << "下载" << FinishingCopyGoes;
+    QTest::newRow("下载, the other copy goes first") << "下载" << OtherCopyGoes;
+    QTest::newRow("重新下载, the finishing copy goes first") << "重新下载" << FinishingCopyGoes;
+    QTest::newRow("重新下载, the other copy goes first") << "重新下载" << OtherCopyGoes;
+}
+
+// Another program is in the middle of a write for the whole download: the row's writes wait for
+// it, and the finished lesson is in the bank as soon as the lock goes, while the row still lives,
+// so that a kill from then on keeps it: the next start shows it downloaded and fetches nothing.
+// Until then the lesson stays the finishing copy's: a second copy of the program, pressed
+// meanwhile, is told the lesson downloads elsewhere, fetches nothing and removes nothing; the
+// bank holds the lesson downloaded whichever copy goes first.
 void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo()
 {
+    QFETCH(QString, pressed);
+    QFETCH(LessonCopyGoing, goesFirst);
     serve();
     const QString before = LessonListFixture::stored(2);
-    auto downloading = row();
+    auto finishing = row();
+    auto other = pressed.isEmpty() ? nullptr : row();
     {
-        OtherProgramLock otherCopy(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
-        QVERIFY(otherCopy.held());
-        click(LessonListFixture::playButton(downloading.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(downloading->state(), 2, kEventWaitMs);
+        OtherProgramLock otherProgram(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+        QVERIFY(otherProgram.held());
+        click(LessonListFixture::playButton(finishing.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(finishing->state(), 2, kEventWaitMs);
         QCOMPARE(onDisk(), m_blob);
+        QCOMPARE(m_server->requests().size(), 1);
         QCOMPARE(LessonListFixture::stored(2), before);
-        QVERIFY(otherCopy.release());
+
+        if (other) {
+            click(pressed == QLatin1String("下载") ? LessonListFixture::playButton(other.get())
+                                                   : LessonListFixture::againButton(other.get()));
+            QCOMPARE(LessonListFixture::status(other.get()), QStringLiteral("另一个窗口正在下载该视频."));
+            QCOMPARE(LessonListFixture::playButton(other.get())->text(), QStringLiteral("下载"));
+            QCOMPARE(other->state(), 0);
+            QCOMPARE(onDisk(), m_blob);
+            QCOMPARE(m_server->requests().size(), 1);
+            QCOMPARE(LessonListFixture::stored(2), before);
+        }
+        QVERIFY(otherProgram.release());
     }
-    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), QStringLiteral("2 3145728 3145728"), kEventWaitMs);
+    const QString downloaded = QStringLiteral("2 3145728 3145728");
+    // Gone before the waiting write was tried again: the finishing copy stores its lesson as it
+    // goes, the other leaves what the bank holds to the finishing copy's next try.
+    if (goesFirst == FinishingCopyGoes) {
+        finishing.reset();
+        QCOMPARE(LessonListFixture::stored(2), downloaded);
+    } else if (goesFirst == OtherCopyGoes) {
+        other.reset();
+        QCOMPARE(LessonListFixture::stored(2), before);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), downloaded, kEventWaitMs);
+    finishing.reset();
+    other.reset();
+    QCOMPARE(LessonListFixture::stored(2), downloaded);
+    QCOMPARE(onDisk(), m_blob);
     QCOMPARE(m_server->requests().size(), 1);
 
     auto reopened = rowAsStored();
@@ -875,61 +924,6 @@ void TestLessonRowDownload::finishedDownloadIsStoredOnceAnotherProgramLetsGo()
     QCOMPARE(LessonListFixture::status(reopened.get()), QStringLiteral("下载已完成"));
     QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("播放"));
     click(LessonListFixture::playButton(reopened.get()));
-    QCOMPARE(playRequests.count(), 1);
-    QCOMPARE(m_server->requests().size(), 1);
-}
-
-void TestLessonRowDownload::finishedLessonStaysOneCopysUntilStored_data()
-{
-    // The other copy's button pressed while the finished state waits.
-    QTest::addColumn<QString>("pressed");
-    // Which copy goes first once the lock has gone.
-    QTest::addColumn<bool>("finisherGoesFirst");
-    QTest::newRow("下载, the finishing copy goes first") << "下载" << true;
-    QTest::newRow("下载, the other copy goes first") << "下载" << false;
-    QTest::newRow("重新下载, the finishing copy goes first") << "重新下载" << true;
-    QTest::newRow("重新下载, the other copy goes first") << "重新下载" << false;
-}
-
-// Two copies of the program show one lesson. The first downloads it to its end while another
-// program holds the bank: until the lesson is stored as downloaded it stays the first copy's, so
-// the second copy, pressed meanwhile, is told the lesson downloads elsewhere, fetches nothing and
-// removes nothing. Once the lock goes the bank holds the lesson downloaded whichever copy goes
-// first, and the next start plays it.
-void TestLessonRowDownload::finishedLessonStaysOneCopysUntilStored()
-{
-    QFETCH(QString, pressed);
-    QFETCH(bool, finisherGoesFirst);
-    serve();
-    auto finishing = row();
-    auto other = row();
-    {
-        OtherProgramLock otherProgram(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
-        QVERIFY(otherProgram.held());
-        click(LessonListFixture::playButton(finishing.get()));
-        QTRY_COMPARE_WITH_TIMEOUT(finishing->state(), 2, kEventWaitMs);
-        QCOMPARE(m_server->requests().size(), 1);
-
-        click(pressed == QLatin1String("下载") ? LessonListFixture::playButton(other.get())
-                                               : LessonListFixture::againButton(other.get()));
-        QCOMPARE(LessonListFixture::status(other.get()), QStringLiteral("另一个窗口正在下载该视频."));
-        QCOMPARE(LessonListFixture::playButton(other.get())->text(), QStringLiteral("下载"));
-        QCOMPARE(other->state(), 0);
-        QCOMPARE(onDisk(), m_blob);
-        QCOMPARE(m_server->requests().size(), 1);
-        QCOMPARE(LessonListFixture::stored(2), QStringLiteral("0 0 0"));
-        QVERIFY(otherProgram.release());
-    }
-    const QString downloaded = QStringLiteral("2 3145728 3145728");
-    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), downloaded, kEventWaitMs);
-    (finisherGoesFirst ? finishing : other).reset();
-    (finisherGoesFirst ? other : finishing).reset();
-    QCOMPARE(LessonListFixture::stored(2), downloaded);
-
-    auto next = rowAsStored();
-    QSignalSpy playRequests(next.get(), &VideoTableWidgetCell::sendPlayVideo);
-    QCOMPARE(LessonListFixture::status(next.get()), QStringLiteral("下载已完成"));
-    click(LessonListFixture::playButton(next.get()));
     QCOMPARE(playRequests.count(), 1);
     QCOMPARE(onDisk(), m_blob);
     QCOMPARE(m_server->requests().size(), 1);
