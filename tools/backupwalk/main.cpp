@@ -34,10 +34,10 @@
 #include "db/VSQLiteCipherDriver.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
-#include "support/BankLockHolder.h"
 #include "support/CraftedBank.h"
 #include "support/FileBytes.h"
 #include "support/RestoreHalfway.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
 
@@ -55,6 +55,8 @@ const struct
     {CraftedBank::WithoutTables, "还原失败:题库文件[BKMedicalDB.db]缺少数据表[tCate]、",
      "07-refused-without-tables.png"},
     {CraftedBank::DamagedMiddlePage, "还原失败:题库文件[BKMedicalDB.db]不完整或已损坏.", "08-refused-damaged.png"}};
+// What the status line says while a restore waits for another program's lock.
+const char kRestoreWaits[] = "题库正被其他程序占用,等它放开后开始还原.";
 
 class Walk : private WalkLog
 {
@@ -78,7 +80,6 @@ private:
     bool expectStatus(const QString &start, const QString &picture);
     // The status line once the restore the dialog runs has ended.
     bool expectRestoreEnd(const QString &start, const QString &picture);
-    static ChoiceDialog *confirmation();
     // Pads the bank with a table of its own, or takes it out again, so that the later walks
     // of the same folder find the bank as it was.
     bool padBank(bool padded);
@@ -155,15 +156,6 @@ bool Walk::padBank(bool padded)
     return true;
 }
 
-ChoiceDialog *Walk::confirmation()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ChoiceDialog *>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
-
 bool Walk::backUp()
 {
     say(QStringLiteral("back up"));
@@ -175,7 +167,7 @@ bool Walk::confirmRestoreBehindTheLock(const QString &confirmationPicture, const
 {
     say(QStringLiteral("ask for the restore"));
     click(m_dialog, "pushButton_Reduction");
-    ChoiceDialog *confirm = confirmation();
+    ChoiceDialog *confirm = shown<ChoiceDialog>();
     if (!confirm)
         return fail(QStringLiteral("no confirmation before the restore"));
     if (!confirmationPicture.isEmpty()) {
@@ -184,13 +176,13 @@ bool Walk::confirmRestoreBehindTheLock(const QString &confirmationPicture, const
     }
     say(QStringLiteral("confirm while another program writes the bank"));
     click(confirm, "pushButton_save");
-    if (confirmation())
+    if (shown<ChoiceDialog>())
         return fail(QStringLiteral("the confirmation stays open"));
-    const QString waiting = QStringLiteral("题库正被其他程序占用,等它放开后开始还原.");
+    const QString waiting = QString::fromUtf8(kRestoreWaits);
     if (!waitFor([&] { return status() == waiting; }))
         return fail(QStringLiteral("the restore behind another program's lock says \"%1\"").arg(status()));
     auto *stop = m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_stopWaiting"));
-    if (!stop->isVisible())
+    if (!stop || !stop->isVisible())
         return fail(QStringLiteral("the waiting restore offers no way to stop waiting"));
     return expectStatus(waiting, waitingPicture);
 }
@@ -201,10 +193,8 @@ bool Walk::restore()
     RestoreHalfway halfway(60000);
     // Another program writes the bank when the restore is confirmed, until the walk lets it go:
     // the restore waits for it.
-    auto otherProgram = std::make_unique<BankLockHolder>(
-        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")), 600000, false,
-        BankLockHolder::WritesOnly);
-    if (!otherProgram->held())
+    OtherProgramHold otherProgram(QStringLiteral("backup walk's other program"), OtherProgramHold::WritesOnly);
+    if (!otherProgram.held())
         return fail(QStringLiteral("cannot hold the bank as another program would"));
     if (!confirmRestoreBehindTheLock(QStringLiteral("03-confirmation"), QStringLiteral("04-restore-waiting.png")))
         return false;
@@ -224,13 +214,14 @@ bool Walk::restore()
         return false;
     const int longerThanAStatement = 2 * VSQLiteCipherDriver::DefaultBusyTimeoutMs;
     say(QStringLiteral("wait until the restore has waited %1 ms").arg(longerThanAStatement));
-    const QString waiting = status();
+    const QString waiting = QString::fromUtf8(kRestoreWaits);
     if (!waitFor([&] { return *waitedMs >= longerThanAStatement || status() != waiting; }))
         return fail(QStringLiteral("the restore did not wait: %1").arg(status()));
     if (!expectStatus(waiting, QStringLiteral("04-restore-still-waiting.png")))
         return false;
     say(QStringLiteral("the other program lets go of the bank"));
-    otherProgram.reset();
+    if (!otherProgram.release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     auto *bar = m_dialog->findChild<QProgressBar *>(QStringLiteral("progressBar_restore"));
     const bool reached = QTest::qWaitFor([&] { return halfway.isReached() && bar->value() > 0; }, 60000);
     QApplication::processEvents();
@@ -262,7 +253,7 @@ bool Walk::failedBackUp()
 // the bank is left as it was. The walk's own backup is put back afterwards.
 bool Walk::refusedRestores()
 {
-    const QString bank = QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
+    const QString bank = openBankFile();
     const QString backup = ConfigDialog::backupPath();
     const QByteArray ownBackup = fileBytes(backup);
     bool refused = true;
@@ -274,7 +265,7 @@ bool Walk::refusedRestores()
         }
         const QByteArray before = fileBytes(bank);
         click(m_dialog, "pushButton_Reduction");
-        ChoiceDialog *confirm = confirmation();
+        ChoiceDialog *confirm = shown<ChoiceDialog>();
         if (!confirm) {
             refused = fail(QStringLiteral("no confirmation before the restore"));
             break;

@@ -41,11 +41,9 @@
 #include <QTextEdit>
 #include <QTextStream>
 #include <QThread>
-#include <QTimer>
 #include <QtTest>
 
 #include <functional>
-#include <memory>
 
 #include "app/MainWidget.h"
 #include "core/PublicData.h"
@@ -67,8 +65,9 @@
 #include "practice/SingleQuestionModelFrom.h"
 #include "practice/YNCellForm.h"
 #include "records/ErrorQuestionWidget.h"
-#include "support/BankLockHolder.h"
 #include "tools/walkcommon/EndWaitLook.h"
+#include "tools/walkcommon/MainTab.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "tools/walkcommon/PopupStep.h"
 #include "tools/walkcommon/StoredAnswer.h"
 #include "tools/walkcommon/WalkLog.h"
@@ -95,8 +94,6 @@ const int kWrongAnswerQuestion = 104;
 // What a choice cell's line above its buttons says of its answer.
 const QString kWaitingLine = QStringLiteral("答案等待保存:题库正被其他程序占用");
 const QString kNotKeptLine = QStringLiteral("答案没有保存");
-// Longer than the walk: the lock goes when the walk lets go of it.
-const unsigned long kLockHeldUntilLetGoMs = 600000;
 // The navigation tabs left to right, with the id each one asks for.
 const struct
 {
@@ -142,7 +139,7 @@ private:
 
     bool openQuestionBank();
     bool openChapterList();
-    bool clickTab(const char *name, int id, QString &expected);
+    bool clickTab(const char *name, int id);
     bool clickEveryTab();
     bool openAndLeaveSettingsMenu();
     bool clickGear();
@@ -183,10 +180,6 @@ private:
         const QWidget *view = practiceForm()->findChild<QScrollArea *>(QStringLiteral("scrollArea"))->viewport();
         const auto *line = cell->findChild<QLabel *>(QStringLiteral("answerSaveStateLabel"));
         return view->rect().contains(QRect(line->mapTo(view, QPoint()), line->size()));
-    }
-    static QString bankFile()
-    {
-        return QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
     }
 
     // The practice form the chapter list opened last; null when none is shown.
@@ -305,18 +298,12 @@ bool Walk::openChapterList()
     return true;
 }
 
-// A tab whose page exists shows it and alone is selected; a tab without a page yet leaves
-// the page and the selection as they were. The walk ends back on the question bank.
-bool Walk::clickTab(const char *name, int id, QString &expected)
+// Each tab shows its page, and it alone is selected. The walk ends back on the question bank.
+bool Walk::clickTab(const char *name, int id)
 {
-    auto *label = m_window.findChild<Inherit_QLabel *>(QLatin1String(name));
-    QTest::mouseMove(label);
-    QTest::mouseClick(label, Qt::LeftButton);
-    // Past the enter animation, which ends on the picture the selection calls for.
-    QTest::qWait(600);
+    if (!clickMainTab(*this, m_window, name, id))
+        return false;
     save(&m_window, QStringLiteral("03-tab-%1-%2.png").arg(id).arg(QLatin1String(name)));
-    if (m_window.currentPage() == id)
-        expected = QLatin1String(name);
     QStringList selected;
     for (const auto &other : kTabs) {
         if (m_window.findChild<Inherit_QLabel *>(QLatin1String(other.name))->isSelected())
@@ -326,20 +313,19 @@ bool Walk::clickTab(const char *name, int id, QString &expected)
             .arg(QLatin1String(name))
             .arg(m_window.currentPage())
             .arg(selected.join(QLatin1Char(' '))));
-    if (selected != QStringList{expected})
-        return fail(QStringLiteral("after a click on %1 the selected tabs are: %2, not %3")
-                        .arg(QLatin1String(name), selected.join(QLatin1Char(' ')), expected));
+    if (selected != QStringList{QLatin1String(name)})
+        return fail(QStringLiteral("after a click on %1 the selected tabs are: %2")
+                        .arg(QLatin1String(name), selected.join(QLatin1Char(' '))));
     return true;
 }
 
 bool Walk::clickEveryTab()
 {
-    QString expected = QStringLiteral("label_Questions");
     for (const auto &tab : kTabs) {
-        if (!clickTab(tab.name, tab.id, expected))
+        if (!clickTab(tab.name, tab.id))
             return false;
     }
-    return clickTab("label_Questions", MainWidget::QuestionsPage, expected) &&
+    return clickTab("label_Questions", MainWidget::QuestionsPage) &&
            (m_chapters->isVisible() ||
             fail(QStringLiteral("the question bank tab did not bring the chapter list back")));
 }
@@ -658,7 +644,7 @@ bool Walk::answerGivenUp()
     if (!tickOption(cell, 0) || !waitFor([queId] { return storedAnswer(queId) == QLatin1String("A"); }))
         return fail(QStringLiteral("question %1 holds \"%2\" after A was ticked").arg(queId).arg(storedAnswer(queId)));
     {
-        BankLockHolder lock(bankFile(), kLockHeldUntilLetGoMs);
+        OtherProgramHold lock(QStringLiteral("chapter walk's other program"));
         if (!lock.held())
             return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
         say(QStringLiteral("another program holds the bank"));
@@ -684,6 +670,8 @@ bool Walk::answerGivenUp()
         if (cell->getUserAnswer() != QLatin1String("A"))
             return fail(
                 QStringLiteral("the cell shows \"%1\", not the answer A the bank holds").arg(cell->getUserAnswer()));
+        if (!lock.release())
+            return fail(QStringLiteral("the other program could not let go of the bank"));
     }
     if (storedAnswer(queId) != QLatin1String("A"))
         return fail(QStringLiteral("question %1 holds \"%2\", not A, after B was given up")
@@ -699,8 +687,8 @@ bool Walk::endWithAnswerWaiting()
 {
     QuestionCellForm *cell = choiceCell();
     const int queId = cell->getQueId();
-    auto lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldUntilLetGoMs);
-    if (!lock->held())
+    OtherProgramHold lock(QStringLiteral("chapter walk's other program"));
+    if (!lock.held())
         return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
     if (!tickOption(cell, 2) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
         return fail(QStringLiteral("the cell says \"%1\" while C waits for the lock").arg(saveLine(cell)));
@@ -710,24 +698,27 @@ bool Walk::endWithAnswerWaiting()
     save(&m_window, QStringLiteral("20-answer-waiting-at-the-end.png"));
     // The end waits inside the dialog's own event loop: what it shows is looked at from there.
     bool dialogSeen = false;
-    bool closedByItself = false;
-    QTimer look;
-    look.setInterval(50);
-    QObject::connect(&look, &QTimer::timeout, [&] {
-        if (AnswersWaitingDialog *dialog = shown<AnswersWaitingDialog>()) {
-            look.stop();
-            dialogSeen = true;
-            closedByItself = lookAtTheEndsWait(*this, dialog, QStringLiteral("21-answers-waiting"),
-                                               QStringLiteral("还有1个答案"), [&lock] { lock.reset(); });
-        } else if (MyMessageBox *notice = shown<MyMessageBox>()) {
-            // C was given up before the end: the end waits for its notice to be read.
-            look.stop();
+    const PopupStep atTheEnd(
+        []() -> QWidget * {
+            if (AnswersWaitingDialog *dialog = shown<AnswersWaitingDialog>())
+                return dialog;
+            return shown<MyMessageBox>();
+        },
+        [this, &lock, &dialogSeen](QWidget *popup) {
+            if (auto *dialog = qobject_cast<AnswersWaitingDialog *>(popup)) {
+                dialogSeen = true;
+                return lookAtTheEndsWait(*this, dialog, QStringLiteral("21-answers-waiting"),
+                                         QStringLiteral("还有1个答案"), [&lock] { return lock.release(); });
+            }
+            // C was given up before the end: the end waits for its notice to be read. A walk
+            // that failed lets the end go on.
             fail(QStringLiteral("the answer was given up before the end: \"%1\"")
-                     .arg(notice->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
-            notice->close();
-        }
-    });
-    look.start();
+                     .arg(popup->findChild<QLabel *>(QStringLiteral("label_message"))->text()));
+            lock.release();
+            popup->close();
+            return false;
+        },
+        kEndsWaitCloseLimitMs);
     say(QStringLiteral("close the window: × and 确定"));
     QTest::mouseClick(m_window.findChild<QPushButton *>(QStringLiteral("pushButton_exit")), Qt::LeftButton);
     ChoiceDialog *question = shown<ChoiceDialog>();
@@ -738,7 +729,7 @@ bool Walk::endWithAnswerWaiting()
         return fail(QStringLiteral("the window did not close"));
     if (!dialogSeen)
         return fail(QStringLiteral("the end showed no waiting dialog"));
-    if (!closedByItself)
+    if (!atTheEnd.succeeded())
         return false;
     say(QStringLiteral("the window closed; question %1 holds \"%2\"").arg(queId).arg(storedAnswer(queId)));
     return storedAnswer(queId) == QLatin1String("C") ||
@@ -784,15 +775,16 @@ bool Walk::answerBehindALock(QuestionCellForm *cell, int row, const QString &pic
 {
     const int queId = cell->getQueId();
     const QString given(QChar('A' + row));
-    auto lock = std::make_unique<BankLockHolder>(bankFile(), kLockHeldUntilLetGoMs);
-    if (!lock->held())
+    OtherProgramHold lock(QStringLiteral("chapter walk's other program"));
+    if (!lock.held())
         return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
     say(QStringLiteral("another program holds the bank"));
     if (!tickOption(cell, row) || !waitFor([cell] { return saveLine(cell) == kWaitingLine; }))
         return fail(QStringLiteral("the cell says \"%1\" while %2 waits for the lock").arg(saveLine(cell), given));
     save(&m_window, picture + QStringLiteral("-waiting.png"));
     say(QStringLiteral("question %1: %2; the other program lets go of the bank").arg(queId).arg(saveLine(cell)));
-    lock.reset();
+    if (!lock.release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     if (!waitFor([queId, &given] { return storedAnswer(queId) == given; }))
         return fail(QStringLiteral("question %1 holds \"%2\", not the %3 given behind the lock")
                         .arg(queId)

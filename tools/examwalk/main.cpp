@@ -418,15 +418,8 @@ bool Walk::clockRunsOutAtTheEnd()
 
 bool Walk::handInOverTheWaitingDialog(OtherProgramHold *otherProgram)
 {
-    QPointer<QDialog> waiting;
-    const auto waitingDialog = [&waiting] {
-        for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
-                waiting = qobject_cast<QDialog *>(widget);
-        }
-        return waiting && waiting->isVisible();
-    };
-    if (!waitFor(waitingDialog))
+    QPointer<AnswersWaitingDialog> waiting;
+    if (!waitFor([&waiting] { return (waiting = shown<AnswersWaitingDialog>()) != nullptr; }))
         return fail(QStringLiteral("the end showed no waiting dialog"));
     QTest::qWait(500);
     saveScreen(QStringLiteral("34-end-waiting-screen.png"));
@@ -451,7 +444,8 @@ bool Walk::handInOverTheWaitingDialog(OtherProgramHold *otherProgram)
     QTest::qWait(500);
     saveScreen(QStringLiteral("36-end-waiting-again-screen.png"));
 
-    otherProgram->release();
+    if (!otherProgram->release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     if (!waitFor([&waiting] { return !waiting || !waiting->isVisible(); }))
         return fail(QStringLiteral("the end kept waiting once the other program's lock went"));
     return true;

@@ -20,8 +20,8 @@
 // - another program holding the bank: 题库首页's counts and recent answers, 错题重做 and
 //   更多's guide tile say so in their place (nothing says "none yet" or 0 while a read
 //   waits); once it lets go, a click on each one's own entry brings them. Once the host has
-//   gone, "FindTextTagList" holds the keyword and the program's log holds no error but
-//   the lock the learner was told of.
+//   gone, "FindTextTagList" holds the keyword and the program's log holds no error but,
+//   from while the walk held the bank, the lock the learner was told of.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
@@ -31,6 +31,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -71,6 +73,7 @@
 #include "tests/support/LayoutSettled.h"
 #include "tests/support/ShownQuestionNumber.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/MainTab.h"
 #include "tools/walkcommon/OtherProgramHold.h"
 #include "widgets/PushButton.h"
 
@@ -93,6 +96,20 @@ const QMap<QString, QString> kBarButtons = {
     {QStringLiteral("wrong answers"), QStringLiteral("pushButton_ErrorQuestion")}};
 // How the words of whatever another program's lock kept unread begin.
 const char kHeldWords[] = "题库正被其他程序占用,";
+// The program's log, in the program folder.
+const char kLogFile[] = "logs.txt";
+
+// Bytes from..to of the program's log: what it wrote while the walk held the bank.
+struct LogRange
+{
+    qint64 from = 0;
+    qint64 to = 0;
+};
+
+qint64 logSize()
+{
+    return QFileInfo(QLatin1String(kLogFile)).size();
+}
 
 class Walk : private ExamWindowWalk
 {
@@ -105,6 +122,8 @@ public:
     int run();
     // The partner edition's skills web pages, in a page of its own.
     bool partnerPages(const QString &site);
+    // What the program logged while the walk held the bank.
+    LogRange heldLog() const { return m_heldLog; }
 
 private:
     bool openQuestionBank();
@@ -126,8 +145,8 @@ private:
     bool searchHitsByKeys();
     bool quickReview();
     bool pagesWhileHeld();
+    bool pagesTellTheLock();
     bool pagesOnceLetGo();
-    bool clickTab(const char *name);
     MoreFuntionsUi *morePage() const;
     static QString answersStored();
 
@@ -135,6 +154,7 @@ private:
     QuestionsMainUI *m_page = nullptr;
     NavigationForm *m_bar = nullptr;
     QString m_score;
+    LogRange m_heldLog;
 };
 
 bool Walk::openQuestionBank()
@@ -581,21 +601,9 @@ bool Walk::quickReview()
     return true;
 }
 
-bool Walk::clickTab(const char *name)
-{
-    auto *tab = m_main.findChild<QLabel *>(QLatin1String(name));
-    if (!tab || !tab->isVisible())
-        return fail(QStringLiteral("the window shows no %1").arg(QLatin1String(name)));
-    QTest::mouseMove(tab);
-    QTest::mouseClick(tab, Qt::LeftButton);
-    QTest::qWait(300);
-    return true;
-}
-
 MoreFuntionsUi *Walk::morePage() const
 {
-    auto *page = m_main.findChild<MoreFuntionsUi *>();
-    return page && page->isVisible() ? page : nullptr;
+    return qobject_cast<MoreFuntionsUi *>(mainWindowPage(m_main));
 }
 
 bool heldWords(const QLabel *label, const QString &what)
@@ -618,10 +626,18 @@ bool guideTileShown(const QWidget *page)
 bool Walk::pagesWhileHeld()
 {
     say(QStringLiteral("--- another program holds the bank"));
+    m_heldLog.from = logSize();
     OtherProgramHold otherProgram(QStringLiteral("page walk's other program"));
     if (!otherProgram.held())
         return fail(QStringLiteral("cannot hold the bank as another program would"));
+    const bool told = pagesTellTheLock();
+    const bool letGo = otherProgram.release() || fail(QStringLiteral("the other program could not let go of the bank"));
+    m_heldLog.to = logSize();
+    return told && letGo;
+}
 
+bool Walk::pagesTellTheLock()
+{
     if (!clickBarButton(kBarButtons.value(QStringLiteral("home"))))
         return false;
     auto *home = qobject_cast<HomePageWidget *>(shownPage());
@@ -631,7 +647,7 @@ bool Walk::pagesWhileHeld()
     const auto *recent = home->findChild<QLabel *>(QStringLiteral("listReadFailureLabel"));
     if (!heldWords(counts, QStringLiteral("统计")) || !heldWords(recent, QStringLiteral("列表")))
         return fail(QStringLiteral("题库首页 under another program's lock tells \"%1\" and \"%2\"")
-                        .arg(counts->text(), recent ? recent->text() : QString()));
+                        .arg(counts ? counts->text() : QString(), recent ? recent->text() : QString()));
     say(QStringLiteral("题库首页's counts: %1").arg(counts->text()));
     say(QStringLiteral("题库首页's recent answers: %1").arg(recent->text()));
     QTest::qWait(300);
@@ -641,7 +657,7 @@ bool Walk::pagesWhileHeld()
         return false;
     auto *wrong = qobject_cast<RecordListPage *>(shownPage());
     const auto *message = wrong ? wrong->findChild<QLabel *>(QStringLiteral("label_message")) : nullptr;
-    if (!wrong || !wrong->isLoading())
+    if (!wrong || !message || !wrong->isLoading())
         return fail(QStringLiteral("错题重做 did not wait for the lock"));
     if (message->isVisible() && !message->text().isEmpty())
         return fail(QStringLiteral("错题重做 tells \"%1\" while its reading waits").arg(message->text()));
@@ -652,11 +668,15 @@ bool Walk::pagesWhileHeld()
     QTest::qWait(300);
     save(&m_main, QStringLiteral("18-held-3-wrong-answers.png"));
 
-    if (!clickTab("label_movefuntions"))
+    if (!clickMainTab(*this, m_main, "label_movefuntions", MainWidget::MorePage))
         return false;
-    MoreFuntionsUi *more = morePage();
-    const auto *unread = more ? more->findChild<QLabel *>(QStringLiteral("label_tilesUnread")) : nullptr;
-    if (!more || !heldWords(unread, QStringLiteral("考试指南")) || guideTileShown(more))
+    const QLabel *unread = nullptr;
+    const auto told = [this, &unread] {
+        MoreFuntionsUi *more = morePage();
+        unread = more ? more->findChild<QLabel *>(QStringLiteral("label_tilesUnread")) : nullptr;
+        return more && heldWords(unread, QStringLiteral("考试指南")) && !guideTileShown(more);
+    };
+    if (!waitFor(told))
         return fail(
             QStringLiteral("更多 under another program's lock tells \"%1\"").arg(unread ? unread->text() : QString()));
     say(QStringLiteral("更多: %1").arg(unread->text()));
@@ -668,17 +688,24 @@ bool Walk::pagesWhileHeld()
 // words ask: the guide's tile, the wrong answers and the counts come back, with no words left.
 bool Walk::pagesOnceLetGo()
 {
-    if (!clickTab("label_movefuntions"))
+    if (!clickMainTab(*this, m_main, "label_movefuntions", MainWidget::MorePage))
         return false;
-    MoreFuntionsUi *more = morePage();
-    if (!more || !guideTileShown(more) || more->findChild<QLabel *>(QStringLiteral("label_tilesUnread"))->isVisible())
+    const auto guideBack = [this] {
+        MoreFuntionsUi *more = morePage();
+        const auto *unread = more ? more->findChild<QLabel *>(QStringLiteral("label_tilesUnread")) : nullptr;
+        return more && guideTileShown(more) && !(unread && unread->isVisible());
+    };
+    if (!waitFor(guideBack))
         return fail(QStringLiteral("更多 clicked again once the lock went shows no 考试指南"));
     save(&m_main, QStringLiteral("19-let-go-1-more.png"));
 
-    if (!clickTab("label_Questions") || !clickBarButton(kBarButtons.value(QStringLiteral("wrong answers"))))
+    if (!clickMainTab(*this, m_main, "label_Questions", MainWidget::QuestionsPage) ||
+        !clickBarButton(kBarButtons.value(QStringLiteral("wrong answers"))))
         return false;
     auto *wrong = qobject_cast<RecordListPage *>(shownPage());
-    auto *rows = wrong->findChild<QTableWidget *>(QStringLiteral("tableWidget"));
+    auto *rows = wrong ? wrong->findChild<QTableWidget *>(QStringLiteral("tableWidget")) : nullptr;
+    if (!rows)
+        return fail(QStringLiteral("错题重做 clicked again once the lock went shows no list"));
     if (!waitFor([wrong, rows] { return !wrong->isLoading() && rows->rowCount() > 0 && rows->isVisible(); }))
         return fail(QStringLiteral("错题重做 clicked again once the lock went lists no question"));
     QTest::qWait(300);
@@ -687,7 +714,9 @@ bool Walk::pagesOnceLetGo()
     if (!clickBarButton(kBarButtons.value(QStringLiteral("home"))))
         return false;
     auto *home = qobject_cast<HomePageWidget *>(shownPage());
-    const auto *counts = home->findChild<QLabel *>(QStringLiteral("label_total"));
+    const auto *counts = home ? home->findChild<QLabel *>(QStringLiteral("label_total")) : nullptr;
+    if (!counts)
+        return fail(QStringLiteral("题库首页 clicked again once the lock went shows no counts"));
     if (!waitFor([home] { return !home->isLoading(); }) || !counts->text().startsWith(QStringLiteral("总题数：")) ||
         home->findChild<QLabel *>(QStringLiteral("listReadFailureLabel")))
         return fail(QStringLiteral("题库首页 clicked again once the lock went tells \"%1\"").arg(counts->text()));
@@ -710,8 +739,9 @@ int Walk::run()
         searchHitsByKeys() && quickReview() && pagesWhileHeld() && pagesOnceLetGo();
     return walked ? 0 : 1;
 }
-// Once the window and its pages have gone, as at an orderly quit.
-bool afterQuit()
+// Once the window and its pages have gone, as at an orderly quit. `held`: what the program
+// logged while the walk held the bank.
+bool afterQuit(const LogRange &held)
 {
     const auto fail = [](const QString &why) {
         QTextStream(stderr) << "pagewalk: " << why << "\n";
@@ -722,12 +752,16 @@ bool afterQuit()
     if (SqliteClass::instance()->getSysConfig(QStringLiteral("FindTextTagList"), history, memo) != 0 ||
         !history.split(QLatin1Char('@')).contains(QStringLiteral("25")))
         return fail(QStringLiteral("FindTextTagList holds \"%1\", not the keyword searched").arg(history));
-    // The reads that another program's lock kept out were told to the learner and logged.
-    QFile log(QStringLiteral("logs.txt"));
+    // The reads that another program's lock kept out while the walk held the bank were told
+    // to the learner and logged; a lock met at any other time is an error of the walk's own.
+    QFile log{QLatin1String(kLogFile)};
     if (!log.open(QIODevice::ReadOnly))
         return true;
+    qint64 start = 0;
     for (const QByteArray &line : log.readAll().split('\n')) {
-        if (line.contains("[Error:]") && !line.contains("database is locked"))
+        const bool whileHeld = start >= held.from && start < held.to;
+        start += line.size() + 1;
+        if (line.contains("[Error:]") && !(whileHeld && line.contains("database is locked")))
             return fail(QStringLiteral("the program's log holds an error: %1").arg(QString::fromUtf8(line)));
     }
     return true;
@@ -747,12 +781,13 @@ int main(int argc, char *argv[])
     SqliteClass::instance()->setWebClient(new WebServiceClient);
     const QString site = qEnvironmentVariable("PAGEWALK_SITE");
     bool walked = false;
+    LogRange held;
     {
         Walk walk(outputFolder);
         walked = walk.run() == 0 && (site.isEmpty() || walk.partnerPages(site));
+        held = walk.heldLog();
     }
-    // Once the window and its pages have gone, as at an orderly quit.
-    walked = walked && afterQuit();
+    walked = walked && afterQuit(held);
     SqliteClass::instance()->closeDatabase();
     return walked ? 0 : 1;
 }

@@ -32,14 +32,15 @@
 #include "exam/YaTiCell.h"
 #include "exam/YaTiWidget.h"
 #include "tools/walkcommon/ExamWindowWalk.h"
+#include "tools/walkcommon/MainTab.h"
 #include "tools/walkcommon/OtherProgramHold.h"
-#include "widgets/Inherit_QLabel.h"
 
 namespace
 {
 struct PaperKind
 {
     const char *tab;
+    int pageId;
     const char *pageClass;
     QString name;
     QString returnText;
@@ -48,8 +49,10 @@ struct PaperKind
 };
 
 const PaperKind kKinds[] = {
-    {"label_YaTi", "YaTiWidget", QStringLiteral("押题"), QStringLiteral("返回押题首页"), QStringLiteral("1")},
-    {"label_MiJuan", "MiJuanUi", QStringLiteral("密卷"), QStringLiteral("返回密卷首页"), QStringLiteral("2")},
+    {"label_YaTi", MainWidget::YaTiPage, "YaTiWidget", QStringLiteral("押题"), QStringLiteral("返回押题首页"),
+     QStringLiteral("1")},
+    {"label_MiJuan", MainWidget::MiJuanPage, "MiJuanUi", QStringLiteral("密卷"), QStringLiteral("返回密卷首页"),
+     QStringLiteral("2")},
 };
 
 // The score's counts as the report list shows them.
@@ -100,20 +103,13 @@ private:
 
 bool Walk::openTab()
 {
-    auto *tab = m_mainWindow.findChild<Inherit_QLabel *>(QLatin1String(m_kind->tab));
-    QTest::mouseMove(tab);
-    QTest::mouseClick(tab, Qt::LeftButton);
-    const char *pageClass = m_kind->pageClass;
-    if (!waitFor([this, pageClass] {
-            for (QWidget *page : m_mainWindow.findChildren<QWidget *>()) {
-                if (page->inherits(pageClass) && page->isVisible()) {
-                    m_page = page;
-                    return true;
-                }
-            }
-            return false;
-        }))
-        return fail(QStringLiteral("the %1 tab shows no %2 page").arg(m_kind->name, QLatin1String(pageClass)));
+    if (!clickMainTab(*this, m_mainWindow, m_kind->tab, m_kind->pageId))
+        return false;
+    m_page = mainWindowPage(m_mainWindow);
+    if (!m_page->inherits(m_kind->pageClass))
+        return fail(
+            QStringLiteral("the %1 tab shows a %2 page, not a %3 page")
+                .arg(m_kind->name, QLatin1String(m_page->metaObject()->className()), QLatin1String(m_kind->pageClass)));
     save(&m_mainWindow, picture(QStringLiteral("01-home.png")));
     return true;
 }
@@ -138,7 +134,8 @@ bool Walk::listWhileHeld()
     const int listed = m_page->findChildren<YaTiCell *>().size();
     QTest::qWait(300);
     save(&m_mainWindow, picture(QStringLiteral("02-papers-held-by-another-program.png")));
-    otherProgram.release();
+    if (!otherProgram.release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     if (!told || listed > 0)
         return fail(QStringLiteral("the %1 papers opened while another program held the bank listed %2 papers and told "
                                    "\"%3\"")
@@ -201,7 +198,8 @@ bool Walk::startWhileHeld(QPushButton *start)
     const bool closed = waitFor([&told] {
         return !told.isEmpty() && !shown<NewTalkExamForm>() && !SqliteClass::instance()->isExamWindowOpen();
     });
-    otherProgram.release();
+    if (!otherProgram.release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     if (!closed)
         return fail(
             QStringLiteral("the %1 paper started while another program held the bank told \"%2\" and did not close")

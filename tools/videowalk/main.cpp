@@ -24,9 +24,9 @@
 #include "app/MainWidget.h"
 #include "core/ProgramModule.h"
 #include "db/SqliteClass.h"
-#include "tests/support/BankLockHolder.h"
 #include "tests/support/BuildTree.h"
 #include "tools/walkcommon/EndWaitLook.h"
+#include "tools/walkcommon/OtherProgramHold.h"
 #include "tools/walkcommon/PopupStep.h"
 #include "tools/walkcommon/WalkLog.h"
 #include "video/ui/LessonPlayer.h"
@@ -41,8 +41,6 @@ namespace
 constexpr int kPlayMs = 4000;
 // The download is slowed down by the server; it must still end within this time.
 constexpr int kDownloadMs = 120000;
-// Longer than the walk: the other program lets go of the bank when the walk says so.
-constexpr unsigned long kLockHeldUntilLetGoMs = 600000;
 
 class Walk : private WalkLog
 {
@@ -64,18 +62,9 @@ private:
 
     QLabel *status() const { return m_row->findChild<QLabel *>(QStringLiteral("label_loadtext")); }
     QPushButton *rowButton() const { return m_row->findChild<QPushButton *>(QStringLiteral("pushButton_download")); }
-    static LessonPlayer *player()
-    {
-        for (QWidget *window : QApplication::topLevelWidgets()) {
-            auto *found = qobject_cast<LessonPlayer *>(window);
-            if (found && found->isVisible())
-                return found;
-        }
-        return nullptr;
-    }
 
     const bool m_reopen;
-    std::unique_ptr<BankLockHolder> m_otherProgram;
+    std::unique_ptr<OtherProgramHold> m_otherProgram;
     MainWidget m_window;
     VideoMainUi *m_section = nullptr;
     VideoTableWidgetCell *m_row = nullptr;
@@ -130,9 +119,9 @@ bool Walk::download()
 bool Walk::play()
 {
     QTest::mouseClick(rowButton(), Qt::LeftButton);
-    if (!waitFor([] { return player() != nullptr; }))
+    if (!waitFor([] { return shown<LessonPlayer>() != nullptr; }))
         return fail(QStringLiteral("the player did not open"));
-    LessonPlayer *window = player();
+    LessonPlayer *window = shown<LessonPlayer>();
     if (!QTest::qWaitFor([window] { return window->getCurrentSeconds() >= 1; }, 10000))
         return fail(QStringLiteral("the lesson does not play"));
     QTest::qWait(kPlayMs);
@@ -149,14 +138,12 @@ bool Walk::play()
     if (!exit)
         return fail(QStringLiteral("the player has no close button"));
     // The played time meets another program's lock as the player closes.
-    m_otherProgram = std::make_unique<BankLockHolder>(
-        QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db")),
-        kLockHeldUntilLetGoMs);
+    m_otherProgram = std::make_unique<OtherProgramHold>(QStringLiteral("video walk's other program"));
     if (!m_otherProgram->held())
         return fail(QStringLiteral("the bank's lock could not be taken as another program would"));
     say(QStringLiteral("another program holds the bank"));
     QTest::mouseClick(exit, Qt::LeftButton);
-    if (!waitFor([] { return player() == nullptr; }))
+    if (!waitFor([] { return shown<LessonPlayer>() == nullptr; }))
         return fail(QStringLiteral("the player did not close"));
     if (!status()->text().startsWith(QStringLiteral("已播放:")))
         return fail(QStringLiteral("after playing the row reads %1").arg(status()->text()));
@@ -172,15 +159,18 @@ bool Walk::endWhilePlayedTimeWaits()
     // The end waits inside the dialog's own event loop: what it shows is looked at from there.
     const PopupStep atTheEnd([]() -> QWidget * { return shown<AnswersWaitingDialog>(); },
                              [this](QWidget *dialog) {
-                                 return lookAtTheEndsWait(
-                                     *this, static_cast<AnswersWaitingDialog *>(dialog), QStringLiteral("end-waiting"),
-                                     QStringLiteral("还有1个课程的下载和播放进度"), [this] { m_otherProgram.reset(); });
-                             });
+                                 return lookAtTheEndsWait(*this, static_cast<AnswersWaitingDialog *>(dialog),
+                                                          QStringLiteral("end-waiting"),
+                                                          QStringLiteral("还有1个课程的下载和播放进度"),
+                                                          [this] { return m_otherProgram->release(); });
+                             },
+                             kEndsWaitCloseLimitMs);
     say(QStringLiteral("close the window"));
     m_window.close();
     if (!waitFor([this] { return !m_window.isVisible(); }))
         return fail(QStringLiteral("the window did not close"));
-    m_otherProgram.reset();
+    if (!m_otherProgram->release())
+        return fail(QStringLiteral("the other program could not let go of the bank"));
     if (!atTheEnd.isOver())
         return fail(QStringLiteral("the end showed no waiting dialog"));
     SqliteClass::LessonMark held;

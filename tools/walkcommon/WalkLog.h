@@ -16,6 +16,7 @@
 #include "core/LogHandler.h"
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
+#include "db/SqliteClass.h"
 
 // What every walk harness does with what it sees: says each step, saves a widget or
 // (on a real X display) the whole screen as a picture in the output folder, waits for
@@ -89,6 +90,11 @@ public:
     static QString subjectFolder()
     {
         return PublicData::effectiveDataFolder(PublicData::readConfigGb2312(PublicIniData::instance()->dataDBPath));
+    }
+    // The bank file the program has open.
+    static QString openBankFile()
+    {
+        return QDir(SqliteClass::instance()->getDatabaseDir()).filePath(QStringLiteral("MedicalDB.db"));
     }
     // Ends as soon as the condition holds. The limit only ends a walk that failed: on a
     // busy machine a window manager's answer or a window's first picture can take
