@@ -277,6 +277,7 @@ void TestVideoPageInMainWindow::closingWaitsForALessonsState()
     // The close as the program has it, within the event loop, which then ends.
     QTimer::singleShot(0, m_window.get(), &QWidget::close);
     QCoreApplication::exec();
+    QVERIFY(!watcher.timedOut);
     QVERIFY(watcher.windowWent);
     QCOMPARE(released, !quitWithout);
     // As the lock goes the answer and the lesson's state go in one after the other: the dialog
