@@ -4,6 +4,7 @@ names the failures of the run it is pointed at, never those of an earlier run, a
 says how to call it when it is called wrongly."""
 import os
 import pathlib
+import re
 import shutil
 import subprocess
 import tempfile
@@ -69,17 +70,29 @@ class TestFailedTests(unittest.TestCase):
 
     def test_a_test_stopped_at_its_time_limit_is_said_so_before_its_last_lines(self):
         self.ctest(fail=True, hang=True)
-        result = self.failed_tests(str(self.build))
-        self.assertEqual(result.returncode, 0, result.stderr)
-        self.assertIn(
-            "--- Encoding\nEncoding: stopped at its time limit of 2 s\n"
-            "PASS   : Encoding::scrambles()\nPASS   : Encoding::cleanupTestCase()\n",
-            result.stdout,
-        )
-        # The test that failed by itself, beside it, is not said to have been stopped.
-        lesson = result.stdout[result.stdout.index("--- Lesson\n") :].split("--- Encoding")[0]
-        self.assertIn("FAIL!  : Lesson::plays() picture is black", lesson)
-        self.assertNotIn("time limit", lesson)
+        log = self.build / "Testing" / "Temporary" / "LastTest.log"
+        written = log.read_text(encoding="utf-8")
+        # Rewritten, the log keeps its time, which tells it from an earlier run's.
+        times = log.stat()
+        encoding = written.index("Test: Encoding\n")
+        # On a busy machine ctest writes a little less than the limit for a test it stopped.
+        busy = written[:encoding] + re.sub(r"Test time = +[0-9.]+ sec", "Test time =   1.99 sec",
+                                           written[encoding:], count=1)
+        for name, text in {"as ctest wrote it": written, "on a busy machine": busy}.items():
+            with self.subTest(name):
+                log.write_text(text, encoding="utf-8")
+                os.utime(log, ns=(times.st_atime_ns, times.st_mtime_ns))
+                result = self.failed_tests(str(self.build))
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(
+                    "--- Encoding\nEncoding: stopped at its time limit of 2 s\n"
+                    "PASS   : Encoding::scrambles()\nPASS   : Encoding::cleanupTestCase()\n",
+                    result.stdout,
+                )
+                # The test that failed by itself, beside it, is not said to have been stopped.
+                lesson = result.stdout[result.stdout.index("--- Lesson\n") :].split("--- Encoding")[0]
+                self.assertIn("FAIL!  : Lesson::plays() picture is black", lesson)
+                self.assertNotIn("time limit", lesson)
 
     def test_a_passing_run_after_a_failed_one_names_nothing(self):
         self.ctest(fail=True)
