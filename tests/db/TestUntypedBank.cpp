@@ -640,11 +640,12 @@ void TestUntypedBank::sameRowsAsTheLiteralStatements()
         QVERIFY(SmallBankCopy::exec({QStringLiteral("VACUUM main INTO '%1'").arg(twin)}));
     }
     QVERIFY(SmallBankCopy::exec(kConfigRows));
-    QVERIFY2(SqliteCli::run(twin, kConfigRows, nullptr, &error), qPrintable(error));
 
     Rows actual = query.call();
+    // The twin takes the same rows in the command's run of the literal statements: one process
+    // the fewer for each case.
     SqliteCli::Rows literalRows;
-    QVERIFY2(SqliteCli::run(twin, query.literal, &literalRows, &error), qPrintable(error));
+    QVERIFY2(SqliteCli::run(twin, kConfigRows + query.literal, &literalRows, &error), qPrintable(error));
     if (query.expected) {
         Rows expected = query.expected(literalRows);
         if (query.anyOrder) {
