@@ -14,6 +14,7 @@
 #include "dialogs/MyMessageBox.h"
 #include "dialogs/OutsideLink.h"
 #include "dialogs/PassingNotice.h"
+#include "dialogs/ReportWaitingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/MiJuanUi.h"
@@ -443,6 +444,7 @@ int MainWidget::initUi()
     // those that wait again are told as any answer that waited is.
     SaveFailureNotice::followAnswerQueue();
     reportLeftAnswers(AnswerSaveQueue::instance()->takeBackLeftAnswers());
+    reportLeftReports(ReportSaveQueue::instance()->takeBackLeftReports());
     const PublicData *shared = PublicData::getPublicData();
     receiveSkinDialogColor(m_skinName, m_skinColor, shared->skinLightColor);
     showLogoArea();
@@ -492,6 +494,31 @@ void MainWidget::reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left)
                     .arg(QString::number(left.staleFiles));
     if (!told.isEmpty())
         PassingNotice::show(QStringLiteral("leftAnswersMessageBox"), told.join(QLatin1Char('\n')), this);
+}
+
+void MainWidget::reportLeftReports(const ReportSaveQueue::LeftReports &left)
+{
+    // Each is in the log with its report or its file already. An exam is told whatever became of
+    // its report: the learner handed it in in a run that did not end as it should.
+    QStringList told;
+    if (left.stored > 0)
+        told << QStringLiteral("上次运行等待保存的%1份考试报告已存入题库,可以在报表里查看.")
+                    .arg(QString::number(left.stored));
+    if (left.notStored > 0)
+        told << QStringLiteral("上次运行等待保存的%1份考试报告没有存入题库:%2.")
+                    .arg(QString::number(left.notStored), left.causes.join(QStringLiteral(",")));
+    if (left.unreadFiles > 0)
+        told << QStringLiteral("上次运行留下的%1个等待保存的考试报告文件读不出,其中的考试报告没有存入题库.")
+                    .arg(QString::number(left.unreadFiles));
+    if (left.staleFiles > 0)
+        told << QStringLiteral(
+                    "上次运行留下的%1个等待保存的考试报告文件没能随报告的保存更新,其中的考试报告可能已经存入题库,"
+                    "也可能没有.")
+                    .arg(QString::number(left.staleFiles));
+    if (!told.isEmpty())
+        PassingNotice::show(QStringLiteral("leftReportsMessageBox"), told.join(QLatin1Char('\n')), this);
+    if (left.waiting > 0)
+        ReportWaitingNotice::show(this);
 }
 
 void MainWidget::reportUnwritableBank()
@@ -1180,7 +1207,7 @@ void MainWidget::keepWorkAtEnd()
             page.windowClosing();
     }
     // Also what the pages stored just now, should another program hold the bank.
-    AnswersWaitingDialog::waitAtEnd(this);
+    AnswersWaitingDialog::waitAtEnd(this, m_restarting ? AnswersWaitingDialog::Restart : AnswersWaitingDialog::Exit);
 }
 
 void MainWidget::reloadChangedBank()
@@ -1211,7 +1238,8 @@ void MainWidget::reloadChangedBank()
 void MainWidget::restartProgram()
 {
     // The new instance starts once this one has done with the learner's answers.
-    AnswersWaitingDialog::waitAtEnd(this);
+    m_restarting = true;
+    AnswersWaitingDialog::waitAtEnd(this, AnswersWaitingDialog::Restart);
     // The same arguments once more, without the program path the argument list begins with.
     if (!Platform::startDetached(QCoreApplication::applicationFilePath(), QCoreApplication::arguments().mid(1),
                                  QDir::currentPath()))
@@ -1227,6 +1255,7 @@ void MainWidget::receiveMainWidget()
 void MainWidget::receiveCurrentDBPath(QString dbpath)
 {
     m_subjectChosen = true;
+    m_restarting = true;
     if (QWidget *dialog = m_dialogs.value(SubjectDialog).widget)
         dialog->close();
     setDataFolder(dbpath);
@@ -1241,6 +1270,7 @@ void MainWidget::receiveDataRecovery()
 {
     if (QWidget *dialog = m_dialogs.value(DataRepairDialog).widget)
         dialog->close();
+    m_restarting = true;
     close();
     restartProgram();
 }

@@ -2,6 +2,7 @@
 #define MAINWIDGET_H
 
 #include "db/AnswerSaveQueue.h"
+#include "db/ReportSaveQueue.h"
 #include "dialogs/FramelessDrag.h"
 
 #include <QDate>
@@ -184,9 +185,11 @@ private:
     void openSubjectSelection();
     // A subject catalogue that switches this window over to the subject it installs or chooses.
     SelectSubjectsDialog *newSubjectDialog();
-    // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
     // Tells the learner of the answers the last run left that did not go in.
     void reportLeftAnswers(const AnswerSaveQueue::LeftAnswers &left);
+    // What became of the exam reports that the last run left waiting, told in one notice.
+    void reportLeftReports(const ReportSaveQueue::LeftReports &left);
+    // A bank that opened but cannot take the learner's saves is told once, and the program goes on reading it.
     void reportUnwritableBank();
     // The bank changed under the pages (a restore, or a replacement by another program): a
     // file renamed over the bank is opened in its place, off the window's thread, and then the
@@ -253,6 +256,8 @@ private:
     bool m_switching = false;
     // A subject was installed or chosen: the program restarts on it.
     bool m_subjectChosen = false;
+    // The window closes for a restart (a subject chosen, a data repair done): the end's wait says so.
+    bool m_restarting = false;
 
     HomeHalves m_home;
     bool m_homeHidden = true;

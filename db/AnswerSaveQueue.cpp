@@ -8,35 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QDeadlineTimer>
 #include <QDebug>
-#include <QDir>
 #include <QMutexLocker>
 #include <QThread>
-
-#include <functional>
 
 namespace
 {
 // The pause between two attempts at a locked bank.
 const unsigned long kRetryPauseMs = 50;
-
-// A thread that can be started again once it has finished.
-class RepeatableThread : public QThread
-{
-public:
-    RepeatableThread(std::function<void()> work, QObject *parent)
-        : QThread(parent)
-        , work(std::move(work))
-    {
-    }
-
-protected:
-    void run() override { work(); }
-
-private:
-    const std::function<void()> work;
-};
 } // namespace
 
 AnswerSaveQueue *AnswerSaveQueue::instance()
@@ -45,17 +24,15 @@ AnswerSaveQueue *AnswerSaveQueue::instance()
         auto *made = new AnswerSaveQueue;
         // Run by the application object's destructor, before the statics the thread uses go.
         if (QCoreApplication::instance())
-            qAddPostRoutine(&AnswerSaveQueue::endWithTheApplication);
+            qAddPostRoutine([] { instance()->endWithTheApplication(); });
         return made;
     }();
     return queue;
 }
 
 AnswerSaveQueue::AnswerSaveQueue(QObject *parent)
-    : QObject(parent)
-    , thread(new RepeatableThread([this] { storeWaiting(); }, this))
+    : WaitingWorkQueue(QStringLiteral("answer saves"), "答案", "个", parent)
 {
-    thread->setObjectName(QStringLiteral("answer saves"));
 }
 
 AnswerSaveQueue::Outcome AnswerSaveQueue::save(int queId, const QString &userAnswer, const QString &userStatus,
@@ -194,12 +171,7 @@ void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString
         // An answer that went behind the others without an attempt of its own has none.
         if (!failure.isEmpty())
             lastFailure = failure;
-        if (!storing) {
-            storing = true;
-            // The last run has said it is done; it may not have returned yet.
-            thread->wait();
-            thread->start();
-        }
+        startStoring();
     }
     keepOnDisk();
 }
@@ -215,22 +187,8 @@ void AnswerSaveQueue::keepOnDisk()
             answers.append(answer.given);
         bankFolder = keptIn;
     }
-    if (bankFolder.isEmpty())
-        return;
-    if (answers.isEmpty()) {
-        if (keptFile && !keptFile->discard())
-            FailureLog::write(QStringLiteral("等待保存的答案文件[%1]删不掉,下次启动不再读取它").arg(keptFile->path()));
-        keptFile.reset();
-        return;
-    }
-    QString reason;
-    if (!keptFile)
-        keptFile = WaitingAnswersFile::claim(bankFolder, &reason);
-    if (!keptFile || !keptFile->keep(answers, &reason)) {
-        FailureLog::write(QStringLiteral("等待保存的%1个答案没有写入[%2]:%3")
-                              .arg(QString::number(answers.size()),
-                                   keptFile ? keptFile->path() : QDir::toNativeSeparators(bankFolder), reason));
-    }
+    if (!bankFolder.isEmpty())
+        keepInFile(keptFile, answers, bankFolder);
 }
 
 AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
@@ -245,28 +203,9 @@ AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
             return taken;
         keptIn = bankFolder;
     }
-    std::vector<std::unique_ptr<WaitingAnswersFile>> files = WaitingAnswersFile::leftIn(bankFolder);
-    QList<WaitingAnswersFile::Answer> left;
-    for (const std::unique_ptr<WaitingAnswersFile> &file : files) {
-        QList<WaitingAnswersFile::Answer> found;
-        QString fault;
-        const WaitingAnswersFile::ReadResult read = file->read(&found, &fault);
-        switch (read) {
-        case WaitingAnswersFile::Nothing:
-            file->discard();
-            break;
-        case WaitingAnswersFile::Stale:
-        case WaitingAnswersFile::Refused:
-            ++(read == WaitingAnswersFile::Stale ? taken.staleFiles : taken.unreadFiles);
-            FailureLog::write(QStringLiteral("上次运行等待保存的答案文件[%1]没有读取:%2,%3")
-                                  .arg(file->path(), fault,
-                                       file->discard() ? QStringLiteral("已删除") : QStringLiteral("它留在原处")));
-            break;
-        case WaitingAnswersFile::Found:
-            left.append(found);
-            break;
-        }
-    }
+    std::vector<std::unique_ptr<WaitingAnswersFile>> files;
+    const QList<WaitingAnswersFile::Answer> left =
+        takeLeftFiles<WaitingAnswersFile, WaitingAnswersFile::Answer>(bankFolder, files, taken);
     if (left.isEmpty())
         return taken;
     // Each run's answers in the order given. Those of two runs to one question need no order
@@ -318,21 +257,8 @@ AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
     return taken;
 }
 
-bool AnswerSaveQueue::waitUntilEmpty(unsigned long timeoutMs)
+int AnswerSaveQueue::countWaiting() const
 {
-    const QDeadlineTimer deadline{qint64(timeoutMs)};
-    QMutexLocker locker(&mutex);
-    // The queue's thread is done once it has also written the file.
-    while (!waiting.isEmpty() || storing) {
-        if (!emptied.wait(&mutex, deadline))
-            return waiting.isEmpty() && !storing;
-    }
-    return true;
-}
-
-int AnswerSaveQueue::waitingCount()
-{
-    QMutexLocker locker(&mutex);
     return waiting.size();
 }
 
@@ -352,17 +278,6 @@ void AnswerSaveQueue::waitWithoutLimit(bool on)
     withoutLimit = on;
 }
 
-int AnswerSaveQueue::giveUpAll()
-{
-    QMutexLocker locker(&mutex);
-    const int count = waiting.size();
-    givingUp = count > 0;
-    while (!waiting.isEmpty() || storing)
-        emptied.wait(&mutex);
-    givingUp = false;
-    return count;
-}
-
 void AnswerSaveQueue::storeWaiting()
 {
     for (;;) {
@@ -370,11 +285,8 @@ void AnswerSaveQueue::storeWaiting()
         bool limited = true;
         {
             QMutexLocker locker(&mutex);
-            if (waiting.isEmpty()) {
-                storing = false;
-                emptied.wakeAll();
+            if (finishIfEmpty())
                 return;
-            }
             if (givingUp) {
                 // Nothing is added meanwhile: the thread that gives up waits for this.
                 const QQueue<PendingAnswer> left = waiting;
@@ -438,11 +350,4 @@ void AnswerSaveQueue::logGivenUp(const PendingAnswer &answer, const QString &fai
             .arg(QString::number(answer.given.queId), answer.given.userAnswer, SaveFailureCause::ofEngineText(failure));
     FailureLog::write(QStringLiteral("%1 (%2%3.)")
                           .arg(failure, notKept, atTheEnd ? QStringLiteral(",程序结束时它仍在等待") : QString()));
-}
-
-void AnswerSaveQueue::endWithTheApplication()
-{
-    AnswerSaveQueue *queue = instance();
-    queue->giveUpAll();
-    queue->thread->wait();
 }

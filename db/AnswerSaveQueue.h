@@ -3,6 +3,7 @@
 
 #include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
+#include "db/WaitingWorkQueue.h"
 
 #include <QElapsedTimer>
 #include <QHash>
@@ -35,16 +36,16 @@ class QThread;
 // get to the bank and whatever the clock says: logged, and reported by queuedSaveLeftOut. An
 // answer that waited is stored with the moment it was given.
 // While answers wait they are also on disk beside the bank in a file of this run
-// (WaitingAnswersFile), rewritten at every change, so that a kill of the program does not lose
-// them: the next start hands them back (takeBackLeftAnswers) under the same rule. An answer
-// stored or given up leaves the file. A file that cannot be written is logged, and the answers
-// wait in memory all the same.
+// (WaitingAnswersFile, as WaitingWorkQueue keeps it), rewritten at every change, so that a kill of
+// the program does not lose them: the next start hands them back (takeBackLeftAnswers) under the
+// same rule. An answer stored or given up leaves the file.
 // save() on the GUI thread only; the signals come from the queue's thread; the rest [any thread].
-class AnswerSaveQueue : public QObject
+class AnswerSaveQueue : public WaitingWorkQueue
 {
     Q_OBJECT
 public:
     enum Outcome { Stored, Waiting, Failed };
+    using LeftAnswers = LeftWork;
 
     // Made on the first call, on the GUI thread, after the application object; it lives as
     // long as the process.
@@ -57,22 +58,6 @@ public:
     // again.
     Outcome save(int queId, const QString &userAnswer, const QString &userStatus, const QString &type,
                  const AnswerMark &shown, quint64 *order = nullptr);
-    // What became of the answers that runs killed while they waited left beside the bank.
-    struct LeftAnswers
-    {
-        int found = 0;
-        int stored = 0;
-        int waiting = 0;
-        int notStored = 0;
-        // Files of answers that could not be read (not in the form this program writes, such as
-        // an earlier version's): whatever answers they held were not stored.
-        int unreadFiles = 0;
-        // Files that could not follow what became of their answers: some or all of those may
-        // have been stored, and none is given again.
-        int staleFiles = 0;
-        // Why those not stored were not, in the learner's words, each once.
-        QStringList causes;
-    };
     // The answers that runs killed while they waited left beside the open bank, given again,
     // each run's in the order they were given: each stored now, waiting again, or left out when the bank
     // has since taken another answer to its question or has no such question. The files of
@@ -80,18 +65,11 @@ public:
     // many; a file the queue did not write is logged and removed (a folder is left). At the
     // start, once the bank is open; nothing is read while answers of this run wait.
     LeftAnswers takeBackLeftAnswers();
-    // Blocks until no answer waits, at most `timeoutMs`; true when none waits (and the file
-    // beside the bank says so).
-    bool waitUntilEmpty(unsigned long timeoutMs);
-    int waitingCount();
     // An answer to the question waits.
     bool isWaiting(int queId);
     // While on, an answer locked out is not given up for the time it waited: the program's end
     // shows that it waits and waits as long as the learner lets it.
     void waitWithoutLimit(bool on);
-    // Gives up every answer that waits, each logged as one the program ended without; returns
-    // how many, once none waits. No signal reports them.
-    int giveUpAll();
 
 signals:
     // `order` as save() gave it.
@@ -134,23 +112,15 @@ private:
     // What waits now, written beside the bank, or the file removed when nothing waits. Called
     // after every change of what waits, outside `mutex`.
     void keepOnDisk();
-    // The queue thread's work: the waiting answers in order, until none is left.
-    void storeWaiting();
+    int countWaiting() const override;
+    // The waiting answers in order, until none is left.
+    void storeWaiting() override;
     // One line of logs.txt naming the question and the answer that the bank did not take.
     static void logGivenUp(const PendingAnswer &answer, const QString &failure, bool atTheEnd);
     // Notes what a stored answer left on its question.
     void noteStored(const WaitingAnswersFile::Answer &given);
-    // Run as the application object goes: nothing of the queue may run after it.
-    static void endWithTheApplication();
-
-    QMutex mutex;
-    // Held while the file is written: the last write takes what waits after the last change.
-    QMutex keeping;
-    QWaitCondition emptied;
     // The answer at the head is the one being stored; it leaves when its outcome is known.
     QQueue<PendingAnswer> waiting;
-    // The folder of the bank the waiting answers are for, where their file is kept.
-    QString keptIn;
     // This run's file while answers wait; only with `keeping` held.
     std::unique_ptr<WaitingAnswersFile> keptFile;
     // What the answer this run stored last left on each question of the bank in `storedIn`.
@@ -159,10 +129,7 @@ private:
     // The engine's report of the last attempt that failed.
     QString lastFailure;
     quint64 givenCount = 0;
-    bool storing = false;
     bool withoutLimit = false;
-    bool givingUp = false;
-    QThread *thread;
 };
 
 #endif // ANSWERSAVEQUEUE_H

@@ -29,8 +29,10 @@ BankFileTask *BankFileTask::start(Work work)
     QThreadPool::globalInstance()->start([task, work] {
         QString refusal;
         const int result = work(task, &refusal);
+        // Each thread has its own last error: the window reads this work's there.
+        const QString error = SqliteClass::instance()->lastError();
         QMetaObject::invokeMethod(
-            task, [task, result, refusal] { task->end(result, refusal); }, Qt::QueuedConnection);
+            task, [task, result, refusal, error] { task->end(result, refusal, error); }, Qt::QueuedConnection);
     });
     return task;
 }
@@ -57,8 +59,10 @@ void BankFileTask::tellProgress(int step, qint64 doneBytes, qint64 totalBytes)
         Qt::QueuedConnection);
 }
 
-void BankFileTask::end(int result, const QString &refusal)
+void BankFileTask::end(int result, const QString &refusal, const QString &error)
 {
+    if (result != 0)
+        SqliteClass::instance()->takeLastError(error);
     if (!m_stop)
         emit finished(result, refusal);
     deleteLater();

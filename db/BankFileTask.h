@@ -33,7 +33,7 @@ signals:
     // Where a restore is: a SqliteClass::RestoreStep, and while the backup is copied how many
     // of its bytes are.
     void progress(int step, qint64 doneBytes, qint64 totalBytes);
-    // The work's result (0 or -1 with SqliteClass::lastError) and, for a refused restore, why,
+    // The work's result (0 or -1 with SqliteClass::lastError on the GUI thread) and, for a refused restore, why,
     // in the learner's words.
     void finished(int result, const QString &refusal);
 
@@ -43,7 +43,8 @@ private:
     BankFileTask() = default;
     // Queued to the GUI thread from the worker.
     void tellProgress(int step, qint64 doneBytes, qint64 totalBytes);
-    void end(int result, const QString &refusal);
+    // `error` is the worker's SqliteClass::lastError(), the window thread's from now on after a failure.
+    void end(int result, const QString &refusal, const QString &error);
 
     std::atomic_bool m_stop{false};
     // Read by the worker at each try of the restore's wait.

@@ -26,6 +26,7 @@
 namespace
 {
 const char kBankFileName[] = "/MedicalDB.db";
+const QLatin1String kLastErrorPrefix("[Error:]");
 const qint64 kSmallestPageSize = 512;
 // A thread in the middle of reading rows keeps the shared connection in use; replacing or
 // closing it waits this long in all for that to end.
@@ -341,14 +342,17 @@ QString SqliteClass::unwritableReason()
 
 QString SqliteClass::lastError() const
 {
-    QMutexLocker locker(&stateMutex);
-    return QStringLiteral("[Error:]") + lastErrorText;
+    return kLastErrorPrefix + lastErrorTexts.localData();
+}
+
+void SqliteClass::takeLastError(const QString &error)
+{
+    setLastErrorText(error.startsWith(kLastErrorPrefix) ? error.mid(kLastErrorPrefix.size()) : error);
 }
 
 void SqliteClass::setLastErrorText(const QString &text)
 {
-    QMutexLocker locker(&stateMutex);
-    lastErrorText = text;
+    lastErrorTexts.setLocalData(text);
 }
 
 bool SqliteClass::runStatement(QSqlQuery &query, const QString &sql, const QVariantList &values)

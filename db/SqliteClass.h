@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QThreadStorage>
 #include <QVariantList>
 
 #include <atomic>
@@ -90,8 +91,13 @@ public:
     // its folder cannot be written. Empty when the bank can be written or none is open.
     QString unwritableReason();
 
-    // "[Error:]" followed by the last failure text; a success never clears it.
+    // "[Error:]" followed by the text of the last failure on the calling thread; a success never
+    // clears it. Each thread reads its own: the threads share the connection, and one thread's
+    // failure must never become the cause of another's.
     QString lastError() const;
+    // Makes `error`, as lastError() gave it on the thread that did the work, the calling
+    // thread's last error: for work done on a worker whose failure the window tells.
+    void takeLastError(const QString &error);
 
     // Reads the `sysConfig` row of the key; with several rows the last one wins, with none
     // value and memo keep what they held. 0, or -1 when the statement fails.
@@ -310,9 +316,15 @@ public:
     int setConfigTableRow(const QString &key, const SqliteData *values);
     // A new record with V1..V5 of the key's last row in value1..value5; `out` unchanged without a row.
     int getConfigTableRow(const QString &key, SqliteData *&out);
+    // The report kinds run from 0 to this.
+    static constexpr int LastReportKind = 4;
     // Stores report->value3 (kind), value4 (text, unchanged) and value5 (counts) under the next
-    // number; reading the largest number and inserting are one transaction, so no two reports share one.
-    int insertExamReport(const SqliteData *report);
+    // number, with report->time (the hand-in, to the second; now when null) as its time; reading
+    // the largest number and inserting are one transaction, so no two reports share one. With
+    // `unlessHeld` a report that the bank holds already, the same in time, kind, text and counts,
+    // is not stored again: a report that waited for the bank may have gone in just before a kill
+    // ended its run. 0 when the bank holds the report.
+    int insertExamReport(const SqliteData *report, bool unlessHeld = false);
     // The reports of one kind, newest first: value1 the number, value3 the kind, time the saving time.
     int getExamReports(QList<SqliteData *> &list, int kind);
     int getExamReportContent(int reportId, QString &text, QString &counts);
@@ -601,9 +613,10 @@ private:
     // The threads share one connection: without it another thread's statement would join an
     // open transaction (and be undone by its rollback), and its BEGIN would fail.
     QRecursiveMutex connectionMutex;
-    // Written by whichever thread fails; read by the pages.
+    // Guards dbDir.
     mutable QMutex stateMutex;
-    QString lastErrorText;
+    // Each thread's last failure text.
+    QThreadStorage<QString> lastErrorTexts;
     QString dbDir;
     // rowNumberOf's names by table, under connectionMutex.
     QHash<QString, QString> rowNumberNames;

@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDebug>
-#include <QMutexLocker>
 #include <QSqlQuery>
 
 #include <memory>
@@ -57,12 +56,24 @@ int SqliteClass::getConfigTableRow(const QString &key, SqliteData *&out)
     return 0;
 }
 
-int SqliteClass::insertExamReport(const SqliteData *report)
+int SqliteClass::insertExamReport(const SqliteData *report, bool unlessHeld)
 {
-    const QString savedAt = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QDateTime madeAt = report->time.isValid() ? report->time : QDateTime::currentDateTime();
+    const QString savedAt = madeAt.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     // Two saves that read the same largest number would store two reports under one number.
     const bool ok = runTransaction([&] {
         QSqlQuery query(db);
+        if (unlessHeld) {
+            if (!runStatement(query,
+                              QStringLiteral("select count(*) from ConfigTable where CAST(V5 AS INTEGER) > 0 and "
+                                             "V1 = ? and CAST(V2 AS INTEGER) = ? and V3 = ? and V4 = ?"),
+                              {savedAt, report->value3.toInt(), report->value4, report->value5}))
+                return false;
+            const bool held = query.next() && query.value(0).toLongLong() > 0;
+            query.finish();
+            if (held)
+                return true;
+        }
         if (!runStatement(query, QStringLiteral("select max(CAST(V5 AS INTEGER)) from ConfigTable")))
             return false;
         const qlonglong number = (query.next() ? query.value(0).toLongLong() : 0) + 1;
@@ -72,10 +83,7 @@ int SqliteClass::insertExamReport(const SqliteData *report)
                             {number, savedAt, report->value3, report->value4, report->value5, number});
     });
     if (!ok) {
-        {
-            QMutexLocker locker(&stateMutex);
-            lastErrorText.prepend(QStringLiteral("InsertExamTable:"));
-        }
+        setLastErrorText(QStringLiteral("InsertExamTable:") + lastErrorTexts.localData());
         qDebug().noquote() << lastError();
         return -1;
     }

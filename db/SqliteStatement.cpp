@@ -1,5 +1,7 @@
 #include "SqliteStatement.h"
 
+#include "db/EngineCallLock.h"
+
 #include <sqlite3.h>
 
 SqliteStatement::SqliteStatement(sqlite3 *connection)
@@ -28,12 +30,14 @@ bool SqliteStatement::prepare(const QString &sql)
     m_errorText.clear();
     m_errorCode = SQLITE_OK;
     const QByteArray text = sql.toUtf8();
+    const EngineCallLock ownError(m_connection);
     const int result = sqlite3_prepare_v2(m_connection, text.constData(), text.size(), &m_statement, nullptr);
     return result == SQLITE_OK || fail(result);
 }
 
 bool SqliteStatement::next()
 {
+    const EngineCallLock ownError(m_connection);
     const int result = sqlite3_step(m_statement);
     if (result == SQLITE_ROW)
         return true;
@@ -44,6 +48,7 @@ bool SqliteStatement::next()
 
 bool SqliteStatement::run()
 {
+    const EngineCallLock ownError(m_connection);
     const int result = sqlite3_step(m_statement);
     // The failure's message belongs to the step; reset would report it again as its own.
     const bool ok = result == SQLITE_DONE || result == SQLITE_ROW || fail(result);

@@ -1,5 +1,6 @@
 #include "VSQLiteCipherResult.h"
 
+#include "db/EngineCallLock.h"
 #include "db/VSQLiteCipherDriver.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,7 @@ bool VSQLiteCipherResult::exec()
     m_columns.clear();
     resetCache(0);
     setLastError(QSqlError());
+    const EngineCallLock ownError(connection());
 
     if (m_statement) {
         const int resetResult = sqlite3_reset(m_statement);
@@ -71,6 +73,7 @@ bool VSQLiteCipherResult::prepare(const QString &query)
     clearStatement();
     setSelect(false);
 
+    const EngineCallLock ownError(owner->m_connection);
     const ushort *text = query.utf16();
     const void *tail = nullptr;
     const int result =
@@ -132,6 +135,7 @@ void VSQLiteCipherResult::detachFromResultSet()
 
 bool VSQLiteCipherResult::gotoNext(ValueCache &values, int index)
 {
+    const EngineCallLock ownError(connection());
     return fetchRow(values, index, false);
 }
 

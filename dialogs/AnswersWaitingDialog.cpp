@@ -4,6 +4,7 @@
 #include "core/PublicData.h"
 #include "db/AnswerSaveQueue.h"
 #include "db/LessonStatesWaiting.h"
+#include "db/ReportSaveQueue.h"
 #include "dialogs/CancelFirst.h"
 #include "dialogs/FramelessDrag.h"
 #include "dialogs/PassingNotice.h"
@@ -17,9 +18,10 @@
 #include <QPushButton>
 #include <QTimer>
 
-AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
+AnswersWaitingDialog::AnswersWaitingDialog(AfterEnd after, QWidget *parent)
     : QDialog(parent)
     , ui(new Ui::AnswersWaitingDialog)
+    , m_after(after)
 {
     ui->setupUi(this);
     FramelessDrag::attach(this);
@@ -39,27 +41,33 @@ AnswersWaitingDialog::AnswersWaitingDialog(QWidget *parent)
     connect(queue, &AnswerSaveQueue::queuedSaveStored, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveFailed, this, &AnswersWaitingDialog::showWaiting);
     connect(queue, &AnswerSaveQueue::queuedSaveLeftOut, this, &AnswersWaitingDialog::showWaiting);
+    connect(ReportSaveQueue::instance(), &ReportSaveQueue::waitingChanged, this, &AnswersWaitingDialog::showWaiting);
     connect(LessonStatesWaiting::instance(), &LessonStatesWaiting::waitingChanged, this,
             &AnswersWaitingDialog::showWaiting);
 }
 
 AnswersWaitingDialog::~AnswersWaitingDialog() = default;
 
-void AnswersWaitingDialog::waitAtEnd(QWidget *window)
+void AnswersWaitingDialog::waitAtEnd(QWidget *window, AfterEnd after)
 {
     static bool waitingNow = false;
     if (waitingNow)
         return;
     AnswerSaveQueue *queue = AnswerSaveQueue::instance();
+    ReportSaveQueue *reports = ReportSaveQueue::instance();
     LessonStatesWaiting *lessons = LessonStatesWaiting::instance();
-    const auto anythingWaits = [queue, lessons] { return queue->waitingCount() > 0 || lessons->waitingCount() > 0; };
+    const auto anythingWaits = [queue, reports, lessons] {
+        return queue->waitingCount() > 0 || reports->waitingCount() > 0 || lessons->waitingCount() > 0;
+    };
     const bool waits = anythingWaits();
     if (!waits) {
         // What the queue's thread reported but the window has not taken yet: an answer given
         // up a moment ago is told now. While answers wait it is told once the dialog shows,
         // over it.
         QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(reports, QEvent::MetaCall);
         if (!SaveFailureNotice::isShowing(SaveFailureNotice::Answer) &&
+            !SaveFailureNotice::isShowing(SaveFailureNotice::Report) &&
             !SaveFailureNotice::isShowing(SaveFailureNotice::LessonState))
             return;
     }
@@ -69,7 +77,7 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
     if (waits) {
         queue->waitWithoutLimit(true);
         lessons->setEndWaiting(true);
-        AnswersWaitingDialog dialog;
+        AnswersWaitingDialog dialog(after);
         // The message decides the dialog's width, which the placement needs.
         dialog.showWaiting();
         WindowPlacement::centreOn(&dialog, window);
@@ -79,8 +87,10 @@ void AnswersWaitingDialog::waitAtEnd(QWidget *window)
         queue->waitWithoutLimit(false);
         lessons->setEndWaiting(false);
         QCoreApplication::sendPostedEvents(queue, QEvent::MetaCall);
+        QCoreApplication::sendPostedEvents(reports, QEvent::MetaCall);
     }
     SaveFailureNotice::waitUntilRead(SaveFailureNotice::Answer);
+    SaveFailureNotice::waitUntilRead(SaveFailureNotice::Report);
     SaveFailureNotice::waitUntilRead(SaveFailureNotice::LessonState);
     waitingNow = false;
 }
@@ -146,6 +156,7 @@ void AnswersWaitingDialog::comeBackWhenAlone()
 void AnswersWaitingDialog::on_pushButton_quit_clicked()
 {
     AnswerSaveQueue::instance()->giveUpAll();
+    ReportSaveQueue::instance()->giveUpAll();
     LessonStatesWaiting::instance()->giveUpAll();
     accept();
 }
@@ -153,37 +164,58 @@ void AnswersWaitingDialog::on_pushButton_quit_clicked()
 void AnswersWaitingDialog::showWaiting()
 {
     const int answers = AnswerSaveQueue::instance()->waitingCount();
+    const int reports = ReportSaveQueue::instance()->waitingCount();
     const int lessons = LessonStatesWaiting::instance()->waitingCount();
-    if (answers == 0 && lessons == 0) {
+    if (answers == 0 && reports == 0 && lessons == 0) {
         accept();
         return;
     }
-    QString title;
-    QString message;
-    if (lessons == 0) {
-        title = QStringLiteral("正在保存答案");
-        message = QStringLiteral("题库正被其他程序占用,还有%1个答案等它放开后存入,存好后程序就会退出.\n"
-                                 "现在退出的话,这%1个答案不会保存.")
-                      .arg(answers);
-    } else if (answers == 0) {
-        title = QStringLiteral("正在保存课程进度");
-        message = QStringLiteral("题库正被其他程序占用,还有%1个课程的下载和播放进度\n"
-                                 "等它放开后存入,存好后程序就会退出.\n"
-                                 "现在退出的话,这%1个课程的进度不会保存.")
-                      .arg(lessons);
-    } else {
-        title = QStringLiteral("正在保存答案和课程进度");
-        message = QStringLiteral("题库正被其他程序占用,还有%1个答案和%2个课程的进度\n"
-                                 "等它放开后存入,存好后程序就会退出.\n"
-                                 "现在退出的话,这%1个答案和%2个课程的进度不会保存.")
-                      .arg(answers)
-                      .arg(lessons);
-    }
+    const Words words = wordsFor(answers, reports, lessons, m_after);
     ui->label_title->setText(
         QStringLiteral("<html><head/><body><p><span style=\" font-weight:600;\">%1</span></p></body></html>")
-            .arg(title));
-    ui->label_message->setText(message);
+            .arg(words.title));
+    ui->label_message->setText(words.message);
+    ui->pushButton_quit->setText(words.quit);
     widenForEachLine();
+}
+
+AnswersWaitingDialog::Words AnswersWaitingDialog::wordsFor(int answers, int reports, int lessons, AfterEnd after)
+{
+    // "A和B", "A、B和C".
+    const auto joined = [](const QStringList &parts) {
+        return parts.size() < 2
+                   ? parts.join(QString())
+                   : parts.mid(0, parts.size() - 1).join(QStringLiteral("、")) + QStringLiteral("和") + parts.last();
+    };
+    QStringList names;
+    QStringList counted;
+    QStringList countedFirst;
+    if (answers > 0) {
+        names << QStringLiteral("答案");
+        counted << QStringLiteral("%1个答案").arg(answers);
+    }
+    if (reports > 0) {
+        names << QStringLiteral("考试报告");
+        counted << QStringLiteral("%1份考试报告").arg(reports);
+    }
+    countedFirst = counted;
+    if (lessons > 0) {
+        names << QStringLiteral("课程进度");
+        counted << QStringLiteral("%1个课程的进度").arg(lessons);
+        // Alone, the first line says what a lesson's progress is.
+        countedFirst << (answers == 0 && reports == 0 ? QStringLiteral("%1个课程的下载和播放进度").arg(lessons)
+                                                      : counted.last());
+    }
+    const QString then = after == Restart ? QStringLiteral("重新启动") : QStringLiteral("退出");
+    Words words;
+    words.title = QStringLiteral("正在保存") + joined(names);
+    words.quit = QStringLiteral("不保存,") + then;
+    // One kind of a few words fits one line; more are told over three.
+    const QString lineBreak = counted.size() == 1 && lessons == 0 ? QString() : QStringLiteral("\n");
+    words.message =
+        QStringLiteral("题库正被其他程序占用,还有%1%2等它放开后存入,存好后程序就会%3.\n现在%3的话,这%4不会保存.")
+            .arg(joined(countedFirst), lineBreak, then, joined(counted));
+    return words;
 }
 
 void AnswersWaitingDialog::widenForEachLine()

@@ -9,6 +9,7 @@
 
 #include "core/PublicData.h"
 #include "core/QuestionRecords.h"
+#include "db/ReportSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/WindowPlacement.h"
@@ -52,6 +53,11 @@ LearnReportWidget::LearnReportWidget(QWidget *parent)
     ItemViewKeys::attach(ui->tableWidget, ItemViewKeys::clickOn(ui->tableWidget));
     ui->widget_view->hideTitleBar();
     emptyTitle = ui->label_title->text();
+    // A report that waited for another program to let go of the bank joins the list on view.
+    connect(ReportSaveQueue::instance(), &ReportSaveQueue::reportStored, this, [this](int kind) {
+        if (isVisible() && kind == currentKind)
+            initData(kind);
+    });
 }
 
 LearnReportWidget::~LearnReportWidget() = default;

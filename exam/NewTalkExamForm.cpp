@@ -40,7 +40,6 @@ const int kSimulatedSource = 1;
 const int kShortLayout = 2;
 const int kShortPaperSeconds = 5400;
 const int kPaperSeconds = 7200;
-const int kLastReportKind = 4;
 const char kDefaultCalculator[] = "xcalc";
 
 // Two digits, as a clock shows them.
@@ -621,7 +620,7 @@ void NewTalkExamForm::receiveDialog3(int)
         partChangeQuestion->close();
     ui->widget_cellform->showAnswer();
     showScore();
-    if (source >= 0 && source <= kLastReportKind) {
+    if (source >= 0 && source <= SqliteClass::LastReportKind) {
         if (!reportWindow)
             reportWindow = new ViewReport(nullptr);
         reportWindow->setTalkExamReport(parts, source);

@@ -5,7 +5,9 @@
 #include "core/PublicData.h"
 #include "core/PublicIniData.h"
 #include "db/DataToUiThreadClass.h"
+#include "db/ReportSaveQueue.h"
 #include "db/SqliteClass.h"
+#include "dialogs/ReportWaitingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "dialogs/WindowPlacement.h"
 #include "exam/ToHtmlDialog.h"
@@ -14,6 +16,7 @@
 #include "widgets/ListReadFailure.h"
 
 #include <QColorDialog>
+#include <QDateTime>
 #include <QDebug>
 #include <QMouseEvent>
 #include <QPainter>
@@ -37,7 +40,6 @@ constexpr int kLargestSize = 100;
 constexpr int kStartSizeIndex = 2;
 constexpr int kReadingSizeIndex = 3;
 constexpr int kQuickReviewTask = 12;
-constexpr int kLastReportKind = 4;
 // The overlay over the text leaves the editor's scroll bars free.
 constexpr int kScrollBarStrip = 15;
 
@@ -255,20 +257,27 @@ void ViewReport::setTalkExamReport(const QList<ExamPartData *> &parts, int kind)
 
 int ViewReport::saveReport(int kind)
 {
-    if (kind < 0 || kind > kLastReportKind)
+    if (kind < 0 || kind > SqliteClass::LastReportKind)
         return 0;
     SqliteClass *sqlite = SqliteClass::instance();
-    SqliteData report;
-    report.value3 = QString::number(kind);
-    report.value4 = sqlite->toReportHtml(ui->textEdit->toHtml());
-    report.value5 = QStringLiteral("%1/%2/%3").arg(questionCount).arg(rightCount).arg(unansweredCount);
-    // The score stays on screen in the exam window; the learner is told the report was not kept.
-    if (sqlite->insertExamReport(&report) != 0) {
-        SaveFailureNotice::failed(SaveFailureNotice::Report, sqlite->lastError(), this);
-        return -1;
+    const ReportSaveQueue::Report report{
+        kind, sqlite->toReportHtml(ui->textEdit->toHtml()),
+        QStringLiteral("%1/%2/%3").arg(questionCount).arg(rightCount).arg(unansweredCount),
+        QDateTime::currentDateTime()};
+    switch (ReportSaveQueue::instance()->save(report)) {
+    case ReportSaveQueue::Stored:
+        SaveFailureNotice::succeeded(SaveFailureNotice::Report);
+        return 0;
+    case ReportSaveQueue::Waiting:
+        // The exam window behind shows the score; the notice goes over it.
+        ReportWaitingNotice::show(nullptr);
+        return 1;
+    case ReportSaveQueue::Failed:
+        break;
     }
-    SaveFailureNotice::succeeded(SaveFailureNotice::Report);
-    return 0;
+    // The score stays on screen in the exam window; the learner is told the report was not kept.
+    SaveFailureNotice::failed(SaveFailureNotice::Report, sqlite->lastError(), this);
+    return -1;
 }
 
 void ViewReport::printOrder(QPrinter *printer)

@@ -61,8 +61,9 @@ public:
     // wrong and unanswered questions, stores the report under the kind (0 to 4) and closes
     // the (never shown) window. The parts stay the caller's.
     void setTalkExamReport(const QList<ExamPartData *> &parts, int kind);
-    // Stores the report on view with its counts: 0 stored, -1 failed (logged); 0 without
-    // storing anything for a kind outside 0 to 4.
+    // Stores the report on view with its counts: 0 stored, 1 waiting for another program to let
+    // go of the bank (ReportSaveQueue, told by ReportWaitingNotice), -1 failed (logged and told);
+    // 0 without storing anything for a kind outside 0 to 4.
     int saveReport(int kind);
 
 public slots:

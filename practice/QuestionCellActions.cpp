@@ -229,8 +229,14 @@ void QuestionCellActions::showSaveState()
 {
     const bool waiting = answerSaves()->isWaiting(questionId);
     const bool shownBefore = saveStateLabel->isVisibleTo(saveStateLabel->parentWidget());
-    saveStateLabel->setText(waiting ? QStringLiteral("答案等待保存:题库正被其他程序占用")
-                                    : QStringLiteral("答案没有保存"));
+    QString state = QStringLiteral("答案没有保存");
+    if (waiting) {
+        state = QStringLiteral("答案等待保存:题库正被其他程序占用");
+        // Only in memory, it goes with the program.
+        if (!answerSaves()->keptOnDisk())
+            state += QStringLiteral(";它没能写入磁盘,题库放开前程序结束的话这个答案会丢失");
+    }
+    saveStateLabel->setText(state);
     saveStateLabel->setVisible(waiting || answerNotKept);
     // The learner has just answered: the line that tells what became of it shows in the page.
     if (!shownBefore && saveStateLabel->isVisibleTo(saveStateLabel->parentWidget()))

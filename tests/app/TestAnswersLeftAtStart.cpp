@@ -2,6 +2,7 @@
 #include "core/SecretSettings.h"
 #include "db/SqliteClass.h"
 #include "db/WaitingAnswersFile.h"
+#include "db/WaitingReportsFile.h"
 #include "dialogs/MyMessageBox.h"
 #include "support/BankLockHolder.h"
 #include "support/DemoBankFixture.h"
@@ -17,7 +18,8 @@
 
 // The answers a killed run left waiting beside the bank, at the next start: those the bank may
 // still take go in; the learner is told of those left out, at the start or, for one that waits
-// for the bank again, as soon as it is left out.
+// for the bank again, as soon as it is left out. An exam report left so goes in once, and the
+// learner is told that it is there.
 class TestAnswersLeftAtStart : public QObject
 {
     Q_OBJECT
@@ -29,6 +31,8 @@ private slots:
     void answerLeftOutWhileItWaitsAgain();
     void fileNotTakenIsTold_data();
     void fileNotTakenIsTold();
+    void leftReportIsStoredOnceAndTold_data();
+    void leftReportIsStoredOnceAndTold();
 
 private:
     static QString storedAnswer(int queId);
@@ -205,6 +209,42 @@ void TestAnswersLeftAtStart::fileNotTakenIsTold()
     QCOMPARE(window.initUi(), 0);
     QCOMPARE(SaveFailureBoxes::allShown(), QStringList{told});
     QVERIFY(storedAnswer(kQuestion).isEmpty());
+}
+
+void TestAnswersLeftAtStart::leftReportIsStoredOnceAndTold_data()
+{
+    QTest::addColumn<bool>("storedBeforeTheKill");
+    QTest::newRow("the kill came while it waited") << false;
+    QTest::newRow("the kill came once the bank took it") << true;
+}
+
+void TestAnswersLeftAtStart::leftReportIsStoredOnceAndTold()
+{
+    QFETCH(bool, storedBeforeTheKill);
+    const WaitingReportsFile::Report report{2, QStringLiteral("<p>押题报告</p>"), QStringLiteral("5/1/3"), kStored};
+    const QString reportRows = QStringLiteral("select count(*) from ConfigTable where V2 = '2' and V4 = '5/1/3'");
+    {
+        QVERIFY(openBank());
+        if (storedBeforeTheKill) {
+            SqliteData row;
+            row.value3 = QString::number(report.kind);
+            row.value4 = report.text;
+            row.value5 = report.counts;
+            row.time = report.madeAt;
+            QCOMPARE(SqliteClass::instance()->insertExamReport(&row), 0);
+        }
+        QString reason;
+        QVERIFY2(WaitingReportsFile(QStringLiteral("data"), QStringLiteral("999999-0")).keep({report}, &reason),
+                 qPrintable(reason));
+        SqliteClass::instance()->closeDatabase();
+    }
+
+    MainWidget window;
+    QCOMPARE(window.initUi(), 0);
+    QCOMPARE(SmallBankCopy::scalar(reportRows).toInt(), 1);
+    QVERIFY(WaitingReportsFile::runsIn(QStringLiteral("data")).isEmpty());
+    QCOMPARE(SaveFailureBoxes::allShown(),
+             QStringList{QStringLiteral("上次运行等待保存的1份考试报告已存入题库,可以在报表里查看.")});
 }
 
 QTEST_MAIN(TestAnswersLeftAtStart)

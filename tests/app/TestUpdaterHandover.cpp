@@ -1,6 +1,8 @@
 #include "app/MainWidget.h"
 #include "core/Platform.h"
 #include "core/PublicData.h"
+#include "db/LessonStatesWaiting.h"
+#include "support/EndWatcher.h"
 #include "support/TempWorkDir.h"
 
 #include <QDir>
@@ -19,6 +21,8 @@ private slots:
     void restart_data();
     void restart();
     void failedRestartIsLogged();
+    void endWaitNamesWhatFollows_data();
+    void endWaitNamesWhatFollows();
 
 private:
     static void write(const QString &path, const QByteArray &bytes);
@@ -163,6 +167,64 @@ void TestUpdaterHandover::failedRestartIsLogged()
     QTest::ignoreMessage(QtCriticalMsg, "重新启动程序失败");
     window.receiveMainWidget();
     Platform::setDetachedStarter({});
+}
+
+void TestUpdaterHandover::endWaitNamesWhatFollows_data()
+{
+    QTest::addColumn<QString>("slot");
+    QTest::addColumn<QString>("then");
+    QTest::newRow("the window closes") << "close"
+                                       << "退出";
+    QTest::newRow("question-bank page asks") << "receiveMainWidget"
+                                             << "重新启动";
+    QTest::newRow("a subject was installed") << "receiveCurrentDBPath"
+                                             << "重新启动";
+    QTest::newRow("the data was repaired") << "receiveDataRecovery"
+                                           << "重新启动";
+}
+
+// The end's wait for what waits for another program's lock says what comes once it is over,
+// whichever way the end came: the program exits, or starts again on a subject.
+void TestUpdaterHandover::endWaitNamesWhatFollows()
+{
+    QFETCH(QString, slot);
+    QFETCH(QString, then);
+    TempWorkDir folder;
+    Platform::setDetachedStarter([](const QString &, const QStringList &, const QString &) { return true; });
+    // A lesson's state waits, as a row keeps one while another program holds the bank.
+    const QObject lessonRow;
+    LessonStatesWaiting::instance()->add(&lessonRow,
+                                         [&lessonRow] { LessonStatesWaiting::instance()->remove(&lessonRow); });
+    MainWidget window;
+    window.show();
+    QString quitButton;
+    EndWatcher end(&window, true, [&quitButton] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
+                quitButton = widget->findChild<QPushButton *>(QStringLiteral("pushButton_quit"))->text();
+        }
+    });
+    // Within the event loop, as the program has it, which each of them ends.
+    QTimer::singleShot(0, &window, [&window, slot] {
+        if (slot == "receiveCurrentDBPath")
+            window.receiveCurrentDBPath(QStringLiteral("./subject2"));
+        else if (slot == "receiveDataRecovery")
+            window.receiveDataRecovery();
+        else if (slot == "receiveMainWidget")
+            window.receiveMainWidget();
+        else
+            window.close();
+    });
+    QCoreApplication::exec();
+    QVERIFY(!end.timedOut);
+    Platform::setDetachedStarter({});
+    LessonStatesWaiting::instance()->remove(&lessonRow);
+
+    QCOMPARE(end.waitingTexts, QStringList{QStringLiteral("题库正被其他程序占用,还有1个课程的下载和播放进度\n"
+                                                          "等它放开后存入,存好后程序就会%1.\n"
+                                                          "现在%1的话,这1个课程的进度不会保存.")
+                                               .arg(then)});
+    QCOMPARE(quitButton, QStringLiteral("不保存,") + then);
 }
 
 QTEST_MAIN(TestUpdaterHandover)

@@ -14,6 +14,7 @@
 #include "db/AnswerSaveQueue.h"
 #include "db/BankConnection.h"
 #include "db/VSQLiteCipherDriver.h"
+#include "db/WaitingFile.h"
 #include "practice/QuestionAnswerCellForm.h"
 #include "practice/QuestionCellForm.h"
 #include "support/BankLockHolder.h"
@@ -47,6 +48,8 @@ private slots:
     void answerOnABusyBank();
     void answersDuringAShortLockAreStored();
     void clickOnALockedBankMeetsTheLockOnce();
+    void answerWaitingOnlyInMemorySaysSo_data();
+    void answerWaitingOnlyInMemorySaysSo();
     void givenUpAnswerShowsWhatTheBankHolds_data();
     void givenUpAnswerShowsWhatTheBankHolds();
     void answerLeftOutOverAnAnswerNotShown();
@@ -379,6 +382,39 @@ void TestSaveFailures::clickOnALockedBankMeetsTheLockOnce()
     QCOMPARE(CellAnswering::saveState(cell.get()), QStringLiteral("答案等待保存:题库正被其他程序占用"));
     QCOMPARE(reads.statements, QStringList{QStringLiteral("BEGIN IMMEDIATE")});
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
+}
+
+// An answer that waits for the lock but whose waiting file could not be written lives only in
+// memory: the cell says what a kill or a power cut then loses, and the log keeps the cause.
+void TestSaveFailures::answerWaitingOnlyInMemorySaysSo_data()
+{
+    QTest::addColumn<int>("fault");
+    QTest::newRow("a full disk") << int(WaitingFile::DiskFull);
+    QTest::newRow("a file that may not be changed") << int(WaitingFile::FileUnchangeable);
+}
+
+void TestSaveFailures::answerWaitingOnlyInMemorySaysSo()
+{
+    QFETCH(int, fault);
+    MainQuestion *group = m_bank->group(kGroup);
+    QVERIFY(group);
+    auto cell = CellTestBank::makeCell(group);
+    cell->show();
+    QVERIFY(QTest::qWaitForWindowExposed(cell.get(), kEventWaitMs));
+    ProgramLog log;
+    WaitingFile::setFaultForTests(WaitingFile::Fault(fault));
+    {
+        BankLockHolder lock(bankFile(), kLockHeldMs);
+        QVERIFY(lock.held());
+        CellAnswering::clickOption(cell.get(), 3);
+        WaitingFile::setFaultForTests(WaitingFile::NoFault);
+        QCOMPARE(
+            CellAnswering::saveState(cell.get()),
+            QStringLiteral("答案等待保存:题库正被其他程序占用;它没能写入磁盘,题库放开前程序结束的话这个答案会丢失"));
+        QCOMPARE(ProgramLog::linesWith(QStringLiteral("等待保存的1个答案没有写入")).size(), 1);
+    }
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
+    QCOMPARE(CellAnswering::shown(cell.get()), QStringLiteral("D"));
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()

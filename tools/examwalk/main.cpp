@@ -8,10 +8,11 @@
 // paper 2's yes/no question beside its single-choice one, the dialogue exam's clock
 // running out while the program's end waits for an answer another program keeps out, and
 // twice more while its description and a save notice are open, the hand-in question and then
-// the score coming over them. Buttons and options are clicked with mouse events, the arrow
-// keys pressed on the X server's keyboard (xdotool). Each step's window is saved as a
-// picture in the output folder, and on a real X display the whole screen where a dialog
-// belongs to the step. The walk fails when a step does not show what it must: the titles,
+// the score coming over them, and last predicted paper 2 handed in while another program
+// holds the bank, its report waiting and then saved. Buttons and options are clicked with
+// mouse events, the arrow keys pressed on the X server's keyboard (xdotool). Each step's
+// window is saved as a picture in the output folder, and on a real X display the whole
+// screen where a dialog belongs to the step. The walk fails when a step does not show what it must: the titles,
 // the notices, the colours of the numbers. With WALK_MAXIMISED=1 the exam windows and the
 // report list are maximised.
 
@@ -36,10 +37,12 @@
 #include "core/PublicData.h"
 #include "core/SecretSettings.h"
 #include "db/AnswerSaveQueue.h"
+#include "db/ReportSaveQueue.h"
 #include "db/SqliteClass.h"
 #include "dialogs/AnswersWaitingDialog.h"
 #include "dialogs/ChoiceDialog.h"
 #include "dialogs/MyMessageBox.h"
+#include "dialogs/ReportWaitingNotice.h"
 #include "dialogs/SaveFailureNotice.h"
 #include "exam/HelpDialog.h"
 #include "exam/LabelForm.h"
@@ -112,6 +115,7 @@ private:
     bool leftToRead(const WhatTells &telling, const QString &picture);
     bool clockRunsOutOverWhatTells();
     bool scoreOverWhatTells();
+    bool reportWaitsForTheBank();
 };
 
 bool Walk::open(const std::function<void(NewTalkExamForm *)> &setUp, const QString &picture)
@@ -566,6 +570,57 @@ bool Walk::scoreOverWhatTells()
            leftToRead(telling, QStringLiteral("44-what-tells-left-after-the-score-screen.png"));
 }
 
+// Predicted paper 2 handed in while another program holds the bank's write lock: the score
+// shows, the report waits, a notice over the exam window says so, and once the lock goes the
+// notice says the report is saved and the report list shows it.
+bool Walk::reportWaitsForTheBank()
+{
+    QList<SqliteData *> before;
+    if (SqliteClass::instance()->getExamReports(before, 2) != 0)
+        return fail(QStringLiteral("cannot read the predicted papers' reports"));
+    const int listed = before.size();
+    qDeleteAll(before);
+    if (!open([](NewTalkExamForm *exam) { exam->setYaTiExam(2, 2); }, QStringLiteral("45-report-wait-loading.png")) ||
+        !readDescription(QStringLiteral("46-report-wait-description")))
+        return false;
+    OtherProgramHold otherProgram(QStringLiteral("exam walk's other program"), OtherProgramHold::WritesOnly);
+    if (!otherProgram.held())
+        return fail(QStringLiteral("cannot hold the bank as another program would"));
+    if (handIn(QStringLiteral("47-report-wait-hand-in")).score.isEmpty())
+        return false;
+    const auto notice = [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            if (widget->isVisible() && widget->objectName() == QLatin1String("reportWaitingMessageBox"))
+                return widget;
+        }
+        return static_cast<QWidget *>(nullptr);
+    };
+    if (!waitFor([&notice] { return notice() != nullptr; }))
+        return fail(QStringLiteral("nothing said that the report waits"));
+    if (ReportSaveQueue::instance()->waitingCount() != 1)
+        return fail(QStringLiteral("the report does not wait for the other program's lock"));
+    QTest::qWait(300);
+    saveScreen(QStringLiteral("48-report-waiting-screen.png"));
+    say(QStringLiteral("the report waits: %1").arg(textOf(notice(), "label_message")));
+    if (!otherProgram.release())
+        return fail(QStringLiteral("the other program could not let the bank go"));
+    if (!waitFor([&notice] {
+            return notice() && textOf(notice(), "label_message") == ReportWaitingNotice::message(0, true);
+        }))
+        return fail(QStringLiteral("the notice did not say the report was saved"));
+    QList<SqliteData *> after;
+    const bool read = SqliteClass::instance()->getExamReports(after, 2) == 0;
+    const int listedAfter = after.size();
+    qDeleteAll(after);
+    if (!read || listedAfter != listed + 1)
+        return fail(QStringLiteral("the list holds %1 reports, not %2").arg(listedAfter).arg(listed + 1));
+    QTest::qWait(300);
+    saveScreen(QStringLiteral("49-report-saved-screen.png"));
+    say(QStringLiteral("the report is saved: %1").arg(textOf(notice(), "label_message")));
+    notice()->close();
+    return closeWindow();
+}
+
 // Predicted paper 1 of the demo subject has one multiple-choice question; a second
 // one gives the rule about leaving it with one option room to show itself.
 bool widenPredictedPaper()
@@ -604,7 +659,8 @@ int Walk::run()
         return 1;
     }
     const bool walked = dialogueExam() && predictedPaper() && handInPaper() && reportList() && yesNoBesideChoice() &&
-                        clockRunsOutAtTheEnd() && clockRunsOutOverWhatTells() && scoreOverWhatTells();
+                        clockRunsOutAtTheEnd() && clockRunsOutOverWhatTells() && scoreOverWhatTells() &&
+                        reportWaitsForTheBank();
     delete m_window.data();
     sqlite->closeDatabase();
     return walked ? 0 : 1;
