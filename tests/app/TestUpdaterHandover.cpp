@@ -2,6 +2,7 @@
 #include "core/Platform.h"
 #include "core/PublicData.h"
 #include "db/LessonStatesWaiting.h"
+#include "support/ButtonTextFit.h"
 #include "support/EndWatcher.h"
 #include "support/TempWorkDir.h"
 
@@ -198,10 +199,16 @@ void TestUpdaterHandover::endWaitNamesWhatFollows()
     MainWidget window;
     window.show();
     QString quitButton;
-    EndWatcher end(&window, true, [&quitButton] {
+    QStringList misfits;
+    // Read as it shows, then left by its button.
+    EndWatcher end(&window, false, [&quitButton, &misfits] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            if (widget->objectName() == QLatin1String("AnswersWaitingDialog"))
-                quitButton = widget->findChild<QPushButton *>(QStringLiteral("pushButton_quit"))->text();
+            if (widget->objectName() == QLatin1String("AnswersWaitingDialog") && widget->isVisible()) {
+                auto *quit = widget->findChild<QPushButton *>(QStringLiteral("pushButton_quit"));
+                quitButton = quit->text();
+                misfits = ButtonTextFit::misfits(QStringLiteral("the end's wait"), widget);
+                QTest::mouseClick(quit, Qt::LeftButton);
+            }
         }
     });
     // Within the event loop, as the program has it, which each of them ends.
@@ -225,6 +232,7 @@ void TestUpdaterHandover::endWaitNamesWhatFollows()
                                                           "现在%1的话,这1个课程的进度不会保存.")
                                                .arg(then)});
     QCOMPARE(quitButton, QStringLiteral("不保存,") + then);
+    QCOMPARE(misfits, QStringList());
 }
 
 QTEST_MAIN(TestUpdaterHandover)
