@@ -86,6 +86,7 @@ QString transferText(qint64 received, qint64 fileTotal, qint64 transferred, qint
 VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
     : QWidget(parent)
     , ui(new Ui::VideoTableWidgetCell)
+    , m_storeRetry(new QTimer(this))
 {
     ui->setupUi(this);
     ui->widget_2->setStyleSheet(QLatin1String(kRowStyle));
@@ -94,9 +95,10 @@ VideoTableWidgetCell::VideoTableWidgetCell(QWidget *parent)
     ui->widget_add->hide();
     ui->label_progressgif->hide();
     ui->checkBox_cellchecked->hide();
-    m_storeRetry.setSingleShot(true);
-    m_storeRetry.setInterval(kStoreRetryMs);
-    connect(&m_storeRetry, &QTimer::timeout, this, &VideoTableWidgetCell::storeWaiting);
+    m_storeRetry->setObjectName(QStringLiteral("storeRetryTimer"));
+    m_storeRetry->setSingleShot(true);
+    m_storeRetry->setInterval(kStoreRetryMs);
+    connect(m_storeRetry, &QTimer::timeout, this, &VideoTableWidgetCell::storeWaiting);
 }
 
 VideoTableWidgetCell::~VideoTableWidgetCell()
@@ -309,13 +311,20 @@ int VideoTableWidgetCell::getPlaybackPosition()
 {
     if (m_state > 2 && m_lesson) {
         m_state = 3;
-        // Played to its end (into its last second: the position counts whole seconds), the lesson
-        // starts again from the beginning.
-        if (m_lesson->videoSize > 0 && m_lesson->playbackProgress + 1 >= m_lesson->videoSize)
-            return 0;
-        return int(m_lesson->playbackProgress);
+        return playStart();
     }
     return 0;
+}
+
+int VideoTableWidgetCell::playStart() const
+{
+    if (m_state < 2)
+        return -1;
+    // Played to its end (into its last second: the position counts whole seconds), the lesson
+    // starts again from the beginning.
+    if (m_state == 2 || (m_lesson->videoSize > 0 && m_lesson->playbackProgress + 1 >= m_lesson->videoSize))
+        return 0;
+    return int(m_lesson->playbackProgress);
 }
 
 void VideoTableWidgetCell::setPlaying(bool playing)
@@ -369,10 +378,10 @@ void VideoTableWidgetCell::playOrDownload()
 {
     if (m_state < 0 || m_state > 3 || !m_lesson)
         return;
-    // A press that finds the lesson stored by another copy does what the button showed, or only
-    // shows the lesson as it is now when that has changed between downloading and playing.
-    const bool playable = m_state >= 2;
-    if (takeOtherCopysState() && (m_state >= 2) != playable)
+    // A press that finds the lesson stored by another copy does what the row said, or only shows
+    // the lesson as it is now when that has changed: downloading or playing, or where play starts.
+    const int said = playStart();
+    if (takeOtherCopysState() && playStart() != said)
         return;
     if (forgetVanishedFile())
         return;
@@ -746,11 +755,22 @@ void VideoTableWidgetCell::storeOwnDownload()
     storeOver([](const StoredRow &) { return true; }, true);
 }
 
+bool VideoTableWidgetCell::fileAsLeft() const
+{
+    const QFileInfo onDisk(localFilePath());
+    if (!Platform::FolderLock(onDisk.path(), Platform::FolderLock::Exclusive).isHeld() && onDisk.dir().exists())
+        return false;
+    if (m_state == 0)
+        return !onDisk.exists();
+    return m_state == 1 && onDisk.isFile() && onDisk.size() == m_lesson->playbackProgress;
+}
+
 void VideoTableWidgetCell::storeState()
 {
-    // What the row's own transfer or removal left and the bank has not taken yet is older than
-    // anything the row holds now.
-    if ((m_downloader && m_downloader->isDownload()) || m_ownStoreWaiting) {
+    // Only the row that holds the lesson's folder knows what its file is now. A write of the row's
+    // own transfer or removal that waits past its end still does while no other copy has taken
+    // the lesson up since: the folder is free and the file is as the row left it.
+    if ((m_downloader && m_downloader->isDownload()) || m_finishingHold || (m_ownStoreWaiting && fileAsLeft())) {
         storeOwnDownload();
         return;
     }
@@ -788,6 +808,9 @@ void VideoTableWidgetCell::storeOver(const std::function<bool(const StoredRow &)
                                   .arg(row.choose)
                                   .arg(row.videoSize)
                                   .arg(row.playbackProgress);
+        // The row then says what the bank holds, which is what its next press acts on.
+        if (!m_going)
+            takeOtherCopysState();
         break;
     case SqliteClass::LessonStateFailed:
         if (!m_going && SaveFailureCause::isInUse(sqlite->lastError())) {
@@ -823,7 +846,7 @@ void VideoTableWidgetCell::waitForTheBank(bool own, const QString &failure)
         m_waitTold = true;
         SaveFailureNotice::failed(SaveFailureNotice::LessonState, failure, this, m_lesson->cateListId);
     }
-    m_storeRetry.start();
+    m_storeRetry->start();
 }
 
 void VideoTableWidgetCell::storeWaiting()
@@ -840,7 +863,7 @@ void VideoTableWidgetCell::endWaitForTheBank()
             QStringLiteral("lesson %1: its state no longer waits for the bank").arg(m_lesson->cateListId));
     if (m_storeWaiting)
         LessonStatesWaiting::instance()->remove(this);
-    m_storeRetry.stop();
+    m_storeRetry->stop();
     m_storeWaiting = false;
     m_ownStoreWaiting = false;
 }

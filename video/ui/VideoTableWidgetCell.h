@@ -37,12 +37,16 @@ class VideoTableWidgetCell;
 //
 // Another copy of the program may show the same lesson. Only the copy whose transfer holds the
 // lesson's folder, or that removes its file under that hold, writes what the file is whatever the
-// bank holds; any other write goes in only over what the row last read or wrote there (a played
+// bank holds, also when such a write waits past that hold while the folder is free and the file
+// as it left it; any other write, a paused or failed transfer's after another copy took the
+// lesson up too, goes in only over what the row last read or wrote there (a played
 // position also over a lesson stored as downloaded or played), so no copy puts back an older state
-// over what another one stored. A row that finds the bank changed by another copy when it is
-// shown or pressed takes that state. A row whose download completed keeps the hold its transfer
-// had on the lesson's folder until the lesson is stored as downloaded, so that meanwhile another
-// copy neither starts the lesson again nor removes it, and is told it downloads elsewhere.
+// over what another one stored. A row whose write is kept out so, or that finds the bank changed
+// by another copy when it is shown or pressed, takes that state; a press does what the row said
+// or, when that state changes it, only shows the lesson as it now is. A row whose download
+// completed keeps the hold its transfer had on the lesson's folder until the lesson is stored as
+// downloaded, so that meanwhile another copy neither starts the lesson again nor removes it, and
+// is told it downloads elsewhere.
 //
 // A write that meets another program's lock, after the wait the window allows, waits and is tried
 // again until the bank takes it, outside the engine, so that the window goes on meanwhile: a
@@ -121,6 +125,9 @@ private:
     void showPlayLook();
     void showDownloadLook();
     void setProgress(qint64 value, qint64 maximum);
+    // Where a press of the row starts the lesson as its status line tells it, in seconds: the
+    // position getPlaybackPosition gives; -1 for a row whose press downloads.
+    int playStart() const;
     // The row's state and sizes as they were, shown.
     void restoreRow(const StoredRow &row);
     // The download ended with the whole file on disk.
@@ -138,13 +145,17 @@ private:
     // Writes state, sizes and folder into vCateList as what this row's own transfer (running, or
     // just ended) or removal left: over whatever the bank holds.
     void storeOwnDownload();
-    // Writes them as storeOwnDownload while the row's transfer runs or such a write waits;
+    // Writes them as storeOwnDownload while the row holds the lesson's folder (its transfer runs,
+    // or its finished download is not stored yet), or while such a write waits and fileAsLeft;
     // otherwise only over what the row last read or wrote there or, for a played lesson, over one
     // stored as downloaded or played.
     void storeState();
+    // No other copy has taken the lesson up since this row's transfer or removal ended: its
+    // folder is free and its file as the row's state says, none or a part of the bytes received.
+    bool fileAsLeft() const;
     // Writes them where mayReplace accepts what the bank holds, as this row's own transfer or
-    // removal when `own`; one that meets another program's lock waits for it (waitForTheBank),
-    // other failures are told and logged.
+    // removal when `own`; one kept out leaves the row with what the bank holds, one that meets another program's lock
+    // waits for it (waitForTheBank), other failures are told and logged.
     void storeOver(const std::function<bool(const StoredRow &)> &mayReplace, bool own);
     // The write failed for the lock another program holds, with the engine's `failure`: it is
     // tried again shortly, told once it has waited as long as an answer waits.
@@ -197,7 +208,7 @@ private:
     // The file of this lesson in the folder shared by its name, "" when it has its own.
     QString m_sharedFile;
     // Tries the write that waits for the bank again.
-    QTimer m_storeRetry;
+    QTimer *const m_storeRetry;
     // A write waits for the bank, since m_waitingSince; one of them as this row's own transfer
     // or removal; the learner has been told of it.
     bool m_storeWaiting = false;

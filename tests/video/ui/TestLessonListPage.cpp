@@ -302,7 +302,11 @@ void TestLessonListPage::stopThenCloseStoresOnce()
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::players().isEmpty(), kEventWaitMs);
     QCOMPARE(LessonListFixture::stored(3), QStringLiteral("3 77 7"));
 
-    // Stopped means nothing plays: the lesson plays again from where it stopped.
+    // Stopped means nothing plays: the lesson plays again. A press that finds the position stored
+    // behind the row only shows it, so that the row says where the next press plays from.
+    QTest::mouseClick(LessonListFixture::playButton(row), Qt::LeftButton);
+    QVERIFY(LessonListFixture::players().isEmpty());
+    QCOMPARE(LessonListFixture::status(row), QStringLiteral("已播放:00:00:07  总时长:00:01:17"));
     QVERIFY(play(page.get(), 0));
     QCOMPARE(LessonListFixture::players().size(), 1);
 }

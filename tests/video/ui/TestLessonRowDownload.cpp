@@ -1,4 +1,5 @@
 #include "core/Platform.h"
+#include "db/LessonStatesWaiting.h"
 #include "support/EventWait.h"
 #include "support/LessonListFixture.h"
 #include "support/LoopbackHttpServer.h"
@@ -42,6 +43,22 @@ QByteArray lessonBytes()
 
 // Which copy of the program showing a finished lesson goes while its state waits for the bank.
 enum LessonCopyGoing { NoCopyGoes, FinishingCopyGoes, OtherCopyGoes };
+
+// Where a press of the row's 播放 starts as its status line tells it: the beginning of a lesson
+// downloaded or played to its end, else the time played; -1 when the row offers no play.
+int startTold(const QString &status)
+{
+    if (status == QStringLiteral("下载已完成"))
+        return 0;
+    const QRegularExpressionMatch times =
+        QRegularExpression(QStringLiteral("^已播放:(\\d\\d):(\\d\\d):(\\d\\d)  总时长:(\\d\\d):(\\d\\d):(\\d\\d)$"))
+            .match(status);
+    if (!times.hasMatch())
+        return -1;
+    const int played = times.captured(1).toInt() * 3600 + times.captured(2).toInt() * 60 + times.captured(3).toInt();
+    const int length = times.captured(4).toInt() * 3600 + times.captured(5).toInt() * 60 + times.captured(6).toInt();
+    return played + 1 >= length ? 0 : played;
+}
 } // namespace
 
 Q_DECLARE_METATYPE(LessonCopyGoing)
@@ -86,6 +103,11 @@ private slots:
     void finishedDownloadIsStoredOnceAnotherProgramLetsGo_data();
     void finishedDownloadIsStoredOnceAnotherProgramLetsGo();
     void stateLockedOutLongIsToldUntilStored();
+    void finishedLessonOutlivesAnOlderWaitingState_data();
+    void finishedLessonOutlivesAnOlderWaitingState();
+    void ownDownloadAgainOutlivesAnOlderPlayedPosition();
+    void pressPlaysWhereTheRowSays_data();
+    void pressPlaysWhereTheRowSays();
 
 private:
     QString url() const { return m_server->baseUrl() + QStringLiteral("lessons/") + kName + QStringLiteral(".mp4"); }
@@ -107,6 +129,11 @@ private:
     std::unique_ptr<VideoTableWidgetCell> rowAsStored() const;
     QByteArray onDisk() const;
     static void click(QPushButton *button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The timer that tries the row's waiting state again.
+    static QTimer *storeRetry(const VideoTableWidgetCell *row)
+    {
+        return row->findChild<QTimer *>(QStringLiteral("storeRetryTimer"));
+    }
 
     QByteArray m_blob;
     std::unique_ptr<LessonListFixture> m_fixture;
@@ -947,6 +974,155 @@ void TestLessonRowDownload::stateLockedOutLongIsToldUntilStored()
     QVERIFY(otherCopy.release());
     QTRY_VERIFY_WITH_TIMEOUT(LessonListFixture::storedAsPlayed(2), kEventWaitMs);
     QTRY_VERIFY_WITH_TIMEOUT(SaveFailureBoxes::shown().isEmpty(), kEventWaitMs);
+}
+
+void TestLessonRowDownload::finishedLessonOutlivesAnOlderWaitingState_data()
+{
+    QTest::addColumn<bool>("pausedCopyFirst");
+    QTest::newRow("the paused copy's state is tried first") << true;
+    QTest::newRow("the finished copy's state is tried first") << false;
+}
+
+// Two copies of the program show one lesson while another program holds the bank's write lock:
+// one pauses the download, the other continues it to the whole file, and both states wait. Once
+// the lock goes, the lesson stands downloaded in the bank whichever state is tried first, and
+// the paused copy's row then shows it downloaded and fetches nothing.
+void TestLessonRowDownload::finishedLessonOutlivesAnOlderWaitingState()
+{
+    QFETCH(bool, pausedCopyFirst);
+    serve(-1, true);
+    const QString before = LessonListFixture::stored(2);
+    auto paused = row();
+    auto finishing = row();
+    {
+        OtherProgramLock otherProgram(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+        QVERIFY(otherProgram.held());
+        click(LessonListFixture::playButton(paused.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(paused->state() == 1 && QFileInfo(paused->localFilePath()).size() > 0, kEventWaitMs);
+        click(LessonListFixture::playButton(paused.get()));
+        const qint64 part = QFileInfo(paused->localFilePath()).size();
+        QVERIFY2(part < m_blob.size(), qPrintable(QString::number(part)));
+
+        serve();
+        click(LessonListFixture::playButton(finishing.get()));
+        QTRY_COMPARE_WITH_TIMEOUT(finishing->state(), 2, kEventWaitMs);
+        QCOMPARE(onDisk(), m_blob);
+        QCOMPARE(m_server->requests().size(), 3);
+        QCOMPARE(LessonListFixture::stored(2), before);
+        QCOMPARE(LessonStatesWaiting::instance()->waitingCount(), 2);
+        // Each copy tries again on its own clock: held still here, they go in the order the case names.
+        storeRetry(paused.get())->stop();
+        storeRetry(finishing.get())->stop();
+        QVERIFY(otherProgram.release());
+    }
+    const std::vector<VideoTableWidgetCell *> order =
+        pausedCopyFirst ? std::vector<VideoTableWidgetCell *>{paused.get(), finishing.get()}
+                        : std::vector<VideoTableWidgetCell *>{finishing.get(), paused.get()};
+    for (int tried = 0; tried < 2; ++tried) {
+        storeRetry(order[tried])->start(0);
+        QTRY_COMPARE_WITH_TIMEOUT(LessonStatesWaiting::instance()->waitingCount(), 1 - tried, kEventWaitMs);
+    }
+    const QString downloaded = QStringLiteral("2 3145728 3145728");
+    QCOMPARE(LessonListFixture::stored(2), downloaded);
+
+    QSignalSpy playRequests(paused.get(), &VideoTableWidgetCell::sendPlayVideo);
+    click(LessonListFixture::playButton(paused.get()));
+    QCOMPARE(paused->state(), 2);
+    QCOMPARE(LessonListFixture::status(paused.get()), QStringLiteral("下载已完成"));
+    QCOMPARE(LessonListFixture::playButton(paused.get())->text(), QStringLiteral("播放"));
+    paused.reset();
+    finishing.reset();
+    QCOMPARE(LessonListFixture::stored(2), downloaded);
+    QCOMPARE(onDisk(), m_blob);
+    QCOMPARE(m_server->requests().size(), 3);
+    auto reopened = rowAsStored();
+    QCOMPARE(LessonListFixture::status(reopened.get()), QStringLiteral("下载已完成"));
+}
+
+// A copy downloads a lesson again and pauses it while another program holds the bank's write
+// lock; another copy's row of the lesson, downloaded before, stores a played position meanwhile.
+// Both wait; the played position goes in first, then the paused download, which is what lies on
+// disk: the bank holds the part, and the next start resumes it.
+void TestLessonRowDownload::ownDownloadAgainOutlivesAnOlderPlayedPosition()
+{
+    placeLesson(2);
+    serve(-1, true);
+    auto again = rowAsStored();
+    auto other = rowAsStored();
+    qint64 part = 0;
+    {
+        OtherProgramLock otherProgram(m_fixture->folder() + QStringLiteral("/MedicalDB.db"));
+        QVERIFY(otherProgram.held());
+        click(LessonListFixture::againButton(again.get()));
+        QTRY_VERIFY_WITH_TIMEOUT(again->state() == 1 && QFileInfo(again->localFilePath()).size() > 0, kEventWaitMs);
+        click(LessonListFixture::playButton(again.get()));
+        part = QFileInfo(again->localFilePath()).size();
+        QVERIFY2(part < m_blob.size(), qPrintable(QString::number(part)));
+        other->setPlaying(true);
+        other->setPlayTimes(20, 0, 12);
+        other->setPlaying(false);
+        QCOMPARE(LessonStatesWaiting::instance()->waitingCount(), 2);
+        storeRetry(again.get())->stop();
+        storeRetry(other.get())->stop();
+        QVERIFY(otherProgram.release());
+    }
+    storeRetry(other.get())->start(0);
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), QStringLiteral("3 20 12"), kEventWaitMs);
+    storeRetry(again.get())->start(0);
+    const QString paused = QStringLiteral("1 3145728 %1").arg(part);
+    QTRY_COMPARE_WITH_TIMEOUT(LessonListFixture::stored(2), paused, kEventWaitMs);
+    QCOMPARE(LessonStatesWaiting::instance()->waitingCount(), 0);
+    again.reset();
+    other.reset();
+    QCOMPARE(LessonListFixture::stored(2), paused);
+    auto reopened = rowAsStored();
+    QCOMPARE(LessonListFixture::playButton(reopened.get())->text(), QStringLiteral("下载"));
+    serve();
+    click(LessonListFixture::playButton(reopened.get()));
+    QTRY_COMPARE_WITH_TIMEOUT(reopened->state(), 2, kEventWaitMs);
+    QCOMPARE(onDisk(), m_blob);
+}
+
+void TestLessonRowDownload::pressPlaysWhereTheRowSays_data()
+{
+    // The row shows the lesson played to 9 s of 20; another copy downloads it again and this
+    // row's player closes meanwhile at 12 s (kept out) or not at all.
+    QTest::addColumn<bool>("playsMeanwhile");
+    QTest::newRow("shown as played") << false;
+    QTest::newRow("played while the other copy downloads it") << true;
+}
+
+// Another copy of the program downloaded a lesson again that this copy's row shows as played:
+// whatever the row says when it is pressed, the press plays from there, or plays nothing and
+// the row then says where the next press plays from.
+void TestLessonRowDownload::pressPlaysWhereTheRowSays()
+{
+    QFETCH(bool, playsMeanwhile);
+    placeLesson(2);
+    QVERIFY(LessonListFixture::storeLesson(2, 3, 20, 9));
+    auto shown = rowAsStored();
+    QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("已播放:00:00:09  总时长:00:00:20"));
+    if (playsMeanwhile) {
+        shown->setPlaying(true);
+        QVERIFY(LessonListFixture::storeLesson(2, 1, 3 * kMiB, kMiB));
+        shown->setPlayTimes(20, 0, 12);
+        shown->setPlaying(false);
+        QCOMPARE(LessonListFixture::stored(2), QStringLiteral("1 3145728 1048576"));
+        // Kept out, the row says what the bank holds rather than the time it could not store.
+        QCOMPARE(LessonListFixture::status(shown.get()), QStringLiteral("已接收:3.00MB  文件总大小:3.00MB"));
+        QCOMPARE(LessonListFixture::playButton(shown.get())->text(), QStringLiteral("下载"));
+    }
+    QVERIFY(LessonListFixture::storeLesson(2, 2, 3 * kMiB, 3 * kMiB));
+    QSignalSpy playRequests(shown.get(), &VideoTableWidgetCell::sendPlayVideo);
+    for (int press = 0; press < 2 && playRequests.isEmpty(); ++press) {
+        const QString told = LessonListFixture::status(shown.get());
+        click(LessonListFixture::playButton(shown.get()));
+        if (!playRequests.isEmpty())
+            QVERIFY2(shown->getPlaybackPosition() == startTold(told), qPrintable(told));
+    }
+    QCOMPARE(playRequests.count(), 1);
+    QCOMPARE(shown->getPlaybackPosition(), 0);
+    QCOMPARE(m_server->requests().size(), 0);
 }
 
 QTEST_MAIN(TestLessonRowDownload)
