@@ -29,6 +29,21 @@ BankConnection::~BankConnection()
 
 bool BankConnection::open(const QString &path, bool readOnly, bool createFile)
 {
+    if (!openKeyed(path, readOnly, createFile))
+        return false;
+    if (readSchema())
+        return true;
+    m_db.close();
+    return false;
+}
+
+bool BankConnection::openUnread(const QString &path, bool readOnly)
+{
+    return openKeyed(path, readOnly, false);
+}
+
+bool BankConnection::openKeyed(const QString &path, bool readOnly, bool createFile)
+{
     close();
     m_path = path;
     m_schemaErrorCode = 0;
@@ -44,16 +59,19 @@ bool BankConnection::open(const QString &path, bool readOnly, bool createFile)
         m_errorText = QStringLiteral("打开[%1]数据库失败.(%2)").arg(path, m_db.lastError().text());
         return false;
     }
-    QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-        m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
-        // Extended result codes carry the primary code in their low byte.
-        m_schemaErrorCode = query.lastError().nativeErrorCode().toInt() & 0xff;
-        query.clear();
-        m_db.close();
-        return false;
-    }
     return true;
+}
+
+bool BankConnection::readSchema()
+{
+    m_schemaErrorCode = 0;
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("select count(*) from sqlite_master")))
+        return true;
+    m_errorText = QStringLiteral("%1:%2").arg(query.lastQuery(), query.lastError().text());
+    // Extended result codes carry the primary code in their low byte.
+    m_schemaErrorCode = query.lastError().nativeErrorCode().toInt() & 0xff;
+    return false;
 }
 
 void BankConnection::close()

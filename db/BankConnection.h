@@ -24,6 +24,14 @@ public:
     // Opens the file and reads its schema, which is where a wrong key or a file that is
     // no bank shows. A missing file is refused rather than created, unless createFile.
     bool open(const QString &path, bool readOnly, bool createFile = false);
+    // Opens the file keyed as open does but reads nothing of it, so that another connection's
+    // lock cannot fail it: a caller that tries the bank again and again keeps the connection,
+    // and with it the key derived once, from one try to the next, and reads the schema
+    // (readSchema) once it holds a lock of its own.
+    bool openUnread(const QString &path, bool readOnly);
+    // Reads the schema of the open connection, as open does: false with why in errorText and
+    // schemaErrorCode. The connection stays open.
+    bool readSchema();
     void close();
 
     QSqlDatabase database() const { return m_db; }
@@ -39,6 +47,8 @@ public:
     int schemaErrorCode() const { return m_schemaErrorCode; }
 
 private:
+    bool openKeyed(const QString &path, bool readOnly, bool createFile);
+
     QString m_name;
     QString m_path;
     QSqlDatabase m_db;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 
+#include <atomic>
 #include <climits>
 #include <cstring>
 
@@ -13,6 +14,7 @@ const PageCipher::Key kPasswordPadding = {0x28, 0xBF, 0x4E, 0x5E, 0x4E, 0x75, 0x
                                           0x56, 0xFF, 0xFA, 0x01, 0x08, 0x2E, 0x2E, 0x00, 0xB6, 0xD0, 0x68,
                                           0x3E, 0x80, 0x2F, 0x0C, 0xA9, 0xFE, 0x64, 0x53, 0x69, 0x7A};
 const int kDerivationRounds = 4002;
+std::atomic<std::uint64_t> g_derivedKeyCount{0};
 
 // Fetched once: OpenSSL 3 looks algorithms up by name, which is too slow to repeat for every page.
 struct Algorithms
@@ -55,6 +57,11 @@ void storeLittleEndian(std::uint32_t value, unsigned char *out)
 }
 } // namespace
 
+std::uint64_t PageCipher::derivedKeys()
+{
+    return g_derivedKeyCount.load(std::memory_order_relaxed);
+}
+
 PageCipher::Key PageCipher::paddedPassphrase(const void *passphrase, std::size_t length)
 {
     Key block;
@@ -67,6 +74,7 @@ PageCipher::Key PageCipher::paddedPassphrase(const void *passphrase, std::size_t
 
 bool PageCipher::deriveKey(const void *passphrase, std::size_t length, Key &key)
 {
+    g_derivedKeyCount.fetch_add(1, std::memory_order_relaxed);
     Key digestValue = paddedPassphrase(passphrase, length);
     bool ok = true;
     for (int round = 0; round < kDerivationRounds && ok; ++round)

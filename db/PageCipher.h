@@ -32,6 +32,10 @@ public:
     static Key paddedPassphrase(const void *passphrase, std::size_t length);
     // 4002 rounds of SHA-256 starting from the padded passphrase; false only if the digest fails.
     static bool deriveKey(const void *passphrase, std::size_t length, Key &key);
+    // How many keys this process has derived so far. Each costs thousands of digests, so a wait
+    // that tries a bank again and again must derive its key once, not at every try: a benchmark
+    // and the tests read this to see it. Any thread.
+    static std::uint64_t derivedKeys();
     // MD5 of four steps of L'Ecuyer's second generator seeded with page + 1.
     static bool pageIv(std::uint32_t page, Iv &iv);
     // SHA-256 of the file key, the page number (little-endian) and the salt.

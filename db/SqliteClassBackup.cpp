@@ -21,6 +21,9 @@
 namespace
 {
 const qint64 kCopyChunkBytes = 1 << 20;
+// How often a restore that waits for another program tries the bank again: often enough that it
+// starts the moment the learner could notice, seldom enough that a wait of minutes costs nothing.
+const int kRestoreTryEveryMs = 200;
 
 SqliteClass::RestoreHook &restoreHook()
 {
@@ -192,7 +195,7 @@ bool SqliteClass::lockBankForRestore(BankConnection &bankLock, const QString &ba
             stopped = bool(keepWaiting);
             break;
         }
-        VSQLiteCipherDriver::pauseForLock(waitedMs);
+        VSQLiteCipherDriver::pauseForLock(waitedMs, kRestoreTryEveryMs);
     }
     // Once, as the wait ends: the text is shared with every thread's failures.
     setLastErrorText(stopped ? QStringLiteral("还原[%1]没有进行:等待其他程序放开题库时停止了等待.").arg(bankPath)
@@ -205,17 +208,24 @@ bool SqliteClass::takeRestoreLock(BankConnection &bankLock, const QString &bankP
     // The bank's write lock on a connection of the restore's own, held until the restored bank
     // has taken its place: another program's write waits for it or is refused as the bank
     // being in use, and none goes into a bank that the restore then replaces. The connection
-    // stays open from one try to the next.
-    if (!bankLock.database().isOpen() && !bankLock.open(bankPath, false)) {
-        lockedOut = isLockCode(bankLock.schemaErrorCode());
+    // opens once and stays open from one try to the next, its key derived once for the whole
+    // wait; it reads the bank only once it holds the lock, so no try ends with it closed.
+    if (!bankLock.database().isOpen() && !bankLock.openUnread(bankPath, false)) {
+        lockedOut = false;
         failure = bankLock.errorText();
         return false;
     }
     QSqlQuery lock(bankLock.database());
-    if (lock.exec(QStringLiteral("BEGIN IMMEDIATE")))
+    if (!lock.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+        lockedOut = isLockCode(lock.lastError().nativeErrorCode().toInt());
+        failure = QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text());
+        return false;
+    }
+    if (bankLock.readSchema())
         return true;
-    lockedOut = isLockCode(lock.lastError().nativeErrorCode().toInt());
-    failure = QStringLiteral("BEGIN IMMEDIATE:%1").arg(lock.lastError().text());
+    lockedOut = isLockCode(bankLock.schemaErrorCode());
+    failure = bankLock.errorText();
+    lock.exec(QStringLiteral("ROLLBACK"));
     return false;
 }
 

@@ -84,11 +84,11 @@ void VSQLiteCipherDriver::setLockWaitWatcher(const LockWaitWatcher &watcher)
     lockWaitWatcher() = watcher;
 }
 
-void VSQLiteCipherDriver::pauseForLock(int waitedMs)
+void VSQLiteCipherDriver::pauseForLock(int waitedMs, int pauseMs)
 {
     if (lockWaitWatcher())
         lockWaitWatcher()(waitedMs);
-    sqlite3_sleep(kLockPollMs);
+    sqlite3_sleep(pauseMs);
 }
 
 VSQLiteCipherDriver::VSQLiteCipherDriver(QObject *parent)

@@ -114,8 +114,8 @@ public:
     static void setLockWaitWatcher(const LockWaitWatcher &watcher);
     // One turn of a wait for another connection's lock that the caller makes outside the
     // engine, a try at a time (NoLockWait), `waitedMs` into it: the watcher hears it as it
-    // hears a statement's turn, and the thread sleeps as long as the engine does between tries.
-    static void pauseForLock(int waitedMs);
+    // hears a statement's turn, and the thread sleeps `pauseMs`.
+    static void pauseForLock(int waitedMs, int pauseMs);
     // An error whose database text is the connection's current engine message.
     static QSqlError engineError(sqlite3 *connection, const QString &driverText, QSqlError::ErrorType type, int code);
 

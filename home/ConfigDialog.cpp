@@ -15,11 +15,17 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProgressBar>
+#include <QTimer>
 
 namespace
 {
 const char kBackupFileName[] = "BKMedicalDB.db";
 const int kRestoreProgressSteps = 1000;
+// While the restore waits for another program the bar moves a step a second, round and round:
+// enough to show that the wait goes on, where an endless animation would keep the window's
+// thread busy for minutes.
+const int kWaitingBarSteps = 10;
+const int kWaitingBarStepMs = 1000;
 
 // When the backup was written. Many file systems keep no creation time; the last
 // change is the same moment for a file that is only ever replaced whole.
@@ -33,6 +39,7 @@ QString backupTimeText(const QFileInfo &backup)
 ConfigDialog::ConfigDialog(QWidget *parent)
     : QDialog(parent)
     , m_ui(new Ui::ConfigDialog)
+    , m_waitingBar(new QTimer(this))
 {
     m_ui->setupUi(this);
     FramelessDrag::attach(this);
@@ -43,6 +50,12 @@ ConfigDialog::ConfigDialog(QWidget *parent)
 
     m_ui->progressBar_restore->hide();
     m_ui->pushButton_stopWaiting->hide();
+    m_waitingBar->setObjectName(QStringLiteral("waitingBarTimer"));
+    m_waitingBar->setInterval(kWaitingBarStepMs);
+    connect(m_waitingBar, &QTimer::timeout, this, [this] {
+        QProgressBar *bar = m_ui->progressBar_restore;
+        bar->setValue((bar->value() + 1) % (kWaitingBarSteps + 1));
+    });
     const QFileInfo backup(backupPath());
     m_ui->label_text->setText(backup.exists() ? backup.lastModified().toString(Qt::TextDate)
                                               : QStringLiteral("您还未备份数据库"));
@@ -139,7 +152,9 @@ void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes
     case SqliteClass::RestoreStep::WaitingForBank:
         // Nothing is copied until the other program lets go, and nobody knows when it will:
         // the restore waits for as long as it takes, unless the learner stops it.
-        bar->setRange(0, 0);
+        bar->setRange(0, kWaitingBarSteps);
+        bar->setValue(0);
+        m_waitingBar->start();
         m_ui->label_text->setText(QStringLiteral("题库正被其他程序占用,等它放开后开始还原."));
         break;
     case SqliteClass::RestoreStep::CopyingBackup:
@@ -163,8 +178,30 @@ void ConfigDialog::showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes
 void ConfigDialog::showWaitingForBank(bool waiting)
 {
     m_waitingForBank = waiting;
+    if (!waiting)
+        m_waitingBar->stop();
     m_ui->pushButton_stopWaiting->setVisible(waiting);
     m_ui->pushButton_stopWaiting->setEnabled(waiting);
+    blockOtherWindows(!waiting);
+}
+
+void ConfigDialog::blockOtherWindows(bool block)
+{
+    // Nothing is changed while the restore only waits, and the wait may last minutes: the main
+    // window stays usable meanwhile, above all its close, which ends the wait with the program.
+    // Once the restore changes the bank the dialog holds every other window again. Qt takes a
+    // window's modality only as it is shown.
+    const Qt::WindowModality wanted = block ? Qt::ApplicationModal : Qt::NonModal;
+    if (windowModality() == wanted)
+        return;
+    const bool shown = isVisible();
+    if (shown)
+        hide();
+    setWindowModality(wanted);
+    if (shown) {
+        show();
+        raise();
+    }
 }
 
 void ConfigDialog::stopWaitingForBank()

@@ -8,6 +8,7 @@
 
 class BankFileTask;
 class ChoiceDialog;
+class QTimer;
 
 namespace Ui
 {
@@ -22,9 +23,11 @@ class ConfigDialog;
 // how far it got, and until it ends neither button starts anything and the dialog does
 // not close. While another program holds the bank the restore waits for it, however
 // long, with 停止等待 (or Esc, or the close button) to stop waiting: the restore is then
-// not done and the status line says that nothing changed. Its success is told once the
-// restored bank is open. Every outcome shows in the status line, a refusal with its
-// reason, which is logged. Frameless, modal, on top; deletes itself when closed.
+// not done and the status line says that nothing changed. The dialog leaves the other
+// windows usable while the restore only waits, so that the main window's close is
+// heard. Its success is told once the restored bank is open. Every outcome shows in
+// the status line, a refusal with its reason, which is logged. Frameless, on top,
+// modal but while the restore waits; deletes itself when closed.
 // Owns its confirmation dialog, made on the first restore request. GUI thread only.
 class ConfigDialog : public QDialog
 {
@@ -61,6 +64,7 @@ private:
     void showRestoreStep(int step, qint64 doneBytes, qint64 totalBytes);
     void restoreEnded(int result, const QString &refusal);
     void showWaitingForBank(bool waiting);
+    void blockOtherWindows(bool block);
     void stopWaitingForBank();
     bool restoreRunning() const { return !m_restore.isNull(); }
 
@@ -73,6 +77,8 @@ private:
     QPointer<BankFileTask> m_restore;
     // The restore waits for another program to let go of the bank; nothing is changed yet.
     bool m_waitingForBank = false;
+    // Steps the bar while the restore waits.
+    QTimer *const m_waitingBar;
 };
 
 #endif // CONFIGDIALOG_H

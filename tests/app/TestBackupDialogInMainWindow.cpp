@@ -1,5 +1,6 @@
 #include "app/MainWidget.h"
 #include "db/BankConnection.h"
+#include "db/BankRestoreHold.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "home/QuestionsMainUI.h"
@@ -8,12 +9,14 @@
 #include "support/BankReplacement.h"
 #include "support/EventWait.h"
 #include "support/FileBytes.h"
+#include "support/LoopBound.h"
 #include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
 #include "widgets/ItemPointer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QListView>
@@ -21,6 +24,8 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QThreadPool>
+#include <QTimer>
+#include <QWindow>
 #include <QtTest>
 
 #include <memory>
@@ -92,6 +97,7 @@ private slots:
     void opensASkinnedDialogPerRequest();
     void restoreShowsTheRestoredCounts();
     void endWhileTheRestoreWaitsChangesNothing();
+    void windowCloseWhileTheRestoreWaitsEndsTheProgram();
     void replacementByAnotherProgramReloadsThePage();
     void replacedBankShowsOnlyTheNewSubject_data();
     void replacedBankShowsOnlyTheNewSubject();
@@ -199,6 +205,42 @@ void TestBackupDialogInMainWindow::endWhileTheRestoreWaitsChangesNothing()
     QVERIFY2(SqliteClass::instance()->restoreDatabase(backupFile) == 0,
              qPrintable(SqliteClass::instance()->lastError()));
     QCOMPARE(SmallBankCopy::scalar("select quote(userAnswer) from tQue where queId = 103"), backedUp);
+}
+
+// The window manager's close of the main window while the restore waits for another program:
+// heard as at any other time, it ends the wait with the program, the bank as it was and the
+// restore's folder left free.
+void TestBackupDialogInMainWindow::windowCloseWhileTheRestoreWaitsEndsTheProgram()
+{
+    const QString bankFile = m_bank->folder() + "/MedicalDB.db";
+    QVERIFY(QFile::copy(bankFile, m_bank->folder() + "/BKMedicalDB.db"));
+    QVERIFY(SmallBankCopy::exec({"update tQue set userAnswer = 'E' where queId = 103"}));
+    const QByteArray bank = fileBytes(bankFile);
+    OtherProgramLock other(bankFile, OtherProgramLock::WholeBank);
+    QVERIFY(other.held());
+    QPointer<ConfigDialog> dialog = confirmRestore();
+    QVERIFY(dialog);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->findChild<QLabel *>("label_text")->text(),
+                              QStringLiteral("题库正被其他程序占用,等它放开后开始还原."), kEventWaitMs);
+
+    bool ended = false;
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, m_window, [&ended] { ended = true; });
+    const LoopBound bound;
+    QTimer::singleShot(0, m_window, [this] { m_window->windowHandle()->close(); });
+    QCoreApplication::exec();
+    QVERIFY(!bound.timedOut);
+    QVERIFY(ended);
+    QVERIFY(!m_window->isVisible());
+
+    // As the program's end goes on: the window goes, with the dialog.
+    delete m_window;
+    m_window = nullptr;
+    QVERIFY(dialog.isNull());
+    QVERIFY(QThreadPool::globalInstance()->waitForDone(kEventWaitMs));
+    QCOMPARE(fileBytes(bankFile), bank);
+    QCOMPARE(QDir(BankRestoreHold::folderOf(bankFile)).entryList(QDir::Files | QDir::Hidden | QDir::System),
+             QStringList());
+    QVERIFY(other.release());
 }
 
 void TestBackupDialogInMainWindow::replacementByAnotherProgramReloadsThePage()

@@ -163,7 +163,8 @@ void TestReportWhileBankHeld::handInWhileHeld()
         // Once the end's dialog is there, whether it shows or steps aside for the notice.
         QTimer::singleShot(0, [&title, &other] {
             AnswersWaitingDialog *dialog = nullptr;
-            QTest::qWaitFor(
+            // Checked below through `dialog`.
+            (void)QTest::qWaitFor(
                 [&dialog] {
                     for (QWidget *window : QApplication::topLevelWidgets()) {
                         if (!dialog)

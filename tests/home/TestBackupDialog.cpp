@@ -1,4 +1,5 @@
 #include "db/BankRestoreHold.h"
+#include "db/PageCipher.h"
 #include "db/VSQLiteCipherDriver.h"
 #include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
@@ -75,6 +76,7 @@ private slots:
     void restoreRunsOffTheWindowThread();
     void restoreWaitsForAnotherProgram_data();
     void restoreWaitsForAnotherProgram();
+    void restoreWaitsAsLongAsAnotherProgramHoldsTheBank_data();
     void restoreWaitsAsLongAsAnotherProgramHoldsTheBank();
     void stoppedWaitChangesNothing_data();
     void stoppedWaitChangesNothing();
@@ -89,6 +91,12 @@ private:
     QPushButton *stopWaitingButton() const
     {
         return m_dialog->findChild<QPushButton *>(QStringLiteral("pushButton_stopWaiting"));
+    }
+    // The bar shows that the wait goes on: it moves on by itself.
+    bool barMoves() const
+    {
+        const int shown = bar()->value();
+        return QTest::qWaitFor([&] { return bar()->value() != shown; }, kEventWaitMs);
     }
     void click(const char *button)
     {
@@ -116,10 +124,14 @@ private:
     QPointer<ConfigDialog> m_dialog;
     // How long a restore has waited for another program's lock, as its own turns tell it.
     std::atomic_int m_restoreWaitedMs{-1};
+    // How many times it has tried the bank meanwhile.
+    std::atomic_int m_restoreTries{0};
 };
 
 void TestBackupDialog::init()
 {
+    m_restoreWaitedMs = -1;
+    m_restoreTries = 0;
     m_bank.reset(new SmallBankCopy);
     QVERIFY(m_bank->isOpen());
 }
@@ -438,8 +450,7 @@ void TestBackupDialog::restoreWaitsForAnotherProgram()
 
     QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitingForBank, kEventWaitMs);
     QVERIFY(bar()->isVisible());
-    // No share of a copy that has not begun.
-    QCOMPARE(bar()->maximum(), 0);
+    QVERIFY(barMoves());
     QVERIFY(!halfway.isReached());
     QCOMPARE(fileBytes(bankPath()), bank);
 
@@ -456,27 +467,41 @@ void TestBackupDialog::restoreWaitsForAnotherProgram()
     QCOMPARE(answerOf(103), QStringLiteral("A"));
 }
 
+void TestBackupDialog::restoreWaitsAsLongAsAnotherProgramHoldsTheBank_data()
+{
+    QTest::addColumn<int>("hold");
+    QTest::newRow("another program reads and writes the bank") << int(OtherProgramLock::WholeBank);
+    QTest::newRow("another program writes the bank") << int(OtherProgramLock::WritesOnly);
+}
+
 // Another process holds the bank far longer than any statement waits for a lock: the restore
 // says that it waits, and does, with the bar moving and a way to stop waiting, until the other
-// process lets go; then it goes through.
+// process lets go; then it goes through. Its tries keep the key the first one derived: each
+// derivation costs thousands of digests, and a wait may last minutes.
 void TestBackupDialog::restoreWaitsAsLongAsAnotherProgramHoldsTheBank()
 {
+    QFETCH(int, hold);
     QVERIFY(writeBackupOfSeveralParts());
     const QByteArray bank = fileBytes(bankPath());
-    OtherProgramLock other(bankPath());
+    OtherProgramLock other(bankPath(), OtherProgramLock::Hold(hold));
     QVERIFY(other.held());
-    VSQLiteCipherDriver::setLockWaitWatcher(
-        [this](int waited) { m_restoreWaitedMs = qMax(m_restoreWaitedMs.load(), waited); });
+    VSQLiteCipherDriver::setLockWaitWatcher([this](int waited) {
+        ++m_restoreTries;
+        m_restoreWaitedMs = qMax(m_restoreWaitedMs.load(), waited);
+    });
     openDialog();
     click("pushButton_Reduction");
     clickConfirmation("pushButton_save");
 
     QTRY_COMPARE_WITH_TIMEOUT(status(), kWaitingForBank, kEventWaitMs);
+    const quint64 keysAtTheFirstTry = PageCipher::derivedKeys();
     QTRY_VERIFY_WITH_TIMEOUT(m_restoreWaitedMs >= kLongerThanAnyWaitMs || status() != kWaitingForBank, kEventWaitMs);
     // Still waiting, and saying so: the words are kept.
     QCOMPARE(status(), kWaitingForBank);
+    QVERIFY2(m_restoreTries > 2, qPrintable(QString::number(m_restoreTries)));
+    QCOMPARE(PageCipher::derivedKeys(), keysAtTheFirstTry);
     QVERIFY(bar()->isVisible());
-    QCOMPARE(bar()->maximum(), 0);
+    QVERIFY(barMoves());
     QVERIFY(stopWaitingButton()->isVisible());
     QCOMPARE(stopWaitingButton()->text(), QStringLiteral("停止等待"));
     QCOMPARE(fileBytes(bankPath()), bank);
