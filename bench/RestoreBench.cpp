@@ -8,13 +8,13 @@
 //
 //     restorebench [--questions N] [--dir FOLDER] [--rounds N]
 
+#include "DialogButtons.h"
 #include "LargeBankRun.h"
 #include "Median.h"
 #include "WindowStall.h"
 #include "core/SecretSettings.h"
 #include "db/BankFileTask.h"
 #include "db/SqliteClass.h"
-#include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "tests/support/OffscreenWithoutDisplay.h"
 
@@ -31,6 +31,9 @@
 
 namespace
 {
+using DialogButtons::buttonOf;
+using DialogButtons::visibleConfirmation;
+
 const int kReadEveryMs = 20;
 
 // Reads the bank on the window's thread every kReadEveryMs while it lives, as the pages may.
@@ -50,20 +53,6 @@ public:
 private:
     QTimer m_timer;
 };
-
-QPushButton *buttonOf(QWidget *widget, const char *name)
-{
-    return widget->findChild<QPushButton *>(QLatin1String(name));
-}
-
-ChoiceDialog *visibleConfirmation()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ChoiceDialog *>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
-}
 
 // A restore asked for and confirmed in the dialog, until the dialog tells its end.
 bool restoreThroughTheDialog(double &ms, WindowStall &stall)

@@ -6,11 +6,11 @@
 //
 //     restorewaitbench [--seconds N]
 
+#include "bench/DialogButtons.h"
 #include "bench/SmallBankRun.h"
 #include "db/PageCipher.h"
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
-#include "dialogs/ChoiceDialog.h"
 #include "home/ConfigDialog.h"
 #include "tests/support/OffscreenWithoutDisplay.h"
 #include "tests/support/OtherProgramLock.h"
@@ -31,6 +31,9 @@
 
 namespace
 {
+using DialogButtons::buttonOf;
+using DialogButtons::visibleConfirmation;
+
 const QString kWaitingText = QStringLiteral("题库正被其他程序占用,等它放开后开始还原.");
 const QString kStoppedText = QStringLiteral("还原没有进行:已停止等待,题库没有改动.");
 
@@ -52,20 +55,6 @@ double processorMsPerSecond(int seconds)
     QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
     loop.exec();
     return (processorSeconds() - before) * 1000.0 / (clock.nsecsElapsed() / 1e9);
-}
-
-QPushButton *buttonOf(QWidget *widget, const char *name)
-{
-    return widget->findChild<QPushButton *>(QLatin1String(name));
-}
-
-ChoiceDialog *visibleConfirmation()
-{
-    for (QWidget *widget : QApplication::topLevelWidgets()) {
-        if (auto *dialog = qobject_cast<ChoiceDialog *>(widget); dialog && dialog->isVisible())
-            return dialog;
-    }
-    return nullptr;
 }
 
 // A restore confirmed in `dialog` while another program holds the bank as `hold` says: its

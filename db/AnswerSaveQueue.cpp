@@ -6,7 +6,6 @@
 #include "db/VSQLiteCipherDriver.h"
 #include "db/WaitingAnswersFile.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
 #include <QMutexLocker>
@@ -20,14 +19,7 @@ const unsigned long kRetryPauseMs = 50;
 
 AnswerSaveQueue *AnswerSaveQueue::instance()
 {
-    static AnswerSaveQueue *const queue = [] {
-        auto *made = new AnswerSaveQueue;
-        // Run by the application object's destructor, before the statics the thread uses go.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { instance()->endWithTheApplication(); });
-        return made;
-    }();
-    return queue;
+    return sharedQueue<AnswerSaveQueue>();
 }
 
 AnswerSaveQueue::AnswerSaveQueue(QObject *parent)

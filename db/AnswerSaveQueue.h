@@ -82,6 +82,8 @@ signals:
                            const QString &heldTime);
 
 private:
+    friend class WaitingWorkQueue;
+
     explicit AnswerSaveQueue(QObject *parent = nullptr);
 
     struct PendingAnswer

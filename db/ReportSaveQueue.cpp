@@ -5,7 +5,6 @@
 #include "db/SqliteClass.h"
 #include "db/VSQLiteCipherDriver.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 #include <QThread>
@@ -18,14 +17,7 @@ const unsigned long kReportRetryPauseMs = 100;
 
 ReportSaveQueue *ReportSaveQueue::instance()
 {
-    static ReportSaveQueue *const queue = [] {
-        auto *made = new ReportSaveQueue;
-        // Run by the application object's destructor, before the statics the thread uses go.
-        if (QCoreApplication::instance())
-            qAddPostRoutine([] { instance()->endWithTheApplication(); });
-        return made;
-    }();
-    return queue;
+    return sharedQueue<ReportSaveQueue>();
 }
 
 ReportSaveQueue::ReportSaveQueue(QObject *parent)

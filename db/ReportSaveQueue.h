@@ -52,6 +52,8 @@ signals:
     void waitingChanged();
 
 private:
+    friend class WaitingWorkQueue;
+
     explicit ReportSaveQueue(QObject *parent = nullptr);
 
     enum Attempt { Taken, Locked, Refused };

@@ -4,6 +4,7 @@
 #include "core/FailureLog.h"
 #include "db/WaitingFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QMutex>
@@ -127,6 +128,19 @@ protected:
     }
     // Run as the application object goes: nothing of the queue may run after it.
     void endWithTheApplication();
+    // The one queue of the kind `Queue`, made at its first use; its thread ends with the
+    // application object. `Queue` makes this class its friend for its constructor.
+    template <class Queue> static Queue *sharedQueue()
+    {
+        static Queue *const queue = [] {
+            auto *made = new Queue;
+            // Run by the application object's destructor, before the statics the thread uses go.
+            if (QCoreApplication::instance())
+                qAddPostRoutine([] { sharedQueue<Queue>()->endWithTheApplication(); });
+            return made;
+        }();
+        return queue;
+    }
 
     QMutex mutex;
     // Held while the file is written: the last write takes what waits after the last change.
