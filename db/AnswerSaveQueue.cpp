@@ -279,19 +279,10 @@ void AnswerSaveQueue::storeWaiting()
             QMutexLocker locker(&mutex);
             if (finishIfEmpty())
                 return;
-            if (givingUp) {
-                // Nothing is added meanwhile: the thread that gives up waits for this.
-                const QQueue<PendingAnswer> left = waiting;
-                const QString failure = lastFailure;
-                locker.unlock();
-                for (const PendingAnswer &answer : left)
+            if (giveUpIfAsked(locker, waiting, [](const PendingAnswer &answer, const QString &failure) {
                     logGivenUp(answer, failure, true);
-                locker.relock();
-                waiting.clear();
-                locker.unlock();
-                keepOnDisk();
+                }))
                 continue;
-            }
             next = waiting.head();
             limited = !withoutLimit;
         }

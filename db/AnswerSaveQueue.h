@@ -111,9 +111,7 @@ private:
     static void logLeftOut(const PendingAnswer &answer, Attempt attempt, const AnswerMark &held);
     // Behind whatever waits, in their order; the queue's thread is started when it is not running.
     void enqueue(const QList<PendingAnswer> &answers, const QString &failure);
-    // What waits now, written beside the bank, or the file removed when nothing waits. Called
-    // after every change of what waits, outside `mutex`.
-    void keepOnDisk();
+    void keepOnDisk() override;
     int countWaiting() const override;
     // The waiting answers in order, until none is left.
     void storeWaiting() override;
@@ -128,8 +126,6 @@ private:
     // What the answer this run stored last left on each question of the bank in `storedIn`.
     QHash<int, AnswerMark> storedHere;
     QString storedIn;
-    // The engine's report of the last attempt that failed.
-    QString lastFailure;
     quint64 givenCount = 0;
     bool withoutLimit = false;
 };

@@ -158,19 +158,9 @@ void ReportSaveQueue::storeWaiting()
             QMutexLocker locker(&mutex);
             if (finishIfEmpty())
                 return;
-            if (givingUp) {
-                // Nothing is added meanwhile: the thread that gives up waits for this.
-                const QList<Report> left = waiting;
-                const QString failure = lastFailure;
-                locker.unlock();
-                for (const Report &report : left)
-                    logGivenUp(report, failure, true);
-                locker.relock();
-                waiting.clear();
-                locker.unlock();
-                keepOnDisk();
+            if (giveUpIfAsked(locker, waiting,
+                              [](const Report &report, const QString &failure) { logGivenUp(report, failure, true); }))
                 continue;
-            }
             next = waiting.first();
         }
         QString failure;

@@ -61,9 +61,7 @@ private:
     // a report that `waited` goes in only when the bank does not hold it yet.
     static Attempt storeNow(const Report &report, bool waited, QString *failure);
     void enqueue(const QList<Report> &reports);
-    // What waits now, written beside the bank, or the file removed when nothing waits. Called
-    // after every change of what waits, outside `mutex`.
-    void keepOnDisk();
+    void keepOnDisk() override;
     int countWaiting() const override;
     // The waiting reports in order, until none is left.
     void storeWaiting() override;
@@ -73,8 +71,6 @@ private:
     QList<Report> waiting;
     // This run's file while reports wait; only with `keeping` held.
     std::unique_ptr<WaitingReportsFile> keptFile;
-    // The engine's report of the last attempt that failed.
-    QString lastFailure;
 };
 
 #endif // REPORTSAVEQUEUE_H

@@ -67,6 +67,9 @@ protected:
     virtual int countWaiting() const = 0;
     // The queue thread's work: what waits, until nothing is left (then finishIfEmpty is true).
     virtual void storeWaiting() = 0;
+    // What waits now, written beside the bank, or the file removed when nothing waits. Called
+    // after every change of what waits, outside `mutex`.
+    virtual void keepOnDisk() = 0;
 
     // With `mutex` held: the queue's thread runs, or is started.
     void startStoring();
@@ -126,6 +129,25 @@ protected:
         }
         return left;
     }
+    // On the queue's thread, with `mutex` held by `locker`: when the program ends without what
+    // waits (giveUpAll), every item of `waiting` goes to `logGivenUp` with the last failure and
+    // the queue is emptied, `locker` then let go; false, with nothing done, otherwise.
+    template <class Items, class Log> bool giveUpIfAsked(QMutexLocker &locker, Items &waiting, const Log &logGivenUp)
+    {
+        if (!givingUp)
+            return false;
+        // Nothing is added meanwhile: the thread that gives up waits for this.
+        const Items left = waiting;
+        const QString failure = lastFailure;
+        locker.unlock();
+        for (const auto &item : left)
+            logGivenUp(item, failure);
+        locker.relock();
+        waiting.clear();
+        locker.unlock();
+        keepOnDisk();
+        return true;
+    }
     // Run as the application object goes: nothing of the queue may run after it.
     void endWithTheApplication();
     // The one queue of the kind `Queue`, made at its first use; its thread ends with the
@@ -152,6 +174,8 @@ protected:
     bool storing = false;
     // giveUpAll waits for the queue's thread to give up what waits.
     bool givingUp = false;
+    // The engine's report of the last attempt that failed.
+    QString lastFailure;
 
 private:
     const QString m_whatWaits;
