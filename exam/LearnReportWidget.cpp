@@ -4,7 +4,9 @@
 
 #include <QDebug>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QList>
+#include <QShowEvent>
 #include <QStringList>
 
 #include "core/PublicData.h"
@@ -40,6 +42,22 @@ QString countsText(const QString &counts)
         .arg(right)
         .arg(total - right - unanswered)
         .arg(unanswered);
+}
+// The way back to the entry of a list whose host hides its panel while the list shows, in
+// the words of the return button and of the entry; empty for the question-bank page's lists,
+// whose entry stays at the edge of the page.
+QString roadBackTo(int kind)
+{
+    switch (kind) {
+    case 2:
+        return QStringLiteral("它的入口在押题首页:点“返回押题首页”,再点“押题报表”.");
+    case 3:
+        return QStringLiteral("它的入口在密卷首页:点“返回密卷首页”,再点“密卷报表”.");
+    case 4:
+        return QStringLiteral("它的入口在视频首页:点“返回视频首页”,再点“试题报表”.");
+    default:
+        return QString();
+    }
 }
 } // namespace
 
@@ -87,6 +105,7 @@ void LearnReportWidget::initData(int kind)
     if (kind < 0 || kind > kLastKind)
         return;
     currentKind = kind;
+    readAgainAtShow = false;
     SqliteClass *sqlite = SqliteClass::instance();
     QList<SqliteData *> reports;
     QTableWidget *table = ui->tableWidget;
@@ -94,7 +113,8 @@ void LearnReportWidget::initData(int kind)
     table->setRowCount(0);
     // The rows of the list shown before are no reports of this kind: an unread list says why
     // instead, and the next listing reads it again.
-    if (!ListReadFailure::afterRead(table, sqlite->getExamReports(reports, kind) == 0)) {
+    listUnread = !ListReadFailure::afterRead(table, sqlite->getExamReports(reports, kind) == 0, roadBackTo(kind));
+    if (listUnread) {
         qDeleteAll(reports);
         emptyView();
         return;
@@ -112,6 +132,20 @@ void LearnReportWidget::initData(int kind)
     // A report of another list, or one no longer stored, has no place beside this list.
     if (!isListed(shownReportNumber))
         emptyView();
+}
+
+void LearnReportWidget::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && readAgainAtShow)
+        initData(currentKind);
+}
+
+void LearnReportWidget::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        readAgainAtShow = listUnread;
 }
 
 void LearnReportWidget::receiveCellState(int state, int reportNumber, int row)

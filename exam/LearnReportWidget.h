@@ -21,7 +21,9 @@ class LearnReportWidget;
 // shown; a row's delete button removes the report after a confirmation. The
 // hosting page chooses the kind with setReportType each time it shows the list.
 // A listing that cannot read the bank says so in place of the rows (another program
-// holds it, or it could not be read); other database failures are logged, not shown.
+// holds it, or it could not be read), and is read again when the list is shown again; the
+// hosts whose panel the list hides add which way leads back to its entry. Other database
+// failures are logged, not shown.
 // Rows and kinds that do not exist are ignored.
 // The confirmation dialog is a window of its own, owned by the page.
 // GUI thread only.
@@ -50,6 +52,10 @@ public slots:
     // State 0 shows the report of table row `row`, state 1 asks to delete it; the
     // report number is always the row's own, so reportNumber is not used.
     void receiveCellState(int state, int reportNumber, int row);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private slots:
     void on_pushButton_talk_clicked();
@@ -82,6 +88,10 @@ private:
     int currentKind = 0;
     // The header's text while no report is shown.
     QString emptyTitle;
+    // The last listing could not read the bank.
+    bool listUnread = false;
+    // The list went out of view saying so: showing it again, by whichever way, reads it again.
+    bool readAgainAtShow = false;
 };
 
 #endif // LEARNREPORTWIDGET_H

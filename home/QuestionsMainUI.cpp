@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QLayoutItem>
 #include <QResizeEvent>
+#include <QShowEvent>
 
 #include "core/PublicData.h"
 #include "core/QuestionRecords.h"
@@ -23,6 +24,7 @@
 #include "records/NewKnowWidget.h"
 #include "records/QuickBackQuestions.h"
 #include "records/UserTextWidget.h"
+#include "widgets/ListReadFailure.h"
 
 namespace
 {
@@ -185,6 +187,11 @@ void QuestionsMainUI::reloadShownPage()
     deleteLaterAndForget(m_examQuestions);
     deleteLaterAndForget(m_quickBack);
     deleteLaterAndForget(m_simulated);
+    readBarPageAgain();
+}
+
+void QuestionsMainUI::readBarPageAgain()
+{
     if (m_navigation && m_navigation->currentId() != -1)
         receiveButtonSlot(m_navigation->currentId());
 }
@@ -300,8 +307,9 @@ void QuestionsMainUI::receiveButtonSlot(int id)
             m_navigation->setHoverButtonVisible(true);
             m_navigation->startHoverOut();
         }
-        addPage(madeOnce(m_learnReport));
-        m_learnReport->setReportType(0);
+        // Listed before it shows: a list that said the bank was busy would otherwise read twice.
+        madeOnce(m_learnReport)->setReportType(0);
+        addPage(m_learnReport);
         break;
     case NavigationForm::ReadHtmlId:
         m_readHtml = new ProxyReadHtmlWidget;
@@ -445,4 +453,23 @@ void QuestionsMainUI::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     if (m_navigation)
         m_navigation->setFixedHeight(height() - kBarHeightLeft);
+}
+
+void QuestionsMainUI::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (event->spontaneous() || !m_left)
+        return;
+    m_left = false;
+    // A page that read fine is not read again: on a large bank that costs the learner time.
+    QLayoutItem *shown = ui->verticalLayout_main->itemAt(0);
+    if (shown && shown->widget() && ListReadFailure::isShownIn(shown->widget()))
+        readBarPageAgain();
+}
+
+void QuestionsMainUI::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    if (!event->spontaneous())
+        m_left = true;
 }

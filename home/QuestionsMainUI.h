@@ -92,6 +92,11 @@ private slots:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Shown again after the learner left it (another tab, the home view), by whichever way: a
+    // page of the bar that said it could not read the bank reads again, as a click on its
+    // entry reads it.
+    void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
 private:
     // Where the running practice came from: it decides what "next" opens.
@@ -113,6 +118,8 @@ private:
     // The category after the kept one, practised with the kept type and caption.
     void openNextCategory();
     void keepClearOfBar(int barX);
+    // The bar's page shown again as its entry shows it, read afresh.
+    void readBarPageAgain();
 
     const QScopedPointer<Ui::QuestionsMainUI> ui;
     QString m_color;
@@ -139,6 +146,9 @@ private:
     int m_practiceType = 0;
     QString m_practiceCaption;
     PracticeOrigin m_practiceOrigin = PracticeOrigin::Elsewhere;
+    // Hidden since it was last shown: the next showing is the learner's coming back. The first
+    // one follows the reads of the making at once, and reads nothing more.
+    bool m_left = false;
 };
 
 #endif // QUESTIONSMAINUI_H

@@ -11,6 +11,9 @@
 namespace
 {
 const char kLabelName[] = "listReadFailureLabel";
+// How the two kinds of words begin, and so how they are known again where they are shown.
+const char kBusyStart[] = "题库正被其他程序占用,";
+const char kUnreadStart[] = "读取题库时出错,";
 
 // The words over a view's visible area, kept as large as that area.
 class FailureLine : public QLabel
@@ -44,13 +47,16 @@ QLabel *lineOf(const QAbstractScrollArea *view)
 }
 } // namespace
 
-QString ListReadFailure::message(const QString &engineText, const QString &what)
+QString ListReadFailure::message(const QString &engineText, const QString &what, const QString &roadBack)
 {
     // Every page that says so reads again when the learner clicks its own entry, and when it
-    // is shown anew.
-    if (SaveFailureCause::isInUse(engineText))
-        return QStringLiteral("题库正被其他程序占用,%1没有读出.请等它放开后再点开这一页,%1会重新读出.").arg(what);
-    return QStringLiteral("读取题库时出错,%1没有读出.出错的原因已写入日志.").arg(what);
+    // is shown anew by any other way to it.
+    if (SaveFailureCause::isInUse(engineText)) {
+        const QString words = QString::fromUtf8(kBusyStart) +
+                              QStringLiteral("%1没有读出.请等它放开后再点开这一页,%1会重新读出.").arg(what);
+        return roadBack.isEmpty() ? words : words + QLatin1Char('\n') + roadBack;
+    }
+    return QString::fromUtf8(kUnreadStart) + QStringLiteral("%1没有读出.出错的原因已写入日志.").arg(what);
 }
 
 QString ListReadFailure::logged(const QString &engineText, const QString &what)
@@ -59,9 +65,10 @@ QString ListReadFailure::logged(const QString &engineText, const QString &what)
     return message(engineText, what);
 }
 
-void ListReadFailure::show(QAbstractScrollArea *view, const QString &engineText)
+void ListReadFailure::show(QAbstractScrollArea *view, const QString &engineText, const QString &roadBack)
 {
-    const QString words = logged(engineText);
+    FailureLog::write(engineText);
+    const QString words = message(engineText, QStringLiteral("列表"), roadBack);
     QLabel *line = lineOf(view);
     if (!line)
         line = new FailureLine(view->viewport());
@@ -75,11 +82,22 @@ void ListReadFailure::clear(QAbstractScrollArea *view)
     delete lineOf(view);
 }
 
-bool ListReadFailure::afterRead(QAbstractScrollArea *view, bool read)
+bool ListReadFailure::afterRead(QAbstractScrollArea *view, bool read, const QString &roadBack)
 {
     if (read)
         clear(view);
     else
-        show(view, SqliteClass::instance()->lastError());
+        show(view, SqliteClass::instance()->lastError(), roadBack);
     return read;
+}
+
+bool ListReadFailure::isShownIn(const QWidget *page)
+{
+    for (const QLabel *label : page->findChildren<QLabel *>()) {
+        const QString text = label->text();
+        if ((text.startsWith(QString::fromUtf8(kBusyStart)) || text.startsWith(QString::fromUtf8(kUnreadStart))) &&
+            label->isVisibleTo(page))
+            return true;
+    }
+    return false;
 }

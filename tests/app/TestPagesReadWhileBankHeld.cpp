@@ -6,6 +6,7 @@
 #include "exam/SimulatedExaminatinWidget.h"
 #include "exam/YaTiCell.h"
 #include "exam/YaTiWidget.h"
+#include "home/HomePageUpUi.h"
 #include "home/MoreFuntionsUi.h"
 #include "home/NavigationForm.h"
 #include "home/QuestionsMainUI.h"
@@ -21,6 +22,7 @@
 #include "widgets/PushButton.h"
 
 #include "support/EventWait.h"
+#include "support/LayoutSettled.h"
 #include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
 #include "support/StandInWindowFixture.h"
@@ -270,6 +272,116 @@ void openOutline(QWidget *host)
         QMetaObject::invokeMethod(host, "receiveCellPress", Q_ARG(int, 0), Q_ARG(int, MoreFuntionsUi::ExamGuideItem)));
 }
 
+// The main window with the real pages that read the bank and the real home view; the page of
+// 更多 is a stand-in, somewhere to go that reads nothing.
+class WindowWithReadingPages : public StandInWindowFixture
+{
+protected:
+    Page createPage(int id) override
+    {
+        return id == MorePage ? StandInWindowFixture::createPage(id) : MainWidget::createPage(id);
+    }
+    HomeHalves createHomeHalves() override { return MainWidget::createHomeHalves(); }
+};
+
+// The ways back to a page that said the bank was busy.
+enum class Road {
+    // Its own entry: the question-bank page's bar, or a report list's return button and then
+    // its entry in the panel that comes back.
+    OwnEntry,
+    // Another tab of the window, then the page's own tab.
+    WindowTab,
+    // The home view, then its tile of the page's tab.
+    HomeTile
+};
+
+const char *const kWindowTabs[] = {"label_Questions", "label_YaTi",     "label_Video",
+                                   "label_MiJuan",    "label_HomePage", "label_movefuntions"};
+const char *const kHomeTiles[] = {"pushButton", "pushButton_2", "pushButton_3", "pushButton_4"};
+
+void clickWindowTab(QWidget *window, int tab)
+{
+    auto *label = window->findChild<QLabel *>(QLatin1String(kWindowTabs[tab]));
+    QTest::mouseMove(label);
+    QTest::mouseClick(label, Qt::LeftButton);
+}
+
+// The learner leaves the window's page `tab` and comes back to it by `road`.
+void comeBackByWindow(QWidget *window, int tab, Road road)
+{
+    if (road == Road::WindowTab) {
+        clickWindowTab(window, MainWidget::MorePage);
+        clickWindowTab(window, tab);
+        return;
+    }
+    clickWindowTab(window, MainWidget::HomePage);
+    QVERIFY(layoutSettled(window));
+    QTest::mouseClick(window->findChild<HomePageUpUi *>()->findChild<QPushButton *>(QLatin1String(kHomeTiles[tab])),
+                      Qt::LeftButton);
+}
+
+// A page of the question-bank tab in the window, opened by its entry in the bar; comes back by `road`.
+HeldBankPage questionBankTabPage(NavigationForm::ButtonId id, Road road, std::function<int(QWidget *)> rows,
+                                 int lists = 1)
+{
+    const auto entry = [id](QWidget *window) { sub<NavigationForm>(window)->buttons().at(id)->click(); };
+    return {[] {
+                auto *window = new WindowWithReadingPages;
+                window->resize(1200, 800);
+                window->receiveButtonSlot(MainWidget::QuestionsPage);
+                // The home page shown first reads its list before the bank is held.
+                if (!QTest::qWaitFor([window] { return !sub<HomePageWidget>(window)->isLoading(); }, kEventWaitMs))
+                    qWarning("the home page's list did not load");
+                return window;
+            },
+            entry,
+            [entry, road](QWidget *window) {
+                if (road == Road::OwnEntry)
+                    entry(window);
+                else
+                    comeBackByWindow(window, MainWidget::QuestionsPage, road);
+            },
+            rows, lists};
+}
+
+// The page of the window's tab in view.
+QWidget *tabPage(QWidget *window)
+{
+    return static_cast<WindowWithReadingPages *>(window)->pageInArea();
+}
+
+// The rows of the report list in view.
+int shownReportRows(QWidget *host)
+{
+    for (const LearnReportWidget *reports : host->findChildren<LearnReportWidget *>()) {
+        if (reports->isVisible())
+            return modelRows(reports, "tableWidget");
+    }
+    return 0;
+}
+
+// The report list of a window tab with a panel (押题, 视频, 密卷), opened by its entry, the
+// panel's `section`; comes back by `road`.
+HeldBankPage reportsTab(MainWidget::NavigationId tab, int section, Road road)
+{
+    return {[] {
+                auto *window = new WindowWithReadingPages;
+                window->resize(1200, 800);
+                return window;
+            },
+            [tab, section](QWidget *window) {
+                clickWindowTab(window, tab);
+                pressEntry(tabPage(window), section);
+            },
+            [tab, section, road](QWidget *window) {
+                if (road == Road::OwnEntry)
+                    reopenReports(tabPage(window), section);
+                else
+                    comeBackByWindow(window, tab, road);
+            },
+            shownReportRows};
+}
+
 QWidget *quickReviewWindow()
 {
     for (QWidget *window : QApplication::topLevelWidgets()) {
@@ -295,6 +407,8 @@ private slots:
     void cleanup();
     void busyThenListed_data();
     void busyThenListed();
+    void busyReportsNameTheWayBack_data();
+    void busyReportsNameTheWayBack();
 
 private:
     std::unique_ptr<SmallBankCopy> m_bank;
@@ -398,6 +512,30 @@ void TestPagesReadWhileBankHeld::busyThenListed_data()
         },
         [](QWidget *host) { static_cast<MainWidget *>(host)->receiveButtonSlot(MainWidget::MorePage); },
         [](QWidget *host) { static_cast<MainWidget *>(host)->receiveButtonSlot(MainWidget::MorePage); }, guideTiles};
+    // Shown again by each way back to them: the page's own entry, the window's tabs, the home view's tiles.
+    const QList<QPair<Road, QString>> roads = {{Road::OwnEntry, QStringLiteral("own entry")},
+                                               {Road::WindowTab, QStringLiteral("window tab")},
+                                               {Road::HomeTile, QStringLiteral("home tile")}};
+    for (const auto &road : roads) {
+        const auto name = [&road](const char *page) {
+            return QByteArray(page) + " in the window, again by its " + road.second.toUtf8();
+        };
+        QTest::newRow(name("题库首页").constData()) << questionBankTabPage(
+            NavigationForm::HomePageId, road.first,
+            [](QWidget *host) { return qMin(totalCount(host), modelRows(sub<HomePageWidget>(host), "tableWidget")); },
+            2);
+        QTest::newRow(name("错题重做").constData())
+            << questionBankTabPage(NavigationForm::ErrorQuestionId, road.first, recordRows);
+        QTest::newRow(name("我的收藏").constData())
+            << questionBankTabPage(NavigationForm::CollectionId, road.first, recordRows);
+        QTest::newRow(name("学习笔记").constData())
+            << questionBankTabPage(NavigationForm::UserTextId, road.first, recordRows);
+        QTest::newRow(name("学习报告").constData())
+            << questionBankTabPage(NavigationForm::LearnReportId, road.first, shownReportRows);
+        QTest::newRow(name("押题报表").constData()) << reportsTab(MainWidget::YaTiPage, 2, road.first);
+        QTest::newRow(name("密卷报表").constData()) << reportsTab(MainWidget::MiJuanPage, 2, road.first);
+        QTest::newRow(name("视频试题报表").constData()) << reportsTab(MainWidget::VideoPage, 3, road.first);
+    }
     QTest::newRow("考试指南") << HeldBankPage{
         [] { return new MoreFuntionsUi; }, openOutline,
         [](QWidget *host) {
@@ -441,6 +579,55 @@ void TestPagesReadWhileBankHeld::busyThenListed()
     }
     page.showAgain(host.get());
     // A page of several lists reads them one after another: each must come back, not only the first.
+    QTRY_VERIFY2_WITH_TIMEOUT(page.rows(host.get()) > 0 && busyWordsShown().isEmpty(),
+                              qPrintable(busyWordsShown().join(QLatin1Char('\n'))), kEventWaitMs);
+}
+
+// A report list hides the panel that holds its own entry: its busy words say which buttons lead
+// back to that entry, and those buttons, pressed once the other program has let go, list it.
+void TestPagesReadWhileBankHeld::busyReportsNameTheWayBack_data()
+{
+    QTest::addColumn<HeldBankPage>("page");
+    QTest::newRow("押题报表") << paperPage<YaTiWidget>(2, reportRows);
+    QTest::newRow("密卷报表") << paperPage<MiJuanUi>(2, reportRows);
+    QTest::newRow("视频试题报表") << videoSection(3, reportRows);
+}
+
+void TestPagesReadWhileBankHeld::busyReportsNameTheWayBack()
+{
+    QFETCH(HeldBankPage, page);
+    const std::unique_ptr<QWidget> host(page.makeHost());
+    host->show();
+    QVERIFY(QTest::qWaitForWindowExposed(host.get(), kEventWaitMs));
+    const auto visibleButton = [&host](const QString &caption) -> QPushButton * {
+        for (QPushButton *button : host->findChildren<QPushButton *>()) {
+            if (button->isVisible() && button->text().trimmed() == caption)
+                return button;
+        }
+        return nullptr;
+    };
+    QStringList buttons;
+    {
+        OtherProgramLock other(SqliteClass::instance()->getDatabaseDir() + QStringLiteral("/MedicalDB.db"),
+                               OtherProgramLock::WholeBank);
+        QVERIFY(other.held());
+        page.show(host.get());
+        QTRY_COMPARE_WITH_TIMEOUT(busyWordsShown().size(), 1, kEventWaitMs);
+        const QString words = busyWordsShown().first();
+        QVERIFY2(words.contains(QString::fromUtf8(kBusyAdvice)), qPrintable(words));
+        QRegularExpressionMatchIterator quoted = QRegularExpression(QStringLiteral("“([^”]+)”")).globalMatch(words);
+        while (quoted.hasNext())
+            buttons << quoted.next().captured(1);
+        QCOMPARE(buttons.size(), 2);
+        // The list's own entry is out of sight: the words are the learner's only guide to it.
+        QVERIFY2(visibleButton(buttons.at(0)), qPrintable(words));
+        QVERIFY2(!visibleButton(buttons.at(1)), qPrintable(words));
+    }
+    for (const QString &caption : qAsConst(buttons)) {
+        QPushButton *button = visibleButton(caption);
+        QVERIFY2(button, qPrintable(caption));
+        button->click();
+    }
     QTRY_VERIFY2_WITH_TIMEOUT(page.rows(host.get()) > 0 && busyWordsShown().isEmpty(),
                               qPrintable(busyWordsShown().join(QLatin1Char('\n'))), kEventWaitMs);
 }

@@ -19,9 +19,10 @@
 //   window on the middle of the main window;
 // - another program holding the bank: 题库首页's counts and recent answers, 错题重做 and
 //   更多's guide tile say so in their place (nothing says "none yet" or 0 while a read
-//   waits); once it lets go, a click on each one's own entry brings them. Once the host has
-//   gone, "FindTextTagList" holds the keyword and the program's log holds no error but,
-//   from while the walk held the bank, the lock the learner was told of.
+//   waits); once it lets go, 更多's tab, the question-bank tab (错题重做 was shown last) and
+//   a click on 题库首页's own entry bring them. Once the host has gone, "FindTextTagList"
+//   holds the keyword and the program's log holds no error but, from while the walk held
+//   the bank, the lock the learner was told of.
 // Clicks are mouse events on the widgets, typing and the exam window's keys go through
 // the X server's keyboard (xdotool). Each step is saved as a picture in the output
 // folder; the walk fails when a step does not show what it must.
@@ -684,8 +685,8 @@ bool Walk::pagesTellTheLock()
     return true;
 }
 
-// Once the other program has let go, the learner clicks each page's own entry again, as its
-// words ask: the guide's tile, the wrong answers and the counts come back, with no words left.
+// Once the other program has let go, the learner shows each page again, as its words ask: the
+// guide's tile, the wrong answers and the counts come back, with no words left.
 bool Walk::pagesOnceLetGo()
 {
     if (!clickMainTab(*this, m_main, "label_movefuntions", MainWidget::MorePage))
@@ -699,15 +700,15 @@ bool Walk::pagesOnceLetGo()
         return fail(QStringLiteral("更多 clicked again once the lock went shows no 考试指南"));
     save(&m_main, QStringLiteral("19-let-go-1-more.png"));
 
-    if (!clickMainTab(*this, m_main, "label_Questions", MainWidget::QuestionsPage) ||
-        !clickBarButton(kBarButtons.value(QStringLiteral("wrong answers"))))
+    // The question-bank tab alone shows 错题重做 again, left saying the bank was busy: it reads again.
+    if (!clickMainTab(*this, m_main, "label_Questions", MainWidget::QuestionsPage))
         return false;
     auto *wrong = qobject_cast<RecordListPage *>(shownPage());
     auto *rows = wrong ? wrong->findChild<QTableWidget *>(QStringLiteral("tableWidget")) : nullptr;
     if (!rows)
-        return fail(QStringLiteral("错题重做 clicked again once the lock went shows no list"));
+        return fail(QStringLiteral("错题重做 shown again by its tab once the lock went shows no list"));
     if (!waitFor([wrong, rows] { return !wrong->isLoading() && rows->rowCount() > 0 && rows->isVisible(); }))
-        return fail(QStringLiteral("错题重做 clicked again once the lock went lists no question"));
+        return fail(QStringLiteral("错题重做 shown again by its tab once the lock went lists no question"));
     QTest::qWait(300);
     save(&m_main, QStringLiteral("19-let-go-2-wrong-answers.png"));
 
