@@ -1,6 +1,8 @@
 #ifndef REPORTWAITINGNOTICE_H
 #define REPORTWAITINGNOTICE_H
 
+#include <QString>
+
 class QWidget;
 
 // Tells the learner that the report of a handed-in exam waits for another program to let go of

@@ -1,6 +1,7 @@
 #include "db/AnswerSaveQueue.h"
 #include "db/SaveFailureCause.h"
 #include "db/SqliteClass.h"
+#include "db/VSQLiteCipherDriver.h"
 #include "support/EventWait.h"
 #include "support/OtherProgramLock.h"
 #include "support/SmallBankCopy.h"
