@@ -170,17 +170,21 @@ void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString
 
 void AnswerSaveQueue::keepOnDisk()
 {
-    QMutexLocker writing(&keeping);
-    QList<WaitingAnswersFile::Answer> answers;
-    QString bankFolder;
     {
-        QMutexLocker locker(&mutex);
-        for (const PendingAnswer &answer : qAsConst(waiting))
-            answers.append(answer.given);
-        bankFolder = keptIn;
-    }
-    if (!bankFolder.isEmpty())
+        QMutexLocker writing(&keeping);
+        QList<WaitingAnswersFile::Answer> answers;
+        QString bankFolder;
+        {
+            QMutexLocker locker(&mutex);
+            for (const PendingAnswer &answer : qAsConst(waiting))
+                answers.append(answer.given);
+            bankFolder = keptIn;
+        }
+        if (bankFolder.isEmpty())
+            return;
         keepInFile(keptFile, answers, bankFolder);
+    }
+    emit waitingChanged();
 }
 
 AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()

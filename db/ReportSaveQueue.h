@@ -48,8 +48,6 @@ signals:
     void reportStored(int kind);
     // `errorText` is the engine's report of the attempt, as SqliteClass::lastError() gave it.
     void reportFailed(int kind, const QString &errorText);
-    // A report began to wait or waits no more, or its file was written or not.
-    void waitingChanged();
 
 private:
     friend class WaitingWorkQueue;

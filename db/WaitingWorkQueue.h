@@ -58,6 +58,10 @@ public:
     // many, once nothing waits. No signal reports them.
     int giveUpAll();
 
+signals:
+    // Work began to wait or waits no more, or its file was written or not (keptOnDisk).
+    void waitingChanged();
+
 protected:
     // `threadName` names the queue's thread; `whatWaits` and `measure` count the work in the
     // log's words ("答案", "个").
@@ -67,8 +71,8 @@ protected:
     virtual int countWaiting() const = 0;
     // The queue thread's work: what waits, until nothing is left (then finishIfEmpty is true).
     virtual void storeWaiting() = 0;
-    // What waits now, written beside the bank, or the file removed when nothing waits. Called
-    // after every change of what waits, outside `mutex`.
+    // What waits now, written beside the bank, or the file removed when nothing waits, and then
+    // waitingChanged. Called after every change of what waits, outside `mutex`.
     virtual void keepOnDisk() = 0;
 
     // With `mutex` held: the queue's thread runs, or is started.

@@ -189,7 +189,6 @@ AnswersWaitingDialog::Words AnswersWaitingDialog::wordsFor(int answers, int repo
     };
     QStringList names;
     QStringList counted;
-    QStringList countedFirst;
     if (answers > 0) {
         names << QStringLiteral("答案");
         counted << QStringLiteral("%1个答案").arg(answers);
@@ -198,7 +197,7 @@ AnswersWaitingDialog::Words AnswersWaitingDialog::wordsFor(int answers, int repo
         names << QStringLiteral("考试报告");
         counted << QStringLiteral("%1份考试报告").arg(reports);
     }
-    countedFirst = counted;
+    QStringList countedFirst = counted;
     if (lessons > 0) {
         names << QStringLiteral("课程进度");
         counted << QStringLiteral("%1个课程的进度").arg(lessons);

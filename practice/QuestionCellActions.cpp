@@ -65,6 +65,11 @@ QuestionCellActions::QuestionCellActions(QPushButton *markButton, QPushButton *n
         saveStateLabel->setContentsMargins(0, 0, row->contentsMargins().right(), 0);
     }
     AnswerSaveQueue *saves = answerSaves();
+    // Whether the waiting answers' file could be written changes with any answer's save.
+    connect(saves, &AnswerSaveQueue::waitingChanged, this, [this] {
+        if (answerSaves()->isWaiting(questionId))
+            showSaveState();
+    });
     connect(saves, &AnswerSaveQueue::queuedSaveStored, this,
             [this](int queId, quint64 order, const QString &answer) { takeOutcome(queId, order, true, answer); });
     connect(saves, &AnswerSaveQueue::queuedSaveFailed, this,

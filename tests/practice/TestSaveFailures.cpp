@@ -46,6 +46,7 @@ private slots:
     void toldAgainOnceClosed();
     void answerOnABusyBank_data();
     void answerOnABusyBank();
+    void earlierWaitingAnswerFollowsItsFile();
     void answersDuringAShortLockAreStored();
     void clickOnALockedBankMeetsTheLockOnce();
     void answerWaitingOnlyInMemorySaysSo_data();
@@ -84,8 +85,12 @@ const char kDiskFull[] = "磁盘空间不足";
 const char kWriteFailed[] = "写入磁盘时出错";
 // q104, the single-choice question of group 4: not a favourite, no note, not answered.
 const int kGroup = 4;
+// A group of another question, for a second cell beside the first.
+const int kOtherGroup = 1;
 // Far longer than the window waits for another program's lock, far shorter than other threads wait.
 const unsigned long kLockHeldMs = 2500;
+// Longer than any test: the holder lets go when it goes.
+const unsigned long kHeldUntilLetGoMs = 600000;
 // Longer than a waiting answer waits for another program's lock.
 const unsigned long kLockOutlastingMs = VSQLiteCipherDriver::DefaultBusyTimeoutMs + 1500;
 // Answers that waited for a lock are stored or given up well within this.
@@ -110,6 +115,9 @@ void TestSaveFailures::cleanup()
     if (NoteDialog *editor = CellTestBank::openNoteEditor())
         editor->close();
     SaveFailureBoxes::reset();
+    WaitingFile::setFaultForTests(WaitingFile::NoFault);
+    // Answers a failed test left waiting go in before its bank does, not into the next test's.
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     m_bank.reset();
     m_log.reset();
     m_programFolder.reset();
@@ -415,6 +423,42 @@ void TestSaveFailures::answerWaitingOnlyInMemorySaysSo()
     }
     QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
     QCOMPARE(CellAnswering::shown(cell.get()), QStringLiteral("D"));
+}
+
+// The waiting answers share one file: when a later answer's write of it fails, or succeeds
+// again, an answer that waited before says so as well.
+void TestSaveFailures::earlierWaitingAnswerFollowsItsFile()
+{
+    MainQuestion *first = m_bank->group(kGroup);
+    MainQuestion *second = m_bank->group(kOtherGroup);
+    QVERIFY(first && second);
+    auto earlier = CellTestBank::makeCell(first);
+    auto later = CellTestBank::makeCell(second);
+    earlier->show();
+    later->show();
+    QVERIFY(QTest::qWaitForWindowExposed(later.get(), kEventWaitMs));
+    const QString waiting = QStringLiteral("答案等待保存:题库正被其他程序占用");
+    const QString onlyInMemory = waiting + QStringLiteral(";它没能写入磁盘,题库放开前程序结束的话这个答案会丢失");
+    {
+        // Held until the checks are done, however slow the machine.
+        BankLockHolder lock(bankFile(), kHeldUntilLetGoMs);
+        QVERIFY(lock.held());
+        CellAnswering::clickOption(earlier.get(), 3);
+        QCOMPARE(CellAnswering::saveState(earlier.get()), waiting);
+
+        // A full disk still lets the file standing be rewritten in place; this one may not be.
+        WaitingFile::setFaultForTests(WaitingFile::FileUnchangeable);
+        CellAnswering::clickOption(later.get(), 0);
+        QCOMPARE(CellAnswering::saveState(later.get()), onlyInMemory);
+        QCOMPARE(CellAnswering::saveState(earlier.get()), onlyInMemory);
+
+        WaitingFile::setFaultForTests(WaitingFile::NoFault);
+        CellAnswering::clickOption(later.get(), 1);
+        QCOMPARE(CellAnswering::saveState(later.get()), waiting);
+        QCOMPARE(CellAnswering::saveState(earlier.get()), waiting);
+    }
+    QVERIFY(AnswerSaveQueue::instance()->waitUntilEmpty(kEventWaitMs));
+    QCOMPARE(CellAnswering::shown(earlier.get()), QStringLiteral("D"));
 }
 
 void TestSaveFailures::answersDuringAShortLockAreStored()
