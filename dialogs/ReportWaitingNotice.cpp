@@ -62,6 +62,6 @@ QString ReportWaitingNotice::message(int waiting, bool keptOnDisk)
         QStringLiteral("题库正被其他程序占用,%1份考试报告等它放开后存入,\n存好后可以在报表里查看.").arg(waiting);
     if (keptOnDisk)
         return waits;
-    return waits +
-           QStringLiteral("\n等待保存的考试报告没能写入磁盘,\n题库放开前程序结束的话这%1份考试报告会丢失.").arg(waiting);
+    return waits + QStringLiteral("\n等待保存的考试报告没能写入磁盘,\n题库放开前程序结束的话这%1份考试报告会丢失.")
+                       .arg(waiting);
 }

@@ -201,6 +201,8 @@ void ConfigDialog::blockOtherWindows(bool block)
     if (shown) {
         show();
         raise();
+        // The learner's keys (Esc stops the wait) still go to the dialog.
+        activateWindow();
     }
 }
 

@@ -118,8 +118,8 @@ void TestWritesBesideALongRead::writeMeetsTheLockWhileAReadSteps()
         case AnswerGiven: {
             AnswerMark shown;
             QVERIFY2(sqlite->getAnswerMark(kWrittenQuestion, shown) == 0, qPrintable(sqlite->lastError()));
-            const AnswerSaveQueue::Outcome outcome =
-                AnswerSaveQueue::instance()->save(kWrittenQuestion, given, QStringLiteral("1"), QStringLiteral("001"), shown);
+            const AnswerSaveQueue::Outcome outcome = AnswerSaveQueue::instance()->save(
+                kWrittenQuestion, given, QStringLiteral("1"), QStringLiteral("001"), shown);
             QVERIFY2(outcome == AnswerSaveQueue::Waiting, qPrintable(sqlite->lastError()));
             lastAnswer = given;
             // Each try on its own: an answer given while one waits goes behind it untried.
