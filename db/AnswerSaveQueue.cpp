@@ -170,35 +170,20 @@ void AnswerSaveQueue::enqueue(const QList<PendingAnswer> &answers, const QString
 
 void AnswerSaveQueue::keepOnDisk()
 {
-    {
-        QMutexLocker writing(&keeping);
+    keepWaitingIn(keptFile, [this] {
         QList<WaitingAnswersFile::Answer> answers;
-        QString bankFolder;
-        {
-            QMutexLocker locker(&mutex);
-            for (const PendingAnswer &answer : qAsConst(waiting))
-                answers.append(answer.given);
-            bankFolder = keptIn;
-        }
-        if (bankFolder.isEmpty())
-            return;
-        keepInFile(keptFile, answers, bankFolder);
-    }
-    emit waitingChanged();
+        for (const PendingAnswer &answer : qAsConst(waiting))
+            answers.append(answer.given);
+        return answers;
+    });
 }
 
 AnswerSaveQueue::LeftAnswers AnswerSaveQueue::takeBackLeftAnswers()
 {
     LeftAnswers taken;
-    const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
+    const QString bankFolder = folderToTakeBackFrom();
     if (bankFolder.isEmpty())
         return taken;
-    {
-        QMutexLocker locker(&mutex);
-        if (!waiting.isEmpty() || storing)
-            return taken;
-        keptIn = bankFolder;
-    }
     std::vector<std::unique_ptr<WaitingAnswersFile>> files;
     const QList<WaitingAnswersFile::Answer> left =
         takeLeftFiles<WaitingAnswersFile, WaitingAnswersFile::Answer>(bankFolder, files, taken);

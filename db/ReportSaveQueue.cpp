@@ -76,34 +76,15 @@ void ReportSaveQueue::enqueue(const QList<Report> &reports)
 
 void ReportSaveQueue::keepOnDisk()
 {
-    {
-        QMutexLocker writing(&keeping);
-        QList<Report> reports;
-        QString bankFolder;
-        {
-            QMutexLocker locker(&mutex);
-            reports = waiting;
-            bankFolder = keptIn;
-        }
-        if (bankFolder.isEmpty())
-            return;
-        keepInFile(keptFile, reports, bankFolder);
-    }
-    emit waitingChanged();
+    keepWaitingIn(keptFile, [this] { return waiting; });
 }
 
 ReportSaveQueue::LeftReports ReportSaveQueue::takeBackLeftReports()
 {
     LeftReports taken;
-    const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
+    const QString bankFolder = folderToTakeBackFrom();
     if (bankFolder.isEmpty())
         return taken;
-    {
-        QMutexLocker locker(&mutex);
-        if (!waiting.isEmpty() || storing)
-            return taken;
-        keptIn = bankFolder;
-    }
     std::vector<std::unique_ptr<WaitingReportsFile>> files;
     const QList<Report> left = takeLeftFiles<WaitingReportsFile, Report>(bankFolder, files, taken);
     if (left.isEmpty())

@@ -1,6 +1,7 @@
 #include "WaitingWorkQueue.h"
 
 #include "core/RepeatableThread.h"
+#include "db/SqliteClass.h"
 
 #include <QDeadlineTimer>
 #include <QMutexLocker>
@@ -73,4 +74,16 @@ void WaitingWorkQueue::endWithTheApplication()
 {
     giveUpAll();
     m_thread->wait();
+}
+
+QString WaitingWorkQueue::folderToTakeBackFrom()
+{
+    const QString bankFolder = SqliteClass::instance()->getDatabaseDir();
+    if (bankFolder.isEmpty())
+        return QString();
+    QMutexLocker locker(&mutex);
+    if (countWaiting() > 0 || storing)
+        return QString();
+    keptIn = bankFolder;
+    return bankFolder;
 }

@@ -79,30 +79,48 @@ protected:
     void startStoring();
     // With `mutex` held, on the queue's thread: when nothing waits, the thread's run is over.
     bool finishIfEmpty();
-    // With `keeping` held: `items` written to `file` (claimed in `bankFolder` when there is none),
-    // or the file removed when nothing waits; a failure is logged, and keptOnDisk says so.
-    template <class File, class Item>
-    void keepInFile(std::unique_ptr<File> &file, const QList<Item> &items, const QString &bankFolder)
+    // What waits now, as `itemsNow` gives it with `mutex` held, written to `file` (claimed beside
+    // the bank when there is none), or the file removed when nothing waits, and then
+    // waitingChanged; a failure is logged, and keptOnDisk says so. Writes one at a time, the last
+    // with what waits after the last change. Nothing is written before a bank is known (keptIn).
+    template <class File, class ItemsNow> void keepWaitingIn(std::unique_ptr<File> &file, const ItemsNow &itemsNow)
     {
-        bool kept = true;
-        if (items.isEmpty()) {
-            if (file && !file->discard())
-                FailureLog::write(
-                    QStringLiteral("等待保存的%1文件[%2]删不掉,下次启动不再读取它").arg(m_whatWaits, file->path()));
-            file.reset();
-        } else {
-            QString reason;
-            if (!file)
-                file = File::claim(bankFolder, &reason);
-            kept = file && file->keep(items, &reason);
-            if (!kept)
-                FailureLog::write(QStringLiteral("等待保存的%1%2%3没有写入[%4]:%5")
-                                      .arg(QString::number(items.size()), m_measure, m_whatWaits,
-                                           file ? file->path() : QDir::toNativeSeparators(bankFolder), reason));
+        {
+            QMutexLocker writing(&keeping);
+            QString bankFolder;
+            decltype(itemsNow()) items;
+            {
+                QMutexLocker locker(&mutex);
+                items = itemsNow();
+                bankFolder = keptIn;
+            }
+            if (bankFolder.isEmpty())
+                return;
+            bool kept = true;
+            if (items.isEmpty()) {
+                if (file && !file->discard())
+                    FailureLog::write(
+                        QStringLiteral("等待保存的%1文件[%2]删不掉,下次启动不再读取它").arg(m_whatWaits, file->path()));
+                file.reset();
+            } else {
+                QString reason;
+                if (!file)
+                    file = File::claim(bankFolder, &reason);
+                kept = file && file->keep(items, &reason);
+                if (!kept)
+                    FailureLog::write(QStringLiteral("等待保存的%1%2%3没有写入[%4]:%5")
+                                          .arg(QString::number(items.size()), m_measure, m_whatWaits,
+                                               file ? file->path() : QDir::toNativeSeparators(bankFolder), reason));
+            }
+            QMutexLocker locker(&mutex);
+            m_onDisk = kept;
         }
-        QMutexLocker locker(&mutex);
-        m_onDisk = kept;
+        emit waitingChanged();
     }
+    // The open bank's folder, from now on the one the waiting work is kept in, when the work
+    // that runs which are over left there can be taken back now; empty when no bank is open or
+    // work of this run waits.
+    QString folderToTakeBackFrom();
     // The work in the files of `File`'s kind that runs which are over left in `bankFolder`, each
     // file held in `files` until the caller has done with it; files that are not taken are
     // counted in `taken`, logged and removed.
